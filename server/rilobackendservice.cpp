@@ -1,10 +1,12 @@
 #include "server/rilobackendservice.h"
 
 #include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivoappdc/kivoappdcattempts.h"
 #include "platform/kivoappdc/kivoappdccalls.h"
 #include "platform/kivoappdc/kivoappdccontext.h"
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/kivoappdcsession.h"
+#include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivolog.h"
@@ -13,7 +15,10 @@
 
 #include <QDir>
 #include <QJsonDocument>
+#include <QTimer>
 #include <QWebSocket>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,6 +82,10 @@ RiloBackendService::RiloBackendService(RiloServer *server, QObject *parent)
     : QObject(parent)
     , m_server(server)
 {
+    m_clock.start();
+    m_overdue = new QTimer(this);
+    m_overdue->setInterval(std::max(20, m_server->config().passwordWaitMs / 4));
+    connect(m_overdue, &QTimer::timeout, this, &RiloBackendService::refuseOverdue);
     m_server->setOpenCalls(KivoAppDCCalls::openCalls());
     m_server->setDispatcher([this](RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args) {
         dispatch(c, id, call, args);
@@ -101,6 +110,11 @@ bool RiloBackendService::open(const QString &storeFolder, const KivoStoreServer 
     // This process is the backend: the library answers from the store, never from a server.
     KivoAppDCRemote::setServing(true);
     KivoLocalBackend::setStoreServer(database);
+    // Strangers reach it: what they try is counted, and the store has no demo data (and no
+    // password anyone knows) unless the config asks for a trial's.
+    KivoAppDCAttempts::configure(m_server->config().attempts);
+    KivoLocalBackend::setDemoData(m_server->config().demoData ? KivoLocalBackend::DemoData::Trial
+                                                              : KivoLocalBackend::DemoData::None);
     if (!kivo_appdc_init("rilo-server", 0, folder.toUtf8().constData()) || !KivoLocalBackend::isOpen()) {
         const QString why = KivoLocalBackend::openError();
         if (database.isSet())
@@ -133,6 +147,7 @@ void RiloBackendService::prepareContext(RiloServerConnection *c)
     if (c->context)
         return;
     c->context = KivoAppDCContext::make();
+    c->context->setPeerAddress(c->address());
     const QPointer<QWebSocket> socket(c->socket());
     // Runs on the library's thread: the answer goes over to the server's thread.
     c->context->setOutlet([this, socket](KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer) {
@@ -178,17 +193,82 @@ void RiloBackendService::dispatch(RiloServerConnection *c, qint64 id, const QStr
         m_server->reply(c, id, a);
         return;
     }
-    const bool passwordCall = isPasswordCall(call);
-    // Passwords are hashed on a pool of a few threads: past so many requests waiting for it,
-    // the others are refused rather than queued without end.
-    if (passwordCall && m_signIns.size() >= kMostSignIns) {
-        KivoAppDCAnswer a;
-        a.error = KIVO_APPDC_ERR_BUSY;
-        a.text = isSignIn(call) ? QByteArrayLiteral("too many sign-ins are being checked: try again shortly")
-                                : QByteArrayLiteral("too many passwords are being checked: try again shortly");
-        m_server->reply(c, id, a);
+    // Nothing of the connection overtakes its sign-in (its password may take a while to check):
+    // what it sends meanwhile is read once the sign-in is answered, in the new session. So it
+    // is with the other password calls. Passwords are hashed on a pool of a few threads: a few
+    // calls at a time go to it, the others wait for their address's turn.
+    if (isPasswordCall(call)) {
+        const KivoSeq seq = static_cast<KivoSeq>(id);
+        m_signIns.insert(c, {seq, call, false});
+        m_server->holdRequests(c);
+        m_waiting[c->address()].append({c, id, call, args, m_clock.elapsed()});
+        if (!m_turns.contains(c->address()))
+            m_turns.append(c->address());
+        runWaiting();
         return;
     }
+    run(c, id, call, args);
+}
+
+void RiloBackendService::runWaiting()
+{
+    const int slotCount = m_server->config().passwordSlots;
+    while (m_running < slotCount && !m_turns.isEmpty()) {
+        const QString address = m_turns.takeFirst();
+        QList<Waiting> &queue = m_waiting[address];
+        const Waiting next = queue.takeFirst();
+        // The address waits for its next turn behind the others.
+        if (queue.isEmpty())
+            m_waiting.remove(address);
+        else
+            m_turns.append(address);
+        const auto signIn = m_signIns.find(next.connection);
+        if (signIn == m_signIns.end() || signIn->seq != static_cast<KivoSeq>(next.id) || signIn->running)
+            continue;
+        signIn->running = true;
+        ++m_running;
+        run(next.connection, next.id, next.call, next.args);
+    }
+    if (m_turns.isEmpty())
+        m_overdue->stop();
+    else if (!m_overdue->isActive())
+        m_overdue->start();
+}
+
+void RiloBackendService::refuseOverdue()
+{
+    const qint64 now = m_clock.elapsed();
+    const qint64 most = m_server->config().passwordWaitMs;
+    QList<Waiting> overdue;
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        QList<Waiting> &queue = it.value();
+        // Each address's calls wait in the order they came: the overdue ones are at the front.
+        while (!queue.isEmpty() && now - queue.constFirst().sinceMs > most)
+            overdue.append(queue.takeFirst());
+        if (queue.isEmpty()) {
+            m_turns.removeOne(it.key());
+            it = m_waiting.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const Waiting &w : qAsConst(overdue)) {
+        KivoAppDCAnswer a;
+        a.error = KIVO_APPDC_ERR_BUSY;
+        a.text = isSignIn(w.call) ? QByteArrayLiteral("too many sign-ins are being checked: try again shortly")
+                                  : QByteArrayLiteral("too many passwords are being checked: try again shortly");
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s: %s waited %lld ms for its password's check: refused as busy",
+                      qUtf8Printable(w.connection->peer()), qUtf8Printable(w.call), static_cast<long long>(most));
+        m_server->reply(w.connection, w.id, a);
+        signInAnswered(w.connection, static_cast<KivoSeq>(w.id));
+    }
+    if (m_turns.isEmpty())
+        m_overdue->stop();
+}
+
+void RiloBackendService::run(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args)
+{
+    const bool passwordCall = isPasswordCall(call);
     prepareContext(c);
     const KivoSeq seq = static_cast<KivoSeq>(id);
     // Kept for the meeting calls only, which are always answered (others may never be: told and
@@ -199,13 +279,6 @@ void RiloBackendService::dispatch(RiloServerConnection *c, qint64 id, const QStr
         pending.meeting = meetingOf(call, args);
         pending.concerned = concernedMembers(pending.meeting);
         m_pending[c].insert(seq, pending);
-    }
-    // Nothing of the connection overtakes its sign-in (its password may take a while to check):
-    // what it sends meanwhile is read once the sign-in is answered, in the new session. So it
-    // is with the other password calls.
-    if (passwordCall) {
-        m_signIns.insert(c, {seq, call});
-        m_server->holdRequests(c);
     }
     KivoSeq accepted = 0;
     {
@@ -230,7 +303,12 @@ void RiloBackendService::signInAnswered(RiloServerConnection *c, KivoSeq seq)
     const auto it = m_signIns.find(c);
     if (it == m_signIns.end() || it->seq != seq)
         return;
+    const bool running = it->running;
     m_signIns.erase(it);
+    if (running) {
+        --m_running;
+        runWaiting();
+    }
     m_server->releaseRequests(c);
 }
 
@@ -279,6 +357,14 @@ void RiloBackendService::deliver(const QPointer<QWebSocket> &socket, KivoAppDCRe
         return;
     // The session first: the client has its token before the sign-in's answer.
     syncSession(c);
+    if (answer.error == KIVO_APPDC_ERR_TOO_FREQUENT || answer.error == KIVO_APPDC_ERR_ACCOUNT_FROZEN) {
+        Note &note = m_refusals[answer.error];
+        if (RiloServer::noteDue(m_clock.elapsed(), &note.toldMs, &note.untold)) {
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s: refused (%d), too many tries of codes or passwords (%d refused since last told)",
+                          qUtf8Printable(c->peer()), answer.error, note.untold);
+            note.untold = 0;
+        }
+    }
     if (seq == 0) {
         QJsonObject fields = KivoAppDCWire::answerJson(answer);
         fields.insert(QStringLiteral("kind"), QString::fromLatin1(kivoAppDCReplyName(kind)));
@@ -332,7 +418,23 @@ void RiloBackendService::onConnectionClosed(RiloServerConnection *c)
         else
             KIVO_LOG(kModule, "[%s][%s] %s closed during its %s: it is dropped", qUtf8Printable(c->peer()),
                      qUtf8Printable(waiting->call));
+        const bool running = waiting->running;
         m_signIns.erase(waiting);
+        // One that waited for a slot leaves its queue; one with the library gives its slot up
+        // (the library drops the work of a context without an outlet).
+        const auto queue = m_waiting.find(c->address());
+        if (queue != m_waiting.end()) {
+            queue->erase(std::remove_if(queue->begin(), queue->end(), [c](const Waiting &w) { return w.connection == c; }),
+                         queue->end());
+            if (queue->isEmpty()) {
+                m_waiting.erase(queue);
+                m_turns.removeOne(c->address());
+            }
+        }
+        if (running) {
+            --m_running;
+            runWaiting();
+        }
     }
     if (c->context)
         c->context->setOutlet({});

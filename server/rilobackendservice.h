@@ -6,11 +6,19 @@
 // Identity comes from the session bound to the connection, rights are checked by the handlers.
 // A sign-in is answered before anything the connection sent after it: its further requests
 // wait (RiloServer::holdRequests) and are then read in the session the sign-in made. Passwords
-// are checked and hashed on the library's pool, several at a time, never on the server's loop
-// nor the library's thread: sign-ins, sign-ups, password resets, changes and checks, and the
-// bindings that set a password. Each of them holds the connection's further requests as a
-// sign-in does; past kMostSignIns of them waiting on the whole server, one more is refused as
-// busy; a connection that closes meanwhile has its request dropped.
+// are checked and hashed on the library's pool, never on the server's loop nor the library's
+// thread: sign-ins, sign-ups, password resets, changes and checks, and the bindings that set a
+// password. Each of them holds the connection's further requests as a sign-in does. At most
+// password_slots of them are with the library at once on the whole server; the others wait,
+// and a free slot goes to the addresses in turn (each address's calls in the order they came),
+// so that one address with many connections delays another's by one turn at most. One that
+// waited longer than password_wait_seconds is refused as busy; a connection that closes
+// meanwhile has its request dropped.
+//
+// The library counts what strangers try (KivoAppDCAttempts, configured from the server's
+// config) with each connection's address; its refusals (too frequent, a locked number) are told
+// in the log once per RiloServer::kNoteIntervalMs and kind, with their count. The store gets the demo
+// company only when the config asks for it (demo_data).
 //
 // Pushes: {"push":"session","token":...} when the connection's session changes (sign-in,
 // sign-out); {"push":"notice","kind":...,...} for a notice of the library (seq 0);
@@ -22,12 +30,14 @@
 #include "platform/kivoappdc/kivoappdcanswer.h"
 #include "platform/localbackend/kivostoreserver.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 
+class QTimer;
 class QWebSocket;
 class RiloServer;
 class RiloServerConnection;
@@ -36,10 +46,6 @@ class RiloBackendService : public QObject
 {
     Q_OBJECT
 public:
-    // Sign-ins (and other password calls) of all connections that may wait for their
-    // password's work at once.
-    static constexpr int kMostSignIns = 64;
-
     explicit RiloBackendService(RiloServer *server, QObject *parent = nullptr);
     ~RiloBackendService() override;
 
@@ -58,6 +64,12 @@ private:
     };
 
     void dispatch(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
+    // Hands a request to the library.
+    void run(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
+    // Gives free password slots to the calls that wait, an address at a time.
+    void runWaiting();
+    // Refuses the calls that waited too long for a slot.
+    void refuseOverdue();
     bool resume(RiloServerConnection *c, const QByteArray &token);
     void prepareContext(RiloServerConnection *c);
     void deliver(const QPointer<QWebSocket> &socket, KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer);
@@ -73,11 +85,34 @@ private:
 
     QHash<RiloServerConnection *, QHash<KivoSeq, Pending>> m_pending;
     // The sign-in (or other password call) each connection waits for (its further requests
-    // wait with it).
+    // wait with it): with the library (running), or waiting for a slot.
     struct SignIn
     {
         KivoSeq seq = 0;
         QString call;
+        bool running = false;
     };
     QHash<RiloServerConnection *, SignIn> m_signIns;
+    int m_running = 0;
+    // Password calls waiting for a slot, by address, and the addresses in the order of their turns.
+    struct Waiting
+    {
+        RiloServerConnection *connection = nullptr;
+        qint64 id = 0;
+        QString call;
+        QJsonArray args;
+        qint64 sinceMs = 0;
+    };
+    QHash<QString, QList<Waiting>> m_waiting;
+    QStringList m_turns;
+    QTimer *m_overdue = nullptr;
+    QElapsedTimer m_clock;
+    // Refusals of the library's attempt counts, by their code: how many since they were last
+    // told, and when that was.
+    struct Note
+    {
+        qint64 toldMs = -1;
+        int untold = 0;
+    };
+    QHash<int, Note> m_refusals;
 };

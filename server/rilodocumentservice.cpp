@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUuid>
 #include <QWebSocket>
 
@@ -62,7 +63,8 @@ RiloDocumentService::RiloDocumentService(RiloServer *server, qint64 maxFrameByte
     // Base64 (4 bytes for 3) and room for the reply around it.
     , m_partBytes(qBound<qint64>(256, (maxFrameBytes - 512) / 4 * 3, kLargestPart))
 {
-    m_pool.setMaxThreadCount(2);
+    m_pool.setMaxThreadCount(kConversionThreads);
+    m_clock.start();
     RiloServer::Dispatcher next = m_server->dispatcher();
     m_server->setDispatcher([this, next](RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args) {
         if (call.startsWith(QLatin1String(kPrefix)))
@@ -71,6 +73,10 @@ RiloDocumentService::RiloDocumentService(RiloServer *server, qint64 maxFrameByte
             next(c, id, call, args);
     });
     connect(m_server, &RiloServer::connectionClosed, this, &RiloDocumentService::onConnectionClosed);
+    // An idle upload goes within a quarter of the idle time after it.
+    m_idleSweep = new QTimer(this);
+    m_idleSweep->setInterval(qMax(250, m_server->config().uploadIdleSeconds * 1000 / 4));
+    connect(m_idleSweep, &QTimer::timeout, this, &RiloDocumentService::dropIdleUploads);
 }
 
 RiloDocumentService::~RiloDocumentService()
@@ -85,13 +91,28 @@ bool RiloDocumentService::open(const QString &storeFolder, QString *error)
         *error = QStringLiteral("the document store in %1 cannot be opened").arg(storeFolder);
         return false;
     }
+    m_stored.clear();
+    const QHash<QString, qint64> stored = KivoDocsStore::bytesByCreator(m_root);
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        m_stored[it.key().toUInt()] += it.value();
+    m_idleSweep->start();
     return true;
 }
 
 void RiloDocumentService::close()
 {
     m_stopping = true;
+    m_idleSweep->stop();
+    for (const Running &r : qAsConst(m_running))
+        r.cancel->store(true);
     m_pool.waitForDone();
+    // Conversions that never started are thrown away with their files.
+    for (const QQueue<Job> &queue : qAsConst(m_waiting)) {
+        for (const Job &job : queue)
+            QFile::remove(job.upload.file);
+    }
+    m_waiting.clear();
+    m_turns.clear();
 }
 
 void RiloDocumentService::dispatch(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args)
@@ -126,9 +147,9 @@ KivoAppDCAnswer RiloDocumentService::uploadBegin(RiloServerConnection *c, const 
 {
     const QString name = args.value(0).toString();
     const qint64 size = args.value(1).toLongLong();
-    if (args.size() != 2 || name.isEmpty() || name.size() > 255 || name != QFileInfo(name).fileName()
-        || name.startsWith(QLatin1Char('.')) || name.contains(QLatin1Char('\\')))
-        return answer(KIVO_DOCS_ERR_INVALID_ARGUMENT, "an upload names a file name");
+    if (args.size() != 2 || !KivoLocalBackend::validFileName(name) || name != QFileInfo(name).fileName()
+        || name.startsWith(QLatin1Char('.')))
+        return answer(KIVO_DOCS_ERR_INVALID_ARGUMENT, "an upload names a file name the cloud disk takes");
     if (size <= 0 || size > KivoDocsStore::kMaxOfficeBytes)
         return answer(KIVO_DOCS_ERR_INVALID_ARGUMENT,
                       QStringLiteral("an upload is 1 to %1 bytes").arg(KivoDocsStore::kMaxOfficeBytes).toUtf8());
@@ -139,102 +160,195 @@ KivoAppDCAnswer RiloDocumentService::uploadBegin(RiloServerConnection *c, const 
     if (underWay >= kMaxUploads)
         return answer(KIVO_DOCS_ERR_INVALID_ARGUMENT,
                       QStringLiteral("at most %1 uploads at once").arg(kMaxUploads).toUtf8());
+    const quint32 member = c->memberId;
+    const qint64 quota = m_server->config().documentQuotaBytes;
+    if (quota > 0 && m_stored.value(member) + m_reserved.value(member) + size > quota)
+        return answer(KIVO_DOCS_ERR_IO,
+                      QStringLiteral("the member's documents would pass its quota of %1 bytes").arg(quota).toUtf8());
     for (auto it = mine.begin(); mine.size() >= kKeptUploads && it != mine.end();)
         it = finalState(it->state) ? mine.erase(it) : std::next(it);
     Upload upload;
     upload.name = name;
     upload.size = size;
+    upload.member = member;
+    upload.lastPartMs = m_clock.elapsed();
     upload.file = KivoDocsStore::newIncomingFile(m_root);
     if (upload.file.isEmpty())
         return answer(KIVO_DOCS_ERR_IO, "the document store cannot be written");
     const QString uploadId = QUuid::createUuid().toString(QUuid::Id128);
     mine.insert(uploadId, upload);
+    m_reserved[member] += size;
     KivoAppDCAnswer a = answer(KIVO_DOCS_OK, uploadId.toLatin1());
     a.value1 = m_partBytes;
     return a;
 }
 
+RiloDocumentService::Upload *RiloDocumentService::findUpload(RiloServerConnection *c, const QString &uploadId)
+{
+    const auto mine = m_uploads.find(c);
+    if (mine == m_uploads.end())
+        return nullptr;
+    const auto it = mine->find(uploadId);
+    return it != mine->end() && it->member == c->memberId ? &*it : nullptr;
+}
+
+void RiloDocumentService::dropUpload(RiloServerConnection *c, const QString &uploadId)
+{
+    const Upload upload = m_uploads[c].take(uploadId);
+    QFile::remove(upload.file);
+    release(upload.member, upload.size);
+}
+
+void RiloDocumentService::release(quint32 member, qint64 bytes)
+{
+    const auto it = m_reserved.find(member);
+    if (it == m_reserved.end())
+        return;
+    *it -= bytes;
+    if (*it <= 0)
+        m_reserved.erase(it);
+}
+
+void RiloDocumentService::dropIdleUploads()
+{
+    const qint64 idleMs = qint64(m_server->config().uploadIdleSeconds) * 1000;
+    const qint64 now = m_clock.elapsed();
+    for (auto c = m_uploads.begin(); c != m_uploads.end(); ++c) {
+        QStringList idle;
+        for (auto it = c->cbegin(); it != c->cend(); ++it) {
+            if (!it->converting && !finalState(it->state) && now - it->lastPartMs >= idleMs)
+                idle << it.key();
+        }
+        for (const QString &uploadId : qAsConst(idle)) {
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s member %u: an upload got no part for %d s: thrown away",
+                          qUtf8Printable(c.key()->peer()), c->value(uploadId).member,
+                          m_server->config().uploadIdleSeconds);
+            dropUpload(c.key(), uploadId);
+        }
+    }
+}
+
 KivoAppDCAnswer RiloDocumentService::uploadPart(RiloServerConnection *c, const QVariantList &args)
 {
-    const auto it = m_uploads[c].find(args.value(0).toString());
-    if (it == m_uploads[c].end() || it->converting || finalState(it->state))
+    const QString uploadId = args.value(0).toString();
+    Upload *upload = findUpload(c, uploadId);
+    if (!upload || upload->converting || finalState(upload->state))
         return answer(KIVO_DOCS_ERR_INVALID_ARGUMENT, "no such upload under way");
     const QByteArray part = QByteArray::fromBase64(args.value(1).toString().toLatin1());
-    if (args.size() != 2 || part.isEmpty() || part.size() > m_partBytes || it->received + part.size() > it->size) {
-        QFile::remove(it->file);
-        m_uploads[c].erase(it);
+    if (args.size() != 2 || part.isEmpty() || part.size() > m_partBytes || upload->received + part.size() > upload->size) {
+        dropUpload(c, uploadId);
         return answer(KIVO_DOCS_ERR_INVALID_ARGUMENT, "a part is empty, too large or beyond the announced size: upload ended");
     }
-    QFile file(it->file);
+    QFile file(upload->file);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(part) != part.size()) {
-        QFile::remove(it->file);
-        m_uploads[c].erase(it);
+        dropUpload(c, uploadId);
         return answer(KIVO_DOCS_ERR_IO, "the document store cannot be written");
     }
-    it->received += part.size();
+    upload->received += part.size();
+    upload->lastPartMs = m_clock.elapsed();
     KivoAppDCAnswer a = answer(KIVO_DOCS_OK);
-    a.value1 = it->received;
+    a.value1 = upload->received;
     return a;
 }
 
 KivoAppDCAnswer RiloDocumentService::uploadEnd(RiloServerConnection *c, const QVariantList &args)
 {
     const QString uploadId = args.value(0).toString();
-    const auto it = m_uploads[c].find(uploadId);
-    if (it == m_uploads[c].end() || it->converting || finalState(it->state))
+    Upload *upload = findUpload(c, uploadId);
+    if (!upload || upload->converting || finalState(upload->state))
         return answer(KIVO_DOCS_ERR_INVALID_ARGUMENT, "no such upload under way");
-    if (it->received != it->size) {
-        QFile::remove(it->file);
-        m_uploads[c].erase(it);
+    if (upload->received != upload->size) {
+        dropUpload(c, uploadId);
         return answer(KIVO_DOCS_ERR_INVALID_ARGUMENT, "the upload is shorter than announced: upload ended");
     }
-    it->converting = true;
-    it->state = KIVO_DOCS_CONVERT_WAITING;
-    const Upload upload = *it;
-    const QPointer<QWebSocket> socket(c->socket());
-    const quint32 member = c->memberId;
-    KIVO_LOG(kModule, "[%s][%s] %s member %u: converting an upload of %lld bytes", qUtf8Printable(c->peer()), member,
-             static_cast<long long>(upload.size));
-    report(socket, uploadId, KIVO_DOCS_CONVERT_WAITING, QString(), KivoDocsStore::typeOfSuffix(QFileInfo(upload.name).suffix()),
-           upload.name, 0);
-    m_pool.start([this, socket, uploadId, upload, member] { convert(socket, uploadId, upload, member); });
+    upload->converting = true;
+    upload->state = KIVO_DOCS_CONVERT_WAITING;
+    const Job job{QPointer<QWebSocket>(c->socket()), uploadId, *upload};
+    KIVO_LOG(kModule, "[%s][%s] %s member %u: converting an upload of %lld bytes", qUtf8Printable(c->peer()),
+             job.upload.member, static_cast<long long>(job.upload.size));
+    report(job.socket, uploadId, KIVO_DOCS_CONVERT_WAITING, QString(),
+           KivoDocsStore::typeOfSuffix(QFileInfo(job.upload.name).suffix()), job.upload.name, 0);
+    QQueue<Job> &queue = m_waiting[job.upload.member];
+    if (queue.isEmpty())
+        m_turns.append(job.upload.member);
+    queue.enqueue(job);
+    startConversions();
     return answer(KIVO_DOCS_OK, uploadId.toLatin1());
 }
 
 KivoAppDCAnswer RiloDocumentService::uploadState(RiloServerConnection *c, const QVariantList &args)
 {
-    const auto it = m_uploads[c].constFind(args.value(0).toString());
-    if (it == m_uploads[c].constEnd())
+    const Upload *upload = findUpload(c, args.value(0).toString());
+    if (!upload)
         return answer(KIVO_DOCS_ERR_INVALID_ARGUMENT, "no such upload");
     KivoAppDCAnswer a = answer(KIVO_DOCS_OK);
-    a.value1 = it->state;
+    a.value1 = upload->state;
     return a;
 }
 
 KivoAppDCAnswer RiloDocumentService::uploadCancel(RiloServerConnection *c, const QVariantList &args)
 {
-    const auto it = m_uploads[c].find(args.value(0).toString());
-    if (it == m_uploads[c].end() || it->converting || finalState(it->state))
+    const QString uploadId = args.value(0).toString();
+    const Upload *upload = findUpload(c, uploadId);
+    if (!upload || upload->converting || finalState(upload->state))
         return answer(KIVO_DOCS_ERR_INVALID_ARGUMENT, "no such upload before its conversion");
-    QFile::remove(it->file);
-    m_uploads[c].erase(it);
+    dropUpload(c, uploadId);
     return answer(KIVO_DOCS_OK);
 }
 
-// On a thread of the pool: the store's converter, as the embedded library runs it.
-void RiloDocumentService::convert(const QPointer<QWebSocket> &socket, const QString &uploadId, const Upload &upload,
-                                  quint32 member)
+void RiloDocumentService::startConversions()
 {
+    for (int i = 0; i < m_turns.size() && m_running.size() < kConversionThreads && !m_stopping;) {
+        const quint32 member = m_turns.at(i);
+        if (m_converting.contains(member)) {
+            ++i;
+            continue;
+        }
+        // The member's next conversion starts; its further ones wait for every other member's turn.
+        m_turns.removeAt(i);
+        QQueue<Job> &queue = m_waiting[member];
+        const Job job = queue.dequeue();
+        if (queue.isEmpty())
+            m_waiting.remove(member);
+        else
+            m_turns.append(member);
+        const quint64 id = ++m_lastJob;
+        Running running;
+        running.cancel = std::make_shared<std::atomic_bool>(false);
+        const int budgetSeconds = m_server->config().conversionSeconds;
+        running.deadline = new QTimer(this);
+        running.deadline->setSingleShot(true);
+        connect(running.deadline, &QTimer::timeout, this, [this, id, member, budgetSeconds] {
+            const auto it = m_running.constFind(id);
+            if (it == m_running.constEnd())
+                return;
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] member %u: a conversion ran for %d s, its whole time: ended", member,
+                          budgetSeconds);
+            it->cancel->store(true);
+        });
+        running.deadline->start(budgetSeconds * 1000);
+        m_running.insert(id, running);
+        m_converting.insert(member);
+        const std::shared_ptr<std::atomic_bool> cancel = running.cancel;
+        m_pool.start([this, id, job, cancel] { convert(id, job, cancel); });
+    }
+}
+
+// On a thread of the pool: the store's converter, as the embedded library runs it.
+void RiloDocumentService::convert(quint64 job, const Job &what, const std::shared_ptr<std::atomic_bool> &cancel)
+{
+    const Upload &upload = what.upload;
     const int type = KivoDocsStore::typeOfSuffix(QFileInfo(upload.name).suffix());
-    const auto post = [this, socket, uploadId, type, upload](int status, const QString &docsId, int pages) {
-        QMetaObject::invokeMethod(this, [=] { report(socket, uploadId, status, docsId, type, upload.name, pages); },
-                                  Qt::QueuedConnection);
+    const auto post = [this, what, type](int status) {
+        QMetaObject::invokeMethod(
+            this, [=] { report(what.socket, what.uploadId, status, QString(), type, what.upload.name, 0); },
+            Qt::QueuedConnection);
     };
     const QString hash = QString::fromLatin1(sha1Of(upload.file));
     KivoDocsStoredDocument document;
     int status = KivoDocsStore::convert(
-        m_root, upload.file, upload.name, QString::number(member), hash, QSize(1334, 640), &document,
-        [&](int step) { post(step, QString(), 0); }, &m_stopping);
+        m_root, upload.file, upload.name, QString::number(upload.member), hash, QSize(1334, 640), &document,
+        [&](int step) { post(step); }, cancel.get());
     if (status == KIVO_DOCS_CONVERT_DONE
         && (document.pages.isEmpty()
             || !KivoLocalBackend::recordDocument(document.docsId, document.pages.size(), document.pages.first().size,
@@ -244,10 +358,25 @@ void RiloDocumentService::convert(const QPointer<QWebSocket> &socket, const QStr
         status = KIVO_DOCS_CONVERT_FAILED;
     }
     QFile::remove(upload.file);
-    if (status == KIVO_DOCS_CONVERT_DONE)
-        post(status, document.docsId, document.pages.size());
-    else
-        post(status, QString(), 0);
+    const bool done = status == KIVO_DOCS_CONVERT_DONE;
+    const QString docsId = done ? document.docsId : QString();
+    const int pages = done ? document.pages.size() : 0;
+    const qint64 bytes = done ? KivoDocsStore::documentBytes(m_root, docsId) : 0;
+    QMetaObject::invokeMethod(
+        this, [=] { finished(job, what, status, docsId, pages, bytes); }, Qt::QueuedConnection);
+}
+
+void RiloDocumentService::finished(quint64 job, const Job &what, int status, const QString &docsId, int pages,
+                                   qint64 bytes)
+{
+    const Running running = m_running.take(job);
+    delete running.deadline;
+    m_converting.remove(what.upload.member);
+    release(what.upload.member, what.upload.size);
+    m_stored[what.upload.member] += bytes;
+    report(what.socket, what.uploadId, status, docsId, KivoDocsStore::typeOfSuffix(QFileInfo(what.upload.name).suffix()),
+           what.upload.name, pages);
+    startConversions();
 }
 
 void RiloDocumentService::report(const QPointer<QWebSocket> &socket, const QString &uploadId, int status,
@@ -287,7 +416,8 @@ KivoAppDCAnswer RiloDocumentService::fetch(RiloServerConnection *c, const QVaria
         return answer(KIVO_DOCS_ERR_DOCS_NOT_FOUND, "no such document");
     const QString member = QString::number(c->memberId);
     const bool uploader = c->memberId != 0 && member == document.creator;
-    const bool entitled = copy ? KivoLocalBackend::mayReadDocument(docsId, member)
+    // A server has no device space: only the member's own and its company's files count.
+    const bool entitled = copy ? KivoLocalBackend::mayReadDocument(docsId, member, false)
                                : !token.isEmpty() && KivoLocalBackend::resolveShareToken(token) == docsId;
     if (!uploader && !entitled)
         return answer(KIVO_DOCS_ERR_ACCESS_DENIED, "neither the uploader nor entitled to the document");
@@ -323,8 +453,10 @@ void RiloDocumentService::onConnectionClosed(RiloServerConnection *c)
 {
     // Conversions under way finish in the store; their states have nobody to go to.
     for (const Upload &u : m_uploads.value(c)) {
-        if (!u.converting)
+        if (!u.converting && !finalState(u.state)) {
             QFile::remove(u.file);
+            release(u.member, u.size);
+        }
     }
     m_uploads.remove(c);
     m_granted.remove(c);

@@ -23,18 +23,34 @@
 // information) by its uploader or a member whose cloud disk holds it. A fetch grants that
 // connection the document's parts until it closes. Limits: an upload is at most the cloud disk's
 // upload limit and exactly the size it announced; parts fit in a frame; a connection has at most
-// kMaxUploads uploads under way; names are file names only. Errors are the library's codes.
+// kMaxUploads uploads under way; names are file names under the cloud disk's name rule
+// (KivoLocalBackend::validFileName), not hidden. Errors are the library's codes.
+//
+// Quota (the server's config, documentQuotaBytes): a member's documents in the store, with its
+// uploads under way at their announced size until their conversion ends, stay within it; an
+// upload that would pass it is refused (KIVO_DOCS_ERR_IO). An upload that gets no part for
+// uploadIdleSeconds is thrown away. An upload belongs to the member that began it.
+//
+// Conversions: kConversionThreads at once, one per member; the others wait, and the members
+// take turns (each member's next one goes after one of every other member waiting). A
+// conversion that runs longer than conversionSeconds is ended (failed). Conversions under way
+// when their connection closes go on: the document is the member's.
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQueue>
 #include <QSet>
 #include <QString>
 #include <QThreadPool>
 #include <QVariantList>
 
 #include <atomic>
+#include <memory>
 
+class QTimer;
 class QWebSocket;
 class RiloServer;
 class RiloServerConnection;
@@ -56,6 +72,7 @@ public:
 
     static constexpr qint64 kLargestPart = 256 * 1024;
     static constexpr int kMaxUploads = 4;
+    static constexpr int kConversionThreads = 2;
     qint64 partBytes() const { return m_partBytes; }
 
 private:
@@ -65,8 +82,22 @@ private:
         qint64 size = 0;
         qint64 received = 0;
         QString file;
+        quint32 member = 0;
+        qint64 lastPartMs = 0; // on m_clock
         bool converting = false;
         int state = 0;
+    };
+    // An upload whose conversion waits or runs.
+    struct Job
+    {
+        QPointer<QWebSocket> socket;
+        QString uploadId;
+        Upload upload;
+    };
+    struct Running
+    {
+        std::shared_ptr<std::atomic_bool> cancel;
+        QTimer *deadline = nullptr;
     };
 
     void dispatch(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
@@ -77,7 +108,19 @@ private:
     KivoAppDCAnswer uploadCancel(RiloServerConnection *c, const QVariantList &args);
     KivoAppDCAnswer fetch(RiloServerConnection *c, const QVariantList &args);
     KivoAppDCAnswer fetchPart(RiloServerConnection *c, const QVariantList &args);
-    void convert(const QPointer<QWebSocket> &socket, const QString &uploadId, const Upload &upload, quint32 member);
+    // The connection's upload of that id begun by its member; null when there is none.
+    Upload *findUpload(RiloServerConnection *c, const QString &uploadId);
+    // Throws away an upload not converting (its file and its share of the quota).
+    void dropUpload(RiloServerConnection *c, const QString &uploadId);
+    // Gives back what an upload held of its member's quota.
+    void release(quint32 member, qint64 bytes);
+    // Throws away the uploads that got no part for the idle time.
+    void dropIdleUploads();
+    // Starts the waiting conversions that may run now (one per member, the members in turn).
+    void startConversions();
+    // On a thread of the pool.
+    void convert(quint64 job, const Job &what, const std::shared_ptr<std::atomic_bool> &cancel);
+    void finished(quint64 job, const Job &what, int status, const QString &docsId, int pages, qint64 bytes);
     void report(const QPointer<QWebSocket> &socket, const QString &uploadId, int status, const QString &docsId,
                 int type, const QString &name, int pages);
     void onConnectionClosed(RiloServerConnection *c);
@@ -86,7 +129,20 @@ private:
     qint64 m_partBytes;
     QString m_root;
     QThreadPool m_pool;
+    QElapsedTimer m_clock;
+    QTimer *m_idleSweep = nullptr;
     std::atomic_bool m_stopping{false};
     QHash<RiloServerConnection *, QHash<QString, Upload>> m_uploads;
     QHash<RiloServerConnection *, QSet<QString>> m_granted;
+    // Per member: the bytes its documents take in the store, and those its uploads under way
+    // announced.
+    QHash<quint32, qint64> m_stored;
+    QHash<quint32, qint64> m_reserved;
+    // Conversions waiting per member, the members in turn, the members converting, and the
+    // conversions running.
+    QHash<quint32, QQueue<Job>> m_waiting;
+    QList<quint32> m_turns;
+    QSet<quint32> m_converting;
+    QHash<quint64, Running> m_running;
+    quint64 m_lastJob = 0;
 };

@@ -104,14 +104,63 @@ RiloRoomService::RiloRoomService(RiloServer *server, QObject *parent)
             return;
         }
         if (call == QLatin1String("kivo_appdc_conference_attend"))
-            noteAttend(c, args);
+            noteAttend(c, id, args);
         if (next)
             next(c, id, call, args);
     });
     connect(server, &RiloServer::connectionClosed, this, &RiloRoomService::onConnectionClosed);
+    // An attend with the right password lets the connection in once the backend let it in.
+    connect(server, &RiloServer::replied, this, [this](RiloServerConnection *c, qint64 id, int error) {
+        const auto attending = m_attending.find(c);
+        if (attending == m_attending.end() || !attending->contains(id))
+            return;
+        const QString meeting = attending->take(id);
+        if (attending->isEmpty())
+            m_attending.erase(attending);
+        if (error == 0)
+            m_attended[c].insert(meeting);
+    });
+    RiloRoomSharing::ModuleLimits modules;
+    modules.count = server->config().roomModules;
+    modules.bytes = server->config().roomModuleBytesServed();
+    RiloRoomSharing::setModuleLimits(modules);
 }
 
 RiloRoomService::~RiloRoomService() = default;
+
+QJsonObject RiloRoomService::fitSnapshot(const QString &roomId, QJsonObject snapshot) const
+{
+    const qint64 largest = m_server->config().largestMessageBytes();
+    qint64 bytes = QJsonDocument(snapshot).toJson(QJsonDocument::Compact).size();
+    if (bytes <= largest)
+        return snapshot;
+    const qint64 made = bytes;
+    // Leaves out the oldest entries of a list while the snapshot is too large.
+    const auto trim = [&](QJsonArray *entries) {
+        int left = 0;
+        for (; bytes > largest && !entries->isEmpty(); ++left) {
+            bytes -= QJsonDocument(entries->first().toObject()).toJson(QJsonDocument::Compact).size() + 1;
+            entries->removeFirst();
+        }
+        return left;
+    };
+    QJsonArray chat = snapshot.value(QStringLiteral("chat")).toArray();
+    const int chatLeft = trim(&chat);
+    snapshot.insert(QStringLiteral("chat"), chat);
+    if (chatLeft > 0)
+        snapshot.insert(QStringLiteral("chat_more"), true);
+    QJsonObject sharing = snapshot.value(QStringLiteral("sharing")).toObject();
+    QJsonArray modules = sharing.value(QStringLiteral("modules")).toArray();
+    const int modulesLeft = trim(&modules);
+    sharing.insert(QStringLiteral("modules"), modules);
+    snapshot.insert(QStringLiteral("sharing"), sharing);
+    KIVO_LOG_WARN(kModule,
+                  "[WARN][%s][%s] room %s: a snapshot of %lld bytes is over the %lld a member may be sent: %d chat "
+                  "line(s) and %d module(s) left out of it",
+                  qUtf8Printable(roomId), static_cast<long long>(made), static_cast<long long>(largest), chatLeft,
+                  modulesLeft);
+    return snapshot;
+}
 
 void RiloRoomService::setMediaRooms(RiloJanusRooms *media)
 {
@@ -350,12 +399,12 @@ void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &c
     afterOutcome(roomId, outcome);
 }
 
-void RiloRoomService::noteAttend(RiloServerConnection *c, const QJsonArray &args)
+void RiloRoomService::noteAttend(RiloServerConnection *c, qint64 id, const QJsonArray &args)
 {
     Meeting meeting;
     if (m_meetingLookup(args.at(0).toString().trimmed(), &meeting) && !meeting.over
         && (meeting.password.isEmpty() || args.at(1).toString() == meeting.password))
-        m_attended[c].insert(meeting.id);
+        m_attending[c].insert(id, meeting.id);
 }
 
 void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject &args)
@@ -436,6 +485,7 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
         m_roomOf.insert(c, meeting.id);
         KIVO_LOG(kModule, "[%s][%s] room %s: member %u entered (%d member(s))", qUtf8Printable(meeting.id),
                  c->memberId, keep->room.memberIds().size());
+        outcome.reply = fitSnapshot(meeting.id, outcome.reply);
     }
     answer(c, id, outcome);
     // A member coming back on a new connection gets its media token there again.
@@ -448,9 +498,13 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
 void RiloRoomService::broadcast(Live &live, const QList<RiloRoom::Event> &events)
 {
     for (const RiloRoom::Event &e : events) {
+        QJsonObject body = e.body;
+        // An admitted member's snapshot.
+        if (body.value(QStringLiteral("event")).toString() == QLatin1String("snapshot"))
+            body.insert(QStringLiteral("snapshot"), fitSnapshot(live.room.id(), body.value(QStringLiteral("snapshot")).toObject()));
         for (auto it = live.seats.cbegin(); it != live.seats.cend(); ++it) {
             if (it->connection && live.room.reaches(e, it.key()))
-                m_server->sendPush(it->connection, QStringLiteral("room"), e.body);
+                m_server->sendPush(it->connection, QStringLiteral("room"), body);
         }
     }
 }
@@ -486,6 +540,7 @@ void RiloRoomService::afterOutcome(const QString &roomId, const RiloRoom::Outcom
 void RiloRoomService::onConnectionClosed(RiloServerConnection *c)
 {
     m_attended.remove(c);
+    m_attending.remove(c);
     // The pass's changes and the seats it found keep no closed connection: it is deleted soon,
     // and a new one may come at its address before the pass is written.
     for (const std::shared_ptr<Live> &live : qAsConst(m_passRooms)) {
@@ -740,10 +795,12 @@ void RiloRoomService::takeBack(const std::shared_ptr<Live> &live)
             RiloRoom now = live->room;
             if (change.connection) {
                 const bool joining = change.call == QLatin1String("room_join");
-                answer(change.connection, change.id,
-                       !joining                       ? now.apply(change.member, change.call, change.intent)
-                       : now.contains(change.member) ? now.join(change.member, QString())
-                                                     : storeRefused());
+                RiloRoom::Outcome read = !joining                      ? now.apply(change.member, change.call, change.intent)
+                                         : now.contains(change.member) ? now.join(change.member, QString())
+                                                                       : storeRefused();
+                if (joining && read.error == 0)
+                    read.reply = fitSnapshot(roomId, read.reply);
+                answer(change.connection, change.id, read);
             }
             continue;
         }

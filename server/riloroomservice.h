@@ -8,7 +8,8 @@
 // waiting room); a connection is in one room at a time. A meeting that ended or was cancelled
 // has no room to enter; a meeting with a password lets in its host, its invited members and
 // the connections that asked to attend it with the right password
-// ("kivo_appdc_conference_attend", passed on to the backend as before).
+// ("kivo_appdc_conference_attend", passed on to the backend as before) and were let in by the
+// backend (answered 0: one whose tries it refused is not let in, even with the right password).
 //
 // Replies: {"id":..,"error":0,"record":{...}} (the join's snapshot, a chat line's id and time,
 // a history page), or the room engine's refusal code with a "text" saying why. Events go to
@@ -66,6 +67,13 @@
 // ended or emptied meanwhile is taken out by them. A
 // kept room is forgotten only when its meeting is known to be over (or gone); when the store
 // cannot be read, the rooms stay in it and reading them is tried again.
+//
+// A snapshot (a join's answer, an admitted member's "snapshot" event) is never larger than the
+// server may send one client (RiloServerConfig::largestMessageBytes), so that a room stays
+// joinable whatever it holds: while it is, its oldest chat lines are left out ("chat_more"
+// true: the member pages them from the history), then, only for a room kept beyond the module
+// limits, its oldest modules (logged). The modules' limits (RiloRoomSharing::moduleLimits) are
+// the config's room_modules and roomModuleBytesServed().
 
 #include "server/rilojanusrooms.h"
 #include "server/riloroom.h"
@@ -196,8 +204,10 @@ private:
 
     void serve(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
     void join(RiloServerConnection *c, qint64 id, const QJsonObject &args);
-    void noteAttend(RiloServerConnection *c, const QJsonArray &args);
+    void noteAttend(RiloServerConnection *c, qint64 id, const QJsonArray &args);
     void answer(RiloServerConnection *c, qint64 id, const RiloRoom::Outcome &outcome);
+    // The snapshot as it may be sent to a member (see above).
+    QJsonObject fitSnapshot(const QString &roomId, QJsonObject snapshot) const;
     void broadcast(Live &live, const QList<RiloRoom::Event> &events);
     void afterOutcome(const QString &roomId, const RiloRoom::Outcome &outcome);
     // Writes the change of the room to the store, when there is one, into the pass's batch
@@ -252,8 +262,10 @@ private:
     QHash<QString, std::shared_ptr<Live>> m_rooms;
     quint64 m_losses = 0;
     QHash<RiloServerConnection *, QString> m_roomOf;
-    // Meetings each connection asked to attend with the right password.
+    // Meetings each connection asked to attend with the right password and was let in to, and
+    // those whose answer it still waits for (by request id).
     QHash<RiloServerConnection *, QSet<QString>> m_attended;
+    QHash<RiloServerConnection *, QHash<qint64, QString>> m_attending;
     MeetingLookup m_meetingLookup;
     NameLookup m_nameLookup;
     RiloJanusRooms *m_media = nullptr;

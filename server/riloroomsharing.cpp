@@ -46,13 +46,29 @@ int indexOfItem(const QJsonArray &items, const QString &id)
     return -1;
 }
 
-// The size an item is kept and sent with.
+// The size an item (or a module's properties) is kept and sent with.
 qint64 itemBytes(const QJsonValue &item)
 {
     return QJsonDocument(item.toObject()).toJson(QJsonDocument::Compact).size();
 }
 
+RiloRoomSharing::ModuleLimits &limits()
+{
+    static RiloRoomSharing::ModuleLimits l;
+    return l;
+}
+
 } // namespace
+
+RiloRoomSharing::ModuleLimits RiloRoomSharing::moduleLimits()
+{
+    return limits();
+}
+
+void RiloRoomSharing::setModuleLimits(const ModuleLimits &l)
+{
+    limits() = l;
+}
 
 bool RiloRoomSharing::handles(const QString &call)
 {
@@ -114,36 +130,46 @@ RiloRoomSharing::Result RiloRoomSharing::create(const Actor &actor, const QJsonO
         return refuse(RiloRoom::kInvalidParam, QStringLiteral("a module is of type 1001 or 1002"));
     if (QJsonDocument(params).toJson(QJsonDocument::Compact).size() > kMaxContentChars)
         return refuse(RiloRoom::kInvalidParam, QStringLiteral("the module's parameters are too large"));
-    Result r;
+    // A unique module replaces the creator's modules of its type and sub-type: the room's limits
+    // count without them.
+    QList<quint64> replaced;
     if (args.value(QStringLiteral("unique_flag")).toInt() != 0) {
         const int subType = params.value(kModuleSubType).toInt();
-        for (auto it = m_modules.begin(); it != m_modules.end();) {
+        for (auto it = m_modules.cbegin(); it != m_modules.cend(); ++it) {
             const QJsonObject &p = it->params;
-            if (it->creator == actor.id && p.value(kModuleType).toInt() == type && p.value(kModuleSubType).toInt() == subType) {
-                const quint64 gone = it.key();
-                ++it;
-                r.events.append(erase(gone));
-            } else {
-                ++it;
-            }
+            if (it->creator == actor.id && p.value(kModuleType).toInt() == type && p.value(kModuleSubType).toInt() == subType)
+                replaced.append(it.key());
         }
     }
-    if (isWhiteboard(params)) {
-        int whiteboards = 0;
-        for (const Module &m : qAsConst(m_modules))
-            whiteboards += isWhiteboard(m.params) ? 1 : 0;
-        if (whiteboards >= kMaxWhiteboards)
-            return refuse(RiloRoom::kNoPermission, QStringLiteral("the room has %1 whiteboards already").arg(kMaxWhiteboards));
-    }
-    const quint64 id = m_nextModuleId++;
+    const quint64 id = m_nextModuleId;
     params.insert(kModuleId, double(id));
     params.insert(kModuleCreator, RiloRoom::idText(actor.id));
     params.insert(QStringLiteral("module_created_time"), double(QDateTime::currentMSecsSinceEpoch()));
+    int whiteboards = isWhiteboard(params) ? 1 : 0;
+    qint64 bytes = m_moduleBytes + itemBytes(params);
+    for (auto it = m_modules.cbegin(); it != m_modules.cend(); ++it) {
+        if (replaced.contains(it.key()))
+            bytes -= itemBytes(it->params);
+        else
+            whiteboards += isWhiteboard(it->params) ? 1 : 0;
+    }
+    if (isWhiteboard(params) && whiteboards > kMaxWhiteboards)
+        return refuse(RiloRoom::kNoPermission, QStringLiteral("the room has %1 whiteboards already").arg(kMaxWhiteboards));
+    const ModuleLimits most = moduleLimits();
+    if (m_modules.size() - replaced.size() >= most.count)
+        return refuse(RiloRoom::kNoPermission, QStringLiteral("the room has %1 modules already").arg(most.count));
+    if (bytes > most.bytes)
+        return refuse(RiloRoom::kNoPermission, QStringLiteral("the room's modules take at most %1 bytes").arg(most.bytes));
+    Result r;
+    for (const quint64 gone : qAsConst(replaced))
+        r.events.append(erase(gone));
+    ++m_nextModuleId;
     Module m;
     m.params = params;
     m.creator = actor.id;
     m.goesWithCreator = args.value(QStringLiteral("delete_flag")).toInt() != 0;
     m_modules.insert(id, m);
+    m_moduleBytes += itemBytes(params);
     r.reply = params;
     r.events.append(QJsonObject{{kEvent, QStringLiteral("module_added")}, {QStringLiteral("module"), params}});
     return r;
@@ -151,7 +177,7 @@ RiloRoomSharing::Result RiloRoomSharing::create(const Actor &actor, const QJsonO
 
 QJsonObject RiloRoomSharing::erase(quint64 id)
 {
-    m_modules.remove(id);
+    m_moduleBytes -= itemBytes(m_modules.take(id).params);
     if (m_current == QString::number(id))
         m_current.clear();
     return QJsonObject{{kEvent, QStringLiteral("module_removed")}, {QStringLiteral("id"), QString::number(id)}};
@@ -178,7 +204,16 @@ RiloRoomSharing::Result RiloRoomSharing::set(const QJsonObject &args)
         return refuse(RiloRoom::kInvalidParam, QStringLiteral("no module property of that name"));
     if (value.isString() && value.toString().size() > kMaxContentChars)
         return refuse(RiloRoom::kInvalidParam, QStringLiteral("a module's content is at most %1 characters").arg(kMaxContentChars));
-    m_modules[id].params.insert(key, value);
+    QJsonObject params = m_modules.value(id).params;
+    const qint64 before = itemBytes(params);
+    params.insert(key, value);
+    const qint64 after = itemBytes(params);
+    // A module may always shrink; it grows only within the room's bytes.
+    if (after > before && m_moduleBytes - before + after > moduleLimits().bytes)
+        return refuse(RiloRoom::kNoPermission,
+                      QStringLiteral("the room's modules take at most %1 bytes").arg(moduleLimits().bytes));
+    m_modules[id].params = params;
+    m_moduleBytes += after - before;
     Result r;
     r.events.append(QJsonObject{{kEvent, QStringLiteral("module_changed")},
                                 {QStringLiteral("id"), QString::number(id)},
@@ -314,6 +349,7 @@ QJsonObject RiloRoomSharing::state() const
 void RiloRoomSharing::restore(const QJsonObject &state, const QJsonArray &modules, const QHash<QString, QJsonArray> &canvases)
 {
     m_modules.clear();
+    m_moduleBytes = 0;
     quint64 highest = 0;
     for (const QJsonValue &v : modules) {
         const QJsonObject record = v.toObject();
@@ -325,6 +361,7 @@ void RiloRoomSharing::restore(const QJsonObject &state, const QJsonArray &module
         if (id == 0)
             continue;
         m_modules.insert(id, m);
+        m_moduleBytes += itemBytes(m.params);
         highest = qMax(highest, id);
     }
     // Ids are never given twice, also not those of modules removed before.

@@ -12,8 +12,10 @@
 //
 // Rights: a member may operate (share, draw, turn pages) when it manages the room or its
 // permission mask is not zero; only managers synchronise the layout; a room holds at most
-// kMaxWhiteboards whiteboards (courseware modules titled "Canvas_<n>"). Module ids are the
-// room's own, given at creation. Events: "module_added" {module}, "module_removed" {id},
+// kMaxWhiteboards whiteboards (courseware modules titled "Canvas_<n>"), and at most
+// moduleLimits() modules whose properties (as compact JSON) take at most so many bytes together
+// (a module made or changed past them is refused; a room kept beyond them, before a lower limit,
+// stays as it is until it shrinks). Module ids are the room's own, given at creation. Events: "module_added" {module}, "module_removed" {id},
 // "module_changed" {id, key, value}, "current_module" {id, user, name}, "sharing" {sharing,
 // user}, "layout" {layout}, "canvas" {canvas, op: "put", "remove" or "clear", item or id},
 // each to the other members (the acting member's own request took effect with its answer).
@@ -37,6 +39,16 @@ public:
     // The drawing a room keeps at most: the items of all its canvases, as compact JSON.
     static constexpr qint64 kMaxDrawingBytes = 64LL * 1024 * 1024;
     static constexpr int kMaxContentChars = 64 * 1024;
+
+    // The modules of one room at most, and the bytes their properties take together: the
+    // server's config (room_modules, room_module_bytes), the same for every room of the process.
+    struct ModuleLimits
+    {
+        int count = 100;
+        qint64 bytes = 4 * 1024 * 1024;
+    };
+    static ModuleLimits moduleLimits();
+    static void setModuleLimits(const ModuleLimits &limits);
 
     struct Actor
     {
@@ -95,4 +107,5 @@ private:
     QJsonObject m_layout;
     QHash<QString, QJsonArray> m_canvases;
     qint64 m_drawingBytes = 0; // of all canvases' items
+    qint64 m_moduleBytes = 0;  // of all modules' properties
 };

@@ -5,12 +5,14 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "server/riloserverconnection.h"
+#include "server/riloserverlistener.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
+#include <QSslSocket>
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -19,6 +21,7 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 namespace {
@@ -30,12 +33,38 @@ QString serverName()
     return QStringLiteral("rilo-server %1").arg(QCoreApplication::applicationVersion());
 }
 
+// Descriptors kept for everything but connections (the store, the log, Janus, conversions).
+int descriptorReserve(qint64 limit)
+{
+    return int(qBound<qint64>(64, limit / 4, 1024));
+}
+
 } // namespace
+
+bool RiloServer::noteDue(qint64 now, qint64 *toldMs, int *untold)
+{
+    ++*untold;
+    if (*toldMs >= 0 && now - *toldMs < kNoteIntervalMs)
+        return false;
+    *toldMs = now;
+    return true;
+}
 
 RiloServer::RiloServer(const RiloServerConfig &config, QObject *parent)
     : QObject(parent)
     , m_config(config)
 {
+    m_clock.start();
+}
+
+int RiloServer::connectionCapFor(const RiloServerConfig &config)
+{
+    rlimit limit{};
+    qint64 descriptors = 1024;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0)
+        descriptors = limit.rlim_cur == RLIM_INFINITY ? qint64(1) << 20 : qint64(limit.rlim_cur);
+    const int room = int(qBound<qint64>(16, descriptors - descriptorReserve(descriptors), 1000000));
+    return config.maxConnections > 0 ? std::min(config.maxConnections, room) : room;
 }
 
 RiloServer::~RiloServer()
@@ -52,8 +81,11 @@ bool RiloServer::start(QString *error)
         return false;
     }
     const bool secure = m_config.secure();
-    m_server = new QWebSocketServer(QStringLiteral("rilo-server"),
-                                    secure ? QWebSocketServer::SecureMode : QWebSocketServer::NonSecureMode, this);
+    // The listener takes the connections (and makes the TLS ones' handshake); the WebSocket
+    // server makes their WebSocket handshake.
+    m_listener = new RiloServerListener(this);
+    m_server = new QWebSocketServer(QStringLiteral("rilo-server"), QWebSocketServer::NonSecureMode, this);
+    m_server->setHandshakeTimeout(m_config.handshakeTimeoutMs);
     if (secure) {
         QFile certFile(m_config.cert);
         QFile keyFile(m_config.key);
@@ -81,32 +113,42 @@ bool RiloServer::start(QString *error)
         ssl.setPrivateKey(key);
         ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
         ssl.setProtocol(QSsl::TlsV1_2OrLater);
-        m_server->setSslConfiguration(ssl);
-        connect(m_server, &QWebSocketServer::sslErrors, this, [](const QList<QSslError> &errors) {
-            for (const QSslError &e : errors)
-                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] TLS error: %s", qUtf8Printable(e.errorString()));
-        });
+        m_listener->setSslConfiguration(ssl);
     }
-    if (!m_server->listen(m_config.address, m_config.port)) {
+    m_cap = connectionCapFor(m_config);
+    if (m_config.maxConnections > m_cap)
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] max_connections %d is more than the descriptor limit leaves room for: %d",
+                      m_config.maxConnections, m_cap);
+    if (!m_listener->listen(m_config.address, m_config.port)) {
         *error = QStringLiteral("cannot listen on %1: %2")
-                     .arg(m_config.urlFor(m_config.port), m_server->errorString());
+                     .arg(m_config.urlFor(m_config.port), m_listener->errorString());
         return false;
     }
     // Events are small and go out at once: no waiting to fill a packet (Nagle), which with the
     // peer's delayed acknowledgements holds a push back for tens of milliseconds. Accepted
     // sockets take the option from the listening one.
     const int noDelay = 1;
-    if (::setsockopt(int(m_server->nativeDescriptor()), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay) != 0)
+    if (::setsockopt(int(m_listener->socketDescriptor()), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay) != 0)
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] TCP_NODELAY not set: events may wait for acknowledgements");
+    connect(m_listener, &RiloServerListener::accepted, this, &RiloServer::onAccepted);
     connect(m_server, &QWebSocketServer::newConnection, this, &RiloServer::onNewConnection);
-    connect(m_server, &QWebSocketServer::acceptError, this, [](QAbstractSocket::SocketError e) {
-        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] accept error %d", int(e));
+    // The system refused a connection (no descriptor left, ...): the listener stops taking any;
+    // it takes them again after a pause, however many were refused meanwhile.
+    connect(m_listener, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError e) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] accepting failed (error %d): accepting again in %d ms", int(e),
+                      kAcceptPauseMs);
+        m_listener->pauseAccepting();
+        QTimer::singleShot(kAcceptPauseMs, this, [this] {
+            if (m_listener && m_listener->isListening())
+                m_listener->resumeAccepting();
+        });
     });
     m_keepAlive = new QTimer(this);
     m_keepAlive->setInterval(kivoScaledMs(kPingIntervalMs, kLeastPingIntervalMs));
     connect(m_keepAlive, &QTimer::timeout, this, &RiloServer::keepAlive);
     m_keepAlive->start();
-    KIVO_LOG(kModule, "[%s][%s] listening on %s", qUtf8Printable(url().toString()));
+    KIVO_LOG(kModule, "[%s][%s] listening on %s (at most %d connections at once)", qUtf8Printable(url().toString()),
+             m_cap);
     return true;
 }
 
@@ -142,10 +184,18 @@ void RiloServer::stop()
     const auto rest = m_live.values();
     for (RiloServerConnection *c : rest)
         dropConnection(c);
+    // Those still in their handshake are cut (the WebSocket server deletes those it has).
+    const auto shaking = m_handshakes;
+    for (auto it = shaking.cbegin(); it != shaking.cend(); ++it) {
+        endHandshake(it.key());
+        it.key()->abort();
+        if (!it->handedOver)
+            it.key()->deleteLater();
+    }
     if (m_keepAlive)
         m_keepAlive->stop();
-    if (m_server && m_server->isListening()) {
-        m_server->close();
+    if (m_listener && m_listener->isListening()) {
+        m_listener->close();
         KIVO_LOG(kModule, "[%s][%s] stopped");
     }
 }
@@ -157,7 +207,7 @@ QUrl RiloServer::url() const
 
 quint16 RiloServer::port() const
 {
-    return m_server ? m_server->serverPort() : 0;
+    return m_listener ? m_listener->serverPort() : 0;
 }
 
 QList<RiloServerConnection *> RiloServer::connections() const
@@ -165,9 +215,91 @@ QList<RiloServerConnection *> RiloServer::connections() const
     return m_live.values();
 }
 
+void RiloServer::onAccepted(QTcpSocket *socket)
+{
+    const QString address = RiloServerConnection::addressText(socket->peerAddress());
+    const int open = m_live.size() + m_handshakes.size();
+    const bool full = open >= m_cap;
+    if (full || m_handshakesFrom.value(address) >= m_config.handshakesPerAddress) {
+        // Cut before any handshake: it costs no more than the accept.
+        if (noteDue(m_clock.elapsed(), &m_cutToldMs, &m_cutUntold)) {
+            if (full)
+                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %d connections open, the most this server takes: %s cut (%d cut since last told)",
+                              open, qUtf8Printable(address), m_cutUntold);
+            else
+                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s has %d connections in their handshake, the most one address may: cut (%d cut since last told)",
+                              qUtf8Printable(address), m_config.handshakesPerAddress, m_cutUntold);
+            m_cutUntold = 0;
+        }
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    m_handshakes.insert(socket, {address, false});
+    ++m_handshakesFrom[address];
+    // A connection that goes before its handshake is over is counted no more; one that takes too
+    // long is cut.
+    connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { endHandshake(socket); });
+    connect(socket, &QObject::destroyed, this, [this, socket] { endHandshake(socket); });
+    QTimer::singleShot(m_config.handshakeTimeoutMs, socket, [this, socket] {
+        const auto it = m_handshakes.constFind(socket);
+        if (it == m_handshakes.constEnd())
+            return;
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s:%u did not finish its handshake in %d ms: cut",
+                      qUtf8Printable(it->address), unsigned(socket->peerPort()), m_config.handshakeTimeoutMs);
+        const bool ours = !it->handedOver;
+        endHandshake(socket);
+        socket->abort();
+        if (ours)
+            socket->deleteLater();
+    });
+    auto *tls = qobject_cast<QSslSocket *>(socket);
+    if (!tls) {
+        m_handshakes[socket].handedOver = true;
+        m_server->handleConnection(socket);
+        return;
+    }
+    connect(tls, &QSslSocket::encrypted, this, [this, tls] {
+        if (!m_handshakes.contains(tls))
+            return;
+        m_handshakes[tls].handedOver = true;
+        m_server->handleConnection(tls);
+    });
+    connect(tls, QOverload<const QList<QSslError> &>::of(&QSslSocket::sslErrors), this, [](const QList<QSslError> &errors) {
+        for (const QSslError &e : errors)
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] TLS error: %s", qUtf8Printable(e.errorString()));
+    });
+    // A TLS handshake that fails ends the connection here (the WebSocket server does not have it yet).
+    connect(tls, &QAbstractSocket::errorOccurred, this, [this, tls](QAbstractSocket::SocketError) {
+        const auto it = m_handshakes.constFind(tls);
+        if (it == m_handshakes.constEnd() || it->handedOver)
+            return;
+        endHandshake(tls);
+        tls->abort();
+        tls->deleteLater();
+    });
+}
+
+void RiloServer::endHandshake(QTcpSocket *socket)
+{
+    const auto it = m_handshakes.find(socket);
+    if (it == m_handshakes.end())
+        return;
+    if (--m_handshakesFrom[it->address] <= 0)
+        m_handshakesFrom.remove(it->address);
+    m_handshakes.erase(it);
+}
+
 void RiloServer::onNewConnection()
 {
     while (QWebSocket *socket = m_server->nextPendingConnection()) {
+        // Its handshake is over: it counts as an open connection from here on.
+        for (auto it = m_handshakes.cbegin(); it != m_handshakes.cend(); ++it) {
+            if (it.key()->peerPort() == socket->peerPort() && it.key()->peerAddress() == socket->peerAddress()) {
+                endHandshake(it.key());
+                break;
+            }
+        }
         if (!allowFromAddress(socket))
             continue;
         // Larger messages close the connection before they are kept in memory.
@@ -383,7 +515,7 @@ void RiloServer::onBinaryMessage(QWebSocket *socket)
     RiloServerConnection *c = m_connections.value(socket);
     if (c)
         m_unanswered.insert(c, 0);
-    if (!c || !admit(c, QJsonValue()))
+    if (!c || c->closing || !admit(c, QJsonValue()))
         return;
     KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s sent a binary message: refused", qUtf8Printable(c->peer()));
     send(c, KivoAppDCWire::errorReply(QJsonValue(), KIVO_APPDC_ERR_PROTOCOL,
@@ -397,7 +529,7 @@ void RiloServer::readMessage(RiloServerConnection *c, const QString &message)
 
 void RiloServer::readMessage(RiloServerConnection *c, const QString &message, bool arriving)
 {
-    if (c->stalled)
+    if (c->stalled || c->closing)
         return;
     if (arriving)
         m_unanswered.insert(c, 0);
@@ -508,19 +640,23 @@ void RiloServer::handleRequest(RiloServerConnection *c, const QJsonObject &messa
 
 bool RiloServer::admit(RiloServerConnection *c, const QJsonValue &id)
 {
-    if (!c->admit()) {
-        if (c->refusedInARow() == 1)
-            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s sends too many requests: refusing", qUtf8Printable(c->peer()));
-        send(c, KivoAppDCWire::errorReply(id, KIVO_APPDC_ERR_BUSY,
-                                          QStringLiteral("too many requests: at most %1 per second")
-                                              .arg(m_config.requestsPerSecond)));
-        if (c->refusedInARow() >= kFloodCloseAfter) {
-            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s keeps flooding: closed", qUtf8Printable(c->peer()));
-            close(c, QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many requests"));
-        }
-        return false;
+    if (c->admit())
+        return true;
+    if (noteDue(m_clock.elapsed(), &c->refusalToldMs, &c->refusedUntold)) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s sends too many requests: refusing (%d refused since last told)",
+                      qUtf8Printable(c->peer()), c->refusedUntold);
+        c->refusedUntold = 0;
     }
-    return true;
+    send(c, KivoAppDCWire::errorReply(id, KIVO_APPDC_ERR_BUSY,
+                                      QStringLiteral("too many requests: at most %1 per second").arg(m_config.requestsPerSecond)));
+    if (c->unpaidRefusals() >= m_config.refusalsBeforeClose) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s keeps flooding (%d refusals unpaid): closed", qUtf8Printable(c->peer()),
+                      m_config.refusalsBeforeClose);
+        // What it still sends is not read, answered or told.
+        c->closing = true;
+        close(c, QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many requests"));
+    }
+    return false;
 }
 
 void RiloServer::reply(RiloServerConnection *connection, qint64 id, const KivoAppDCAnswer &answer)
@@ -528,6 +664,7 @@ void RiloServer::reply(RiloServerConnection *connection, qint64 id, const KivoAp
     if (!m_live.contains(connection))
         return;
     send(connection, KivoAppDCWire::reply(id, answer));
+    emit replied(connection, id, answer.error);
 }
 
 void RiloServer::sendPush(RiloServerConnection *connection, const QString &kind, const QJsonObject &fields)

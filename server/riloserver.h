@@ -3,11 +3,20 @@
 // only on loopback), checks each one's hello, and reads one JSON request per text frame (see
 // KivoAppDCWire for the messages). It refuses, with a clear error reply and without running the
 // request: malformed JSON, requests before the hello, requests over the connection's rate
-// budget (malformed and binary messages spend it too; the connection is closed when it keeps
-// flooding), and requests that need a session
-// on a connection without one. A message larger than the frame limit closes the connection
+// budget (malformed and binary messages spend it too), and requests that need a session
+// on a connection without one. A connection whose refusals pile up (more than
+// refusals_before_close unpaid: see RiloServerConnection::unpaidRefusals) is closed; refusals
+// are told in the log once per kNoteIntervalMs and connection, with their count. A message
+// larger than the frame limit closes the connection
 // (close code 1009). The identity of a request is only ever the session bound to its
 // connection. Requests that pass go to the dispatcher, which answers through reply().
+//
+// Descriptors: the server takes at most connectionCap() connections at once, those still in
+// their TCP, TLS or WebSocket handshake included (max_connections, never more than the
+// descriptor limit leaves room for); one address may have at most handshakes_per_address of
+// them in a handshake at once, and a handshake that takes longer than handshake_timeout_seconds
+// is cut. A connection past a cap is cut as it comes, before any handshake, and the log tells it
+// (once per kNoteIntervalMs, with the count).
 //
 // A client that stops reading is dropped once more than the send-queue limit waits to be sent
 // to it when a further message comes (logged; nothing more is queued for it), so it holds at
@@ -24,6 +33,7 @@
 
 #include "server/riloserverconfig.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
 #include <QObject>
@@ -33,10 +43,12 @@
 
 #include <functional>
 
+class QTcpSocket;
 class QTimer;
 class QWebSocket;
 class QWebSocketServer;
 class RiloServerConnection;
+class RiloServerListener;
 struct KivoAppDCAnswer;
 
 class RiloServer : public QObject
@@ -52,7 +64,15 @@ public:
     void stop();
     QUrl url() const;
     quint16 port() const;
+    const RiloServerConfig &config() const { return m_config; }
     int connectionCount() const { return m_connections.size(); }
+    // Connections still in their handshake.
+    int handshakeCount() const { return m_handshakes.size(); }
+    // The most connections taken at once (known once started).
+    int connectionCap() const { return m_cap; }
+    // The cap a server of that config takes under the process's descriptor limit now.
+    static int connectionCapFor(const RiloServerConfig &config);
+    const RiloServerConfig &config() const { return m_config; }
 
     // Serves the requests that passed the checks; without one every such request is answered
     // "not signed in" (no session) or "not available".
@@ -104,8 +124,15 @@ public:
 
     // Without a hello within this time a connection is closed.
     static constexpr int kHelloTimeoutMs = 10000;
-    // A connection refused this many requests in a row is closed.
-    static constexpr int kFloodCloseAfter = 1000;
+    // Refusals (of requests, of connections past a cap) are told at most once so often.
+    static constexpr int kNoteIntervalMs = 10000;
+    // Whether a note that comes again and again is to be told now (`now` on any steady clock
+    // in ms), at most once per kNoteIntervalMs; `untold` counts the times it came since it was
+    // last told (the caller zeroes it once told).
+    static bool noteDue(qint64 now, qint64 *toldMs, int *untold);
+    // After the system refused to accept a connection (no descriptor left), accepting resumes
+    // after this pause.
+    static constexpr int kAcceptPauseMs = 1000;
     // Messages of one connection that may wait while its requests are held.
     static constexpr int kMostWaiting = 64;
     // Keep-alive (the interval is scaled, see kivoScaledMs, but never below the least).
@@ -117,8 +144,14 @@ public:
 
 signals:
     void connectionClosed(RiloServerConnection *connection);
+    // A request of a connection still open was answered through reply(), with that error.
+    void replied(RiloServerConnection *connection, qint64 id, int error);
 
 private:
+    // A TCP connection came: counted while in its handshake, or cut when past a cap.
+    void onAccepted(QTcpSocket *socket);
+    // A connection's handshake is over (upgraded, failed or cut): it is counted no more.
+    void endHandshake(QTcpSocket *socket);
     void onNewConnection();
     void onBinaryMessage(QWebSocket *socket);
     void onDisconnected(QWebSocket *socket);
@@ -140,7 +173,22 @@ private:
     void deleteDropped();
 
     RiloServerConfig m_config;
+    RiloServerListener *m_listener = nullptr;
     QWebSocketServer *m_server = nullptr;
+    QElapsedTimer m_clock;
+    int m_cap = 0;
+    // Connections in their handshake: their address, and whether the WebSocket server has them
+    // (it then deletes them; before, this server does), and their count per address.
+    struct Handshake
+    {
+        QString address;
+        bool handedOver = false;
+    };
+    QHash<QTcpSocket *, Handshake> m_handshakes;
+    QHash<QString, int> m_handshakesFrom;
+    // Connections cut at accept since the last time that was told, and when it was.
+    int m_cutUntold = 0;
+    qint64 m_cutToldMs = -1;
     QHash<QWebSocket *, RiloServerConnection *> m_connections;
     QSet<RiloServerConnection *> m_live;
     // Closed connections waiting to be deleted.

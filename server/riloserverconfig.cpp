@@ -14,6 +14,19 @@ constexpr qint64 kMaxFrameBytes = 64LL * 1024 * 1024;
 constexpr qint64 kMinSendQueueBytes = 64 * 1024;
 constexpr qint64 kMaxSendQueueBytes = 1024LL * 1024 * 1024;
 
+// The document and room limits' keys and bounds.
+constexpr qint64 kMaxDocumentQuotaBytes = 1LL << 50;
+constexpr qint64 kMaxUploadIdleSeconds = 24 * 3600;
+constexpr qint64 kMaxConversionSeconds = 3600;
+constexpr qint64 kMaxRoomModules = 100000;
+constexpr qint64 kMinRoomModuleBytes = 1024;
+
+QStringList documentAndRoomKeys()
+{
+    return {QStringLiteral("document_quota_bytes"), QStringLiteral("upload_idle_seconds"),
+            QStringLiteral("conversion_seconds"), QStringLiteral("room_modules"), QStringLiteral("room_module_bytes")};
+}
+
 bool toBoundedInt(const QString &text, qint64 low, qint64 high, qint64 *out)
 {
     bool ok = false;
@@ -95,7 +108,7 @@ bool RiloServerConfig::readFile(const QString &path, QString *error)
                                QStringLiteral("key"), QStringLiteral("log"), QStringLiteral("max_frame_bytes"),
                                QStringLiteral("requests_per_second"), QStringLiteral("request_burst"),
                                QStringLiteral("send_queue_bytes"), QStringLiteral("connections_per_address")};
-    if (!onlyKnownKeys(ini, known, path, {}, error))
+    if (!onlyKnownKeys(ini, known + strangerKeys() + documentAndRoomKeys(), path, {}, error))
         return false;
     if (ini.contains(QStringLiteral("listen"))
         && !parseListen(ini.value(QStringLiteral("listen")).toString(), &address, &port)) {
@@ -144,8 +157,153 @@ bool RiloServerConfig::readFile(const QString &path, QString *error)
     requestBurst = static_cast<int>(burst);
     sendQueueBytes = queue;
     connectionsPerAddress = static_cast<int>(perAddress);
+    if (!readStrangerLimits(ini, path, error) || !readDocumentAndRoomLimits(ini, path, error))
+        return false;
     ini.endGroup();
     return readDatabase(ini, path, error) && readJanus(ini, path, error);
+}
+
+KivoAppDCAttempts::Settings RiloServerConfig::servedAttempts()
+{
+    KivoAppDCAttempts::Settings attempts;
+    attempts.enabled = true;
+    return attempts;
+}
+
+QStringList RiloServerConfig::strangerKeys()
+{
+    return {QStringLiteral("demo_data"), QStringLiteral("max_connections"), QStringLiteral("handshakes_per_address"),
+            QStringLiteral("handshake_timeout_seconds"), QStringLiteral("refusals_before_close"),
+            QStringLiteral("password_slots"), QStringLiteral("password_wait_seconds"),
+            QStringLiteral("codes_per_recipient"), QStringLiteral("codes_per_address"),
+            QStringLiteral("code_failures_per_recipient"), QStringLiteral("code_failures_per_address"),
+            QStringLiteral("password_failures"), QStringLiteral("password_failures_per_address"),
+            QStringLiteral("meeting_password_failures"), QStringLiteral("meeting_password_failures_per_address"),
+            QStringLiteral("attempt_window_seconds"), QStringLiteral("backoff_seconds"),
+            QStringLiteral("backoff_most_seconds")};
+}
+
+bool RiloServerConfig::readStrangerLimits(const QSettings &ini, const QString &path, QString *error)
+{
+    if (ini.contains(QStringLiteral("demo_data"))) {
+        const QString v = ini.value(QStringLiteral("demo_data")).toString().trimmed().toLower();
+        if (v != QLatin1String("true") && v != QLatin1String("false")) {
+            *error = QStringLiteral("config file %1: demo_data must be true or false").arg(path);
+            return false;
+        }
+        demoData = v == QLatin1String("true");
+    }
+    struct Count
+    {
+        const char *name;
+        int low;
+        int high;
+        int *out;
+    };
+    KivoAppDCAttempts::Settings a = attempts;
+    int connections = maxConnections, handshakes = handshakesPerAddress, refusals = refusalsBeforeClose,
+        slotCount = passwordSlots;
+    const Count counts[] = {{"max_connections", 0, 1000000, &connections},
+                            {"handshakes_per_address", 1, 100000, &handshakes},
+                            {"refusals_before_close", 1, 10000000, &refusals},
+                            {"password_slots", 1, 1024, &slotCount},
+                            {"codes_per_recipient", 1, 1000000, &a.codesPerTarget},
+                            {"codes_per_address", 1, 1000000, &a.codesPerAddress},
+                            {"code_failures_per_recipient", 1, 1000000, &a.codeFailuresPerTarget},
+                            {"code_failures_per_address", 1, 1000000, &a.codeFailuresPerAddress},
+                            {"password_failures", 1, 1000000, &a.passwordFailures},
+                            {"password_failures_per_address", 1, 1000000, &a.passwordFailuresPerAddress},
+                            {"meeting_password_failures", 1, 1000000, &a.meetingFailures},
+                            {"meeting_password_failures_per_address", 1, 1000000, &a.meetingFailuresPerAddress}};
+    for (const Count &c : counts) {
+        if (!ini.contains(QLatin1String(c.name)))
+            continue;
+        qint64 v = 0;
+        if (!toBoundedInt(ini.value(QLatin1String(c.name)).toString(), c.low, c.high, &v)) {
+            *error = QStringLiteral("config file %1: %2 must be a number from %3 to %4")
+                         .arg(path, QLatin1String(c.name))
+                         .arg(c.low)
+                         .arg(c.high);
+            return false;
+        }
+        *c.out = static_cast<int>(v);
+    }
+    // Times: seconds, fractions allowed, from a millisecond up to a day.
+    qint64 handshakeMs = handshakeTimeoutMs, waitMs = passwordWaitMs;
+    struct Time
+    {
+        const char *name;
+        qint64 *outMs;
+    };
+    const Time times[] = {{"handshake_timeout_seconds", &handshakeMs},
+                          {"password_wait_seconds", &waitMs},
+                          {"attempt_window_seconds", &a.windowMs},
+                          {"backoff_seconds", &a.backoffMs},
+                          {"backoff_most_seconds", &a.backoffMostMs}};
+    for (const Time &t : times) {
+        if (!ini.contains(QLatin1String(t.name)))
+            continue;
+        bool ok = false;
+        const double seconds = ini.value(QLatin1String(t.name)).toString().trimmed().toDouble(&ok);
+        if (!ok || seconds < 0.001 || seconds > 86400) {
+            *error = QStringLiteral("config file %1: %2 must be a number of seconds from 0.001 to 86400")
+                         .arg(path, QLatin1String(t.name));
+            return false;
+        }
+        *t.outMs = qRound64(seconds * 1000);
+    }
+    maxConnections = connections;
+    handshakesPerAddress = handshakes;
+    handshakeTimeoutMs = static_cast<int>(handshakeMs);
+    refusalsBeforeClose = refusals;
+    passwordSlots = slotCount;
+    passwordWaitMs = static_cast<int>(waitMs);
+    attempts = a;
+    return true;
+}
+
+bool RiloServerConfig::readDocumentAndRoomLimits(const QSettings &ini, const QString &path, QString *error)
+{
+    qint64 quota = documentQuotaBytes, idle = uploadIdleSeconds, conversion = conversionSeconds,
+           modules = roomModules, moduleBytes = roomModuleBytes;
+    const struct
+    {
+        const char *name;
+        qint64 low;
+        qint64 high;
+        qint64 *out;
+    } limits[] = {{"document_quota_bytes", 0, kMaxDocumentQuotaBytes, &quota},
+                  {"upload_idle_seconds", 1, kMaxUploadIdleSeconds, &idle},
+                  {"conversion_seconds", 1, kMaxConversionSeconds, &conversion},
+                  {"room_modules", 1, kMaxRoomModules, &modules},
+                  {"room_module_bytes", kMinRoomModuleBytes, kMaxSendQueueBytes, &moduleBytes}};
+    for (const auto &l : limits) {
+        const QString value = ini.value(QLatin1String(l.name)).toString();
+        if (ini.contains(QLatin1String(l.name)) && !toBoundedInt(value, l.low, l.high, l.out)) {
+            *error = QStringLiteral("config file %1: %2 must be a number from %3 to %4")
+                         .arg(path, QLatin1String(l.name))
+                         .arg(l.low)
+                         .arg(l.high);
+            return false;
+        }
+    }
+    documentQuotaBytes = quota;
+    uploadIdleSeconds = static_cast<int>(idle);
+    conversionSeconds = static_cast<int>(conversion);
+    roomModules = static_cast<int>(modules);
+    roomModuleBytes = moduleBytes;
+    return true;
+}
+
+qint64 RiloServerConfig::largestMessageBytes() const
+{
+    return sendQueueBytes / 2;
+}
+
+qint64 RiloServerConfig::roomModuleBytesServed() const
+{
+    // A joining member gets the room's modules in one message, with the rest of the room.
+    return qMin(roomModuleBytes, largestMessageBytes() / 2);
 }
 
 bool RiloServerConfig::readJanus(QSettings &ini, const QString &path, QString *error)
@@ -263,7 +421,10 @@ bool RiloServerConfig::parse(const QStringList &arguments, QString *error, bool 
                                        QStringLiteral("file"));
     const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Log file (default: standard error)."),
                                        QStringLiteral("file"));
-    p.addOptions({helpOption, config, listen, storeOption, certOption, keyOption, logOption});
+    const QCommandLineOption demoOption(QStringLiteral("demo-data"),
+                                        QStringLiteral("Seed a new store with the demo company (for a trial; passwords "
+                                                       "in the store's demo-accounts.txt)."));
+    p.addOptions({helpOption, config, listen, storeOption, certOption, keyOption, logOption, demoOption});
     if (!p.parse(arguments)) {
         *error = p.errorText();
         return false;
@@ -292,6 +453,8 @@ bool RiloServerConfig::parse(const QStringList &arguments, QString *error, bool 
         key = p.value(keyOption);
     if (p.isSet(logOption))
         log = p.value(logOption);
+    if (p.isSet(demoOption))
+        demoData = true;
     const QString problem = check();
     if (!problem.isEmpty()) {
         *error = problem;
@@ -322,6 +485,11 @@ QString RiloServerConfig::check() const
         return QStringLiteral("send_queue_bytes out of range");
     if (connectionsPerAddress < 0)
         return QStringLiteral("connections_per_address must not be negative");
+    if (attempts.backoffMostMs < attempts.backoffMs)
+        return QStringLiteral("backoff_most_seconds must not be less than backoff_seconds");
+    if (documentQuotaBytes < 0 || uploadIdleSeconds < 1 || conversionSeconds < 1 || roomModules < 1
+        || roomModuleBytes < kMinRoomModuleBytes)
+        return QStringLiteral("document and room limits must be positive");
     return {};
 }
 

@@ -14,6 +14,51 @@
 //   connections_per_address
 //                      the most connections open at once from one address (more are refused;
 //                      0: no limit)
+// What strangers may take, and what they may try (times in seconds, fractions allowed):
+//   demo_data          true (or --demo-data): a new store is seeded with the demo company, and
+//                      its members get passwords made at random at the first start, written only
+//                      to the owner-only file demo-accounts.txt of the store folder (default
+//                      false: a server store has no demo data)
+//   max_connections    connections at once, those still in their handshake included (0, the
+//                      default: as many as the descriptor limit leaves room for; a larger
+//                      number is lowered to that)
+//   handshakes_per_address, handshake_timeout_seconds
+//                      connections of one address still in their TCP, TLS or WebSocket
+//                      handshake at once (8), and how long one may take (5)
+//   refusals_before_close
+//                      a connection is closed once it has this many refused requests unpaid:
+//                      each refusal adds one, and they are paid off at requests_per_second (1000)
+//   password_slots, password_wait_seconds
+//                      passwords checked or hashed at once on the whole server (8); the others
+//                      wait, taken in turn from each address, and one that waited longer than
+//                      password_wait_seconds (10) is refused as busy
+//   codes_per_recipient, codes_per_address, code_failures_per_recipient,
+//   code_failures_per_address
+//                      verification codes sent to one phone number or mail address (5) and asked
+//                      for from one address (20) per window; wrong codes entered for one number
+//                      or mail address (10: then its code sign-ins are locked for a window) and
+//                      from one address (30) per window
+//   password_failures, password_failures_per_address, meeting_password_failures,
+//   meeting_password_failures_per_address
+//                      wrong passwords of one account (5) or from one address (20), and wrong
+//                      meeting passwords of one meeting (5) or from one address (20), before
+//                      each further try waits a back-off
+//   attempt_window_seconds, backoff_seconds, backoff_most_seconds
+//                      the window of those counts (3600), the back-off's first wait (1), which
+//                      doubles with each further failure up to the longest (900)
+// Documents and rooms:
+//   document_quota_bytes
+//                      per member: the most bytes its documents may take in the document store,
+//                      uploads under way counted at their announced size (more are refused;
+//                      0: no limit)
+//   upload_idle_seconds
+//                      an upload that gets no part for this long is thrown away
+//   conversion_seconds the time one conversion may take, from its start to its end (over it,
+//                      it fails); each member has one conversion running at a time
+//   room_modules, room_module_bytes
+//                      per running meeting: the most sharing modules, and the most bytes
+//                      their properties take together (more are refused); of the bytes at most
+//                      a quarter of send_queue_bytes is served (roomModuleBytesServed)
 // Without cert and key the server speaks plain ws, and then only on a loopback address.
 //
 // The store is an SQLite file in the store folder unless the config file's group [postgresql]
@@ -29,6 +74,7 @@
 // unless their host is a loopback address or one that plain_hosts (a list) names as reached
 // over a trusted network. Without it meetings run without media.
 
+#include "platform/kivoappdc/kivoappdcattempts.h"
 #include "platform/localbackend/kivostoreserver.h"
 #include "server/rilojanusrooms.h"
 
@@ -51,8 +97,24 @@ public:
     int requestBurst = 200;
     qint64 sendQueueBytes = 16 * 1024 * 1024;
     int connectionsPerAddress = 64;
+    // Documents and rooms.
+    qint64 documentQuotaBytes = 1LL << 30;
+    int uploadIdleSeconds = 60;
+    int conversionSeconds = 60;
+    int roomModules = 100;
+    qint64 roomModuleBytes = 4 * 1024 * 1024;
     KivoStoreServer database;
     RiloJanusRooms::Settings janus;
+    // What strangers may take and try (the keys above).
+    bool demoData = false;
+    int maxConnections = 0;
+    int handshakesPerAddress = 8;
+    int handshakeTimeoutMs = 5000;
+    int refusalsBeforeClose = 1000;
+    int passwordSlots = 8;
+    int passwordWaitMs = 10000;
+    KivoAppDCAttempts::Settings attempts = servedAttempts();
+    static KivoAppDCAttempts::Settings servedAttempts();
 
     // Reads the command line (arguments()[0] is the program); false with *error on a bad
     // option, value or config file. *help: only the usage was asked for (in *error).
@@ -63,6 +125,11 @@ public:
     // without a certificate, limits out of range).
     QString check() const;
     bool secure() const;
+    // The largest message made for one client (a room's snapshot): half the send queue, so that
+    // a client that gets one is still sent what follows it.
+    qint64 largestMessageBytes() const;
+    // The bytes a room's modules may take: room_module_bytes, at most half the largest message.
+    qint64 roomModuleBytesServed() const;
     // "ws://127.0.0.1:8181" for the port given (the port actually bound).
     QString urlFor(quint16 boundPort) const;
 
@@ -71,5 +138,10 @@ public:
 
 private:
     bool readDatabase(QSettings &ini, const QString &path, QString *error);
+    // The keys of what strangers may take and try, in the current group.
+    static QStringList strangerKeys();
+    bool readStrangerLimits(const QSettings &ini, const QString &path, QString *error);
     bool readJanus(QSettings &ini, const QString &path, QString *error);
+    // The document and room limits of the [server] group.
+    bool readDocumentAndRoomLimits(const QSettings &ini, const QString &path, QString *error);
 };

@@ -65,10 +65,10 @@ bool RiloServerConnection::admit()
     m_tokens = std::min(m_burst, m_tokens + (now - m_lastMs) * m_perMs);
     m_lastMs = now;
     if (m_tokens < 1.0) {
-        ++m_refusedInARow;
+        m_unpaid = std::max(0.0, m_unpaid - (now - m_unpaidMs) * m_perMs) + 1.0;
+        m_unpaidMs = now;
         return false;
     }
     m_tokens -= 1.0;
-    m_refusedInARow = 0;
     return true;
 }

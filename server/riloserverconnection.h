@@ -71,8 +71,16 @@ public:
 
     // Takes one request from the budget; false when it is spent (the request is refused).
     bool admit();
-    // Requests refused since the last one admitted.
-    int refusedInARow() const { return m_refusedInARow; }
+    // Refusals not paid off yet: each one adds one, and they are paid off at the sustained rate.
+    // A client that sends now and then more than its budget pays them off; one that keeps
+    // sending faster than twice the rate piles them up, whatever it gets through meanwhile.
+    double unpaidRefusals() const { return m_unpaid; }
+    // Refusals since the last one told in the log.
+    int refusedUntold = 0;
+    // When a refusal was last told (-1: never).
+    qint64 refusalToldMs = -1;
+    // Closed for flooding: what it still sends is dropped unread.
+    bool closing = false;
 
 private:
     QWebSocket *m_socket = nullptr;
@@ -84,5 +92,6 @@ private:
     double m_tokens;
     QElapsedTimer m_clock;
     qint64 m_lastMs = 0;
-    int m_refusedInARow = 0;
+    double m_unpaid = 0;
+    qint64 m_unpaidMs = 0;
 };

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -80,6 +81,71 @@ bool copyEntry(const QString &source, const QString &target, EntryKind kind)
         return fileSystem->makeLink(QFile::decodeName(link), target);
     }
     return fileSystem->copyFile(source, target);
+}
+
+const char kRestoreFunction[] = "KivoUpgradeInstaller::restoreWholeFolder";
+
+// Puts the backup's file or link in place of the installed entry: copied beside it first, then
+// renamed over it, so that an entry that cannot be restored stays as it is. An installed folder
+// in its place goes first (a real folder of this user only).
+bool restoreEntry(const char *module, const QString &source, const QString &target, EntryKind kind)
+{
+    KivoUpgradeFileSystem *fileSystem = KivoUpgradeFileSystem::current();
+    const QFileInfo info(target);
+    const QString beside = info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".restoring");
+    bool placed = entryKind(target) != EntryKind::Folder
+                  || (kivoIsOwnRealDirectory(target) && QDir(target).removeRecursively());
+    const EntryKind besideKind = entryKind(beside);
+    placed = placed && (besideKind == EntryKind::Missing || (besideKind != EntryKind::Folder && fileSystem->remove(beside)));
+    placed = placed && copyEntry(source, beside, kind);
+    if (placed && !fileSystem->rename(beside, target)) {
+        fileSystem->remove(beside);
+        placed = false;
+    }
+    if (!placed)
+        kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] fail copy from %s to %s", module, kRestoreFunction,
+                     qPrintable(source), qPrintable(target));
+    return placed;
+}
+
+// Makes the installed folder hold what the backup holds, entry by entry (restoreEntry; folders
+// walked alike), and removes what the backup lacks. What cannot be restored or removed stays
+// in place. True when nothing failed.
+bool restoreFolder(const char *module, const QString &from, const QString &to)
+{
+    KivoUpgradeFileSystem *fileSystem = KivoUpgradeFileSystem::current();
+    // The top folder may be reached through a link.
+    if (!QDir().mkpath(to))
+        return false;
+    bool ok = true;
+    QSet<QString> kept;
+    const QDir source(from);
+    for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString name = entry.fileName();
+        const QString target = QDir(to).filePath(name);
+        const EntryKind kind = entryKind(entry.filePath());
+        kept.insert(name);
+        if (kind == EntryKind::Folder) {
+            // Below the top, a file or link in a folder's place goes first.
+            const EntryKind targetKind = entryKind(target);
+            const bool cleared = targetKind == EntryKind::Folder || targetKind == EntryKind::Missing || fileSystem->remove(target);
+            ok = cleared && restoreFolder(module, entry.filePath(), target) && ok;
+        }
+        else if (kind == EntryKind::File || kind == EntryKind::Link)
+            ok = restoreEntry(module, entry.filePath(), target, kind) && ok;
+    }
+    for (const QFileInfo &entry : QDir(to).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (kept.contains(entry.fileName()))
+            continue;
+        const QString path = entry.filePath();
+        kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] remove what the backup lacks: %s", module, kRestoreFunction,
+                     qPrintable(path));
+        const bool removed = entryKind(path) == EntryKind::Folder
+                                 ? kivoIsOwnRealDirectory(path) && QDir(path).removeRecursively()
+                                 : fileSystem->remove(path);
+        ok = removed && ok;
+    }
+    return ok;
 }
 
 } // namespace
@@ -326,24 +392,19 @@ bool KivoUpgradeInstaller::restoreWholeFolder(const char *module, const QString 
     KivoCrashHandler::prepareThread();
     // Without a backup there is nothing to restore from: the target is left as it is.
     if (!QFileInfo(from).isDir() || to.isEmpty()) {
-        kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] backup folder is not exist, %s", module,
-                     "KivoUpgradeInstaller::restoreWholeFolder", qPrintable(from));
+        kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] backup folder is not exist, %s", module, kRestoreFunction,
+                     qPrintable(from));
         return false;
     }
+    // Entry by entry, never by wiping the folder first: a file that cannot be restored stays as
+    // it is, and so does everything else that could not be.
     for (int i = 0; i < kRollbackTries; ++i) {
-        if (copyFolder(from, to, QStringList(), true, true))
+        kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] restore the whole folder %s from %s", module, kRestoreFunction,
+                     qPrintable(to), qPrintable(from));
+        if (restoreFolder(module, from, to))
             return true;
         killProcessShouldBeKilled(processNames, to);
-        if (entryKind(to) != EntryKind::Missing) {
-            kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] remove recursively package path: %s", module,
-                         "KivoUpgradeInstaller::restoreWholeFolder", qPrintable(to));
-            // Only a real folder of this user is wiped, never what a link points to.
-            if (kivoIsOwnRealDirectory(to))
-                QDir(to).removeRecursively();
-        }
-        QDir().mkpath(to);
-        kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] try rollback %d times", module,
-                     "KivoUpgradeInstaller::restoreWholeFolder", i);
+        kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] try rollback %d times", module, kRestoreFunction, i);
     }
     return false;
 }

@@ -105,8 +105,10 @@ protected:
     std::shared_ptr<const std::atomic_bool> abortFlag() const;
     // killProcessShouldBeKilled for tasks: the names and the folder are copies.
     static void killProcessShouldBeKilled(const QStringList &names, const QString &installedDir);
-    // Up to five tries to make to a copy of from: copy without overwriting; on failure end the
-    // listed programs, wipe to and create it again. False when from is not a folder.
+    // Up to five tries to make to a copy of from, entry by entry: each file or link of from is
+    // copied beside its place in to and renamed over it, what from lacks is removed; after a
+    // failed try the listed programs are ended. What cannot be restored stays in place (to is
+    // never wiped). False when from is not a folder or a try never succeeded.
     static bool restoreWholeFolder(const char *module, const QString &from, const QString &to,
                                    const QStringList &processNames);
 

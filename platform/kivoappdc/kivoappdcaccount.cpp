@@ -3,6 +3,7 @@
 // service data, trade flow, feedback and the country search.
 #include "platform/kivoappdc/kivoappdcexport.h"
 
+#include "platform/kivoappdc/kivoappdcattempts.h"
 #include "platform/kivoappdc/kivoappdccontext.h"
 
 #include "platform/kivoappdc/kivoappdcrecordmaps.h"
@@ -240,8 +241,22 @@ QString newCode()
     return QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0'));
 }
 
+// The number or address a code goes to, as the counts of what strangers try know it.
+QString attemptTarget(const SentCode &sent)
+{
+    return sent.isMail ? sent.target.toLower() : QStringLiteral("+%1 %2").arg(sent.countryCode, sent.target);
+}
+
+// The account a password sign-in names: the member it found, else the name it was asked by.
+QString attemptAccount(const QVariantMap &row, const SentCode &account)
+{
+    return row.isEmpty() ? attemptTarget(account) : QStringLiteral("member %1").arg(row.value(QStringLiteral("id")).toUInt());
+}
+
 KivoAppDCResult sendCode(KivoSeq seq, SentCode sent)
 {
+    if (const int refused = KivoAppDCAttempts::allowCode(attemptTarget(sent)))
+        return KivoAppDCResult::error(refused);
     sent.code = newCode();
     sent.sentMs = QDateTime::currentMSecsSinceEpoch();
     deliverToOutbox(sent.isMail || sent.countryCode.isEmpty() ? sent.target
@@ -283,19 +298,28 @@ int checkedCodeUsable(const SentCode &sent)
     return codeExpired(sent) ? kErrCodeExpired : 0;
 }
 
-// 0 when the code of that request matches and is still valid; it is used up then. A wrong
-// code counts against the request; after kCodeMaxFailures wrong ones the code is void.
+// 0 when the code of that request matches and is still valid; it is used up then (`consume`:
+// a sign-in), or else marked checked. A wrong code counts against the request; after
+// kCodeMaxFailures wrong ones the code is void. Wrong codes count against their number or
+// address and the caller's network address too (KivoAppDCAttempts), which may refuse the
+// entry before it is checked.
 int takeCode(KivoSeq verifySeq, const QString &code, SentCode *out, bool consume = true)
 {
     QMutexLocker lock(&accountState().mutex);
     auto it = accountState().codes.find(verifySeq);
-    if (it == accountState().codes.end() || it->used)
+    const QString target = it == accountState().codes.end() ? QString() : attemptTarget(*it);
+    if (const int refused = KivoAppDCAttempts::allowCodeEntry(target, consume))
+        return refused;
+    if (it == accountState().codes.end() || it->used) {
+        KivoAppDCAttempts::noteCodeEntry(QString(), false);
         return kErrCodeWrong;
+    }
     if (codeExpired(*it))
         return kErrCodeExpired;
     if (code.isEmpty() || it->code != code) {
         if (++it->failures >= kCodeMaxFailures)
             it->used = true;
+        KivoAppDCAttempts::noteCodeEntry(target, false);
         return kErrCodeWrong;
     }
     if (consume)
@@ -380,8 +404,14 @@ KivoAppDCResult checkedSignIn(KivoSeq seq, const QVariantMap &row, bool matches)
 KivoAppDCResult passwordSignIn(KivoSeq seq, const QVariantMap &row, const QString &password, int unknownCode,
                                const SentCode &account)
 {
-    if (row.isEmpty())
+    // Wrong passwords of the account, and of the caller's address, make the next tries wait.
+    const QString attempted = attemptAccount(row, account);
+    if (const int refused = KivoAppDCAttempts::allowPassword(attempted))
+        return KivoAppDCResult::error(refused);
+    if (row.isEmpty()) {
+        KivoAppDCAttempts::notePassword(attempted, false);
         return KivoAppDCResult::error(unknownCode);
+    }
     if (!hasPassword(row)) {
         // Not activated yet: a code goes to the account under the sign-in's number; setting a
         // password with it activates the account.
@@ -390,6 +420,8 @@ KivoAppDCResult passwordSignIn(KivoSeq seq, const QVariantMap &row, const QStrin
         sent.loginSeq = seq;
         sent.requestType = kPurposeReset;
         KivoAppDCResult r = sendCode(seq, sent);
+        if (r.answer.error != 0)
+            return r;
         r.answer.error = KIVO_APPDC_ERR_NOT_ACTIVATED;
         r.answer.value1 = seq;
         r.answer.text2 = account.target.toUtf8();
@@ -398,7 +430,10 @@ KivoAppDCResult passwordSignIn(KivoSeq seq, const QVariantMap &row, const QStrin
     const auto matches = std::make_shared<bool>(false);
     return afterPasswordWork(
         KivoAppDCReply::UserLogin, seq, "sign-in", [matches, row, password] { *matches = passwordMatches(row, password); },
-        [seq, matches, row] { return checkedSignIn(seq, row, *matches); });
+        [seq, matches, row, attempted] {
+            KivoAppDCAttempts::notePassword(attempted, *matches);
+            return checkedSignIn(seq, row, *matches);
+        });
 }
 
 // Sign-up and password answers: verify seq, account JSON, account text, can sign in.
@@ -811,11 +846,17 @@ KivoSeq kivo_appdc_user_verify_password(const char *password)
                                                                 NEED_MEMBER(id)
                                                                 const KivoSeq seq = KivoAppDCEngine::handlerSeq();
                                                                 const QVariantMap row = KivoAppDCSession::memberRow(id);
+                                                                const QString attempted = attemptAccount(row, SentCode());
+                                                                if (const int refused = KivoAppDCAttempts::allowPassword(attempted))
+                                                                    return KivoAppDCResult::error(refused);
                                                                 const auto matches = std::make_shared<bool>(false);
                                                                 return afterPasswordWork(
                                                                     KivoAppDCReply::UserVerifyPassword, seq, "password check",
                                                                     [matches, row, p] { *matches = passwordMatches(row, p); },
-                                                                    [matches, id, seq] { return passwordChecked(seq, id, *matches); });
+                                                                    [matches, id, seq, attempted] {
+                                                                        KivoAppDCAttempts::notePassword(attempted, *matches);
+                                                                        return passwordChecked(seq, id, *matches);
+                                                                    });
                                                             });
 }
 

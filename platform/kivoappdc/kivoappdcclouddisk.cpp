@@ -1,9 +1,11 @@
 // Cloud disk of the local backend: file and folder records per space, kept in the store.
-// Space 0: the signed-in user's files; 1: the organisation's; 2: this device without account.
+// Space 0: the signed-in user's files; 1: the organisation's; 2: this device without account
+// (the embedded default's only: a server's clients share no device).
 // A share answers a token that the document library resolves through the store
 // (KivoLocalBackend::resolveShareToken).
 #include "platform/kivoappdc/kivoappdcexport.h"
 
+#include "platform/kivoappdc/kivoappdccontext.h"
 #include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/kivoappdc/kivoappdcstate.h"
 #include "platform/localbackend/kivolocalbackend.h"
@@ -26,15 +28,19 @@ constexpr int kErrFileDeleted = KIVO_APPDC_ERR_FILE_DELETED;
 constexpr int kErrNoFile = KIVO_APPDC_ERR_FILE_NOT_EXISTING;
 constexpr int kErrFileExists = KIVO_APPDC_ERR_FILE_EXISTS;
 constexpr int kErrNotAllowed = KIVO_APPDC_ERR_NOT_ALLOWED;
-// The longest name in UTF-8 bytes: what a file system takes for one name, so that a file can
-// always be saved under its name.
-constexpr int kMaxNameBytes = 255;
 // The sizes a file record may carry (bytes), and its types (the folder type included).
 constexpr double kMaxFileSize = 1099511627776.0; // 1 TiB
 constexpr double kMaxType = 2147483647.0;
 
+// The account-less space belongs to the device the program runs on. A server has no such
+// device: every member would share that one space, so it serves none.
+bool deviceSpaceServed()
+{
+    return KivoAppDCContext::current()->isEmbedded();
+}
+
 // Owner of a space: member id, company id, or 0 for the account-less space. false when the
-// space is unusable now.
+// space is unusable now (spaceRefusal says why).
 bool ownerOf(int space, qint64 *owner)
 {
     const quint32 me = KivoAppDCSession::instance().memberId();
@@ -49,10 +55,15 @@ bool ownerOf(int space, qint64 *owner)
     }
     case 2:
         *owner = 0;
-        return true;
+        return deviceSpaceServed();
     default:
         return false;
     }
+}
+
+int spaceRefusal(int space)
+{
+    return space == 2 ? KIVO_APPDC_ERR_NOT_ALLOWED : KIVO_APPDC_ERR_NOT_SIGNED_IN;
 }
 
 QString rootOf(const QString &id)
@@ -160,20 +171,11 @@ bool isInside(int space, qint64 owner, const QString &id, const QString &ancesto
     return false;
 }
 
-// A name a file or folder may get: not empty, no path separator, not "." or "..", no control
-// character, no space at either end, at most kMaxNameBytes. Records stored before these rules
-// keep their names (they are listed, renamed, moved and deleted as before).
+// A name a file or folder may get (KivoLocalBackend::validFileName). Records stored before
+// these rules keep their names (they are listed, renamed, moved and deleted as before).
 bool validName(const QString &name)
 {
-    if (name.isEmpty() || name != name.trimmed() || name == QLatin1String(".") || name == QLatin1String("..")
-        || name.toUtf8().size() > kMaxNameBytes)
-        return false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control
-            || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
-            return false;
-    }
-    return true;
+    return KivoLocalBackend::validFileName(name);
 }
 
 // Whether the folder already holds an entry (file or folder) of that name, other than `except`.
@@ -223,7 +225,7 @@ KivoAppDCResult insertFile(int space, const QString &parent, const QString &name
     if (!kivoAppDCStoreReady())
         return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_READY);
     if (!ownerOf(space, &owner))
-        return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_SIGNED_IN);
+        return KivoAppDCResult::error(spaceRefusal(space));
     if (!validName(name) || !validParent(space, owner, parent))
         return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
     if (!mayFileDocument(docsId))
@@ -240,7 +242,7 @@ KivoAppDCResult insertFile(int space, const QString &parent, const QString &name
 }
 
 // A signed-in member may share the files of its own space, of its company's space and of this
-// device's space; another member's files stay out of reach.
+// device's space (where there is one); another member's files stay out of reach.
 bool mayShare(const QVariantMap &file, quint32 member)
 {
     const qint64 owner = file.value(QStringLiteral("owner_id")).toLongLong();
@@ -252,7 +254,7 @@ bool mayShare(const QVariantMap &file, quint32 member)
         return company != 0 && owner == company;
     }
     case 2:
-        return true;
+        return deviceSpaceServed();
     default:
         return false;
     }
@@ -263,7 +265,7 @@ bool mayShare(const QVariantMap &file, quint32 member)
         return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_READY); \
     qint64 owner = 0; \
     if (!ownerOf(space, &owner)) \
-        return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_SIGNED_IN);
+        return KivoAppDCResult::error(spaceRefusal(space));
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // room token), leave/end/lock/unlock/status, attendance history and meeting rooms.
 #include "platform/kivoappdc/kivoappdcexport.h"
 
+#include "platform/kivoappdc/kivoappdcattempts.h"
 #include "platform/kivoappdc/kivoappdccontext.h"
 
 #include "platform/kivoappdc/kivoappdcrecordmaps.h"
@@ -861,6 +862,29 @@ KivoSeq kivo_appdc_conference_schedule_days(int64_t beginMs, int64_t endMs)
                                                });
 }
 
+// 0 when a join may go on past the meeting's password (`row` empty: no meeting of that number),
+// else the error to answer: none given (20010), or a wrong one (20003). Wrong passwords of the
+// meeting, and of the caller's address, make the next tries wait (KivoAppDCAttempts); the host
+// and the invited members are not held up by what others tried.
+static int checkMeetingPassword(const QVariantMap &row, const QString &token, const QString &password, quint32 me)
+{
+    const QString expected = row.value(QStringLiteral("password")).toString();
+    if (!row.isEmpty() && expected.isEmpty())
+        return 0;
+    if (password.isEmpty())
+        return kErrPasswordNeeded;
+    const QString meeting = row.isEmpty() ? token : row.value(QStringLiteral("id")).toString();
+    const bool counted = me == 0 || row.isEmpty() || !hostOrInvited(row, me);
+    if (counted) {
+        if (const int refused = KivoAppDCAttempts::allowMeetingPassword(meeting))
+            return refused;
+    }
+    const bool right = !row.isEmpty() && expected == password;
+    if (counted)
+        KivoAppDCAttempts::noteMeetingPassword(meeting, right);
+    return right ? 0 : kErrPassword;
+}
+
 KivoSeq kivo_appdc_conference_attend(const char *tokenId, const char *password, int recordHistory)
 {
     const QString token = kivoAppDCText(tokenId).trimmed();
@@ -868,8 +892,18 @@ KivoSeq kivo_appdc_conference_attend(const char *tokenId, const char *password, 
     return KivoAppDCEngine::instance().request(__func__, {token, pwd, recordHistory}, KivoAppDCReply::ConferenceAttend,
                                                [token, pwd, recordHistory] {
                                                    NEED_STORE()
-                                                   const QVariantMap row = meetingRow(token);
-                                                   if (token.isEmpty() || row.isEmpty())
+                                                   const QVariantMap row = token.isEmpty() ? QVariantMap() : meetingRow(token);
+                                                   const quint32 me = KivoAppDCSession::instance().memberId();
+                                                   const QString expected = row.value(QStringLiteral("password")).toString();
+                                                   // A server's client that has not signed in changes nothing and
+                                                   // learns nothing of a meeting whose password it has not given: a
+                                                   // number nobody holds answers as a meeting with a password.
+                                                   const bool stranger = me == 0 && !KivoAppDCContext::current()->isEmbedded();
+                                                   if (stranger && (row.isEmpty() || !expected.isEmpty())) {
+                                                       if (const int error = checkMeetingPassword(row, token, pwd, me))
+                                                           return KivoAppDCResult::error(error);
+                                                   }
+                                                   if (row.isEmpty())
                                                        return KivoAppDCResult::error(kErrNotExisted);
                                                    int status = row.value(QStringLiteral("status")).toInt();
                                                    // A weekly series whose last held meeting ended starts again for its
@@ -883,18 +917,19 @@ KivoSeq kivo_appdc_conference_attend(const char *tokenId, const char *password, 
                                                        return KivoAppDCResult::error(kErrEnded);
                                                    if (status == kStatusCancelled)
                                                        return KivoAppDCResult::error(kErrCancelled);
-                                                   const QString expected = row.value(QStringLiteral("password")).toString();
-                                                   if (!expected.isEmpty() && pwd.isEmpty())
-                                                       return KivoAppDCResult::error(kErrPasswordNeeded);
-                                                   if (!expected.isEmpty() && expected != pwd)
-                                                       return KivoAppDCResult::error(kErrPassword);
+                                                   if (!stranger) {
+                                                       if (const int error = checkMeetingPassword(row, token, pwd, me))
+                                                           return KivoAppDCResult::error(error);
+                                                   }
+                                                   // Only a signed-in member starts a meeting.
+                                                   if (stranger && status == kStatusNotStarted)
+                                                       return KivoAppDCResult::error(KIVO_APPDC_ERR_CONFERENCE_NOT_STARTED);
                                                    const QString meetingId = row.value(QStringLiteral("id")).toString();
                                                    const qint64 now = nowMs();
                                                    if (status == kStatusNotStarted)
                                                        KivoLocalBackend::exec(QStringLiteral("UPDATE meetings SET status = ?, updated_ms = ? WHERE id = ?"),
                                                                               {kStatusInProgress, now, meetingId});
-                                                   const quint32 me = KivoAppDCSession::instance().memberId();
-                                                   if (recordHistory)
+                                                   if (recordHistory && !stranger)
                                                        KivoLocalBackend::exec(
                                                            QStringLiteral("INSERT INTO attend_history (member_id, room_number, timestamp_ms) VALUES (?, ?, ?)"
                                                                           " ON CONFLICT(member_id, room_number) DO UPDATE SET timestamp_ms = excluded.timestamp_ms"),
@@ -995,6 +1030,12 @@ KivoSeq kivo_appdc_conference_query_status(const char *roomId)
         const QVariantMap row = meetingRow(room);
         if (row.isEmpty())
             return KivoAppDCResult::error(kErrNotExisted);
+        // A server's client that has not signed in learns the state of the meeting it joined only.
+        if (KivoAppDCSession::instance().memberId() == 0 && !KivoAppDCContext::current()->isEmbedded()) {
+            QMutexLocker lock(&conferenceState().mutex);
+            if (conferenceState().attendedMeeting != row.value(QStringLiteral("id")).toString())
+                return KivoAppDCResult::error(kErrNotExisted);
+        }
         KivoAppDCResult r;
         r.answer.value1 = row.value(QStringLiteral("status")).toInt();
         r.answer.value2 = row.value(QStringLiteral("lock_status")).toInt();

@@ -85,6 +85,18 @@ void KivoAppDCContext::setDeviceId(const QByteArray &id)
     m_deviceId = id;
 }
 
+QString KivoAppDCContext::peerAddress() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_peerAddress;
+}
+
+void KivoAppDCContext::setPeerAddress(const QString &address)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_peerAddress = address;
+}
+
 void KivoAppDCContext::reset()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

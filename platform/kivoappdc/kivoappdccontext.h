@@ -61,6 +61,10 @@ public:
     // The device the client runs on (a server's client names its own).
     QByteArray deviceId() const;
     void setDeviceId(const QByteArray &id);
+    // The network address a server's client comes from ("127.0.0.1", "[::1]"); empty for the
+    // embedded default. What strangers may try is counted per address too (KivoAppDCAttempts).
+    QString peerAddress() const;
+    void setPeerAddress(const QString &address);
 
     // Answers and notices (seq 0) of this context's work, on the library's thread; none: the
     // registered callbacks get them.
@@ -95,5 +99,6 @@ private:
     quint32 m_memberId = 0;
     QByteArray m_sessionToken;
     QByteArray m_deviceId;
+    QString m_peerAddress;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_parts;
 };

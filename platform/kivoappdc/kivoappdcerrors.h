@@ -5,7 +5,7 @@
  *
  * Two groups: codes of the library itself (negative, -10099 ... -10094), and the backend codes
  * the local backend answers with (a remote service uses the same ones). Backend codes that only
- * a remote service answers (for example 20006-20008, 20015 "meeting room occupied" and 100005
+ * a remote service answers (for example 20006, 20007, 20015 "meeting room occupied" and 100005
  * when joining a meeting, 13 and 14 at sign-in) are never sent by this library; the client's
  * own tables read them.
  */
@@ -38,6 +38,9 @@
 #define KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD 10003     /* account or password wrong */
 #define KIVO_APPDC_ERR_CODE_WRONG 10006              /* verification code wrong */
 #define KIVO_APPDC_ERR_CODE_EXPIRED 10008            /* verification code expired */
+/* answered where a server counts what strangers try (KivoAppDCAttempts) */
+#define KIVO_APPDC_ERR_ACCOUNT_FROZEN 10011          /* code sign-in: the number is locked after wrong codes */
+#define KIVO_APPDC_ERR_TOO_FREQUENT 30001            /* too many codes, wrong codes or wrong passwords: wait */
 /* organisation */
 #define KIVO_APPDC_ERR_NOT_IN_COMPANY 10004          /* leaving: the account is in no company */
 /* joining: already in a company; cancelling an application: already admitted. The client reads
@@ -51,6 +54,7 @@
 #define KIVO_APPDC_ERR_CONFERENCE_NOT_EXISTING 20001 /* no such meeting */
 #define KIVO_APPDC_ERR_CONFERENCE_ENDED 20002        /* the meeting has ended */
 #define KIVO_APPDC_ERR_CONFERENCE_PASSWORD 20003     /* wrong meeting password */
+#define KIVO_APPDC_ERR_CONFERENCE_NOT_STARTED 20008 /* a server's client not signed in: nobody started it yet */
 #define KIVO_APPDC_ERR_CONFERENCE_PASSWORD_NEEDED 20010 /* the meeting has a password and none was given */
 #define KIVO_APPDC_ERR_CONFERENCE_LOCKED 20011     /* the meeting is locked (locking: it was already) */
 #define KIVO_APPDC_ERR_CONFERENCE_NOT_LOCKED 20012 /* unlocking: the meeting was not locked */

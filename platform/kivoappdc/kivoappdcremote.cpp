@@ -5,6 +5,7 @@
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivopaths.h"
+#include "platform/oscompat/kivothread.h"
 #include "platform/oscompat/kivotimescale.h"
 
 #include <QDir>
@@ -570,7 +571,8 @@ void KivoAppDCRemote::start(const QString &folder)
         return;
     }
     KIVO_APPDC_LOG("backend server %s", url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toUtf8().constData());
-    auto *thread = new QThread;
+    // A crash on the connection's thread still leaves a dump (its own alternate signal stack).
+    auto *thread = new KivoThread;
     thread->setObjectName(QStringLiteral("rilo-appdc-remote"));
     auto *link = new Link(url, folder);
     link->moveToThread(thread);

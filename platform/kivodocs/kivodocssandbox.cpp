@@ -23,8 +23,10 @@ const char kDebianSoffice[] = "/usr/lib/libreoffice/program/soffice";
 struct SandboxSettings
 {
     QMutex mutex;
-    KivoProcessLimits read{20000, 15, 2LL << 30, (256LL << 20) + 4096};
-    KivoProcessLimits convert{120000, 90, 6LL << 30, 1 << 20};
+    // Both confined (no network, no new privileges, a temporary folder of their own), with a
+    // bound on each file they write: a picture's tiles, a converted PDF.
+    KivoProcessLimits read{20000, 15, 2LL << 30, (256LL << 20) + 4096, 512LL << 20, true};
+    KivoProcessLimits convert{120000, 90, 6LL << 30, 1 << 20, 1LL << 30, true};
     QString converter;
 };
 
@@ -168,6 +170,52 @@ QImage KivoDocsSandbox::renderPdf(const QString &pdfFile, int pageIndex, double 
     for (int y = 0; y < image.height(); ++y)
         memcpy(image.scanLine(y), run.output.constData() + qint64(y) * area.width() * 4, size_t(area.width()) * 4);
     return image;
+}
+
+int KivoDocsSandbox::pictureSize(const QString &file, QSize *size, const std::atomic_bool *cancelled)
+{
+    KivoProcessLimits limits = readLimits();
+    limits.outputBytes = 4096;
+    const KivoLimitedProcess::Result run = KivoLimitedProcess::run(
+        workerProgram(), {QStringLiteral("picture"), fileArgument(file)}, limits, QProcessEnvironment(), QString(),
+        cancelled);
+    if (run.end == KivoLimitedProcess::End::Exited && run.exitCode == 2)
+        return KIVO_DOCS_CONVERT_DAMAGED;
+    if (!run.succeeded()) {
+        KIVO_LOG_ERROR(kSandboxModule, "[ERROR][%s][%s] reading a picture failed after %lld ms: %s",
+                       static_cast<long long>(run.elapsedMs), qUtf8Printable(run.describe(limits)));
+        return KIVO_DOCS_CONVERT_FAILED;
+    }
+    const QJsonObject reply = QJsonDocument::fromJson(run.output).object();
+    *size = QSize(reply.value(QStringLiteral("w")).toInt(), reply.value(QStringLiteral("h")).toInt());
+    return size->isValid() && !size->isEmpty() ? KIVO_DOCS_CONVERT_DONE : KIVO_DOCS_CONVERT_DAMAGED;
+}
+
+int KivoDocsSandbox::pictureTiles(const QString &file, const QSize &size, const QVector<KivoDocsPictureTile> &tiles,
+                                  const std::atomic_bool *cancelled)
+{
+    // Decoding a large picture and writing its tiles takes longer than reading a page.
+    KivoProcessLimits limits = readLimits();
+    limits.wallMs *= 3;
+    limits.outputBytes = 4096;
+    QStringList arguments{QStringLiteral("tiles"), fileArgument(file), QString::number(size.width()),
+                          QString::number(size.height())};
+    for (const KivoDocsPictureTile &t : tiles) {
+        arguments << fileArgument(t.file) << QString::number(t.area.x()) << QString::number(t.area.y())
+                  << QString::number(t.area.width()) << QString::number(t.area.height());
+    }
+    const KivoLimitedProcess::Result run =
+        KivoLimitedProcess::run(workerProgram(), arguments, limits, QProcessEnvironment(), QString(), cancelled);
+    if (run.end == KivoLimitedProcess::End::Exited && run.exitCode == 2)
+        return KIVO_DOCS_CONVERT_DAMAGED;
+    if (!run.succeeded()) {
+        if (run.end != KivoLimitedProcess::End::Cancelled)
+            KIVO_LOG_ERROR(kSandboxModule, "[ERROR][%s][%s] cutting a picture of %dx%d into %d tiles failed after %lld ms: %s",
+                           size.width(), size.height(), int(tiles.size()), static_cast<long long>(run.elapsedMs),
+                           qUtf8Printable(run.describe(limits)));
+        return KIVO_DOCS_CONVERT_FAILED;
+    }
+    return KIVO_DOCS_CONVERT_DONE;
 }
 
 bool KivoDocsSandbox::sheetNames(const QString &workbook, QStringList *names, const std::atomic_bool *cancelled)

@@ -1,11 +1,13 @@
 #pragma once
-// Where the document library meets untrusted files: every PDF is read, and every office file
-// converted, by a child process under CPU, memory and time limits (KivoLimitedProcess), never
-// inside the client. A child over its budget is killed with its whole process group; the caller
-// gets a failure and the reason is logged.
+// Where the document library meets untrusted files: every PDF and picture is read, and every
+// office file converted, by a child process under CPU, memory, time and file-size limits,
+// confined (no network, no new privileges, a system call filter, a temporary folder of its own:
+// KivoLimitedProcess), never inside the client or the server. A child over its budget is killed
+// with its whole process group; the caller gets a failure and the reason is logged.
 //
 //  - PDFs: the worker program beside the libraries (KivoDocsWorker) tells the page sizes and
 //    draws page areas.
+//  - Pictures: the worker tells their size and cuts them into the tiles the store keeps.
 //  - Office files (Word, PowerPoint, Excel and their OpenDocument kin): LibreOffice
 //    ("soffice --headless --convert-to pdf") with a private, throw-away profile in which macros
 //    are off, and a temporary folder of its own; spreadsheets become one page per sheet.
@@ -14,6 +16,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -22,6 +25,13 @@
 #include "platform/oscompat/kivolimitedprocess.h"
 
 #include <atomic>
+
+// One tile of a picture: the area it shows and the new file it goes into.
+struct KivoDocsPictureTile
+{
+    QRect area;
+    QString file;
+};
 
 struct KivoDocsPdfInfo
 {
@@ -50,6 +60,12 @@ public:
     static int readPdf(const QString &pdfFile, int maxPages, KivoDocsPdfInfo *info, const std::atomic_bool *cancelled);
     // An area of a page drawn at dpi; null on any failure (logged).
     static QImage renderPdf(const QString &pdfFile, int pageIndex, double dpi, const QRect &area,
+                            const std::atomic_bool *cancelled);
+    // The size of a picture as it is shown (its orientation applied): a KIVO_DOCS_CONVERT_*
+    // state (DAMAGED when it is no picture).
+    static int pictureSize(const QString &file, QSize *size, const std::atomic_bool *cancelled);
+    // Writes the tiles of a picture of that size, each a new owner-only PNG file: a state.
+    static int pictureTiles(const QString &file, const QSize &size, const QVector<KivoDocsPictureTile> &tiles,
                             const std::atomic_bool *cancelled);
     // The visible sheets of an xlsx or ods workbook, in order; false when they cannot be read.
     static bool sheetNames(const QString &workbook, QStringList *names, const std::atomic_bool *cancelled);

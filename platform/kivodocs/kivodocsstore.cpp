@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -402,29 +401,27 @@ int KivoDocsStore::convert(const QString &storeRoot, const QString &incoming, co
             state(KIVO_DOCS_CONVERT_RENDERING);
         layOutDocument(&d.pages, split);
     } else {
-        QImageReader reader(original);
-        reader.setAutoTransform(true);
-        const QSize announced = reader.size();
-        if (announced.isValid()
-            && (announced.width() > kMaxImageSide || announced.height() > kMaxImageSide
-                || qint64(announced.width()) * announced.height() > kMaxImagePixels))
-            return fail(KIVO_DOCS_CONVERT_TOO_LARGE);
-        const QImage image = reader.read();
-        if (image.isNull())
-            return fail(KIVO_DOCS_CONVERT_DAMAGED);
-        if (image.width() > kMaxImageSide || image.height() > kMaxImageSide)
+        // A picture is decoded only by the sandbox's worker, as PDFs are read: it tells the size
+        // and writes the tiles.
+        QSize size;
+        const int read = KivoDocsSandbox::pictureSize(original, &size, cancelled);
+        if (read != KIVO_DOCS_CONVERT_DONE)
+            return fail(read);
+        if (size.width() > kMaxImageSide || size.height() > kMaxImageSide
+            || qint64(size.width()) * size.height() > kMaxImagePixels)
             return fail(KIVO_DOCS_CONVERT_TOO_LARGE);
         KivoDocsStoredPage page;
         page.virtualPage = 1;
-        page.size = image.size();
+        page.size = size;
         d.pages.append(page);
         state(KIVO_DOCS_CONVERT_RENDERING);
         layOutDocument(&d.pages, split);
-        for (const KivoDocsStoredTile &t : d.pages.first().tiles) {
-            const QByteArray png = pngOf(image.copy(t.source));
-            if (png.isEmpty() || !writePrivateFile(pictureTileFile(storeRoot, d, t.id), png))
-                return fail(KIVO_DOCS_CONVERT_FAILED);
-        }
+        QVector<KivoDocsPictureTile> tiles;
+        for (const KivoDocsStoredTile &t : d.pages.first().tiles)
+            tiles.append(KivoDocsPictureTile{t.source, pictureTileFile(storeRoot, d, t.id)});
+        const int cut = KivoDocsSandbox::pictureTiles(original, size, tiles, cancelled);
+        if (cut != KIVO_DOCS_CONVERT_DONE)
+            return fail(cut);
     }
 
     state(KIVO_DOCS_CONVERT_STORING);
@@ -471,6 +468,28 @@ QString KivoDocsStore::originalFile(const QString &storeRoot, const KivoDocsStor
     if (!document.suffix.isEmpty())
         name += QLatin1Char('.') + document.suffix;
     return docsFolderOf(storeRoot) + QLatin1Char('/') + document.docsId + QLatin1Char('/') + name;
+}
+
+qint64 KivoDocsStore::documentBytes(const QString &storeRoot, const QString &docsId)
+{
+    const QString folder = folderOf(storeRoot, docsId);
+    qint64 bytes = 0;
+    if (folder.isEmpty())
+        return bytes;
+    for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        bytes += f.size();
+    return bytes;
+}
+
+QHash<QString, qint64> KivoDocsStore::bytesByCreator(const QString &storeRoot)
+{
+    QHash<QString, qint64> bytes;
+    for (const QString &docsId : QDir(docsFolderOf(storeRoot)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        KivoDocsStoredDocument document;
+        if (find(storeRoot, docsId, &document))
+            bytes[document.creator] += documentBytes(storeRoot, docsId);
+    }
+    return bytes;
 }
 
 QString KivoDocsStore::documentUrl(const QString &storeRoot, const KivoDocsStoredDocument &document)

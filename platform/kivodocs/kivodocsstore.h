@@ -3,14 +3,15 @@
 // <docs id>/" with its original, the pages it was converted into (meta.json) and what the pages
 // are drawn from (a PDF, or the tile images of a picture); the page cache under
 // "<cache folder>/kivodocs/<docs id>/". Everything is owner-only. Docs ids from outside are
-// checked before they become paths. PDFs are never opened in this process: their page sizes and
-// images come from the sandbox's worker, office files are converted by its converter (in a
-// throw-away folder "<store>/work/<id>/").
+// checked before they become paths. PDFs are never opened, nor uploaded pictures decoded, in this
+// process: their page sizes, page images and a picture's tiles come from the sandbox's worker,
+// office files are converted by its converter (in a throw-away folder "<store>/work/<id>/").
 //
 // Used on the library's worker thread (and inside the test face's pump()).
 
 #include "platform/kivodocs/kivodocs.h"
 
+#include <QHash>
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -109,6 +110,10 @@ public:
     // A stored document by docs id; false when the id is unsafe or unknown.
     static bool find(const QString &storeRoot, const QString &docsId, KivoDocsStoredDocument *document);
     static QString originalFile(const QString &storeRoot, const KivoDocsStoredDocument &document);
+    // The bytes the files of a stored document take (0 when the id is unsafe or unknown), and
+    // those of every stored document together by creator.
+    static qint64 documentBytes(const QString &storeRoot, const QString &docsId);
+    static QHash<QString, qint64> bytesByCreator(const QString &storeRoot);
     // The address of a stored document: the file URL of its original.
     static QString documentUrl(const QString &storeRoot, const KivoDocsStoredDocument &document);
     static bool open(const QString &storeRoot, const QString &docsId, KivoDocsOpenDocument *open);

@@ -1,8 +1,8 @@
 #include "platform/kivomediaqt/kivoqtmediabackend.h"
 
 #include "platform/kivomediaqt/kivoqtaudiostream.h"
+#include "platform/kivomediaqt/kivogstmediadecoder.h"
 #include "platform/kivomediaqt/kivoqtcameracapture.h"
-#include "platform/kivomediaqt/kivoqtmediadecoder.h"
 #include "platform/kivomeetingroom/kivopcmformat.h"
 
 #include <QAudioDeviceInfo>
@@ -105,7 +105,7 @@ KivoCameraCapture *KivoQtMediaBackend::openCamera(const QString &device, const Q
 
 KivoMediaDecoder *KivoQtMediaBackend::createDecoder(QObject *parent)
 {
-    return new KivoQtMediaDecoder(parent);
+    return new KivoGstMediaDecoder(parent);
 }
 
 extern "C" Q_DECL_EXPORT KivoMediaBackend *kivo_media_backend_create()

@@ -1,5 +1,6 @@
 #pragma once
-// The media backend on Qt Multimedia: its device lists, sound streams, cameras and decoders.
+// The media backend: device lists, sound streams and cameras on Qt Multimedia, media file
+// decoders on GStreamer.
 
 #include "platform/kivomeetingroom/kivomediabackend.h"
 

@@ -1,9 +1,10 @@
 #pragma once
 // The machine's cameras, microphones and speakers, and the decoding of media files. They live
-// in a module of their own on Qt Multimedia (libKivoMediaQt.so, beside this library) that is
-// loaded the first time one of them is asked for, so that programs start without the media
-// libraries and their plugins. Without the module the machine has no devices and nothing can
-// be played, which every user of the backend already handles.
+// in a module of their own (libKivoMediaQt.so, beside this library: the devices on Qt
+// Multimedia, the decoding on GStreamer) that is loaded the first time one of them is asked
+// for, so that programs start without the media libraries and their plugins. Without the module
+// the machine has no devices and nothing can be played, which every user of the backend already
+// handles.
 
 #include <QList>
 #include <QPair>
@@ -41,7 +42,8 @@ public:
     // (start() runs it); null when there is no such camera.
     virtual KivoCameraCapture *openCamera(const QString &device, const QSize &resolution, int maxFramerate,
                                           QObject *parent) = 0;
-    // A decoder for media files (always made; isAvailable() tells whether it can play).
+    // A decoder for media files (always made, cheaply: it starts its media library with the first
+    // source set; isAvailable() tells whether it can play).
     virtual KivoMediaDecoder *createDecoder(QObject *parent) = 0;
 
 private:

@@ -27,6 +27,8 @@ public:
     {
     }
 
+    // The decoder, made with the first file loaded.
+    KivoMediaDecoder *decoder();
     void setState(int state);
     void complete(const KivoMediaPlayer::Completion &completion, int error);
     void fail(int error);
@@ -108,6 +110,71 @@ void KivoMediaPlayerPrivate::sendSideInfo()
     lastSideInfo = QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Compact));
 }
 
+KivoMediaDecoder *KivoMediaPlayerPrivate::decoder()
+{
+    if (player)
+        return player;
+    KIVO_LOG("RoomEngine", "[%s][%s] media file decoder made");
+    player = KivoMediaBackend::instance()->createDecoder(q);
+    player->setNotifyInterval(kPositionIntervalMs);
+    player->setVolume(volume);
+    KivoMediaPlayerPrivate *const d = this;
+    QObject::connect(player, &KivoMediaDecoder::frameReady, q, [d](const QImage &frame) {
+        if (d->firstFrame.isNull())
+            d->firstFrame = frame;
+        d->resolution = frame.size();
+        if (!d->publish || !d->streams)
+            return;
+        const QString self = d->streams->localUserId();
+        if (self.isEmpty())
+            return;
+        auto aux = d->streams->queryUserStream(self, false);
+        if (!aux)
+            aux = d->streams->attachUserStream(self, QString(), false);
+        if (aux->playState() != 2)
+            aux->enablePlay(true);
+        aux->deliverFrame(frame);
+    });
+    QObject::connect(player, &KivoMediaDecoder::stateChanged, q, [d](int state) {
+        switch (state) {
+        case KivoMediaDecoder::Playing:
+            d->setState(KivoMediaPlayer::kStatePlaying);
+            break;
+        case KivoMediaDecoder::Paused:
+            d->setState(KivoMediaPlayer::kStatePaused);
+            break;
+        default:
+            d->setState(d->path.isEmpty() ? KivoMediaPlayer::kStateIdle : KivoMediaPlayer::kStateStopped);
+            break;
+        }
+    });
+    QObject::connect(player, &KivoMediaDecoder::durationChanged, q, [d](qint64 duration) {
+        d->duration = duration;
+        emit d->q->currentDurationChanged(d->path, long(d->duration), long(d->position));
+    });
+    QObject::connect(player, &KivoMediaDecoder::positionChanged, q, [d](qint64 position) {
+        d->position = position;
+        emit d->q->currentDurationChanged(d->path, long(d->duration), long(d->position));
+    });
+    QObject::connect(player, &KivoMediaDecoder::videoAvailableChanged, q, [d](bool available) {
+        d->videoAvailable = available;
+    });
+    QObject::connect(player, &KivoMediaDecoder::statusChanged, q, [d](int status) {
+        if (status == KivoMediaDecoder::EndOfMedia) {
+            d->position = d->duration;
+            emit d->q->currentDurationChanged(d->path, long(d->duration), long(d->position));
+            d->setState(KivoMediaPlayer::kStateStopped);
+        } else if (status == KivoMediaDecoder::InvalidMedia) {
+            d->fail(kKivoMediaErrorDemux);
+        } else if (status == KivoMediaDecoder::Loaded && d->autoPlay) {
+            d->autoPlay = false;
+            d->player->play();
+        }
+    });
+    QObject::connect(player, &KivoMediaDecoder::failed, q, [d](int error) { d->fail(d->mapError(error)); });
+    return player;
+}
+
 KivoMediaPlayer::KivoMediaPlayer(QObject *parent)
     : QObject(parent)
     , d(new KivoMediaPlayerPrivate(this))
@@ -127,66 +194,8 @@ void KivoMediaPlayer::setStreamManager(KivoStreamManager *manager) { d->streams 
 
 bool KivoMediaPlayer::initialize()
 {
-    if (d->initialized)
-        return true;
+    // The decoder, and the media library behind it, comes with the first file loaded.
     d->initialized = true;
-    d->player = KivoMediaBackend::instance()->createDecoder(this);
-    d->player->setNotifyInterval(kPositionIntervalMs);
-    d->player->setVolume(d->volume);
-
-    connect(d->player, &KivoMediaDecoder::frameReady, this, [this](const QImage &frame) {
-        if (d->firstFrame.isNull())
-            d->firstFrame = frame;
-        d->resolution = frame.size();
-        if (!d->publish || !d->streams)
-            return;
-        const QString self = d->streams->localUserId();
-        if (self.isEmpty())
-            return;
-        auto aux = d->streams->queryUserStream(self, false);
-        if (!aux)
-            aux = d->streams->attachUserStream(self, QString(), false);
-        if (aux->playState() != 2)
-            aux->enablePlay(true);
-        aux->deliverFrame(frame);
-    });
-    connect(d->player, &KivoMediaDecoder::stateChanged, this, [this](int state) {
-        switch (state) {
-        case KivoMediaDecoder::Playing:
-            d->setState(kStatePlaying);
-            break;
-        case KivoMediaDecoder::Paused:
-            d->setState(kStatePaused);
-            break;
-        default:
-            d->setState(d->path.isEmpty() ? kStateIdle : kStateStopped);
-            break;
-        }
-    });
-    connect(d->player, &KivoMediaDecoder::durationChanged, this, [this](qint64 duration) {
-        d->duration = duration;
-        emit currentDurationChanged(d->path, long(d->duration), long(d->position));
-    });
-    connect(d->player, &KivoMediaDecoder::positionChanged, this, [this](qint64 position) {
-        d->position = position;
-        emit currentDurationChanged(d->path, long(d->duration), long(d->position));
-    });
-    connect(d->player, &KivoMediaDecoder::videoAvailableChanged, this, [this](bool available) {
-        d->videoAvailable = available;
-    });
-    connect(d->player, &KivoMediaDecoder::statusChanged, this, [this](int status) {
-        if (status == KivoMediaDecoder::EndOfMedia) {
-            d->position = d->duration;
-            emit currentDurationChanged(d->path, long(d->duration), long(d->position));
-            d->setState(kStateStopped);
-        } else if (status == KivoMediaDecoder::InvalidMedia) {
-            d->fail(kKivoMediaErrorDemux);
-        } else if (status == KivoMediaDecoder::Loaded && d->autoPlay) {
-            d->autoPlay = false;
-            d->player->play();
-        }
-    });
-    connect(d->player, &KivoMediaDecoder::failed, this, [this](int error) { d->fail(d->mapError(error)); });
     return true;
 }
 
@@ -197,7 +206,8 @@ void KivoMediaPlayer::reset(const QString &path, bool autoPlay)
     KivoMediaJournal::record(QStringLiteral("KivoMediaPlayer::reset"), {path, autoPlay});
     initialize();
     KIVO_LOG("RoomEngine", "[%s][%s] path: %s, auto play: %d", qUtf8Printable(path), int(autoPlay));
-    d->player->stop();
+    if (d->player)
+        d->player->stop();
     d->firstFrame = QImage();
     d->resolution = QSize();
     d->duration = 0;
@@ -206,7 +216,8 @@ void KivoMediaPlayer::reset(const QString &path, bool autoPlay)
     d->autoPlay = false;
     d->path = path;
     if (path.isEmpty()) {
-        d->player->setSource(QString());
+        if (d->player)
+            d->player->setSource(QString());
         d->setState(kStateIdle);
         return;
     }
@@ -222,7 +233,7 @@ void KivoMediaPlayer::reset(const QString &path, bool autoPlay)
         return;
     }
     d->autoPlay = autoPlay;
-    d->player->setSource(info.absoluteFilePath());
+    d->decoder()->setSource(info.absoluteFilePath());
     d->setState(kStateStopped);
 }
 
@@ -245,7 +256,7 @@ void KivoMediaPlayer::pause(Completion completion)
         d->complete(completion, kKivoMediaErrorFile);
         return;
     }
-    d->player->pause();
+    d->decoder()->pause();
     d->complete(completion, 0);
 }
 
@@ -258,7 +269,7 @@ void KivoMediaPlayer::resume(Completion completion)
 void KivoMediaPlayer::play(Completion completion)
 {
     initialize();
-    if (d->path.isEmpty() || !d->player->isAvailable()) {
+    if (d->path.isEmpty() || !d->decoder()->isAvailable()) {
         if (!d->path.isEmpty())
             d->fail(kKivoMediaErrorStreamNotSupported);
         d->complete(completion, d->path.isEmpty() ? kKivoMediaErrorFile : kKivoMediaErrorStreamNotSupported);
@@ -271,7 +282,8 @@ void KivoMediaPlayer::play(Completion completion)
 void KivoMediaPlayer::stop(Completion completion)
 {
     initialize();
-    d->player->stop();
+    if (d->player)
+        d->player->stop();
     d->complete(completion, 0);
 }
 
@@ -281,7 +293,7 @@ void KivoMediaPlayer::seek(int positionMs)
     initialize();
     if (d->path.isEmpty())
         return;
-    d->player->setPosition(qMax(0, positionMs));
+    d->decoder()->setPosition(qMax(0, positionMs));
 }
 
 void KivoMediaPlayer::setVolume(int volume)

@@ -33,6 +33,9 @@ public:
 
     // The stream manager whose own sharing stream takes the published frames.
     void setStreamManager(KivoStreamManager *manager);
+    // Makes the player ready; the decoder of the media backend (and the media library behind it)
+    // is made only with the first file loaded, so that a meeting that shares no file never starts
+    // it.
     bool initialize();
     bool isInitialized() const;
 

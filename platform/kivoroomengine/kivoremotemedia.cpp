@@ -4,8 +4,19 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomoduleentry.h"
 
+#include <QtConcurrent>
+
 namespace {
 const char kModule[] = "RoomEngine";
+const QString kMediaLibrary = QStringLiteral("libKivoRoomMedia.so");
+
+// The media library's factory, loaded once by the first thread that asks (any other waits for it).
+KivoRemoteMedia::Factory mediaFactory()
+{
+    // A missing library is told once.
+    static const KivoRemoteMedia::Factory factory = KivoRemoteMedia::loadFactory(kMediaLibrary);
+    return factory;
+}
 
 // A publisher id as the server sends it: a whole number a double holds exactly, else none (0).
 qint64 feedId(const QJsonValue &value)
@@ -26,10 +37,24 @@ KivoRemoteMedia::Factory KivoRemoteMedia::loadFactory(const QString &fileName)
     return nullptr;
 }
 
+void KivoRemoteMedia::prepare()
+{
+    static const bool started = [] {
+        QtConcurrent::run([] {
+            if (!mediaFactory())
+                return;
+            QString error;
+            if (const auto start = reinterpret_cast<void (*)()>(kivoModuleEntry(kMediaLibrary, KIVO_REMOTE_MEDIA_PREPARE, &error)))
+                start();
+        });
+        return true;
+    }();
+    Q_UNUSED(started)
+}
+
 KivoRemoteMedia *KivoRemoteMedia::create(KivoStreamManager *streams, const QString &microphone, QObject *parent)
 {
-    // Loaded with the first meeting that has media; a missing library is told once.
-    static const Factory factory = loadFactory(QStringLiteral("libKivoRoomMedia.so"));
+    const Factory factory = mediaFactory();
     return factory ? factory(streams, microphone, parent) : nullptr;
 }
 

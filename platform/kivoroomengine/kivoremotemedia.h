@@ -5,10 +5,12 @@
 // members' publisher ids).
 //
 // The face lives in a library of its own (libKivoRoomMedia.so, beside this library: Janus over
-// Qt WebSockets, GStreamer's webrtcbin) that create() loads the first time a meeting has media,
-// so that programs start without GStreamer and what it loads. Without that library create()
-// gives null, the reason logged once per process, and the meeting goes on without media: chat,
-// rights and controls work, the seats show their members without video.
+// Qt WebSockets, GStreamer's webrtcbin), so that programs start without GStreamer and what it
+// loads. prepare() loads it, and starts GStreamer, on a thread of the pool as soon as meetings may
+// have media (the remote room is made), so that neither waits for the other nor holds up the
+// thread that asked; create() takes it (loading it itself when nothing prepared it). Without that
+// library create() gives null, the reason logged once per process, and the meeting goes on
+// without media: chat, rights and controls work, the seats show their members without video.
 //
 // join() connects with a grant, publishes and receives (a second join replaces the first);
 // setMemberFeeds() brings the members' publisher ids anew (feeds no member owns are dropped);
@@ -45,6 +47,8 @@ public:
         QHash<QString, Feeds> members; // the room's members' publisher ids, by member id
     };
 
+    // Loads the media library and starts GStreamer on a thread of the pool (once); returns at once.
+    static void prepare();
     // The media face on the engine's streams, with the sound server's capture device named
     // (empty: a test tone), a child of parent; null without the media library.
     static KivoRemoteMedia *create(KivoStreamManager *streams, const QString &microphone, QObject *parent);
@@ -74,5 +78,7 @@ signals:
     void idTaken(qint64 feed);
 };
 
-// The factory the media library exports (a KivoRemoteMedia::Factory).
+// The factory the media library exports (a KivoRemoteMedia::Factory), and its start of
+// GStreamer (void(), returns at once).
 #define KIVO_REMOTE_MEDIA_CREATE "kivo_remote_media_create"
+#define KIVO_REMOTE_MEDIA_PREPARE "kivo_remote_media_prepare"

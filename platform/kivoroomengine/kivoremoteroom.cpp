@@ -179,6 +179,8 @@ KivoRemoteRoom::KivoRemoteRoom(KivoRoomEngine *engine)
         return forward(operation, args, seq, std::move(finish));
     });
     connect(engine->roomManager(), &KivoRoomManager::currentRoomChanged, this, &KivoRemoteRoom::onRoomChanged);
+    // The media's library and GStreamer start meanwhile, ready by the time the grant comes.
+    KivoRemoteMedia::prepare();
     KIVO_LOG(kModule, "[%s][%s] rooms are kept at the server");
 }
 
@@ -649,6 +651,7 @@ void KivoRemoteRoom::applySharingEvent(const QString &kind, const QJsonObject &e
 
 void KivoRemoteRoom::onMediaGrant(const QJsonObject &grant)
 {
+    KIVO_LOG(kModule, "[%s][%s] media granted in room %s", qUtf8Printable(grant.value(QStringLiteral("room")).toString()));
     m_mediaGrant = grant;
     startMedia();
 }

@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 
@@ -27,6 +28,8 @@ namespace {
 struct BackendState
 {
     QMutex mutex;
+    KivoLocalBackend::DemoData demo = KivoLocalBackend::DemoData::Embedded;
+    QString folder; // the folder of the open store
     QString file;
     KivoStoreServer server; // set: the store is this PostgreSQL database, not the file
     bool serverOpen = false;
@@ -39,6 +42,31 @@ BackendState &state()
     static BackendState *s = new BackendState;
     return *s;
 }
+
+bool withDemoData()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().demo != KivoLocalBackend::DemoData::None;
+}
+
+// The members of the demo company.
+struct DemoMember
+{
+    int id;
+    int dept;
+    const char *name;
+    const char *mail;
+    const char *phone;
+    int admin;
+};
+const DemoMember kDemoMembers[] = {
+    {10001, 1, "Demo User", "demo@rilo.invalid", "13800000000", 1},
+    {10002, 2, "Alice Chen", "alice@rilo.invalid", "13800000002", 0},
+    {10003, 3, "Bob Li", "bob@rilo.invalid", "13800000003", 0},
+    {10004, 4, "Carol Wang", "carol@rilo.invalid", "13800000004", 0},
+    {10005, 5, "Dan Zhou", "dan@rilo.invalid", "13800000005", 0},
+    {10006, 2, "Eve Sun", "eve@rilo.invalid", "13800000006", 0},
+};
 
 constexpr int kPbkdf2Rounds = 20000;
 
@@ -112,12 +140,18 @@ bool migration1(QSqlDatabase &db)
     return true;
 }
 
-// Version 2: the demo company.
+// Version 2: the service plans, and the demo company (unless the store is made without it).
 bool migration2(QSqlDatabase &db)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    bool ok = run(db, QStringLiteral("INSERT INTO companies (id, name, app_id, edition, mode) VALUES (?, ?, ?, ?, ?)"),
-                  {KivoLocalBackend::kDemoCompanyId, QStringLiteral("Rilo Demo Company"), 1, 2, 1});
+    bool ok = run(db, QStringLiteral("INSERT INTO products (id, name, price_fen, purchase_duration, gift_duration) VALUES (?, ?, ?, ?, ?)"),
+                  {1, QStringLiteral("Monthly plan"), 9900, 30, 0});
+    ok = ok && run(db, QStringLiteral("INSERT INTO products (id, name, price_fen, purchase_duration, gift_duration) VALUES (?, ?, ?, ?, ?)"),
+                   {2, QStringLiteral("Yearly plan"), 99900, 365, 30});
+    if (!ok || !withDemoData())
+        return ok;
+    ok = run(db, QStringLiteral("INSERT INTO companies (id, name, app_id, edition, mode) VALUES (?, ?, ?, ?, ?)"),
+             {KivoLocalBackend::kDemoCompanyId, QStringLiteral("Rilo Demo Company"), 1, 2, 1});
     struct Dept { int id; int parent; const char *name; };
     const Dept depts[] = {{1, 0, "Rilo Demo Company"}, {2, 1, "Engineering"}, {3, 1, "Sales"},
                           {4, 1, "Support"}, {5, 2, "Video Team"}};
@@ -127,16 +161,7 @@ bool migration2(QSqlDatabase &db)
                        {d.id, KivoLocalBackend::kDemoCompanyId, d.parent == 0 ? QVariant() : QVariant(d.parent),
                         QString::fromUtf8(d.name), sort++});
     }
-    struct Member { int id; int dept; const char *name; const char *mail; const char *phone; int admin; };
-    const Member members[] = {
-        {10001, 1, "Demo User", "demo@rilo.invalid", "13800000000", 1},
-        {10002, 2, "Alice Chen", "alice@rilo.invalid", "13800000002", 0},
-        {10003, 3, "Bob Li", "bob@rilo.invalid", "13800000003", 0},
-        {10004, 4, "Carol Wang", "carol@rilo.invalid", "13800000004", 0},
-        {10005, 5, "Dan Zhou", "dan@rilo.invalid", "13800000005", 0},
-        {10006, 2, "Eve Sun", "eve@rilo.invalid", "13800000006", 0},
-    };
-    for (const Member &m : members) {
+    for (const DemoMember &m : kDemoMembers) {
         const QString name = QString::fromUtf8(m.name);
         ok = ok && run(db, QStringLiteral("INSERT INTO members (id, company_id, department_id, name, short_name, email,"
                                           " cellphone, country_code, is_admin, conference_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -149,10 +174,6 @@ bool migration2(QSqlDatabase &db)
         ok = ok && run(db, QStringLiteral("INSERT INTO rooms (id, company_id, name, capacity, location) VALUES (?, ?, ?, ?, ?)"),
                        {r.id, KivoLocalBackend::kDemoCompanyId, QString::fromUtf8(r.name), r.capacity, QStringLiteral("HQ")});
     }
-    ok = ok && run(db, QStringLiteral("INSERT INTO products (id, name, price_fen, purchase_duration, gift_duration) VALUES (?, ?, ?, ?, ?)"),
-                   {1, QStringLiteral("Monthly plan"), 9900, 30, 0});
-    ok = ok && run(db, QStringLiteral("INSERT INTO products (id, name, price_fen, purchase_duration, gift_duration) VALUES (?, ?, ?, ?, ?)"),
-                   {2, QStringLiteral("Yearly plan"), 99900, 365, 30});
     ok = ok && run(db, QStringLiteral("INSERT INTO trade_flow (member_id, sub_id, type, delta_time, description, create_time)"
                                       " VALUES (?, ?, ?, ?, ?, ?)"),
                    {KivoLocalBackend::kDemoUserId, QStringLiteral(""), 1, 600, QStringLiteral("New user gift"), now});
@@ -169,9 +190,12 @@ bool migration3(QSqlDatabase &db)
 // Version 4: bookings of the demo company's meeting rooms, so that the room pickers show busy
 // and free rooms: a weekly review in "Room Borealis" from the next day at 09:00 and a one-off
 // training in "Room Cirrus" two days later at 15:00 (local times of the first start).
-// Existing meetings stay as they are; a seeded meeting whose number is taken is left out.
+// Existing meetings stay as they are; a seeded meeting whose number is taken is left out. A
+// store without the demo company gets none.
 bool migration4(QSqlDatabase &db)
 {
+    if (!withDemoData())
+        return true;
     struct Booking
     {
         const char *number;
@@ -346,6 +370,12 @@ QString KivoLocalBackend::fileNameIn(const QString &folder)
     return QDir(folder).filePath(QStringLiteral("rilo-local.sqlite"));
 }
 
+void KivoLocalBackend::setDemoData(DemoData demo)
+{
+    QMutexLocker lock(&state().mutex);
+    state().demo = demo;
+}
+
 void KivoLocalBackend::setStoreServer(const KivoStoreServer &server)
 {
     QMutexLocker lock(&state().mutex);
@@ -364,6 +394,10 @@ bool KivoLocalBackend::open(const QString &folder)
     // (SQLite gives its journal files the mode of the database file).
     if (folder.isEmpty() || !kivoMakePrivateFolder(folder))
         return false;
+    {
+        QMutexLocker lock(&state().mutex);
+        state().folder = folder;
+    }
     if (storeServer().isSet())
         return openServer();
     const QString file = fileNameIn(folder);
@@ -409,7 +443,17 @@ bool KivoLocalBackend::openedDatabaseReady()
         state().openError = problem.trimmed();
         return false;
     }
-    applyDemoPassword(db);
+    DemoData demo = DemoData::Embedded;
+    QString folder;
+    {
+        QMutexLocker lock(&state().mutex);
+        demo = state().demo;
+        folder = state().folder;
+    }
+    if (demo == DemoData::Embedded)
+        applyDemoPassword(db);
+    else
+        applyServedDemoPasswords(db, folder, demo);
     QMutexLocker lock(&state().mutex);
     state().openError.clear();
     return true;
@@ -542,6 +586,75 @@ void KivoLocalBackend::applyDemoPassword(QSqlDatabase db)
     const QByteArray salt = newSalt();
     run(db, QStringLiteral("UPDATE members SET pwd_salt = ?, pwd_hash = ? WHERE id = ?"),
         {QString::fromLatin1(salt), QString::fromLatin1(passwordHash(password, salt)), kDemoUserId});
+}
+
+namespace {
+
+// A password of 12 letters and digits, both in it (what the sign-in page accepts).
+QString randomPassword()
+{
+    static const char kLetters[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ";
+    static const char kDigits[] = "23456789";
+    QRandomGenerator *random = QRandomGenerator::system();
+    QString password;
+    password += QLatin1Char(kLetters[random->bounded(int(sizeof kLetters) - 1)]);
+    password += QLatin1Char(kDigits[random->bounded(int(sizeof kDigits) - 1)]);
+    while (password.size() < 12) {
+        const bool digit = random->bounded(4) == 0;
+        password += QLatin1Char(digit ? kDigits[random->bounded(int(sizeof kDigits) - 1)]
+                                      : kLetters[random->bounded(int(sizeof kLetters) - 1)]);
+    }
+    std::shuffle(password.begin(), password.end(), *random);
+    return password;
+}
+
+} // namespace
+
+void KivoLocalBackend::applyServedDemoPasswords(QSqlDatabase db, const QString &folder, DemoData demo)
+{
+    // The deployment file ships with the program: its demo password is known to anyone.
+    const QString known = kivoDeploymentText(QStringLiteral("local_demo_password"));
+    QStringList lines;
+    for (const DemoMember &m : kDemoMembers) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT pwd_salt, pwd_hash FROM members WHERE id = ? AND lower(email) = ?"));
+        q.addBindValue(m.id);
+        q.addBindValue(QString::fromLatin1(m.mail));
+        if (!q.exec() || !q.next())
+            continue;
+        const bool none = q.value(1).isNull();
+        const bool isPublic = !none && !known.isEmpty()
+                             && checkPassword(known, q.value(0).toByteArray(), q.value(1).toByteArray());
+        if (demo == DemoData::None) {
+            if (isPublic && run(db, QStringLiteral("UPDATE members SET pwd_salt = NULL, pwd_hash = NULL WHERE id = ?"), {m.id}))
+                KIVO_LOG_WARN("KivoLocalBackend", "[WARN][%s][%s] demo account %s had the demo password of the deployment "
+                                                  "file, which anyone may read: it has no password now",
+                              m.mail);
+            continue;
+        }
+        if (!none && !isPublic)
+            continue;
+        const QString password = randomPassword();
+        const QByteArray salt = newSalt();
+        if (run(db, QStringLiteral("UPDATE members SET pwd_salt = ?, pwd_hash = ? WHERE id = ?"),
+                {QString::fromLatin1(salt), QString::fromLatin1(passwordHash(password, salt)), m.id}))
+            lines << QStringLiteral("%1 %2\n").arg(QLatin1String(m.mail), password);
+    }
+    if (lines.isEmpty())
+        return;
+    const QString path = QDir(folder).filePath(QLatin1String(kDemoAccountsFile));
+    QFile file(path);
+    // Owner-only from its first byte; never anywhere else.
+    if (!kivoMakePrivateFile(path) || !file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        KIVO_LOG_WARN("KivoLocalBackend", "[WARN][%s][%s] %s cannot be written: the demo accounts' new passwords are lost",
+                      qUtf8Printable(path));
+        return;
+    }
+    if (file.size() == 0)
+        file.write("# Demo accounts of this store, each with its password (made at random): mail password\n");
+    file.write(lines.join(QString()).toUtf8());
+    KIVO_LOG("KivoLocalBackend", "[%s][%s] %d demo account(s) got a password made at random: see %s", lines.size(),
+             qUtf8Printable(path));
 }
 
 namespace {
@@ -679,18 +792,33 @@ QString KivoLocalBackend::value(const QString &table, const QString &key, bool *
     return r.value(QStringLiteral("value")).toString();
 }
 
-bool KivoLocalBackend::mayReadDocument(const QString &docsId, const QString &memberId)
+bool KivoLocalBackend::validFileName(const QString &name)
+{
+    if (name.isEmpty() || name != name.trimmed() || name == QLatin1String(".") || name == QLatin1String("..")
+        || name.toUtf8().size() > kMaxFileNameBytes)
+        return false;
+    for (const QChar c : name) {
+        const ushort u = c.unicode();
+        const bool turnsDirection = (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069);
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control
+            || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph || turnsDirection)
+            return false;
+    }
+    return true;
+}
+
+bool KivoLocalBackend::mayReadDocument(const QString &docsId, const QString &memberId, bool deviceSpace)
 {
     if (docsId.isEmpty())
         return false;
     bool numeric = false;
     const qint64 member = memberId.toLongLong(&numeric);
     const qint64 me = numeric ? member : 0;
-    return !row(QStringLiteral("SELECT f.id FROM files f WHERE f.docs_id = ? AND (f.space = 2"
+    return !row(QStringLiteral("SELECT f.id FROM files f WHERE f.docs_id = ? AND ((f.space = 2 AND ? <> 0)"
                                " OR (f.space = 0 AND ? <> 0 AND f.owner_id = ?)"
                                " OR (f.space = 1 AND f.owner_id <> 0"
                                " AND f.owner_id = (SELECT m.company_id FROM members m WHERE m.id = ?))) LIMIT 1"),
-                {docsId, me, me, me})
+                {docsId, deviceSpace ? 1 : 0, me, me, me})
                 .isEmpty();
 }
 

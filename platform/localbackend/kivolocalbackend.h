@@ -9,6 +9,13 @@
 // "local_demo_password" (stored only as a salted PBKDF2 hash); without that setting the demo
 // user has no password and password sign-in fails.
 //
+// That is the embedded default's demo data. A store that strangers reach (rilo-server's) is
+// made without the demo company (setDemoData(None)), and the deployment's demo password, which
+// anyone who has the program may read, is never a password there: a demo user that has it loses
+// it. A trial server's store (Trial) gets the demo company, and each of its members without a
+// password (or with the deployment's) gets one made at random, written only to the owner-only
+// file kDemoAccountsFile of the store folder (one "mail password" line each), never to a log.
+//
 // Every thread gets its own connection (database()). Statements bind their parameters; they
 // are written so that SQLite and PostgreSQL both take them (upserts with ON CONFLICT, new ids
 // with RETURNING, no SQLite-only functions).
@@ -28,6 +35,11 @@ public:
     static constexpr int kSchemaVersion = 11;
     static constexpr quint32 kDemoCompanyId = 1001;
     static constexpr quint32 kDemoUserId = 10001;
+    static constexpr const char *kDemoAccountsFile = "demo-accounts.txt";
+
+    enum class DemoData { Embedded, None, Trial };
+    // Which demo data the stores opened from now on get (Embedded unless set).
+    static void setDemoData(DemoData demo);
 
     // Opens (creating and migrating) "<folder>/rilo-local.sqlite". The folder is owner-only
     // (0700), the file and its journals too (0600). False when the folder or the file cannot
@@ -66,12 +78,22 @@ public:
     static QByteArray passwordHash(const QString &password, const QByteArray &saltHex);
     static bool checkPassword(const QString &password, const QByteArray &saltHex, const QByteArray &hashHex);
 
+    // The name a cloud-disk file or folder, and an uploaded document, may get: not empty, no
+    // path separator, not "." or "..", no control character, no line or paragraph separator, no
+    // character that turns the direction of the text around it (the bidirectional embeddings,
+    // overrides and isolates, which make "report\u202Efdp.exe" show as "reportexe.pdf"), no space
+    // at either end, at most kMaxFileNameBytes in UTF-8 (what a file system takes for one name,
+    // so that a file can always be saved under its name).
+    static constexpr int kMaxFileNameBytes = 255;
+    static bool validFileName(const QString &name);
+
     // The docs id of a cloud-disk share token that has not expired; empty otherwise.
     static QString resolveShareToken(const QString &token, QString *fileId = nullptr);
     // Whether a member (its id as text; empty: nobody signed in) reaches a document through the
     // cloud disk: a file of the member's own space, of its company's space or of this device's
-    // space holds that docs id.
-    static bool mayReadDocument(const QString &docsId, const QString &memberId);
+    // space holds that docs id. deviceSpace false leaves this device's space out (a server
+    // has no such device: its members reach only their own and their company's files).
+    static bool mayReadDocument(const QString &docsId, const QString &memberId, bool deviceSpace = true);
 
     // What the document library made of a converted document: its page count, the size of its
     // first page (pixels), the address it is served from and who uploaded it (the library's
@@ -94,4 +116,7 @@ private:
     static bool openedDatabaseReady();
     static bool migrate(QSqlDatabase db);
     static void applyDemoPassword(QSqlDatabase db);
+    // A server's store: the deployment's demo password is taken away (None) or replaced by
+    // passwords made at random (Trial), written to the store folder's demo accounts file.
+    static void applyServedDemoPasswords(QSqlDatabase db, const QString &folder, DemoData demo);
 };

@@ -6,6 +6,20 @@
 // over the cap or the caller cancels, the whole group is killed (SIGKILL); when the program
 // ends, whatever it left running in its group is killed too, so nothing of it stays behind.
 //
+// A confined run (for programs that read files from strangers) further takes from the program:
+//  - the network: it runs in a network namespace of its own (nothing but a loopback that is
+//    down), made where the system lets this user make one (as root, or in a user namespace of
+//    its own that maps only this user), and a seccomp filter refuses it every socket but local
+//    (AF_UNIX) ones in any case;
+//  - privileges: PR_SET_NO_NEW_PRIVS (no set-id program gives it more), and the seccomp filter
+//    refuses ptrace, other processes' memory, mounts, new namespaces, the kernel's keyrings,
+//    BPF, performance counters, io_uring and module loading (EPERM);
+//  - the shared temporary folder: TMPDIR (TMP, TEMP) name a folder of its own, owner-only,
+//    removed after the run, unless the environment given names TMPDIR itself;
+//  - big files: RLIMIT_FSIZE (fileBytes; a write past it ends it with SIGXFSZ).
+// Where the system refuses a part (no namespaces allowed, no seccomp), the program runs without
+// it and a warning says so, once per part and process.
+//
 // run() blocks the calling thread until the program and its group are gone; it is safe from
 // any thread and holds no lock.
 
@@ -22,6 +36,8 @@ struct KivoProcessLimits
     int cpuSeconds = 20;           // RLIMIT_CPU (SIGXCPU, then SIGKILL)
     qint64 memoryBytes = 0;        // RLIMIT_AS; 0: none
     qint64 outputBytes = 64 << 20; // standard output kept; more ends the run
+    qint64 fileBytes = 0;          // RLIMIT_FSIZE; 0: none
+    bool confined = false;         // see above
 };
 
 class KivoLimitedProcess
@@ -61,4 +77,7 @@ public:
     // Whether memoryBytes is applied: not in builds with a sanitizer, whose shadow memory an
     // address-space limit breaks.
     static bool memoryLimitUsable();
+    // Whether a confined run may ptrace: only in builds with a sanitizer, whose leak check at
+    // the program's end traces its threads.
+    static bool tracingAllowed();
 };

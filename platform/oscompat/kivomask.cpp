@@ -21,7 +21,9 @@ const QStringList &secretJsonKeys()
                                      QStringLiteral("token"), QStringLiteral("token_id"),
                                      QStringLiteral("room_token"), QStringLiteral("code"),
                                      QStringLiteral("sign"), QStringLiteral("pwd"),
-                                     QStringLiteral("verify_code"), QStringLiteral("conference_password")};
+                                     QStringLiteral("verify_code"), QStringLiteral("conference_password"),
+                                     QStringLiteral("secret"), QStringLiteral("access_token"),
+                                     QStringLiteral("admin_key"), QStringLiteral("url_protocol_secret")};
     return keys;
 }
 

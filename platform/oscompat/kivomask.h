@@ -14,7 +14,8 @@ QString kivoMask(const QString &text);
 QString kivoMaskUrl(const QUrl &url);
 QString kivoMaskUrl(const QString &url);
 // Replaces the values of the members password, share_token, token, token_id, room_token,
-// code, sign, pwd, verify_code and conference_password (any case, at any depth, also in JSON
+// code, sign, pwd, verify_code, conference_password, secret, access_token, admin_key and
+// url_protocol_secret (any case, at any depth, also in JSON
 // carried as text inside a value) with "***"; a number under code (a result code) stays.
 // Text that is not JSON is returned with those members' values masked as far as they can be
 // found, to the end of the text for a value that is cut off.

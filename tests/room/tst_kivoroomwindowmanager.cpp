@@ -718,7 +718,9 @@ private slots:
         KivoRoomEngine *engine = core()->roomService()->roomEngine();
         QTRY_COMPARE(engine->mediaPlayer()->currentMediaFilePath(), path);
         KivoVideoSourceFactory *sources = core()->roomService()->videoSourceFactory();
-        QTRY_VERIFY_WITH_TIMEOUT(sources->isMediaFileSharingExistsOfUser("me"), 10000);
+        // The first file of the process starts GStreamer (with a fresh home, its plugin registry
+        // is made first).
+        QTRY_VERIFY_WITH_TIMEOUT(sources->isMediaFileSharingExistsOfUser("me"), 60000);
         QTRY_COMPARE(currentScene("0"), QString("sharing"));
     }
 

@@ -67,3 +67,22 @@ target_link_libraries(tst_riloserverload PRIVATE riloserver)
 add_dependencies(tst_riloserverload rilo-server)
 target_compile_definitions(tst_riloserverload PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>")
 set_tests_properties(tst_riloserverload PROPERTIES LABELS net)
+# What strangers may try against the program: guessing, back-off, demo data.
+target_link_libraries(tst_riloserverabuse PRIVATE riloserver)
+add_dependencies(tst_riloserverabuse rilo-server)
+target_compile_definitions(tst_riloserverabuse PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>")
+set_tests_properties(tst_riloserverabuse PROPERTIES LABELS net)
+# What one member's documents may take: the limits with real sockets on loopback, a stand-in
+# converter that works while the test holds a lock (the limited-process runner's misbehaving
+# program), and a large picture made with zlib.
+target_link_libraries(tst_rilodocumentlimits PRIVATE riloserver z)
+add_dependencies(tst_rilodocumentlimits rilo_test_budgeted)
+target_compile_definitions(tst_rilodocumentlimits PRIVATE RILO_TEST_BUDGETED="$<TARGET_FILE:rilo_test_budgeted>")
+# It looks for left-over copies of that program by name, as the limited-process test does.
+set_tests_properties(tst_rilodocumentlimits PROPERTIES LABELS net RESOURCE_LOCK rilo_test_budgeted)
+# The serve scripts, run as a user runs them (with the build's rilo-server and the system's
+# Janus) in a private network namespace the test makes.
+add_dependencies(tst_riloservescripts rilo-server)
+target_compile_definitions(tst_riloservescripts PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>"
+  RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+set_tests_properties(tst_riloservescripts PROPERTIES LABELS net)

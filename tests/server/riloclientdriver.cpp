@@ -1,6 +1,7 @@
 // A Rilo client for the networked end-to-end tests: the program's own application object,
 // services and windows (offscreen), with the HOME and deployment folder the test gives it
-// (RILO_TEST_TMP), using the backend server named by RILO_DRIVER_SERVER. The test steers it over
+// (RILO_TEST_TMP), using the backend server named by RILO_DRIVER_SERVER (none: the embedded
+// backend, whose demo account takes the password RILO_DRIVER_DEMO_PASSWORD). The test steers it over
 // standard input, one command per line, and reads one answer line per command on standard
 // output: "@ ok [value]" or "@ fail <why>". Every command waits on a condition with a bound.
 //
@@ -25,6 +26,14 @@
 //   signed-in                     answers whether the account service still has the account
 //   meet MEETING                  joins the meeting from the home screen; answers once in the
 //                                 meeting's room
+//   join-timed MEETING ID|-       puts MEETING into the home window's join box and clicks its
+//                                 join button, then waits until a seat painted a frame of member
+//                                 ID (-: of any other member); answers "ok CLICK ROOM MEDIA FRAME
+//                                 PAINT CPU": the monotonic clock (ns) at the click, when the own
+//                                 member was in the room, when the media session began to connect
+//                                 (0 without one), when the member's first frame arrived and when a
+//                                 seat had painted one of its frames; CPU the time (ns) the
+//                                 program's thread ran from the click to that paint
 //   members [IDS]                 the ids of the room's members, sorted, "|"-separated (waits
 //                                 until they are IDS, when given)
 //   say TEXT                      writes TEXT (no spaces) in the chat; answers the code
@@ -116,6 +125,8 @@
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
 #include "services/kivoroomservice.h"
+#include "signin/kivolistvieweditor.h"
+#include "video/kivovideosourceplayer.h"
 #include "home/kivohomecontroller.h"
 #include "home/kivohomewindow.h"
 #include "platform/kivoutils/kivolineedit.h"
@@ -139,7 +150,10 @@
 #include <QLineEdit>
 #include <QMutex>
 #include <QSignalSpy>
+#include <QPointer>
+#include <QSet>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -237,6 +251,14 @@ qint64 monotonicNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// CPU time of the calling thread.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 void answer(const QString &text)
 {
     std::cout << "@ " << text.toStdString() << std::endl;
@@ -297,6 +319,98 @@ private:
         connect(engine()->roomManager(), &KivoRoomManager::memberOffline, this,
                 [this](const QString &, const QString &id) { m_leftNs.insert(id, monotonicNs()); });
         return QStringLiteral("ok");
+    }
+
+    QString joinTimed(const QString &meeting, const QString &member)
+    {
+        auto *home = KivoTestStart::homeWindow() ? KivoTestStart::homeWindow()->findChild<KivoConferenceHomeWindow *>() : nullptr;
+        auto *box = home ? home->findChild<KivoListViewEditor *>(QStringLiteral("list_conference_history")) : nullptr;
+        auto *join = home ? home->findChild<KivoToolButton *>(QStringLiteral("btn_attend_history")) : nullptr;
+        // The home page, where the join box is.
+        if (auto *page = home ? home->findChild<KivoToolButton *>(QStringLiteral("btn_home_page")) : nullptr)
+            page->click();
+        if (!box || !join || !QTest::qWaitFor([join] { return join->isVisible(); }, kWaitMs))
+            return QStringLiteral("fail no join box on the home screen");
+        // As typed (the box's list of earlier meetings stays closed).
+        box->lineEdit()->setText(meeting);
+        const auto selfId = [] { return room() && room()->self() ? room()->self()->id() : QString(); };
+        const auto watched = [&](const QString &id) { return !id.isEmpty() && id != selfId() && (member == QLatin1String("-") || id == member); };
+        // The member's first frame, seen on the thread that delivers it.
+        const auto frameNs = std::make_shared<std::atomic<qint64>>(0);
+        QSet<const KivoStreamModelQt *> hooked;
+        qint64 roomNs = 0, mediaNs = 0, paintNs = 0;
+        // A seat's paint of the member's frame, seen right after the paint.
+        struct PaintWatch : QObject
+        {
+            std::function<void(KivoVideoSourcePlayer *)> painted;
+            bool eventFilter(QObject *watchedObject, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    if (auto *player = qobject_cast<KivoVideoSourcePlayer *>(watchedObject->parent()))
+                        QMetaObject::invokeMethod(this, [this, player = QPointer<KivoVideoSourcePlayer>(player)] {
+                            if (player)
+                                painted(player);
+                        }, Qt::QueuedConnection);
+                return false;
+            }
+        } paints;
+        qint64 paintCpuNs = 0;
+        paints.painted = [&](KivoVideoSourcePlayer *player) {
+            if (!paintNs && player->drawnFrameCount() > 0 && player->source() && watched(player->source()->id())) {
+                paintNs = monotonicNs();
+                paintCpuNs = threadCpuNs();
+            }
+        };
+        qApp->installEventFilter(&paints);
+        // The moments the program's own log tells: the own member in the room, the media grant
+        // taken (the media session made).
+        const int logFrom = m_log.count();
+        const auto look = [&] {
+            if (!roomNs)
+                roomNs = m_log.madeAtNs(QStringLiteral("[KivoRoomManager::finishEntry] entered room"), logFrom);
+            if (!mediaNs)
+                mediaNs = m_log.madeAtNs(QStringLiteral("[KivoJanusMedia::connectSession] media room"), logFrom);
+            if (roomNs && !frameNs->load()) {
+                for (const StreamModel &stream : engine()->streamManager()->streams()) {
+                    if (!stream || !stream->isMainStream() || !watched(stream->userId()) || hooked.contains(stream.data()))
+                        continue;
+                    hooked.insert(stream.data());
+                    connect(stream.data(), &KivoStreamModelQt::frameAvailable, stream.data(), [frameNs] {
+                        qint64 none = 0;
+                        frameNs->compare_exchange_strong(none, monotonicNs());
+                    }, Qt::DirectConnection);
+                    // One that came before it was watched counts from now.
+                    qint64 none = 0;
+                    if (stream->deliveredFrameCount() > 0)
+                        frameNs->compare_exchange_strong(none, monotonicNs());
+                }
+            }
+            return paintNs != 0 && frameNs->load() != 0;
+        };
+        // Looked at every millisecond, so that each moment is taken within about one.
+        QTimer tick;
+        tick.setInterval(1);
+        QEventLoop loop;
+        connect(&tick, &QTimer::timeout, &loop, [&] {
+            if (look())
+                loop.quit();
+        });
+        QTimer bound;
+        bound.setSingleShot(true);
+        connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+        const qint64 clickNs = monotonicNs();
+        const qint64 clickCpuNs = threadCpuNs();
+        QTest::mouseClick(join, Qt::LeftButton);
+        tick.start();
+        bound.start(3 * kWaitMs);
+        loop.exec();
+        qApp->removeEventFilter(&paints);
+        if (!roomNs)
+            return QStringLiteral("fail not in the room");
+        if (!frameNs->load() || !paintNs)
+            return QStringLiteral("fail no frame of %1 %2").arg(member, frameNs->load() ? QStringLiteral("painted") : QStringLiteral("arrived"));
+        return QStringLiteral("ok %1 %2 %3 %4 %5 %6").arg(clickNs).arg(roomNs).arg(mediaNs).arg(frameNs->load()).arg(paintNs)
+            .arg(paintCpuNs - clickCpuNs);
     }
 
     // Waits until the meeting window showed the notice `text` of that kind once more than when
@@ -1060,6 +1174,8 @@ private slots:
                 result = back();
             else if (command == QLatin1String("meet") && words.size() == 2)
                 result = meet(words.at(1));
+            else if (command == QLatin1String("join-timed") && words.size() == 3)
+                result = joinTimed(words.at(1), words.at(2));
             else if (command == QLatin1String("members"))
                 result = members(words.value(1));
             else if (command == QLatin1String("say") && words.size() == 2)
@@ -1168,11 +1284,13 @@ int main(int argc, char *argv[])
     RiloClientDriver driver;
     const QByteArray server = qgetenv("RILO_DRIVER_SERVER");
     const QByteArray profile = qgetenv("RILO_DRIVER_PROFILE");
+    // Without a server: the local demo account's password for the embedded backend.
+    const QByteArray demoPassword = qgetenv("RILO_DRIVER_DEMO_PASSWORD");
     // The test's options are not the driver's: Qt Test sees the program name only.
     (void)argc;
     int testArgc = 1;
     return KivoTestStart::execOnProgram(&driver, QStringLiteral("{rilo-driver-%1}").arg(QString::fromUtf8(profile)),
-                                        QByteArray(), testArgc, argv, QByteArray(), {},
+                                        demoPassword, testArgc, argv, QByteArray(), {},
                                         QByteArray("appdc_server_url=") + server + "\n");
 }
 

@@ -8,7 +8,7 @@
 // the query's answer. Nothing the log keeps holds the password or the session token. Room
 // messages (intent replies, the connection's loss and return, the network error of an intent
 // while it is down) reach the room listener on its context's thread, and nothing once the
-// context is gone.
+// context is gone; the connection's own thread has the crash handler's alternate stack.
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
@@ -16,6 +16,7 @@
 #include "platform/oscompat/kivoprocess.h"
 #include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivoserverlistening.h"
+#include "tests/support/kivotestdriverclient.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QDir>
@@ -28,6 +29,7 @@
 #include <QWebSocket>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -182,6 +184,7 @@ private slots:
     void requestsAreServedByTheServer();
     void anUnansweredRequestGetsTheNetworkError();
     void roomRepliesReachTheLivingListenerOnly();
+    void theConnectionsThreadHasAnAlternateStack();
     void lossAndReturnWithoutANewSignIn();
     void aSilentServerIsTakenForLost();
     void orderPaymentComesBackAsTheQueryAnswer();
@@ -209,7 +212,7 @@ bool TestKivoAppDCRemote::startServer(const QString &listen)
     m_server->setProcessEnvironment(env);
     m_server->start(QStringLiteral(RILO_SERVER_PROGRAM),
                     {QStringLiteral("--listen"), listen, QStringLiteral("--store"), m_dir.filePath(QStringLiteral("store")),
-                     QStringLiteral("--log"), m_dir.filePath(QStringLiteral("server.log"))});
+                     QStringLiteral("--log"), m_dir.filePath(QStringLiteral("server.log")), QStringLiteral("--demo-data")});
     if (!m_server->waitForStarted())
         return false;
     m_url = kivoServerListeningUrl(*m_server, 20000);
@@ -227,9 +230,12 @@ void TestKivoAppDCRemote::initTestCase()
     QVERIFY(m_dir.isValid());
     // Requests time out after 15 s / 4 here, the reconnection pauses shrink alike.
     m_scale = std::make_unique<KivoScopedTimeScale>(0.25);
-    // The server (a child) reads the same deployment file: the demo account's password.
-    QVERIFY(KivoTestStart::useDeployment(m_dir.path(), QByteArray("[deployment]\nlocal_demo_password=") + kDemoPassword + "\n"));
+    // The server (a child) reads the same deployment file: no demo password the program would
+    // ship; the demo account of its trial store gets one as a user does.
+    QVERIFY(KivoTestStart::useDeployment(m_dir.path(), QByteArray("[deployment]\n")));
     QVERIFY(startServer(QStringLiteral("127.0.0.1:0")));
+    QVERIFY(KivoTestDriverClient::givePassword(m_url, m_dir.filePath(QStringLiteral("store/verification-outbox.txt")), kDemoMail,
+                                               kDemoPassword));
     kivo_appdc_set_server_url(m_url.toString().toUtf8().constData());
     KivoAppDCTesting::reset();
     kivo_appdc_logger_set_folder(m_dir.filePath(QStringLiteral("clientlog")).toUtf8().constData(), 0);
@@ -350,6 +356,21 @@ void TestKivoAppDCRemote::roomRepliesReachTheLivingListenerOnly()
     QCoreApplication::processEvents();
     QVERIFY(!heard);
     KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes), {});
+}
+
+void TestKivoAppDCRemote::theConnectionsThreadHasAnAlternateStack()
+{
+    // A listener without a context runs on the connection's own thread: a stack overflow
+    // there must still reach the crash handler.
+    std::atomic<int> altStack{-1};
+    KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes), [&altStack](const QJsonObject &) {
+        stack_t current{};
+        altStack = ::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) ? 1 : 0;
+    });
+    KivoAppDCRemote::sendRoom(QStringLiteral("room_join"), {{"room", "no-such-meeting"}});
+    QTRY_VERIFY_WITH_TIMEOUT(altStack != -1, 20000);
+    KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes), {});
+    QCOMPARE(altStack.load(), 1);
 }
 
 void TestKivoAppDCRemote::lossAndReturnWithoutANewSignIn()

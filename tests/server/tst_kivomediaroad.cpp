@@ -90,7 +90,8 @@ void TestKivoMediaRoad::initTestCase()
     }
     QFile deployment(m_dir.filePath(QStringLiteral("server-deployment.ini")));
     QVERIFY(deployment.open(QIODevice::WriteOnly));
-    deployment.write(QByteArray("[deployment]\nlocal_demo_password=") + kDemoPassword + "\n");
+    // No demo password the program would ship: the store's demo accounts get theirs as users do.
+    deployment.write("[deployment]\n");
     deployment.close();
     // The admin key only in an owner-only config file, never on the command line.
     QFile ini(m_dir.filePath(QStringLiteral("rilo-server.ini")));
@@ -102,8 +103,9 @@ void TestKivoMediaRoad::initTestCase()
                   .toUtf8());
     ini.close();
     QVERIFY(startServer(QStringLiteral("127.0.0.1:0")));
-    QVERIFY(KivoTestDriverClient::givePassword(m_url, m_dir.filePath(QStringLiteral("store/verification-outbox.txt")),
-                                               kAliceMail, kAlicePassword));
+    for (const auto &[mail, password] : {std::make_pair(kDemoMail, kDemoPassword), std::make_pair(kAliceMail, kAlicePassword)})
+        QVERIFY(KivoTestDriverClient::givePassword(m_url, m_dir.filePath(QStringLiteral("store/verification-outbox.txt")), mail,
+                                                   password));
 }
 
 bool TestKivoMediaRoad::startServer(const QString &listen)
@@ -115,7 +117,8 @@ bool TestKivoMediaRoad::startServer(const QString &listen)
     m_server->setProcessEnvironment(env);
     m_server->start(QStringLiteral(RILO_SERVER_PROGRAM),
                     {"--listen", listen, "--store", m_dir.filePath(QStringLiteral("store")), "--log",
-                     m_dir.filePath(QStringLiteral("server.log")), "--config", m_dir.filePath(QStringLiteral("rilo-server.ini"))});
+                     m_dir.filePath(QStringLiteral("server.log")), "--config", m_dir.filePath(QStringLiteral("rilo-server.ini")),
+                     "--demo-data"});
     if (!m_server->waitForStarted(20000))
         return false;
     m_url = kivoServerListeningUrl(*m_server, 60000);

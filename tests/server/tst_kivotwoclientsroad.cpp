@@ -135,7 +135,7 @@ bool TestKivoTwoClientsRoad::startServer(const QString &listen)
     env.insert(QStringLiteral("RILO_DEPLOYMENT_FILE"), m_dir.filePath(QStringLiteral("server-deployment.ini")));
     m_server->setProcessEnvironment(env);
     QStringList args{QStringLiteral("--listen"), listen, QStringLiteral("--store"), m_dir.filePath(QStringLiteral("store")),
-                     QStringLiteral("--log"), m_dir.filePath(QStringLiteral("server.log"))};
+                     QStringLiteral("--log"), m_dir.filePath(QStringLiteral("server.log")), QStringLiteral("--demo-data")};
     args += m_storeArgs;
     args += QString::fromLocal8Bit(qgetenv("RILO_NET_SERVER_ARGS")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     m_server->start(QStringLiteral(RILO_SERVER_PROGRAM), args);
@@ -199,7 +199,8 @@ void TestKivoTwoClientsRoad::initTestCase()
     QVERIFY(m_dir.isValid());
     QFile deployment(m_dir.filePath(QStringLiteral("server-deployment.ini")));
     QVERIFY(deployment.open(QIODevice::WriteOnly));
-    deployment.write(QByteArray("[deployment]\nlocal_demo_password=") + kDemoPassword + "\n");
+    // No demo password the program would ship: the store's demo accounts get theirs as users do.
+    deployment.write("[deployment]\n");
     deployment.close();
     if (qgetenv("RILO_NET_STORE") == "postgresql") {
         QString why;
@@ -221,6 +222,7 @@ void TestKivoTwoClientsRoad::initTestCase()
         m_storeArgs = QStringList{QStringLiteral("--config"), config};
     }
     QVERIFY(startServer(QStringLiteral("127.0.0.1:0")));
+    QVERIFY(givePassword(kDemoMail, kDemoPassword));
     QVERIFY(givePassword(kAliceMail, kAlicePassword));
     QVERIFY(givePassword(kBobMail, kBobPassword));
 }

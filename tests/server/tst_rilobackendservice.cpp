@@ -2,8 +2,10 @@
 // 127.0.0.1: sign-in gives a session bound to the connection, identity comes from that session
 // only, rights are the core's (another member's meeting cannot be changed), a meeting reaches
 // its invited member's connection as a push, a session comes back on a new connection with its
-// token, and the per-client state of one connection is not another's; past as many sign-ins
-// as may wait for their password's check, one more is refused as busy; a password hashed or
+// token, and the per-client state of one connection is not another's; sign-ins past the
+// password slots wait and are taken an address at a time (one from another address goes before
+// the rest of a crowd from one address), and one that waits too long is refused as busy; a
+// password hashed or
 // checked for one client (sign-up, reset, change, check) holds up that client's later requests
 // and no other client's, and one whose client went meanwhile is dropped; verification codes
 // belong to the connection that asked for them, whatever numbers other connections use. Every
@@ -21,11 +23,13 @@
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivotestpostgres.h"
+#include "tests/support/kivotestrawwireclient.h"
 #include "tests/support/kivotestwireclient.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -59,11 +63,13 @@ private slots:
     void wrongPasswordGivesNoSession();
     void aSecondSignInEndsTheFirstSession();
     void orderQueriesOfTwoClientsStayApart();
+    void noMemberSharesTheAccountLessSpace();
     void aSignInsSecondFactorStaysWithItsConnection();
     void twoClientsWithTheSameIdsKeepTheirOwnCodes();
     void anotherConnectionsCodeIsAnUnknownCode();
     void aClosedConnectionsCodesGoWithIt();
-    void signInsPastTheBoundAreBusyUntilTheChecksGoOn();
+    void signInsPastTheSlotsWaitTheirAddresssTurn();
+    void aSignInThatWaitsTooLongIsBusy();
     void aPasswordsWorkHoldsUpNoOtherClient_data();
     void aPasswordsWorkHoldsUpNoOtherClient();
     void aClientGoneDuringItsPasswordsWorkIsDropped();
@@ -124,8 +130,15 @@ void TestRiloBackendService::init()
     RiloServerConfig config;
     config.port = 0;
     config.store = m_dir.filePath(store);
-    // All the sign-ins that may wait at once, and more, come from this one address.
-    config.connectionsPerAddress = 2 * RiloBackendService::kMostSignIns;
+    // Crowds of sign-ins come from this one address; two at a time are checked.
+    config.connectionsPerAddress = 128;
+    config.passwordSlots = 2;
+    config.passwordWaitMs = 20000;
+    // The members of the demo company are this test's.
+    config.demoData = true;
+    // Codes and sign-ins come from one address, many to one number: what strangers may try is
+    // not what is tested here.
+    config.attempts.enabled = false;
     if (postgres)
         config.database = m_database;
     m_server = std::make_unique<RiloServer>(config);
@@ -341,6 +354,54 @@ void TestRiloBackendService::aSecondSignInEndsTheFirstSession()
     QVERIFY(second.push(QStringLiteral("notice")).isEmpty());
 }
 
+void TestRiloBackendService::noMemberSharesTheAccountLessSpace()
+{
+    Client alice;
+    Client bob;
+    QVERIFY(!alice.connectTo(m_server->url()).isEmpty() && !bob.connectTo(m_server->url()).isEmpty());
+    QVERIFY(!signIn(alice, Client::kAliceMail).isEmpty() && !signIn(bob, Client::kBobMail).isEmpty());
+    const auto body = [](const QJsonObject &o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); };
+    const QString newFolder = body({{"file_info", QJsonObject{{"name", "Alice's notes"}, {"parent_id", ""}}}});
+    const QString root = body({{"file_id", ""}});
+    // A record that a store may hold from before: a file of that space.
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("INSERT INTO files (id, space, owner_id, parent_id, name, size, type,"
+                                                  " docs_id, timestamp_ms, creator_id) VALUES (?, 2, 0, '', ?, 1, 1, '', 0, ?)"),
+                                   {QStringLiteral("left-on-the-server"), QStringLiteral("Alice's old file.pdf"), Client::kAlice}));
+    const QString file = body({{"file_list", QJsonArray{QJsonObject{{"file_id", "left-on-the-server"}}}}});
+    const QString rename = body({{"file_info", QJsonObject{{"id", "left-on-the-server"}, {"name", "Bob's now.pdf"}}}});
+    // Space 2 is a device's without account: no member of a server reaches it, so nobody
+    // lists, makes, renames, shares or deletes another member's files there.
+    const int notAllowed = KIVO_APPDC_ERR_NOT_ALLOWED;
+    const struct
+    {
+        Client *client;
+        const char *call;
+        QVariantList args;
+        int error;
+    } refused[] = {{&alice, "kivo_appdc_sharedfile_create_folder", {2, newFolder}, notAllowed},
+                   {&bob, "kivo_appdc_sharedfile_get_list_folder", {2, root}, notAllowed},
+                   {&bob, "kivo_appdc_sharedfile_get_all_folder", {2, root}, notAllowed},
+                   {&bob, "kivo_appdc_sharedfile_rename", {2, rename}, notAllowed},
+                   {&bob, "kivo_appdc_sharedfile_move", {2, QString(), body({{"file_id_list", QJsonArray{"left-on-the-server"}}})},
+                    notAllowed},
+                   {&bob, "kivo_appdc_sharedfile_delete", {2, file}, notAllowed},
+                   // As another member's file is: gone for the caller.
+                   {&bob, "kivo_appdc_sharedfile_share", {2, QStringLiteral("left-on-the-server"), 3600, 0},
+                    KIVO_APPDC_ERR_FILE_DELETED}};
+    for (const auto &r : refused)
+        QVERIFY2(r.client->code(QLatin1String(r.call), r.args) == r.error, r.call);
+    QCOMPARE(KivoLocalBackend::row(QStringLiteral("SELECT name FROM files WHERE id = ?"), {QStringLiteral("left-on-the-server")})
+                 .value(QStringLiteral("name"))
+                 .toString(),
+             QStringLiteral("Alice's old file.pdf"));
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("DELETE FROM files WHERE id = ?"), {QStringLiteral("left-on-the-server")}));
+    // A member's own space is still its own.
+    QCOMPARE(alice.code(QStringLiteral("kivo_appdc_sharedfile_create_folder"), {0, newFolder}), 0);
+    const QJsonObject bobs = bob.call(QStringLiteral("kivo_appdc_sharedfile_get_list_folder"), {0, root});
+    QCOMPARE(bobs.value(QStringLiteral("error")).toInt(), 0);
+    QVERIFY(!bobs.value(QStringLiteral("text")).toString().contains(QLatin1String("Alice's notes")));
+}
+
 void TestRiloBackendService::orderQueriesOfTwoClientsStayApart()
 {
     // The payer comes after 1.5 s instead of 3 s.
@@ -528,42 +589,115 @@ void TestRiloBackendService::aClosedConnectionsCodesGoWithIt()
     QTRY_VERIFY_WITH_TIMEOUT(context.expired(), Client::kWaitMs);
 }
 
-void TestRiloBackendService::signInsPastTheBoundAreBusyUntilTheChecksGoOn()
+void TestRiloBackendService::signInsPastTheSlotsWaitTheirAddresssTurn()
 {
-    // The passwords' checks are held: as many sign-ins as may wait, each on a connection of its
-    // own, wait for theirs; one more is refused as busy at once and never reaches the checks.
-    // Once the checks go on, every waiting sign-in is answered and sign-ins are taken again.
+    // The passwords' checks are held: two sign-ins (the slots) are with the library, the rest of
+    // a crowd from 127.0.0.1 waits, and none is refused. A sign-in from 127.0.0.2 that comes
+    // after the crowd gets the next slot but one: each address has its turn.
+    const KivoLogCapture log;
     KivoAppDCTesting::holdOffloaded(true);
     const auto release = qScopeGuard([] { KivoAppDCTesting::holdOffloaded(false); });
-    std::vector<std::unique_ptr<Client>> waiting;
-    for (int i = 0; i < RiloBackendService::kMostSignIns; ++i) {
+    std::vector<std::unique_ptr<Client>> crowd;
+    for (int i = 0; i < 8; ++i) {
         auto client = std::make_unique<Client>();
         QVERIFY(!client->connectTo(m_server->url()).isEmpty());
         client->socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(
             client->nextId++, QStringLiteral("kivo_appdc_user_login_by_mail"),
             {QString::fromLatin1(Client::kBobMail), QString::fromLatin1(Client::kPassword)})));
-        waiting.push_back(std::move(client));
+        crowd.push_back(std::move(client));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(KivoAppDCTesting::offloadedCount(), RiloBackendService::kMostSignIns, Client::kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(KivoAppDCTesting::offloadedCount(), 2, Client::kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(log.matching(QStringLiteral("127.0.0.1:")).filter(QStringLiteral("kivo_appdc_user_login_by_mail")).size(),
+                              int(crowd.size()), Client::kWaitMs);
+    KivoTestRawWireClient other;
+    QVERIFY(other.connectTo(m_server->port(), QHostAddress(QStringLiteral("127.0.0.2"))));
+    const qint64 otherId = other.send(QStringLiteral("kivo_appdc_user_login_by_mail"),
+                                      {QString::fromLatin1(Client::kAliceMail), QString::fromLatin1(Client::kPassword)});
+    // It waits too (the slots are taken), and nobody is refused.
+    QTRY_VERIFY_WITH_TIMEOUT(!log.matching(QStringLiteral("127.0.0.2:")).filter(QStringLiteral("kivo_appdc_user_login_by_mail")).isEmpty(),
+                             Client::kWaitMs);
+    QCOMPARE(KivoAppDCTesting::offloadedCount(), 2);
 
-    Client late;
-    QVERIFY(!late.connectTo(m_server->url()).isEmpty());
-    const QJsonObject refused = late.call(QStringLiteral("kivo_appdc_user_login_by_mail"),
-                                          {QString::fromLatin1(Client::kBobMail), QString::fromLatin1(Client::kPassword)});
-    QCOMPARE(refused.value(QStringLiteral("error")).toInt(-1000), KIVO_APPDC_ERR_BUSY);
-    QVERIFY(late.push(QStringLiteral("session")).isEmpty());
-    QCOMPARE(KivoAppDCTesting::offloadedCount(), RiloBackendService::kMostSignIns);
-
+    // In the order the answers come, the other address's sign-in is answered before the last
+    // ones of the crowd.
+    QList<QString> order;
+    QHash<const Client *, bool> answered;
+    bool otherAnswered = false;
     KivoAppDCTesting::holdOffloaded(false);
-    for (const auto &client : waiting) {
-        const qint64 id = client->nextId - 1;
-        const QJsonObject answer = client->waitFor([id](const QJsonObject &o) {
-            return !o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toInt() == id;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (const auto &client : crowd) {
+                if (!answered.value(client.get()) && !client->waitFor([](const QJsonObject &o) {
+                                                          return !o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toInt() == 1;
+                                                      }, 0).isEmpty()) {
+                    answered.insert(client.get(), true);
+                    order << QStringLiteral("crowd");
+                }
+            }
+            if (!otherAnswered && !other.replyTo(otherId, 0).isEmpty()) {
+                otherAnswered = true;
+                order << QStringLiteral("other");
+            }
+            return order.size() == int(crowd.size()) + 1;
+        },
+        Client::kWaitMs));
+    // It gets the fourth slot (after the two held and the crowd's next); the answers of the two
+    // slots running at once may come in either order: some of the crowd's come after it all the
+    // same, where in the order they came it would be last.
+    QVERIFY2(order.indexOf(QStringLiteral("other")) <= int(crowd.size()) - 3, qPrintable(order.join(QLatin1Char(' '))));
+    QCOMPARE(other.replyTo(otherId).value(QStringLiteral("error")).toInt(-1000), 0);
+    for (const auto &client : crowd) {
+        const QJsonObject answer = client->waitFor([](const QJsonObject &o) {
+            return !o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toInt() == 1;
         });
         QCOMPARE(answer.value(QStringLiteral("error")).toInt(-1000), 0);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(KivoAppDCTesting::offloadedCount(), 0, Client::kWaitMs);
-    QVERIFY(!signIn(late, Client::kBobMail).isEmpty());
+}
+
+void TestRiloBackendService::aSignInThatWaitsTooLongIsBusy()
+{
+    // With the checks held, the sign-ins with the library stay, one that waits for a slot
+    // longer than the server's wait is refused as busy, and the connection may go on.
+    QFETCH_GLOBAL(QString, store);
+    if (store != QLatin1String("sqlite"))
+        QSKIP("the wait does not depend on the store");
+    stopServer();
+    RiloServerConfig config;
+    config.port = 0;
+    config.store = m_dir.filePath(QStringLiteral("sqlite"));
+    config.passwordSlots = 1;
+    config.passwordWaitMs = 300;
+    config.demoData = true;
+    config.attempts.enabled = false;
+    m_server = std::make_unique<RiloServer>(config);
+    m_backend = std::make_unique<RiloBackendService>(m_server.get());
+    QString error;
+    QVERIFY2(m_backend->open(config.store, config.database, &error), qPrintable(error));
+    QVERIFY2(m_server->start(&error), qPrintable(error));
+    m_store = QStringLiteral("sqlite");
+    const auto restore = qScopeGuard([this] { stopServer(); });
+
+    KivoAppDCTesting::holdOffloaded(true);
+    const auto release = qScopeGuard([] { KivoAppDCTesting::holdOffloaded(false); });
+    Client first;
+    Client second;
+    QVERIFY(!first.connectTo(m_server->url()).isEmpty());
+    QVERIFY(!second.connectTo(m_server->url()).isEmpty());
+    const QVariantList bob{QString::fromLatin1(Client::kBobMail), QString::fromLatin1(Client::kPassword)};
+    first.socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(first.nextId++, QStringLiteral("kivo_appdc_user_login_by_mail"), bob)));
+    QTRY_COMPARE_WITH_TIMEOUT(KivoAppDCTesting::offloadedCount(), 1, Client::kWaitMs);
+    const QJsonObject refused = second.call(QStringLiteral("kivo_appdc_user_login_by_mail"), bob);
+    QCOMPARE(refused.value(QStringLiteral("error")).toInt(-1000), KIVO_APPDC_ERR_BUSY);
+    QVERIFY(refused.value(QStringLiteral("text")).toString().contains(QLatin1String("try again shortly")));
+    QVERIFY(second.push(QStringLiteral("session")).isEmpty());
+    // Its further requests are read again.
+    QCOMPARE(second.code(QStringLiteral("kivo_appdc_user_get_self_info"), {}), KIVO_APPDC_ERR_NOT_SIGNED_IN);
+    KivoAppDCTesting::holdOffloaded(false);
+    QCOMPARE(first.waitFor([](const QJsonObject &o) { return o.value(QStringLiteral("id")).toInt() == 1; })
+                 .value(QStringLiteral("error"))
+                 .toInt(-1000),
+             0);
+    QVERIFY(!signIn(second, Client::kBobMail).isEmpty());
 }
 
 qint64 TestRiloBackendService::requestMailCode(Client &client, const QString &mail, int purpose, QString *code)

@@ -2,8 +2,8 @@
 // arrives in parts, is converted in the server's store for the session's member, and its
 // conversion states go to the uploading connection only; a document's files are fetched only by
 // those entitled to it, only after a fetch on that connection, and only by file names of its
-// folder; every limit (names, sizes, parts, uploads at once) is refused with its code and
-// leaves nothing behind. Without a session nothing is served.
+// folder; every limit (names under the cloud disk's rule, sizes, parts, uploads at once) is
+// refused with its code and leaves nothing behind. Without a session nothing is served.
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/kivodocs/kivodocs.h"
@@ -71,6 +71,8 @@ void TestRiloDocumentService::initTestCase()
     config.port = 0;
     config.store = m_dir.filePath(QStringLiteral("store"));
     config.maxFrameBytes = kFrameBytes;
+    // The members of the demo company are this test's.
+    config.demoData = true;
     m_server = std::make_unique<RiloServer>(config);
     m_backend = std::make_unique<RiloBackendService>(m_server.get());
     m_documents = std::make_unique<RiloDocumentService>(m_server.get(), config.maxFrameBytes);
@@ -102,28 +104,11 @@ int TestRiloDocumentService::incomingFiles() const
 // Sends the content in parts; the docs id of the conversion's last state (empty when it failed).
 QString TestRiloDocumentService::upload(Client &client, const QString &name, const QByteArray &content)
 {
-    const QJsonObject begun = client.call(QStringLiteral("kivo_docs_upload_begin"), {name, content.size()});
-    const QString id = begun.value(QStringLiteral("text")).toString();
-    const int part = begun.value(QStringLiteral("value1")).toInt();
-    if (begun.value(QStringLiteral("error")).toInt() != 0 || part <= 0)
+    const QString id = client.uploadDocument(name, content);
+    QString docsId;
+    if (id.isEmpty() || client.conversionEnd(id, 60000, &docsId) != KIVO_DOCS_CONVERT_DONE)
         return QString();
-    for (int at = 0; at < content.size(); at += part) {
-        if (client.code(QStringLiteral("kivo_docs_upload_part"), {id, QString::fromLatin1(content.mid(at, part).toBase64())}) != 0)
-            return QString();
-    }
-    if (client.code(QStringLiteral("kivo_docs_upload_end"), {id}) != 0)
-        return QString();
-    QJsonObject last;
-    (void)QTest::qWaitFor(
-        [&] {
-            for (const QJsonObject &p : client.pushes(QStringLiteral("docs_convert")))
-                if (p.value(QStringLiteral("upload")).toString() == id && p.value(QStringLiteral("status")).toInt() >= KIVO_DOCS_CONVERT_DONE)
-                    last = p;
-            return !last.isEmpty();
-        },
-        60000);
-    return last.value(QStringLiteral("status")).toInt() == KIVO_DOCS_CONVERT_DONE ? last.value(QStringLiteral("docs_id")).toString()
-                                                                                 : QString();
+    return docsId;
 }
 
 void TestRiloDocumentService::uploadIsConvertedForTheSessionsMember()
@@ -168,6 +153,12 @@ void TestRiloDocumentService::documentsGoOnlyToTheEntitled()
              int(KIVO_DOCS_ERR_ACCESS_DENIED));
     QCOMPARE(bob.code(QStringLiteral("kivo_docs_fetch"), {QStringLiteral("../../store"), QString(), false}),
              int(KIVO_DOCS_ERR_INVALID_ARGUMENT));
+    // A record of the account-less space (a device's, which a server has not) names the
+    // document: it gives nobody a copy.
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("INSERT INTO files (id, space, owner_id, parent_id, name, size, type,"
+                                                  " docs_id, timestamp_ms, creator_id) VALUES (?, 2, 0, '', ?, 1, 1, ?, 0, ?)"),
+                                   {QStringLiteral("device-file"), QStringLiteral("Plan.txt"), m_docsId, Client::kAlice}));
+    QCOMPARE(bob.code(QStringLiteral("kivo_docs_fetch"), {m_docsId, QString(), true}), int(KIVO_DOCS_ERR_ACCESS_DENIED));
     // Alice, the uploader: the listing and the original, part by part, as uploaded.
     const QJsonObject listing = alice.call(QStringLiteral("kivo_docs_fetch"), {m_docsId, QString(), false});
     QCOMPARE(listing.value(QStringLiteral("error")).toInt(), 0);
@@ -205,6 +196,12 @@ void TestRiloDocumentService::limitsAreRefused_data()
     QTest::newRow("over the upload limit") << QStringLiteral("a.txt") << KivoDocsStore::kMaxOfficeBytes + 1 << 0 << bad << bad << bad;
     QTest::newRow("a path") << QStringLiteral("../a.txt") << qint64(10) << 0 << bad << bad << bad;
     QTest::newRow("hidden") << QStringLiteral(".a.txt") << qint64(10) << 0 << bad << bad << bad;
+    // The cloud disk's name rule: the document is filed under this name.
+    QTest::newRow("a line feed") << QStringLiteral("a\nb.txt") << qint64(10) << 0 << bad << bad << bad;
+    QTest::newRow("a nul") << (QStringLiteral("a") + QChar(0) + QStringLiteral("b.txt")) << qint64(10) << 0 << bad << bad << bad;
+    QTest::newRow("a right-to-left override") << (QStringLiteral("report") + QChar(0x202e) + QStringLiteral("txt.exe"))
+                                              << qint64(10) << 0 << bad << bad << bad;
+    QTest::newRow("256 bytes") << (QString(252, QLatin1Char('a')) + QStringLiteral(".txt")) << qint64(10) << 0 << bad << bad << bad;
     QTest::newRow("part beyond the size") << QStringLiteral("a.txt") << qint64(10) << 11 << 0 << bad << bad;
     QTest::newRow("part over the part size") << QStringLiteral("a.txt") << qint64(100000) << 1400 << 0 << bad << bad;
     QTest::newRow("shorter than announced") << QStringLiteral("a.txt") << qint64(100) << 50 << 0 << 0 << bad;

@@ -13,6 +13,7 @@
 #include "tests/support/kivotestwireclient.h"
 
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QWebSocket>
 #include <QtTest>
@@ -134,6 +135,7 @@ private slots:
     void waitingMemberSeesOnlyItsOwnWay();
     void historyPages();
     void whiteboardLimit();
+    void moduleLimits();
     void drawingLimit();
     void eventsInOneOrder();
     void lateJoinerSeesTheDrawing();
@@ -141,6 +143,7 @@ private slots:
     void hostMutesAttendee();
     void senderIsTheSession();
     void lateJoinerGetsMembersAndChat();
+    void snapshotFitsWhatAMemberMayBeSent();
     void intentForAnotherRoomIsRefused();
     void badInputLeavesTheRoomAlone();
     void lostConnectionComesBack();
@@ -152,10 +155,13 @@ private:
     std::unique_ptr<RiloServer> m_server;
     std::unique_ptr<RiloRoomService> m_rooms;
     int m_passedOn = 0;
+    static RiloServerConfig config();
+    // Serves the rooms with that config (in place of the one before).
+    void start(const RiloServerConfig &config);
     std::unique_ptr<Member> enter(quint32 id, const QString &room = QStringLiteral("m1"));
 };
 
-void TestRiloRoomService::init()
+RiloServerConfig TestRiloRoomService::config()
 {
     RiloServerConfig config;
     config.address = QHostAddress(QHostAddress::LocalHost);
@@ -163,6 +169,17 @@ void TestRiloRoomService::init()
     config.maxFrameBytes = 256 * 1024;
     config.requestsPerSecond = 200;
     config.requestBurst = 400;
+    return config;
+}
+
+void TestRiloRoomService::init()
+{
+    start(config());
+}
+
+void TestRiloRoomService::start(const RiloServerConfig &config)
+{
+    m_rooms.reset();
     m_server = std::make_unique<RiloServer>(config);
     m_passedOn = 0;
     // Stands in for the backend: takes every other call, counts it.
@@ -394,6 +411,58 @@ void TestRiloRoomService::whiteboardLimit()
     const RiloRoom::Outcome left = room.apply(kHost, QStringLiteral("room_leave"), {});
     QCOMPARE(left.events.size(), 1 + RiloRoomSharing::kMaxWhiteboards);
     QCOMPARE(room.snapshot(kAssistant).value(QStringLiteral("sharing")).toObject().value(QStringLiteral("modules")).toArray().size(), 1);
+}
+
+void TestRiloRoomService::moduleLimits()
+{
+    RiloRoomSharing::ModuleLimits limits;
+    limits.count = 4;
+    limits.bytes = 4096;
+    RiloRoomSharing::setModuleLimits(limits);
+    const auto back = qScopeGuard([] { RiloRoomSharing::setModuleLimits(RiloRoomSharing::ModuleLimits()); });
+    RiloRoom room = populatedRoom();
+    const auto document = [](int n, int chars) {
+        return args({{"params", QJsonObject{{"module_type", 1002}, {"module_title", QStringLiteral("Doc %1").arg(n)},
+                                            {"module_content", QString(chars, QLatin1Char('c'))}}}});
+    };
+    const QJsonObject screen = args({{"params", QJsonObject{{"module_type", 1001}, {"module_sub_type", 1}}}, {"unique_flag", 1}});
+    const auto create = [&](const QJsonObject &intent) { return room.apply(kHost, QStringLiteral("room_module_create"), intent); };
+    QString first;
+    for (int n = 1; n <= 3; ++n) {
+        const RiloRoom::Outcome made = create(document(n, 10));
+        QCOMPARE(made.error, 0);
+        if (first.isEmpty())
+            first = QString::number(made.reply.value(QStringLiteral("module_id")).toDouble());
+    }
+    QCOMPARE(create(screen).error, 0);
+    // The count: a fifth module is refused and nothing is told.
+    const qint64 seq = room.lastSeq();
+    QCOMPARE(create(document(5, 10)).error, RiloRoom::kNoPermission);
+    QCOMPARE(room.lastSeq(), seq);
+    // A unique module in place of the creator's own of its kind adds none.
+    const RiloRoom::Outcome replaced = create(screen);
+    QCOMPARE(replaced.error, 0);
+    QCOMPARE(replaced.events.size(), 2);
+    // The bytes: with room in the count, a module too large for the room's bytes is refused.
+    QCOMPARE(room.apply(kHost, QStringLiteral("room_module_destroy"), args({{"id", first}})).error, 0);
+    QCOMPARE(create(document(6, 4000)).error, RiloRoom::kNoPermission);
+    const RiloRoom::Outcome sixth = create(document(6, 1000));
+    QCOMPARE(sixth.error, 0);
+    // A change may not grow the modules past the bytes; a module may always shrink.
+    const QString id = QString::number(sixth.reply.value(QStringLiteral("module_id")).toDouble());
+    const auto content = [&](int chars) {
+        return room.apply(kHost, QStringLiteral("room_module_set"),
+                          args({{"id", id}, {"key", "module_content"}, {"value", QString(chars, QLatin1Char('x'))}}))
+            .error;
+    };
+    QCOMPARE(content(4000), RiloRoom::kNoPermission);
+    QCOMPARE(content(2000), 0);
+    QCOMPARE(content(10), 0);
+    // A room taken up again from the store counts its modules as they are.
+    room = RiloRoom(room.saved());
+    QCOMPARE(create(document(7, 10)).error, RiloRoom::kNoPermission);
+    QCOMPARE(room.apply(kHost, QStringLiteral("room_module_destroy"), args({{"id", id}})).error, 0);
+    QCOMPARE(create(document(7, 10)).error, 0);
 }
 
 void TestRiloRoomService::drawingLimit()
@@ -653,6 +722,51 @@ void TestRiloRoomService::lateJoinerGetsMembersAndChat()
     // The others see the new member.
     const QJsonObject joined = attendee->waitEvent(QStringLiteral("member_joined"));
     QCOMPARE(joined.value(QStringLiteral("member")).toObject().value(QStringLiteral("id")).toString(), QStringLiteral("2"));
+}
+
+void TestRiloRoomService::snapshotFitsWhatAMemberMayBeSent()
+{
+    // A small send queue: the modules' bytes served are a quarter of it, whatever the config
+    // names.
+    RiloServerConfig small = config();
+    small.sendQueueBytes = 256 * 1024;
+    start(small);
+    auto host = enter(kHost);
+    QVERIFY(host);
+    // The room's modules up to their bytes.
+    int modules = 0;
+    for (int error = 0; error == 0 && modules < 100;) {
+        const QJsonObject document{{"module_type", 1002}, {"module_title", QStringLiteral("Doc %1").arg(modules)},
+                                   {"module_content", QString(8000, QLatin1Char('m'))}};
+        error = Member::error(host->call(QStringLiteral("room_module_create"), args({{"params", document}})));
+        modules += error == 0 ? 1 : 0;
+        QVERIFY(error == 0 || error == RiloRoom::kNoPermission);
+    }
+    QVERIFY2(modules > 0 && modules < 10, qPrintable(QString::number(modules)));
+    // A chat far larger than a member may be sent at once.
+    for (int i = 0; i < RiloRoom::kJoinHistory; ++i) {
+        const QString text = QString::number(i) + QLatin1Char(' ') + QString(RiloRoom::kMaxChatChars - 4, QLatin1Char('c'));
+        QCOMPARE(Member::error(host->call(QStringLiteral("room_chat"), args({{"text", text}}))), 0);
+    }
+    // A late joiner is let in with a snapshot that fits: every module, the latest lines, and
+    // word that there are more.
+    Member late(kAttendee);
+    QVERIFY(late.connectTo(m_server->url()));
+    const QJsonObject reply = late.call(QStringLiteral("room_join"), args({{"room", "m1"}}));
+    QCOMPARE(Member::error(reply), 0);
+    const QJsonObject snapshot = Member::record(reply);
+    QVERIFY2(QJsonDocument(snapshot).toJson(QJsonDocument::Compact).size() <= small.largestMessageBytes(),
+             qPrintable(QString::number(QJsonDocument(snapshot).toJson(QJsonDocument::Compact).size())));
+    QCOMPARE(snapshot.value(QStringLiteral("sharing")).toObject().value(QStringLiteral("modules")).toArray().size(), modules);
+    const QJsonArray chat = snapshot.value(QStringLiteral("chat")).toArray();
+    QVERIFY(!chat.isEmpty() && chat.size() < RiloRoom::kJoinHistory);
+    QVERIFY(chat.last().toObject().value(QStringLiteral("text")).toString().startsWith(
+        QStringLiteral("%1 ").arg(RiloRoom::kJoinHistory - 1)));
+    QVERIFY(snapshot.value(QStringLiteral("chat_more")).toBool());
+    // It is served on like every member.
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_chat"), args({{"text", "after"}}))), 0);
+    QCOMPARE(late.waitEvent(QStringLiteral("chat")).value(QStringLiteral("message")).toObject().value(QStringLiteral("text")).toString(),
+             QStringLiteral("after"));
 }
 
 void TestRiloRoomService::intentForAnotherRoomIsRefused()

@@ -1,7 +1,9 @@
 // rilo-server's front with real sockets on 127.0.0.1: the hello and its version, requests
 // without a session, malformed messages, an oversized frame, a flood from one connection while
-// another is served, arguments kept out of the log, the config's refusals, wss with a
-// certificate, and the program itself ended by SIGTERM.
+// another is served, a flood that goes on (closed once its refusals pile up, whatever gets
+// through meanwhile, and told in the log once for the run) and one that only overshoots (kept),
+// arguments kept out of the log, the config's refusals, wss with a certificate, and the program
+// itself ended by SIGTERM.
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "server/riloserver.h"
@@ -15,6 +17,7 @@
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebSocket>
 #include <QtTest>
 
@@ -92,6 +95,8 @@ private slots:
     void malformedMessages();
     void oversizedFrameClosesOnlyThatConnection();
     void floodIsRefusedWhileOthersAreServed();
+    void aSustainedFloodIsClosed_data();
+    void aSustainedFloodIsClosed();
     void argumentsStayOutOfTheLog();
     void config_data();
     void config();
@@ -298,6 +303,68 @@ void TestRiloServer::floodIsRefusedWhileOthersAreServed()
     QCOMPARE(m_dispatched, served + 1);
 }
 
+void TestRiloServer::aSustainedFloodIsClosed_data()
+{
+    QTest::addColumn<int>("perTick"); // requests every 50 ms, at a budget of 20 per second
+    QTest::addColumn<bool>("closed");
+    // Ten times the budget: one request gets through now and then, the refusals pile up.
+    QTest::newRow("ten times the rate") << 10 << true;
+    // Half as much again as the budget: refusals are paid off as they come.
+    QTest::newRow("overshooting") << 0 << false;
+}
+
+void TestRiloServer::aSustainedFloodIsClosed()
+{
+    QFETCH(int, perTick);
+    QFETCH(bool, closed);
+    const KivoLogCapture log;
+    RiloServerConfig config = loopbackConfig();
+    config.requestsPerSecond = 20;
+    config.requestBurst = 5;
+    config.refusalsBeforeClose = 100;
+    startServer(config);
+    Client flood;
+    Client calm;
+    QVERIFY(flood.open(m_server->url()));
+    QVERIFY(calm.open(m_server->url()));
+    QVERIFY(flood.greet());
+    QVERIFY(calm.greet());
+    // The overshooting client sends 3 requests every 100 ms (30 per second).
+    int tick = 0;
+    qint64 sent = 0;
+    QTimer pace;
+    pace.setInterval(50);
+    QObject::connect(&pace, &QTimer::timeout, [&] {
+        const int now = perTick > 0 ? perTick : (++tick % 2 == 0 ? 3 : 0);
+        for (int i = 0; i < now && !flood.closed; ++i)
+            flood.sendJson(KivoAppDCWire::request(++sent, QStringLiteral("kivo_appdc_user_login"), {}));
+    });
+    pace.start();
+    // Long enough for the flood to pile up its 100 refusals several times over.
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(flood.closed || clock.elapsed() > 2500, 10000);
+    pace.stop();
+    QCOMPARE(flood.closed, closed);
+    int refused = 0;
+    for (const QJsonObject &o : qAsConst(flood.received))
+        refused += o.value(QStringLiteral("error")).toInt() == KIVO_APPDC_ERR_BUSY ? 1 : 0;
+    if (closed) {
+        QCOMPARE(flood.socket.closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
+        // Closed within a bounded number of refusals: the limit and what its draining let pass.
+        QVERIFY2(refused >= 100 && refused <= 140, qPrintable(QString::number(refused)));
+        QCOMPARE(log.matching(QStringLiteral("keeps flooding")).size(), 1);
+    } else {
+        QVERIFY2(refused > 0, "the client never went past its budget");
+        QVERIFY(!log.contains(QStringLiteral("keeps flooding")));
+    }
+    // However often refusals and admissions took turns, they are told once for the run.
+    QCOMPARE(log.matching(QStringLiteral("sends too many requests: refusing")).size(), 1);
+    calm.sendJson(KivoAppDCWire::request(1, QStringLiteral("kivo_appdc_user_login"), {}));
+    QVERIFY(calm.waitCount(2));
+    QCOMPARE(calm.replyTo(1).value(QStringLiteral("text")).toString(), QStringLiteral("served"));
+}
+
 void TestRiloServer::argumentsStayOutOfTheLog()
 {
     KivoLogCapture log;
@@ -395,6 +462,45 @@ void TestRiloServer::configFile()
     write("[server]\nlistne=127.0.0.1:1\n");
     QVERIFY(!bad.parse({QStringLiteral("rilo-server"), QStringLiteral("--config"), path}, &error));
     QVERIFY2(error.contains(QLatin1String("unknown key \"listne\"")), qPrintable(error));
+
+    // The limits on documents and rooms: defaults, the file's values, and values refused.
+    const RiloServerConfig defaults;
+    QCOMPARE(defaults.documentQuotaBytes, qint64(1) << 30);
+    QCOMPARE(defaults.uploadIdleSeconds, 60);
+    QCOMPARE(defaults.conversionSeconds, 60);
+    QCOMPARE(defaults.roomModules, 100);
+    QCOMPARE(defaults.roomModuleBytes, qint64(4) << 20);
+    QVERIFY(defaults.check().isEmpty());
+    write("[server]\ndocument_quota_bytes=0\nupload_idle_seconds=5\nconversion_seconds=20\nroom_modules=7\n"
+          "room_module_bytes=65536\nsend_queue_bytes=262144\n");
+    RiloServerConfig limits;
+    QVERIFY2(limits.parse({QStringLiteral("rilo-server"), QStringLiteral("--config"), path}, &error), qPrintable(error));
+    QCOMPARE(limits.documentQuotaBytes, qint64(0));
+    QCOMPARE(limits.uploadIdleSeconds, 5);
+    QCOMPARE(limits.conversionSeconds, 20);
+    QCOMPARE(limits.roomModules, 7);
+    QCOMPARE(limits.roomModuleBytes, qint64(65536));
+    QCOMPARE(limits.largestMessageBytes(), qint64(131072));
+    QCOMPARE(limits.roomModuleBytesServed(), qint64(65536));
+    // A joining member gets every module in one message: the modules' bytes served stay within
+    // a quarter of the send queue.
+    limits.roomModuleBytes = 1 << 20;
+    QVERIFY(limits.check().isEmpty());
+    QCOMPARE(limits.roomModuleBytesServed(), qint64(65536));
+    const struct
+    {
+        const char *text;
+        const char *problem;
+    } refused[] = {{"upload_idle_seconds=0", "upload_idle_seconds must be a number"},
+                   {"conversion_seconds=x", "conversion_seconds must be a number"},
+                   {"room_modules=0", "room_modules must be a number"},
+                   {"document_quota_bytes=-1", "document_quota_bytes must be a number"}};
+    for (const auto &r : refused) {
+        write(QByteArray("[server]\n") + r.text + "\n");
+        RiloServerConfig c;
+        QVERIFY2(!c.parse({QStringLiteral("rilo-server"), QStringLiteral("--config"), path}, &error), r.text);
+        QVERIFY2(error.contains(QLatin1String(r.problem)), qPrintable(error));
+    }
 }
 
 void TestRiloServer::secureHello()

@@ -3,14 +3,17 @@
 // a log line, while another client goes on getting everything it is sent; one that goes away
 // (reset) while the server pushes to it closes there and then without harm; a message larger
 // than the limit still reaches a client that reads; an address with the
-// most connections open is refused a further one with a clear error and the close; the limits'
-// config keys.
+// most connections open is refused a further one with a clear error and the close; an address
+// with the most connections in their handshake has a further one cut as it comes, and a
+// handshake that takes too long is cut; the server takes no more connections than its cap, which
+// stays below the descriptor limit, and says so once for a run of them; the limits' config keys.
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "server/riloserver.h"
 #include "server/riloserverconfig.h"
 #include "server/riloserverconnection.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivotestrawwireclient.h"
 #include "tests/support/kivotestwireclient.h"
 
 #include <QTemporaryDir>
@@ -21,6 +24,7 @@
 #include <arpa/inet.h>
 #include <poll.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -100,6 +104,21 @@ private:
     int m_fd = -1;
 };
 
+// The config of a command line that names a config file with that text; false with *error
+// when it is refused.
+bool parsedFile(const QByteArray &ini, RiloServerConfig *config, QString *error)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rilo-server.ini"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(ini) != ini.size()) {
+        *error = QStringLiteral("the config file could not be written");
+        return false;
+    }
+    file.close();
+    return config->parse({QStringLiteral("rilo-server"), QStringLiteral("--config"), path}, error);
+}
+
 RiloServerConfig loopbackConfig()
 {
     RiloServerConfig c;
@@ -122,8 +141,13 @@ private slots:
     void stalledClientResetWhilePushed();
     void largeMessagesPassToAReader();
     void connectionsPerAddress();
+    void handshakesPerAddressAndTheirTime();
+    void theConnectionCapIsKeptAndTold();
+    void theCapStaysBelowTheDescriptorLimit();
     void configKeys_data();
     void configKeys();
+    void strangerKeys_data();
+    void strangerKeys();
 
 private:
     std::unique_ptr<RiloServer> m_server;
@@ -331,6 +355,96 @@ void TestRiloServerLimits::connectionsPerAddress()
     QCOMPARE(again.code(QStringLiteral("ping"), {}), 0);
 }
 
+void TestRiloServerLimits::handshakesPerAddressAndTheirTime()
+{
+    KivoLogCapture log;
+    RiloServerConfig config = loopbackConfig();
+    config.handshakesPerAddress = 3;
+    config.handshakeTimeoutMs = 600;
+    startServer(config);
+    const QHostAddress here(QStringLiteral("127.0.0.1"));
+    // Three connections that never start their WebSocket handshake are counted as they are.
+    std::vector<std::unique_ptr<KivoTestRawWireClient>> halfOpen;
+    for (int i = 0; i < 3; ++i) {
+        halfOpen.push_back(std::make_unique<KivoTestRawWireClient>());
+        QVERIFY(halfOpen.back()->connectBare(m_server->port(), here));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->handshakeCount(), 3, 5000);
+    // A fourth from that address is cut as it comes; another address is served meanwhile.
+    KivoTestRawWireClient fourth;
+    QVERIFY(fourth.connectBare(m_server->port(), here));
+    QTRY_VERIFY_WITH_TIMEOUT(fourth.closed, 5000);
+    QCOMPARE(log.matching(QStringLiteral("connections in their handshake, the most one address may: cut")).size(), 1);
+    KivoTestRawWireClient elsewhere;
+    QVERIFY(elsewhere.connectTo(m_server->port(), QHostAddress(QStringLiteral("127.0.0.2"))));
+    QCOMPARE(elsewhere.code(QStringLiteral("ping"), {}), 0);
+    // Past their time the three are cut, each told, and the address is served again.
+    for (const auto &client : halfOpen)
+        QTRY_VERIFY_WITH_TIMEOUT(client->closed, 5000);
+    QCOMPARE(log.matching(QStringLiteral("did not finish its handshake in 600 ms: cut")).size(), 3);
+    QCOMPARE(m_server->handshakeCount(), 0);
+    KivoTestWireClient again;
+    QVERIFY(!again.connectTo(m_server->url()).isEmpty());
+    QCOMPARE(again.code(QStringLiteral("ping"), {}), 0);
+}
+
+void TestRiloServerLimits::theConnectionCapIsKeptAndTold()
+{
+    KivoLogCapture log;
+    RiloServerConfig config = loopbackConfig();
+    config.maxConnections = 3;
+    startServer(config);
+    QCOMPARE(m_server->connectionCap(), 3);
+    std::vector<std::unique_ptr<KivoTestWireClient>> open;
+    for (int i = 0; i < 2; ++i) {
+        open.push_back(std::make_unique<KivoTestWireClient>());
+        QVERIFY(!open.back()->connectTo(m_server->url()).isEmpty());
+    }
+    // One still in its handshake counts as well: the server is full.
+    KivoTestRawWireClient shaking;
+    QVERIFY(shaking.connectBare(m_server->port(), QHostAddress(QStringLiteral("127.0.0.2"))));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->handshakeCount(), 1, 5000);
+    // Every further one is cut as it comes, from any address; the log tells it once for the run.
+    std::vector<std::unique_ptr<KivoTestRawWireClient>> cut;
+    for (int i = 0; i < 12; ++i) {
+        cut.push_back(std::make_unique<KivoTestRawWireClient>());
+        QVERIFY(cut.back()->connectBare(m_server->port(), QHostAddress(QStringLiteral("127.0.0.%1").arg(3 + i % 3))));
+    }
+    for (const auto &client : cut)
+        QTRY_VERIFY_WITH_TIMEOUT(client->closed, 5000);
+    QCOMPARE(log.matching(QStringLiteral("connections open, the most this server takes")).size(), 1);
+    QCOMPARE(m_server->connectionCount() + m_server->handshakeCount(), 3);
+    for (const auto &client : open)
+        QCOMPARE(client->code(QStringLiteral("ping"), {}), 0);
+    // Once one goes, a new one is taken.
+    open.front()->socket.close();
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->connectionCount(), 1, 5000);
+    KivoTestWireClient again;
+    QVERIFY(!again.connectTo(m_server->url()).isEmpty());
+    QCOMPARE(again.code(QStringLiteral("ping"), {}), 0);
+}
+
+void TestRiloServerLimits::theCapStaysBelowTheDescriptorLimit()
+{
+    rlimit before{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit lowered = before;
+    lowered.rlim_cur = std::min<rlim_t>(before.rlim_cur, 300);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const auto restore = qScopeGuard([before] { ::setrlimit(RLIMIT_NOFILE, &before); });
+    RiloServerConfig config = loopbackConfig();
+    const int automatic = RiloServer::connectionCapFor(config);
+    QVERIFY2(automatic >= 16 && automatic < int(lowered.rlim_cur) - 32, qPrintable(QString::number(automatic)));
+    config.maxConnections = 10;
+    QCOMPARE(RiloServer::connectionCapFor(config), 10);
+    // More than the descriptors allow is lowered to what they do, and said.
+    KivoLogCapture log;
+    config.maxConnections = 100000;
+    startServer(config);
+    QCOMPARE(m_server->connectionCap(), automatic);
+    QVERIFY(log.contains(QStringLiteral("max_connections 100000 is more than the descriptor limit leaves room for")));
+}
+
 void TestRiloServerLimits::configKeys_data()
 {
     QTest::addColumn<QByteArray>("ini");
@@ -354,15 +468,9 @@ void TestRiloServerLimits::configKeys()
     QFETCH(QString, problem);
     QFETCH(qint64, queue);
     QFETCH(int, perAddress);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("rilo-server.ini"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(ini);
-    file.close();
     RiloServerConfig c;
     QString error;
-    const bool ok = c.parse({QStringLiteral("rilo-server"), QStringLiteral("--config"), path}, &error);
+    const bool ok = parsedFile(ini, &c, &error);
     QCOMPARE(ok, problem.isEmpty());
     if (!ok) {
         QVERIFY2(error.contains(problem), qPrintable(error));
@@ -370,6 +478,80 @@ void TestRiloServerLimits::configKeys()
     }
     QCOMPARE(c.sendQueueBytes, queue);
     QCOMPARE(c.connectionsPerAddress, perAddress);
+}
+
+void TestRiloServerLimits::strangerKeys_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("problem"); // empty: read
+    QTest::newRow("defaults") << QByteArray("[server]\n") << QString();
+    QTest::newRow("all set")
+        << QByteArray("[server]\ndemo_data=true\nmax_connections=500\nhandshakes_per_address=4\n"
+                      "handshake_timeout_seconds=2.5\nrefusals_before_close=300\npassword_slots=3\n"
+                      "password_wait_seconds=4\ncodes_per_recipient=2\ncodes_per_address=7\n"
+                      "code_failures_per_recipient=6\ncode_failures_per_address=9\npassword_failures=4\n"
+                      "password_failures_per_address=11\nmeeting_password_failures=3\n"
+                      "meeting_password_failures_per_address=13\nattempt_window_seconds=0.5\nbackoff_seconds=0.25\n"
+                      "backoff_most_seconds=60\n")
+        << QString();
+    QTest::newRow("demo data not a bool") << QByteArray("[server]\ndemo_data=yes\n") << QStringLiteral("demo_data must be true or false");
+    QTest::newRow("no slots") << QByteArray("[server]\npassword_slots=0\n") << QStringLiteral("password_slots must be a number from 1");
+    QTest::newRow("window of no time") << QByteArray("[server]\nattempt_window_seconds=0\n")
+                                       << QStringLiteral("attempt_window_seconds must be a number of seconds");
+    QTest::newRow("longest back-off below the first") << QByteArray("[server]\nbackoff_seconds=10\nbackoff_most_seconds=5\n")
+                                                      << QStringLiteral("backoff_most_seconds must not be less than backoff_seconds");
+    QTest::newRow("unknown key") << QByteArray("[server]\ncodes_per_number=3\n") << QStringLiteral("unknown key \"codes_per_number\"");
+}
+
+void TestRiloServerLimits::strangerKeys()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, problem);
+    RiloServerConfig c;
+    QString error;
+    const bool ok = parsedFile(ini, &c, &error);
+    QCOMPARE(ok, problem.isEmpty());
+    if (!ok) {
+        QVERIFY2(error.contains(problem), qPrintable(error));
+        return;
+    }
+    const KivoAppDCAttempts::Settings &a = c.attempts;
+    QVERIFY(a.enabled);
+    if (QByteArray(QTest::currentDataTag()) == "defaults") {
+        QVERIFY(!c.demoData);
+        QCOMPARE(c.maxConnections, 0);
+        QCOMPARE(c.handshakesPerAddress, 8);
+        QCOMPARE(c.handshakeTimeoutMs, 5000);
+        QCOMPARE(c.refusalsBeforeClose, 1000);
+        QCOMPARE(c.passwordSlots, 8);
+        QCOMPARE(c.passwordWaitMs, 10000);
+        QCOMPARE(a.codesPerTarget, 5);
+        QCOMPARE(a.windowMs, qint64(3600000));
+        QCOMPARE(a.backoffMostMs, qint64(900000));
+        return;
+    }
+    QVERIFY(c.demoData);
+    QCOMPARE(c.maxConnections, 500);
+    QCOMPARE(c.handshakesPerAddress, 4);
+    QCOMPARE(c.handshakeTimeoutMs, 2500);
+    QCOMPARE(c.refusalsBeforeClose, 300);
+    QCOMPARE(c.passwordSlots, 3);
+    QCOMPARE(c.passwordWaitMs, 4000);
+    QCOMPARE(a.codesPerTarget, 2);
+    QCOMPARE(a.codesPerAddress, 7);
+    QCOMPARE(a.codeFailuresPerTarget, 6);
+    QCOMPARE(a.codeFailuresPerAddress, 9);
+    QCOMPARE(a.passwordFailures, 4);
+    QCOMPARE(a.passwordFailuresPerAddress, 11);
+    QCOMPARE(a.meetingFailures, 3);
+    QCOMPARE(a.meetingFailuresPerAddress, 13);
+    QCOMPARE(a.windowMs, qint64(500));
+    QCOMPARE(a.backoffMs, qint64(250));
+    QCOMPARE(a.backoffMostMs, qint64(60000));
+    // The command line asks for demo data too.
+    RiloServerConfig line;
+    QVERIFY(line.parse({QStringLiteral("rilo-server"), QStringLiteral("--demo-data")}, &error));
+    QVERIFY(line.demoData);
 }
 
 QTEST_GUILESS_MAIN(TestRiloServerLimits)

@@ -412,13 +412,14 @@ void TestRiloStorePostgres::serverRunsOnTheDatabase()
     const QString logPath = dir.filePath(QStringLiteral("server.log"));
     QVERIFY(writeFile(config, iniFor(db, db.password), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QProcess server;
-    server.start(QStringLiteral(RILO_SERVER_PROGRAM), {QStringLiteral("--config"), config, QStringLiteral("--log"), logPath});
+    server.start(QStringLiteral(RILO_SERVER_PROGRAM),
+                 {QStringLiteral("--config"), config, QStringLiteral("--log"), logPath, QStringLiteral("--demo-data")});
     QVERIFY(server.waitForStarted());
     QByteArray printed;
     const QUrl url = kivoServerListeningUrl(server, 30000, &printed);
     QVERIFY2(!url.isEmpty(), (printed + server.readAllStandardError()).constData());
 
-    // A member of the database's seed signs in: the server checks the password stored there.
+    // A member of the database's seed (a trial's) signs in: the server checks the password stored there.
     const QByteArray salt = KivoLocalBackend::newSalt();
     lookUp(db, QStringLiteral("UPDATE members SET pwd_salt = '%1', pwd_hash = '%2' WHERE id = 10002")
                    .arg(QString::fromLatin1(salt), QString::fromLatin1(KivoLocalBackend::passwordHash(QStringLiteral("Pg-Test-1"), salt))));

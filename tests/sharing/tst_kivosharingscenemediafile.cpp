@@ -257,8 +257,9 @@ private slots:
         QCOMPARE(smfPlayer()->currentMediaFilePath(), path);
         QCOMPARE(smfPlayer()->volume(), 0);
 
-        // Paused at its start and published as the own media-file module.
-        QTRY_VERIFY_WITH_TIMEOUT(ownMediaModule() != 0, 10000);
+        // Paused at its start and published as the own media-file module (the first file of the
+        // process starts GStreamer; with a fresh home its plugin registry is made first).
+        QTRY_VERIFY_WITH_TIMEOUT(ownMediaModule() != 0, 60000);
         QCOMPARE(smfPlayer()->playState(), int(KivoMediaPlayer::kStatePaused));
         QVERIFY(!d()->mediaSharingPending);
         const SharingModuleModel module = KivoTestRoom::engine()->sharingModuleManager()->queryModule(ownMediaModule());

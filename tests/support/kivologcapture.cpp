@@ -1,10 +1,15 @@
 #include "tests/support/kivologcapture.h"
 
+#include <time.h>
+
 KivoLogCapture::KivoLogCapture()
 {
     kivoSetLogObserver([this](KivoLogLevel, const char *line) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
         QMutexLocker lock(&m_mutex);
         m_lines << QString::fromUtf8(line);
+        m_madeNs << qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
     });
 }
 
@@ -39,6 +44,20 @@ void KivoLogCapture::clear()
 {
     QMutexLocker lock(&m_mutex);
     m_lines.clear();
+    m_madeNs.clear();
+}
+
+int KivoLogCapture::count() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lines.size();
+}
+
+qint64 KivoLogCapture::madeAtNs(const QString &text, int from) const
+{
+    QMutexLocker lock(&m_mutex);
+    const int at = indexOf(m_lines, text, from);
+    return at < 0 ? 0 : m_madeNs.at(at);
 }
 
 int KivoLogCapture::indexOf(const QStringList &lines, const QString &text, int from)

@@ -3,6 +3,7 @@
 
 #include "platform/oscompat/kivolog.h"
 
+#include <QList>
 #include <QMutex>
 #include <QStringList>
 
@@ -19,8 +20,14 @@ public:
     void clear();
     // Index of the first of the lines, from index `from` on, that contains the text; -1 when none.
     static int indexOf(const QStringList &lines, const QString &text, int from = 0);
+    // How many lines were captured so far.
+    int count() const;
+    // When the first line from index `from` on that contains the text was made (the monotonic
+    // clock, CLOCK_MONOTONIC, in ns); 0 when there is none.
+    qint64 madeAtNs(const QString &text, int from = 0) const;
 
 private:
     mutable QMutex m_mutex;
     QStringList m_lines;
+    QList<qint64> m_madeNs;
 };

@@ -33,6 +33,11 @@ KivoTestDriverClient::~KivoTestDriverClient()
     }
 }
 
+void KivoTestDriverClient::setEnvironment(const QString &name, const QString &value)
+{
+    m_extra.insert(name, value);
+}
+
 bool KivoTestDriverClient::start(const QString &root, const QUrl &server)
 {
     QDir dir(root);
@@ -52,6 +57,7 @@ bool KivoTestDriverClient::start(const QString &root, const QUrl &server)
     env.insert(QStringLiteral("RILO_DRIVER_SERVER"), server.toString());
     env.insert(QStringLiteral("RILO_DRIVER_PROFILE"), m_name);
     env.remove(QStringLiteral("RILO_DEPLOYMENT_FILE"));
+    env.insert(m_extra);
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.setStandardErrorFile(dir.filePath(QStringLiteral("stderr.log")));

@@ -15,6 +15,9 @@ public:
     KivoTestDriverClient(const QString &name, const QString &program);
     ~KivoTestDriverClient();
 
+    // Another value of an environment variable of the program (before start(); e.g.
+    // QT_QPA_PLATFORM, offscreen unless set here).
+    void setEnvironment(const QString &name, const QString &value);
     bool start(const QString &root, const QUrl &server);
     void send(const QString &command);
     // The next answer line ("ok ..." or "fail ..."); "fail no answer from NAME" when none came.
@@ -38,5 +41,6 @@ private:
     QString m_name;
     QString m_program;
     QProcess m_process;
+    QProcessEnvironment m_extra;
     QByteArray m_buffer;
 };

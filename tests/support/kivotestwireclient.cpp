@@ -1,9 +1,12 @@
 #include "tests/support/kivotestwireclient.h"
 
 #include "platform/kivoappdc/kivoappdcwire.h"
+#include "platform/kivodocs/kivodocs.h"
 #include "platform/localbackend/kivolocalbackend.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -97,4 +100,59 @@ bool KivoTestWireClient::givePasswords()
             return false;
     }
     return true;
+}
+
+QString KivoTestWireClient::demoPassword(const QString &storeFolder, const QString &mail)
+{
+    QFile file(QDir(storeFolder).filePath(QLatin1String(KivoLocalBackend::kDemoAccountsFile)));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString password;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (words.size() == 2 && QString::fromUtf8(words.at(0)) == mail)
+            password = QString::fromUtf8(words.at(1));
+    }
+    return password;
+}
+
+QString KivoTestWireClient::uploadDocument(const QString &name, const QByteArray &content)
+{
+    const QJsonObject begun = call(QStringLiteral("kivo_docs_upload_begin"), {name, content.size()});
+    const QString id = begun.value(QStringLiteral("text")).toString();
+    const int part = begun.value(QStringLiteral("value1")).toInt();
+    if (begun.value(QStringLiteral("error")).toInt() != 0 || part <= 0)
+        return QString();
+    for (int at = 0; at < content.size(); at += part) {
+        if (code(QStringLiteral("kivo_docs_upload_part"), {id, QString::fromLatin1(content.mid(at, part).toBase64())}) != 0)
+            return QString();
+    }
+    return code(QStringLiteral("kivo_docs_upload_end"), {id}) == 0 ? id : QString();
+}
+
+QList<int> KivoTestWireClient::conversionStates(const QString &uploadId) const
+{
+    QList<int> states;
+    for (const QJsonObject &p : pushes(QStringLiteral("docs_convert"))) {
+        if (p.value(QStringLiteral("upload")).toString() == uploadId)
+            states << p.value(QStringLiteral("status")).toInt();
+    }
+    return states;
+}
+
+int KivoTestWireClient::conversionEnd(const QString &uploadId, int timeoutMs, QString *docsId)
+{
+    QJsonObject last;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (const QJsonObject &p : pushes(QStringLiteral("docs_convert"))) {
+                if (p.value(QStringLiteral("upload")).toString() == uploadId && p.value(QStringLiteral("status")).toInt() >= KIVO_DOCS_CONVERT_DONE)
+                    last = p;
+            }
+            return !last.isEmpty();
+        },
+        timeoutMs);
+    if (docsId)
+        *docsId = last.value(QStringLiteral("docs_id")).toString();
+    return last.value(QStringLiteral("status")).toInt();
 }

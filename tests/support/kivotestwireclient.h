@@ -23,6 +23,9 @@ public:
     static constexpr const char *kPassword = "Wire-Test-2026";
     // Gives both that password in the open store of this process; false when it cannot.
     static bool givePasswords();
+    // The password a trial server (demo data) made for a demo account, as its store folder's
+    // owner-only file holds it; empty when the file or the account is not there.
+    static QString demoPassword(const QString &storeFolder, const QString &mail);
 
     QWebSocket socket;
     QList<QJsonObject> received;
@@ -47,4 +50,13 @@ public:
     // The first push of a kind received so far, and all of them.
     QJsonObject push(const QString &kind) const;
     QList<QJsonObject> pushes(const QString &kind) const;
+
+    // Uploads a document (signed in): begins, sends the content in the parts the server names
+    // and ends; the upload's id, empty when a step was refused.
+    QString uploadDocument(const QString &name, const QByteArray &content);
+    // The conversion states pushed for an upload so far, in order.
+    QList<int> conversionStates(const QString &uploadId) const;
+    // Waits for an upload's last conversion state (0 when none came in time); *docsId: the
+    // converted document's.
+    int conversionEnd(const QString &uploadId, int timeoutMs, QString *docsId = nullptr);
 };

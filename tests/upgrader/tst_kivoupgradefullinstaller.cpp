@@ -2,6 +2,7 @@
 // from the backup when the package fails.
 
 #include "tests/support/kivologcapture.h"
+#include "tests/upgrader/kivoupgradefaultyfilesystem.h"
 #include "tests/upgrader/kivoupgradetestsupport.h"
 #include "upgrader/kivoupgradefullinstaller.h"
 
@@ -195,6 +196,30 @@ private slots:
         // Nothing to restore from: the installed folder is not wiped.
         QCOMPARE(Support::readFile(f.installed + "/left.txt"), QByteArray("left\n"));
         QCOMPARE(Support::readFile(f.installed + "/RiloVideoConference"), QByteArray("client 1"));
+    }
+
+    // A file the rollback cannot restore stays as the package left it; nothing else is lost.
+    void rollbackLeavesWhatItCannotRestore()
+    {
+        Fixture f;
+        const QByteArray installed = f.installed.toUtf8();
+        f.writePackage("echo 'client 2' > '" + installed + "/RiloVideoConference'; echo 'plugin 2' > '" + installed
+                           + "/plugins/a.so'; rm -rf '" + installed + "/cache'; echo new > '" + installed + "/new.txt'",
+                       1);
+        KivoUpgradeFaultyFileSystem fileSystem;
+        fileSystem.failWhere(KivoUpgradeFaultyFileSystem::Copy, QStringLiteral("RiloVideoConference"));
+        KivoUpgradeFullInstaller installer;
+        f.setUp(installer, f.md5());
+        QSignalSpy finished(&installer, &KivoUpgradeInstaller::installFinished);
+        KivoLogCapture log;
+
+        installer.install(f.package, {});
+        QCOMPARE(Support::installResult(finished), code(302, -1));
+        QVERIFY(fileSystem.failures() > 0);
+        QVERIFY(log.contains("fail copy from " + f.backup + "/RiloVideoConference"));
+        QMap<QString, QString> expected = Support::snapshot(f.backup);
+        expected.insert(QStringLiteral("RiloVideoConference"), QStringLiteral("file:client 2\n"));
+        QCOMPARE(Support::snapshot(f.installed), expected);
     }
 
     void notEnoughSpace()

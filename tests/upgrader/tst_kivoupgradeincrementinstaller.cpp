@@ -441,25 +441,28 @@ private slots:
         QTest::addColumn<bool>("restored");
         QTest::addColumn<bool>("wholeFolder");
         QTest::addColumn<QString>("expectedLog");
+        // What could not be restored, left as the upgrade made it (file: content); all else is
+        // restored even then.
+        QTest::addColumn<QVariantMap>("leftInPlace");
 
         using Fs = KivoUpgradeFaultyFileSystem;
         const QVariantList secondFileFull{Fs::Copy, "/sub/.b.txt.upgrading", 0, 1};
         // c.txt is replaced first, then sub/b.txt fails, then a.txt is still added.
         QTest::newRow("disk full at the second file")
-            << QVariantList{QVariant(secondFileFull)} << code(303, 0) << true << false << "fail upgrade file, from ";
+            << QVariantList{QVariant(secondFileFull)} << code(303, 0) << true << false << "fail upgrade file, from "
+            << QVariantMap();
         QTest::newRow("second file cannot be renamed into place")
             << QVariantList{QVariant(QVariantList{Fs::Rename, "/sub/b.txt", 0, 1})} << code(303, 0) << true << false
-            << "fail upgrade file, from ";
+            << "fail upgrade file, from " << QVariantMap();
         QTest::newRow("first file cannot be restored: the whole folder is")
             << QVariantList{secondFileFull, QVariantList{Fs::Copy, "/.c.txt.upgrading", 1, -1}} << code(303, 0)
-            << true << true << "fail copy from ";
+            << true << true << "fail copy from " << QVariantMap();
         QTest::newRow("first file cannot be restored at all")
             << QVariantList{secondFileFull, QVariantList{Fs::Copy, "c.txt", 1, -1}} << code(302, -1) << false
-            << true << "fail copy from ";
+            << true << "fail copy from " << QVariantMap{{"c.txt", "c new"}};
         QTest::newRow("added file cannot be removed again")
-            << QVariantList{secondFileFull, QVariantList{Fs::Remove, "/a.txt", 0, -1},
-                            QVariantList{Fs::Copy, "installed/c.txt", 0, -1}}
-            << code(302, -1) << false << true << "fail remove ";
+            << QVariantList{secondFileFull, QVariantList{Fs::Remove, "/a.txt", 0, -1}} << code(302, -1) << false << true
+            << "fail remove " << QVariantMap{{"a.txt", "a new"}};
     }
 
     void failedWrites()
@@ -469,6 +472,7 @@ private slots:
         QFETCH(bool, restored);
         QFETCH(bool, wholeFolder);
         QFETCH(QString, expectedLog);
+        QFETCH(QVariantMap, leftInPlace);
         Fixture f;
         QVERIFY(Support::writeZip(f.package, {{"c.txt", "c new"}, {"sub/b.txt", "b new"}, {"a.txt", "a new"}}));
         KivoUpgradeFaultyFileSystem fileSystem;
@@ -486,9 +490,13 @@ private slots:
         QCOMPARE(Support::installResult(finished), expected);
         QVERIFY(fileSystem.failures() > 0);
         QVERIFY2(log.contains(expectedLog), qPrintable(expectedLog));
-        QCOMPARE(log.contains("remove recursively package path: "), wholeFolder);
-        if (restored)
-            QCOMPARE(Support::snapshot(f.installed), Support::snapshot(f.backup));
+        QCOMPARE(log.contains("restore the whole folder "), wholeFolder);
+        // Never wiped: what could not be restored stays as it was, everything else is restored.
+        QMap<QString, QString> expectedFiles = Support::snapshot(f.backup);
+        for (auto it = leftInPlace.cbegin(); it != leftInPlace.cend(); ++it)
+            expectedFiles.insert(it.key(), QStringLiteral("file:") + it.value().toString());
+        QCOMPARE(Support::snapshot(f.installed), expectedFiles);
+        QCOMPARE(restored, leftInPlace.isEmpty());
         // No copy is left beside a file.
         const QMap<QString, QString> after = Support::snapshot(f.installed);
         for (auto it = after.begin(); it != after.end(); ++it)

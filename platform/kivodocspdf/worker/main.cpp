@@ -10,10 +10,19 @@
 //   KivoDocsWorker sheets <xlsx or ods file>
 //       standard output: ["sheet name", ...], the visible sheets in order; exit 2 when the file
 //       is no such workbook.
+//   KivoDocsWorker picture <image>
+//       standard output: {"w":n,"h":n}, the size of the picture as it is shown (its orientation
+//       applied), from its header where it tells it; exit 2 when it is no picture.
+//   KivoDocsWorker tiles <image> <width> <height> (<tile file> <x> <y> <width> <height>)...
+//       decodes the picture (orientation applied) and writes each area of it as a new
+//       owner-only PNG file; exit 2 when it is no picture or not of that size, 3 when an area
+//       is not inside it, 4 when a file cannot be written.
 #include "platform/kivodocspdf/kivopopplerdocument.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,6 +36,9 @@
 
 #include <cstdio>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -139,6 +151,57 @@ int sheets(const QString &file)
     return writeAll(bytes.constData(), size_t(bytes.size())) ? 0 : 4;
 }
 
+int picture(const QString &file)
+{
+    QImageReader reader(file);
+    // As it is shown: its orientation (EXIF) applied.
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (size.isValid() && (reader.transformation() & QImageIOHandler::TransformationRotate90))
+        size.transpose();
+    if (!size.isValid()) {
+        // A format whose header does not tell its size: the picture itself does.
+        size = reader.read().size();
+    }
+    if (!size.isValid() || size.isEmpty())
+        return 2;
+    const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("w"), size.width()}, {QStringLiteral("h"), size.height()}})
+                                 .toJson(QJsonDocument::Compact);
+    return writeAll(bytes.constData(), size_t(bytes.size())) ? 0 : 4;
+}
+
+// A new file only its owner may read, never through a link or over another file.
+bool writePng(const QImage &image, const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return image.save(&file, "PNG") && file.flush();
+}
+
+int tiles(const QString &file, const QSize &size, char **areas, int count)
+{
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull() || image.size() != size)
+        return 2;
+    for (int i = 0; i + 5 <= count; i += 5) {
+        const QRect area(QByteArray(areas[i + 1]).toInt(), QByteArray(areas[i + 2]).toInt(), QByteArray(areas[i + 3]).toInt(),
+                         QByteArray(areas[i + 4]).toInt());
+        if (area.isEmpty() || !image.rect().contains(area))
+            return 3;
+        if (!writePng(area == image.rect() ? image : image.copy(area), QString::fromLocal8Bit(areas[i])))
+            return 4;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -153,6 +216,12 @@ int main(int argc, char **argv)
     }
     if (command == QLatin1String("sheets") && argc == 3)
         return sheets(QString::fromLocal8Bit(argv[2]));
-    fprintf(stderr, "usage: KivoDocsWorker pages <pdf> <max pages> | render <pdf> <page> <dpi> <x> <y> <w> <h> | sheets <file>\n");
+    if (command == QLatin1String("picture") && argc == 3)
+        return picture(QString::fromLocal8Bit(argv[2]));
+    if (command == QLatin1String("tiles") && argc >= 10 && (argc - 5) % 5 == 0)
+        return tiles(QString::fromLocal8Bit(argv[2]), QSize(QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt()),
+                     argv + 5, argc - 5);
+    fprintf(stderr, "usage: KivoDocsWorker pages <pdf> <max pages> | render <pdf> <page> <dpi> <x> <y> <w> <h> | sheets <file>"
+                    " | picture <image> | tiles <image> <w> <h> (<file> <x> <y> <w> <h>)...\n");
     return 1;
 }

@@ -123,6 +123,13 @@ void KivoJanusMedia::join(const Grant &grant)
     QString why;
     if (grant.feeds.camera == 0 || grant.feeds.sharing == 0)
         why = QStringLiteral("the media grant names no publisher ids");
+    // GStreamer still starting (on a thread of its own): the join goes on once it has, and
+    // nothing waits for it here.
+    if (why.isEmpty() && KivoWebRtcPeer::whenPrepared(this, [this, serial = m_sessionSerial] {
+            if (serial == m_sessionSerial)
+                join(m_grant);
+        }))
+        return;
     if (!why.isEmpty() || !available(&why)) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] no media: %s", qUtf8Printable(why));
         QTimer::singleShot(0, this, [this, why] { emit ended(why); });
@@ -717,8 +724,11 @@ void KivoJanusMedia::subscribe(qint64 feed)
             const auto stream = it->stream.toStrongRef();
             const auto lastFrame = it->lastFrameMs;
             const QElapsedTimer clock = m_clock;
-            peer->setFrameSink([stream, lastFrame, clock](const QImage &frame) {
+            const auto firstFrame = std::make_shared<std::atomic<bool>>(true);
+            peer->setFrameSink([stream, lastFrame, clock, firstFrame, member = it->memberId](const QImage &frame) {
                 lastFrame->store(clock.elapsed());
+                if (firstFrame->exchange(false))
+                    KIVO_LOG(kModule, "[%s][%s] first frame of %s: %dx%d", qUtf8Printable(member), frame.width(), frame.height());
                 if (stream)
                     stream->deliverFrame(frame);
             });
@@ -741,6 +751,7 @@ void KivoJanusMedia::subscribe(qint64 feed)
             });
             const QString member = it->memberId;
             connect(peer, &KivoWebRtcPeer::connected, this, [this, member, feed] {
+                KIVO_LOG(kModule, "[%s][%s] member %s connected", qUtf8Printable(member));
                 m_resubscribe.remove(feed); // back to the first wait after the next failure
                 const auto it = m_subscriptions.find(feed);
                 if (it != m_subscriptions.end())
@@ -891,6 +902,13 @@ void KivoJanusMedia::rejoinLater()
     KIVO_LOG(kModule, "[%s][%s] joining media room %lld again in %d ms", static_cast<long long>(m_grant.room), m_rejoinMs);
     m_rejoin->start(m_rejoinMs);
     m_rejoinMs = qMin(m_rejoinMs * 2, qMax(m_settings.rejoinFirstMs, m_settings.rejoinMaxMs));
+}
+
+// What the remote room calls as soon as it knows that meetings may have media: GStreamer
+// starts meanwhile, off its thread.
+extern "C" Q_DECL_EXPORT void kivo_remote_media_prepare()
+{
+    KivoWebRtcPeer::prepare();
 }
 
 // The factory the remote room loads this library for.

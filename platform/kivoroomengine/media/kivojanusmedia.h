@@ -80,7 +80,9 @@ public:
 
     static bool available(QString *why = nullptr);
 
-    // Connects, publishes and receives as granted; a second join replaces the first.
+    // Connects, publishes and receives as granted; a second join replaces the first. While
+    // GStreamer is still starting (KivoWebRtcPeer::prepare()) the join waits for it without
+    // holding up the GUI thread.
     void join(const Grant &grant) override;
     void leave() override;
     bool isJoined() const;

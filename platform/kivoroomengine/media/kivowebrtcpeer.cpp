@@ -5,10 +5,12 @@
 #include "platform/oscompat/kivolog.h"
 
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QHostAddress>
 #include <QMutex>
 #include <QPointer>
 #include <QSet>
+#include <QtConcurrent>
 
 #include <atomic>
 #include <future>
@@ -46,9 +48,16 @@ bool soundServerReachable()
     return soundServerProbe().get();
 }
 
-bool gstReady(QString *why)
+bool niceAgentsHooked();
+
+// GStreamer started on a thread of its own, once, so that no other thread waits on it: the
+// library starts (reading, or on a first run making, the user's plugin registry, which may take
+// seconds), the elements a peer needs are looked for and their plugins loaded, libnice's agents
+// are hooked and the sound server is asked for; then the DTLS certificate is made. Answers why the media cannot work (empty when it
+// can).
+QFuture<QString> &gstStart()
 {
-    static const QString failure = [] {
+    static QFuture<QString> started = QtConcurrent::run([] {
         GError *error = nullptr;
         if (!gst_init_check(nullptr, nullptr, &error)) {
             const QString text = QString::fromUtf8(error ? error->message : "GStreamer could not start");
@@ -61,12 +70,28 @@ bool gstReady(QString *why)
             GstElementFactory *factory = gst_element_factory_find(name);
             if (!factory)
                 return QStringLiteral("the GStreamer element %1 is missing").arg(QLatin1String(name));
+            // Its plugin loaded here, not when the first pipeline is built.
+            if (GstPluginFeature *loaded = gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory)))
+                gst_object_unref(loaded);
             gst_object_unref(factory);
         }
-        return QString();
-    }();
-    if (failure.isEmpty())
         soundServerProbe();
+        niceAgentsHooked();
+        // The DTLS certificate the peers of this process share is made with the first DTLS
+        // element (a 2048-bit RSA key on this GStreamer): made meanwhile on a thread of the pool,
+        // not on the first connection's way (which waits for it only if it comes that soon).
+        QtConcurrent::run([] {
+            if (GstElement *dtls = gst_element_factory_make("dtlsdec", nullptr))
+                gst_object_unref(dtls);
+        });
+        return QString();
+    });
+    return started;
+}
+
+bool gstReady(QString *why)
+{
+    const QString failure = gstStart().result();
     if (why)
         *why = failure;
     return failure.isEmpty();
@@ -605,6 +630,24 @@ int KivoWebRtcPeer::iceAgents(int *withUpnp)
 bool KivoWebRtcPeer::available(QString *why)
 {
     return gstReady(why);
+}
+
+void KivoWebRtcPeer::prepare()
+{
+    gstStart();
+}
+
+bool KivoWebRtcPeer::whenPrepared(QObject *context, std::function<void()> then)
+{
+    if (gstStart().isFinished())
+        return false;
+    auto *watcher = new QFutureWatcher<QString>(context);
+    QObject::connect(watcher, &QFutureWatcher<QString>::finished, context, [watcher, then] {
+        watcher->deleteLater();
+        then();
+    });
+    watcher->setFuture(gstStart());
+    return true;
 }
 
 KivoWebRtcPeer::Role KivoWebRtcPeer::role() const { return d->role; }

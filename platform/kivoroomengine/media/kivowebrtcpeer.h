@@ -43,7 +43,14 @@ public:
     KivoWebRtcPeer(Role role, const Settings &settings, QObject *parent = nullptr);
     ~KivoWebRtcPeer() override;
 
-    // Whether GStreamer and the elements a peer needs are there (why not, when not).
+    // Starts GStreamer on a thread of its own (once; what peers need is loaded there too), so
+    // that a later peer or available() finds it ready.
+    static void prepare();
+    // While GStreamer is still starting: runs `then` on the context's thread once it is (not
+    // when the context is gone first) and answers true; false when it has started already.
+    static bool whenPrepared(QObject *context, std::function<void()> then);
+    // Whether GStreamer and the elements a peer needs are there (why not, when not); waits for
+    // GStreamer's start.
     static bool available(QString *why = nullptr);
     // The libnice agents of this process that live now, and how many of them have UPnP on.
     static int iceAgents(int *withUpnp = nullptr);

@@ -251,6 +251,12 @@ void TestKivoAppDCCloudDisk::names_data()
     QTest::newRow("delete") << "a\x7f.pdf" << kBadArgument;
     QTest::newRow("c1 control") << (QStringLiteral("a") + QChar(0x85) + QStringLiteral(".pdf")) << kBadArgument;
     QTest::newRow("line separator") << (QStringLiteral("a") + QChar(0x2028) + QStringLiteral(".pdf")) << kBadArgument;
+    // Characters that turn the text's direction: "report<RLO>fdp.exe" shows as "reportexe.pdf".
+    QTest::newRow("right-to-left override") << (QStringLiteral("report") + QChar(0x202e) + QStringLiteral("fdp.exe"))
+                                            << kBadArgument;
+    QTest::newRow("right-to-left embedding") << (QStringLiteral("a") + QChar(0x202b) + QStringLiteral(".pdf")) << kBadArgument;
+    QTest::newRow("first-strong isolate") << (QStringLiteral("a") + QChar(0x2068) + QStringLiteral(".pdf")) << kBadArgument;
+    QTest::newRow("arabic name") << QString::fromUtf8("\u062a\u0642\u0631\u064a\u0631.pdf") << 0;
 }
 
 void TestKivoAppDCCloudDisk::names()

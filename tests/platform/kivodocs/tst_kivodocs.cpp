@@ -8,6 +8,7 @@
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivoprocess.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivotestprobereport.h"
 #include "tests/support/kivotestprocesses.h"
 
 #include <QCryptographicHash>
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QScopeGuard>
+#include <QTcpServer>
 #include <QUrl>
 #include <QTemporaryDir>
 #include <QThread>
@@ -291,6 +293,7 @@ private slots:
     void hostilePdfRefusedWithinBudget();
     void converterOverTimeLeavesNothing();
     void converterMissingFailsClearly();
+    void converterRunsConfined();
     void officeFilesConvertedIntoPages();
     void damagedOfficeFileLeavesNothing();
 
@@ -1147,6 +1150,41 @@ void TestKivoDocs::converterMissingFailsClearly()
     QCOMPARE(docsEvents("convert", seq).last().values.value("status").toInt(), int(KIVO_DOCS_CONVERT_FAILED));
     QVERIFY(log.contains("no office converter: LibreOffice (soffice) is not installed"));
     QCOMPARE(storeEntries(m_working), before);
+}
+
+// The office converter (here the misbehaving program, which reports what it may do) runs with
+// no network, no new privileges, the system call filter, its own temporary folder and a bound
+// on the files it writes.
+void TestKivoDocs::converterRunsConfined()
+{
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
+    const QString reportPath = m_dir.filePath("converter-report");
+    KivoDocsTesting::setConverter(QStringLiteral(RILO_TEST_BUDGETED));
+    qputenv("RILO_TEST_BUDGETED", "probe");
+    qputenv("RILO_TEST_PROBE_PORT", QByteArray::number(listener.serverPort()));
+    qputenv("RILO_TEST_PROBE_REPORT", QFile::encodeName(reportPath));
+    const auto unset = qScopeGuard([] {
+        for (const char *name : {"RILO_TEST_BUDGETED", "RILO_TEST_PROBE_PORT", "RILO_TEST_PROBE_REPORT"})
+            qunsetenv(name);
+    });
+    const KivoDocsSeq seq = kivo_docs_upload(utf8(writeFile("probe.docx", "PK\x03\x04 probe")).constData(), "");
+    QVERIFY(seq != 0);
+    KivoDocsTesting::pump();
+    // It writes no PDF: the file is taken for damaged.
+    QCOMPARE(docsEvents("convert", seq).last().values.value("status").toInt(), int(KIVO_DOCS_CONVERT_DAMAGED));
+    const QMap<QString, QString> report = KivoTestProbeReport::read(reportPath);
+    QVERIFY(!report.isEmpty());
+    QVERIFY2(report.value("inet") != QLatin1String("connected"), qPrintable(report.value("inet")));
+    QVERIFY(!listener.hasPendingConnections());
+    QCOMPARE(report.value("no_new_privs"), QStringLiteral("1"));
+    QCOMPARE(report.value("seccomp"), QStringLiteral("2"));
+    QCOMPARE(report.value("fsize"), QString::number(KivoDocsTesting::convertLimits().fileBytes));
+    QVERIFY2(report.value("unshare").startsWith(QString::number(EPERM) + ' '), qPrintable(report.value("unshare")));
+    // Its temporary folder is the conversion's own, gone with it.
+    const QString temporary = report.value("tmpdir");
+    QVERIFY2(temporary.contains("/kivodocs/work/"), qPrintable(temporary));
+    QVERIFY(!QFileInfo::exists(temporary));
 }
 
 void TestKivoDocs::officeFilesConvertedIntoPages()

@@ -4,6 +4,7 @@
 #include "kivoavifile.h"
 #include "kivowavfile.h"
 
+#include "platform/kivomeetingroom/kivomediadecoder.h"
 #include "platform/kivoroomengine/kivomediaplayer.h"
 #include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
@@ -19,6 +20,34 @@ private slots:
     void initTestCase()
     {
         kivoSetTimeScale(0.01);
+    }
+
+    // Made ready, asked to stop, seek, pause or unload, the player makes no decoder (nor starts
+    // the media library behind one); the first file loaded makes it.
+    void noDecoderUntilAFileIsLoaded()
+    {
+        KivoMediaPlayer player;
+        QVERIFY(player.initialize());
+        QVERIFY(player.isInitialized());
+        player.reset(QString(), false);
+        player.stop();
+        player.seek(1000);
+        player.setVolume(30);
+        int paused = 0;
+        player.pause([&paused](int error) { paused = error; });
+        QTRY_COMPARE(paused, -1);
+        QVERIFY(!player.findChild<KivoMediaDecoder *>());
+        QCOMPARE(player.playState(), int(KivoMediaPlayer::kStateIdle));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tone.wav"));
+        QVERIFY(kivoWriteTestWav(path, 300));
+        player.reset(path, false);
+        QVERIFY(player.findChild<KivoMediaDecoder *>());
+        // The first file of the process starts GStreamer (with a fresh home, its plugin registry
+        // is made first).
+        QTRY_VERIFY_WITH_TIMEOUT(player.duration() > 0, 60000);
+        QCOMPARE(player.volume(), 30);
     }
 
     void playsGeneratedFileToTheEnd()

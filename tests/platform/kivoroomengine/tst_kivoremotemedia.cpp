@@ -1,6 +1,7 @@
 // The remote room's media face: its library (and GStreamer with it) stays out of the process
-// until the first meeting with media makes the face, then is loaded once; a missing library is
-// one error line and no face; the members' publisher ids as the server sends them.
+// until it is prepared for the first meeting at a server, then is loaded once, GStreamer with it,
+// while the caller goes on; the face made then takes it; a missing library is one error line and
+// no face; the members' publisher ids as the server sends them.
 
 #include "platform/kivoroomengine/kivoremotemedia.h"
 #include "tests/support/kivologcapture.h"
@@ -14,19 +15,23 @@ class TestKivoRemoteMedia : public QObject
     Q_OBJECT
 
 private slots:
-    void loadedWithTheFirstMedia()
+    void loadedOnceWhenPrepared()
     {
         QVERIFY(!KivoMappedLibraries::contains(QStringLiteral("libKivoRoomMedia")));
         QVERIFY(!KivoMappedLibraries::contains(QStringLiteral("libgst")));
         QVERIFY(!KivoMappedLibraries::contains(QStringLiteral("libnice")));
         KivoLogCapture log;
+        KivoRemoteMedia::prepare();
+        KivoRemoteMedia::prepare();
+        // Loaded, and GStreamer started with the plugins a peer needs, without a face made.
+        QTRY_VERIFY_WITH_TIMEOUT(KivoMappedLibraries::contains(QStringLiteral("libgstwebrtc")), 60000);
+        QVERIFY(KivoMappedLibraries::contains(QStringLiteral("libKivoRoomMedia")));
+        QTRY_VERIFY_WITH_TIMEOUT(KivoMappedLibraries::contains(QStringLiteral("libgstvpx")), 60000);
         QObject owner;
         KivoRemoteMedia *media = KivoRemoteMedia::create(nullptr, QString(), &owner);
         QVERIFY(media);
         QCOMPARE(media->parent(), &owner);
         QCOMPARE(log.matching(QStringLiteral("[RoomEngine][KivoRemoteMedia::loadFactory] meeting media loaded")).size(), 1);
-        QVERIFY(KivoMappedLibraries::contains(QStringLiteral("libKivoRoomMedia")));
-        QVERIFY(KivoMappedLibraries::contains(QStringLiteral("libgstwebrtc")));
         // The next meeting takes the loaded library without loading or telling it again.
         QVERIFY(KivoRemoteMedia::create(nullptr, QString(), &owner));
         QCOMPARE(log.matching(QStringLiteral("loadFactory")).size(), 1);

@@ -152,9 +152,10 @@ private slots:
         aux->setStreamParams({{kKivoStreamEncodeResolution, QSize(64, 36)}, {kKivoStreamFramerate, 15}});
         QCOMPARE(aux->streamParams().value(kKivoStreamFramerate).toInt(), 15);
 
-        // Published, the engine's own player feeds it.
+        // Published, the engine's own player feeds it (the first file of the process starts
+        // GStreamer; with a fresh home its plugin registry is made first).
         player->enablePublishMediaFileVideoData(true);
-        QTRY_VERIFY_WITH_TIMEOUT(!aux->latestFrame().isNull(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!aux->latestFrame().isNull(), 60000);
         QCOMPARE(aux->latestFrame().size(), QSize(64, 36));
         QCOMPARE(streams->queryUserStream(QStringLiteral("me"), false), aux);
     }

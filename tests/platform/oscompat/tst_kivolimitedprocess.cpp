@@ -2,12 +2,18 @@
 // (its own children included) outlives the run.
 #include "platform/oscompat/kivolimitedprocess.h"
 #include "platform/oscompat/kivoprocess.h"
+#include "tests/support/kivotestprobereport.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
 #include <thread>
 
+#include <cerrno>
 #include <csignal>
 
 class TestKivoLimitedProcess : public QObject
@@ -81,6 +87,59 @@ private slots:
         QCOMPARE(int(result.end), int(KivoLimitedProcess::End::Cancelled));
         QVERIFY(result.elapsedMs < 30000);
         QVERIFY(processesOf(QStringLiteral(RILO_TEST_BUDGETED)).isEmpty());
+    }
+
+    // What the program may do, confined and not: it reports it itself.
+    void confinedRunKeepsToItself_data()
+    {
+        QTest::addColumn<bool>("confined");
+        QTest::newRow("confined") << true;
+        QTest::newRow("not confined") << false;
+    }
+
+    void confinedRunKeepsToItself()
+    {
+        QFETCH(bool, confined);
+        QTcpServer listener;
+        QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        KivoProcessLimits limits;
+        limits.confined = confined;
+        limits.fileBytes = 4096;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("RILO_TEST_BUDGETED"), QStringLiteral("probe"));
+        environment.insert(QStringLiteral("RILO_TEST_PROBE_PORT"), QString::number(listener.serverPort()));
+        environment.insert(QStringLiteral("RILO_TEST_PROBE_REPORT"), dir.filePath(QStringLiteral("report")));
+        // A confined run makes its own temporary folder; the other writes into the test's.
+        if (confined)
+            environment.remove(QStringLiteral("TMPDIR"));
+        else
+            environment.insert(QStringLiteral("TMPDIR"), dir.path());
+        const KivoLimitedProcess::Result result = KivoLimitedProcess::run(QStringLiteral(RILO_TEST_BUDGETED), {}, limits, environment);
+        QVERIFY2(result.succeeded(), qPrintable(result.describe(limits)));
+        const QMap<QString, QString> report = KivoTestProbeReport::read(dir.filePath(QStringLiteral("report")));
+        QVERIFY(!report.isEmpty());
+        // The file-size limit holds either way: a write past it fails.
+        QCOMPARE(report.value(QStringLiteral("fsize")), QStringLiteral("4096"));
+        QVERIFY2(report.value(QStringLiteral("big_write")).startsWith(QString::number(EFBIG) + QLatin1Char(' ')),
+                 qPrintable(report.value(QStringLiteral("big_write"))));
+        if (!confined) {
+            QCOMPARE(report.value(QStringLiteral("inet")), QStringLiteral("connected"));
+            QCOMPARE(report.value(QStringLiteral("no_new_privs")), QStringLiteral("0"));
+            return;
+        }
+        // No network, no new privileges, the system call filter, a temporary folder of its own
+        // that is gone after the run.
+        QVERIFY2(report.value(QStringLiteral("inet")) != QLatin1String("connected"), qPrintable(report.value(QStringLiteral("inet"))));
+        QVERIFY(!listener.hasPendingConnections());
+        QCOMPARE(report.value(QStringLiteral("no_new_privs")), QStringLiteral("1"));
+        QCOMPARE(report.value(QStringLiteral("seccomp")), QStringLiteral("2"));
+        QVERIFY2(report.value(QStringLiteral("unshare")).startsWith(QString::number(EPERM) + QLatin1Char(' ')),
+                 qPrintable(report.value(QStringLiteral("unshare"))));
+        const QString temporary = report.value(QStringLiteral("tmpdir"));
+        QVERIFY2(temporary.startsWith(QDir::tempPath() + QLatin1Char('/')), qPrintable(temporary));
+        QVERIFY(!QFileInfo::exists(temporary));
     }
 
     void programThatCannotStart_data()

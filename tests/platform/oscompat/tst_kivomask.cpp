@@ -79,6 +79,13 @@ private slots:
                "\"conference_password\":\"c\",\"n\":1}"
             << "{\"code\":\"***\",\"conference_password\":\"***\",\"n\":1,\"pwd\":\"***\",\"sign\":\"***\","
                "\"verify_code\":\"***\"}";
+        QTest::newRow("keys and secrets of servers and launch URLs")
+            << "{\"secret\":\"s1\",\"access_token\":\"a1\",\"x\":{\"admin_key\":\"k1\"},"
+               "\"url_protocol_secret\":\"u1\",\"n\":1}"
+            << "{\"access_token\":\"***\",\"n\":1,\"secret\":\"***\",\"url_protocol_secret\":\"***\","
+               "\"x\":{\"admin_key\":\"***\"}}";
+        QTest::newRow("secrets in text") << "x {\"Secret\":\"s1\", \"access_token\": a1, \"secrets\":2"
+                                         << "x {\"Secret\":\"***\", \"access_token\": \"***\", \"secrets\":2";
         QTest::newRow("numeric verification code") << "{\"verify_code\":654321}" << "{\"verify_code\":\"***\"}";
         QTest::newRow("result codes stay") << "{\"ret\":{\"code\":0,\"message\":\"ok\"}}"
                                            << "{\"ret\":{\"code\":0,\"message\":\"ok\"}}";

@@ -14,21 +14,14 @@
 #include "tools/bench/media/kivobenchprocess.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
-#include <algorithm>
 #include <cstdio>
-#include <iostream>
 #include <optional>
 
 namespace {
-const char kGrantVariable[] = "RILO_BENCH_MEDIA_GRANT";
 const QString kAdminKey = QStringLiteral("bench-media-admin-key-0123456789");
-const QSize kSize = KivoBenchJanus::kSize;
 constexpr int kFps = KivoBenchJanus::kFps;
 
 struct Receiver
@@ -44,19 +37,6 @@ struct Receiver
     QSharedPointer<KivoStreamModelQt> seen;
     KivoJanusMedia media;
 };
-
-// The publisher process: sends until its standard input closes.
-int publish(const QJsonObject &g)
-{
-    KivoStreamManager streams;
-    streams.setLocalUser(QStringLiteral("publisher"), QStringLiteral("Publisher"));
-    const auto own = streams.attachUserStream(QStringLiteral("publisher"), QStringLiteral("Publisher"), true);
-    own->setStreamParams({{kKivoStreamEncodeResolution, kSize}, {kKivoStreamFramerate, kFps}});
-    KivoJanusMedia media(&streams, KivoBenchJanus::peerSettings(true));
-    QObject::connect(&media, &KivoJanusMedia::published, [] { std::cout << "@ published" << std::endl; });
-    media.join(KivoBenchJanus::grantFrom(g));
-    return KivoBenchJanus::runUntilInputCloses();
-}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -64,8 +44,9 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet(kGrantVariable))
-        return publish(QJsonDocument::fromJson(qgetenv(kGrantVariable)).object());
+    const int published = KivoBenchJanus::publishIfAsked();
+    if (published >= 0)
+        return published;
     int joins = 10;
     int seconds = 5;
     const QStringList args = app.arguments();
@@ -87,14 +68,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     QProcess publisher;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kGrantVariable),
-               QString::fromUtf8(QJsonDocument(KivoBenchJanus::toJson(janus.grant(QStringLiteral("bench"), QStringLiteral("publisher"))))
-                                     .toJson(QJsonDocument::Compact)));
-    publisher.setProcessEnvironment(env);
-    publisher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    publisher.start(QCoreApplication::applicationFilePath(), QStringList());
-    if (!QTest::qWaitFor([&] { return publisher.readAllStandardOutput().contains("@ published"); }, 30000)) {
+    if (!janus.startPublisher(publisher, QStringLiteral("bench"), QStringLiteral("publisher"))) {
         std::fprintf(stderr, "benchmedia: the publisher did not publish\n");
         return 1;
     }
@@ -105,20 +79,8 @@ int main(int argc, char *argv[])
     const QList<double> idle = KivoBenchProcess::cpuPercent({self, publisher.processId(), janusPid}, seconds);
 
     // Join to the first decoded frame.
-    QList<double> firstFrameMs;
-    for (int i = 0; i < joins; ++i) {
-        Receiver receiver;
-        const KivoJanusMedia::Grant grant = janus.grant(QStringLiteral("bench"), QStringLiteral("bench"));
-        QElapsedTimer t;
-        t.start();
-        receiver.media.join(grant);
-        if (QTest::qWaitFor([&] { return receiver.seen->deliveredFrameCount() > 0; }, 20000))
-            firstFrameMs.append(double(t.elapsed()));
-        else
-            std::fprintf(stderr, "benchmedia: join %d brought no frame in 20 s\n", i + 1);
-        receiver.media.leave();
-    }
-    std::sort(firstFrameMs.begin(), firstFrameMs.end());
+    const QList<double> firstFrameMs = janus.firstFrameTimes(QStringLiteral("bench"), QStringLiteral("bench"),
+                                                             QStringLiteral("publisher"), joins);
 
     // One received stream.
     Receiver receiver;

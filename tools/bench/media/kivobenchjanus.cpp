@@ -1,13 +1,25 @@
 #include "tools/bench/media/kivobenchjanus.h"
 
 #include "platform/kivoroomengine/kivostreammanager.h"
+#include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "server/rilojanusrooms.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QSocketNotifier>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
 #include <unistd.h>
+
+namespace {
+const char kGrantVariable[] = "RILO_BENCH_MEDIA_GRANT";
+} // namespace
 
 const QSize KivoBenchJanus::kSize(640, 360);
 
@@ -112,4 +124,53 @@ int KivoBenchJanus::runUntilInputCloses()
             QCoreApplication::quit();
     });
     return QCoreApplication::exec();
+}
+
+bool KivoBenchJanus::startPublisher(QProcess &publisher, const QString &meeting, const QString &memberId)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kGrantVariable),
+               QString::fromUtf8(QJsonDocument(toJson(grant(meeting, memberId))).toJson(QJsonDocument::Compact)));
+    publisher.setProcessEnvironment(env);
+    publisher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    publisher.start(QCoreApplication::applicationFilePath(), QStringList());
+    return QTest::qWaitFor([&] { return publisher.readAllStandardOutput().contains("@ published"); }, 30000);
+}
+
+int KivoBenchJanus::publishIfAsked()
+{
+    if (!qEnvironmentVariableIsSet(kGrantVariable))
+        return -1;
+    const KivoJanusMedia::Grant g = grantFrom(QJsonDocument::fromJson(qgetenv(kGrantVariable)).object());
+    KivoStreamManager streams;
+    streams.setLocalUser(g.memberId, g.memberId);
+    const auto own = streams.attachUserStream(g.memberId, g.memberId, true);
+    own->setStreamParams({{kKivoStreamEncodeResolution, kSize}, {kKivoStreamFramerate, kFps}});
+    KivoJanusMedia media(&streams, peerSettings(true));
+    QObject::connect(&media, &KivoJanusMedia::published, [] { std::cout << "@ published" << std::endl; });
+    media.join(g);
+    return runUntilInputCloses();
+}
+
+QList<double> KivoBenchJanus::firstFrameTimes(const QString &meeting, const QString &memberId, const QString &from, int joins)
+{
+    QList<double> times;
+    for (int i = 0; i < joins; ++i) {
+        KivoStreamManager streams;
+        streams.setLocalUser(memberId, memberId);
+        const auto seen = streams.attachUserStream(from, from, true);
+        seen->enablePlay(true);
+        KivoJanusMedia media(&streams, peerSettings(false));
+        const KivoJanusMedia::Grant g = grant(meeting, memberId);
+        QElapsedTimer t;
+        t.start();
+        media.join(g);
+        if (QTest::qWaitFor([&] { return seen->deliveredFrameCount() > 0; }, 20000))
+            times.append(double(t.elapsed()));
+        else
+            std::fprintf(stderr, "bench: media join %d brought no frame in 20 s\n", i + 1);
+        media.leave();
+    }
+    std::sort(times.begin(), times.end());
+    return times;
 }

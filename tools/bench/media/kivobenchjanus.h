@@ -8,6 +8,7 @@
 #include "tests/support/kivotestnetns.h"
 
 #include <QHash>
+#include <QList>
 #include <QJsonObject>
 #include <QSize>
 #include <QString>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class QProcess;
 class RiloJanusRooms;
 
 class KivoBenchJanus
@@ -47,6 +49,17 @@ public:
     static KivoJanusMedia::Settings peerSettings(bool publish);
     // Runs the event loop until standard input closes (the bench's end for a child process).
     static int runUntilInputCloses();
+
+    // Starts this program again as a child that publishes the test picture with its tone in the
+    // meeting's media room as member `memberId` (its grant handed over in the environment), until
+    // its standard input closes; true once it published.
+    bool startPublisher(QProcess &publisher, const QString &meeting, const QString &memberId);
+    // In such a child (call first in main): publishes and answers the exit code; -1 in the bench.
+    static int publishIfAsked();
+    // Joins the meeting's media room `joins` times as member `memberId`, receiving member
+    // `from`: the times from each join to the first decoded frame (ms), sorted; a join that
+    // brought no frame in 20 s is left out (said on standard error).
+    QList<double> firstFrameTimes(const QString &meeting, const QString &memberId, const QString &from, int joins);
 
 private:
     QTemporaryDir m_dir;

@@ -1,0 +1,451 @@
+// What strangers may try against the rilo-server program on 127.0.0.1, with short windows set in
+// its config file, each case from loopback addresses of its own (127.0.0.x) so that what one case
+// tried does not count for another:
+//  - verification codes: at most so many to one number and from one address per window, the
+//    bound holds whichever address asks, and lifts when the window has passed;
+//  - wrong codes: past the bound for a number, its code sign-in is refused as frozen even with
+//    the right code, and codes for it are refused, until the window has passed; past the bound
+//    for an address, it may enter no code;
+//  - wrong passwords: past the free ones of an account, the next sign-in (even a right one)
+//    is refused until the back-off has passed; so for an address that tried several accounts;
+//  - meeting passwords: past the free wrong ones, the next try is refused until the back-off has
+//    passed (and opens no room, right password or not), while the host is not held up; a caller that has not signed in gets the same
+//    answers for a number nobody holds as for a wrong password, changes nothing (a scheduled
+//    meeting does not start) and learns no meeting's state;
+//  - the store: without being asked it has no demo data and the deployment's demo password
+//    signs nobody in (an older store's demo account loses it); asked (--demo-data), the demo
+//    members get passwords made at random, in an owner-only file and nowhere in the log.
+#include "platform/kivoappdc/kivoappdcerrors.h"
+#include "platform/kivoappdc/kivoappdcwire.h"
+#include "platform/localbackend/kivolocalbackend.h"
+#include "server/riloroom.h"
+#include "tests/support/kivoserverlistening.h"
+#include "tests/support/kivotestrawwireclient.h"
+#include "tests/support/kivoteststart.h"
+#include "tests/support/kivotestwireclient.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+namespace {
+
+using Raw = KivoTestRawWireClient;
+
+const char kKnownDemoPassword[] = "Deployed2026";
+const char kAliceMail[] = "alice@rilo.invalid";
+const char kBobMail[] = "bob@rilo.invalid";
+constexpr int kWaitMs = 20000;
+// The config's window and back-off (seconds): short, so that a case sees them pass.
+const char kConfig[] = "[server]\n"
+                       "requests_per_second=1000\nrequest_burst=1000\n"
+                       "codes_per_recipient=3\ncodes_per_address=6\n"
+                       "code_failures_per_recipient=3\ncode_failures_per_address=8\n"
+                       "password_failures=3\npassword_failures_per_address=6\n"
+                       "meeting_password_failures=3\nmeeting_password_failures_per_address=20\n"
+                       "attempt_window_seconds=4\nbackoff_seconds=2\nbackoff_most_seconds=2\n";
+
+QHostAddress from(int last)
+{
+    return QHostAddress(QStringLiteral("127.0.0.%1").arg(last));
+}
+
+QString errorText(const QJsonObject &reply)
+{
+    return QStringLiteral("%1 %2").arg(reply.value(QStringLiteral("error")).toInt(-1000)).arg(reply.value(QStringLiteral("text")).toString());
+}
+
+} // namespace
+
+class TestRiloServerAbuse : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void codesAreBoundedPerRecipientAndAddress();
+    void wrongCodesLockTheNumber();
+    void wrongCodesFromOneAddress();
+    void wrongPasswordsBackOff();
+    void wrongPasswordsFromOneAddress();
+    void meetingPasswordsBackOff();
+    void strangersLearnNothingAndChangeNothing();
+    void aServerStoreHasNoDemoDataUnlessAsked();
+    void anOlderStoresPublicDemoPasswordIsTakenAway();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_store;
+    QProcess m_server;
+    quint16 m_port = 0;
+    QString m_alicePassword;
+    QString m_bobPassword;
+
+    // Starts the program on a store folder with the config; its port (0 when it did not start).
+    quint16 start(QProcess &server, const QString &store, const QStringList &extra = {});
+    QString log() const;
+    // A client from 127.0.0.<last>, connected and greeted.
+    std::unique_ptr<Raw> client(int last);
+    // The last code the server "sent" to that phone number (country code 86) or mail address.
+    QString codeSentTo(const QString &target) const;
+    // Asks for a sign-in code for a phone number: the reply.
+    static QJsonObject askCode(Raw &c, const QString &phone);
+    static qint64 verifySeqOf(const QJsonObject &reply);
+    // A meeting Alice schedules (next full minute, an hour, Bob invited), with that password.
+    QString scheduleAsAlice(Raw &alice, const QString &subject, const QString &password);
+};
+
+quint16 TestRiloServerAbuse::start(QProcess &server, const QString &store, const QStringList &extra)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RILO_DEPLOYMENT_FILE"), m_dir.filePath(QStringLiteral("deployment.ini")));
+    server.setProcessEnvironment(env);
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(QStringLiteral(RILO_SERVER_PROGRAM),
+                 QStringList{QStringLiteral("--config"), m_dir.filePath(QStringLiteral("rilo-server.ini")),
+                             QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--store"), store,
+                             QStringLiteral("--log"), store + QStringLiteral(".log")}
+                     + extra);
+    if (!server.waitForStarted())
+        return 0;
+    return kivoServerListeningUrl(server, 30000).port(0);
+}
+
+void TestRiloServerAbuse::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QFile deployment(m_dir.filePath(QStringLiteral("deployment.ini")));
+    QVERIFY(deployment.open(QIODevice::WriteOnly));
+    deployment.write(QByteArray("[deployment]\nlocal_demo_password=") + kKnownDemoPassword + "\n");
+    deployment.close();
+    QFile ini(m_dir.filePath(QStringLiteral("rilo-server.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(kConfig);
+    ini.close();
+    m_store = m_dir.filePath(QStringLiteral("store"));
+    m_port = start(m_server, m_store, {QStringLiteral("--demo-data")});
+    QVERIFY(m_port != 0);
+    m_alicePassword = KivoTestWireClient::demoPassword(m_store, QLatin1String(kAliceMail));
+    m_bobPassword = KivoTestWireClient::demoPassword(m_store, QLatin1String(kBobMail));
+    QVERIFY(!m_alicePassword.isEmpty() && !m_bobPassword.isEmpty());
+}
+
+void TestRiloServerAbuse::cleanupTestCase()
+{
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.terminate();
+        QVERIFY(m_server.waitForFinished(kWaitMs));
+    }
+    // No password and no code is ever in the log.
+    const QString text = log();
+    QVERIFY(!text.isEmpty());
+    QVERIFY(!text.contains(m_alicePassword));
+    QVERIFY(!text.contains(m_bobPassword));
+}
+
+QString TestRiloServerAbuse::log() const
+{
+    QFile file(m_store + QStringLiteral(".log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+std::unique_ptr<Raw> TestRiloServerAbuse::client(int last)
+{
+    auto c = std::make_unique<Raw>();
+    if (!c->connectTo(m_port, from(last)))
+        return nullptr;
+    return c;
+}
+
+QString TestRiloServerAbuse::codeSentTo(const QString &target) const
+{
+    QFile outbox(QDir(m_store).filePath(QStringLiteral("verification-outbox.txt")));
+    if (!outbox.open(QIODevice::ReadOnly))
+        return {};
+    const QString to = target.contains(QLatin1Char('@')) ? target : QStringLiteral("+86 ") + target;
+    QString code;
+    const QRegularExpression line(QStringLiteral("to %1: (\\S+)$").arg(QRegularExpression::escape(to)),
+                                  QRegularExpression::MultilineOption);
+    for (auto it = line.globalMatch(QString::fromUtf8(outbox.readAll())); it.hasNext();)
+        code = it.next().captured(1);
+    return code;
+}
+
+QJsonObject TestRiloServerAbuse::askCode(Raw &c, const QString &phone)
+{
+    // Request type 4: the code of a sign-in.
+    return c.call(QStringLiteral("kivo_appdc_user_request_mobile_code"), {QStringLiteral("86"), phone, 4});
+}
+
+qint64 TestRiloServerAbuse::verifySeqOf(const QJsonObject &reply)
+{
+    return qint64(QJsonDocument::fromJson(reply.value(QStringLiteral("text")).toString().toUtf8())
+                      .object()
+                      .value(QStringLiteral("verify_seq"))
+                      .toDouble());
+}
+
+QString TestRiloServerAbuse::scheduleAsAlice(Raw &alice, const QString &subject, const QString &password)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("subject"), subject);
+    body.insert(QStringLiteral("begin_timestamp"), (QDateTime::currentMSecsSinceEpoch() / 60000 + 1) * 60000);
+    body.insert(QStringLiteral("duration"), 60);
+    body.insert(QStringLiteral("password"), password);
+    body.insert(QStringLiteral("attendees"), QJsonArray{QJsonObject{{QStringLiteral("id"), qint64(KivoTestWireClient::kBob)},
+                                                                     {QStringLiteral("name"), QStringLiteral("Bob Li")}}});
+    const QJsonObject created = alice.call(QStringLiteral("kivo_appdc_conference_create"),
+                                           {QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))});
+    if (created.value(QStringLiteral("error")).toInt(-1) != 0)
+        return {};
+    return QJsonDocument::fromJson(created.value(QStringLiteral("text")).toString().toUtf8()).object().value(QStringLiteral("id")).toString();
+}
+
+void TestRiloServerAbuse::codesAreBoundedPerRecipientAndAddress()
+{
+    auto a = client(11);
+    auto b = client(12);
+    QVERIFY(a && b);
+    // Three codes to one number, then no more this window.
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(askCode(*a, QStringLiteral("13900000011")).value(QStringLiteral("error")).toInt(-1000), 0);
+    QCOMPARE(askCode(*a, QStringLiteral("13900000011")).value(QStringLiteral("error")).toInt(-1000), KIVO_APPDC_ERR_TOO_FREQUENT);
+    // The number's bound holds for every address.
+    QCOMPARE(askCode(*b, QStringLiteral("13900000011")).value(QStringLiteral("error")).toInt(-1000), KIVO_APPDC_ERR_TOO_FREQUENT);
+    // Six codes from one address, to whichever numbers.
+    for (const char *phone : {"13900000012", "13900000013", "13900000014"})
+        QCOMPARE(askCode(*a, QString::fromLatin1(phone)).value(QStringLiteral("error")).toInt(-1000), 0);
+    QCOMPARE(askCode(*a, QStringLiteral("13900000015")).value(QStringLiteral("error")).toInt(-1000), KIVO_APPDC_ERR_TOO_FREQUENT);
+    QCOMPARE(a->code(QStringLiteral("kivo_appdc_user_request_mail_code"), {QStringLiteral("x11@rilo.invalid"), 4}),
+             KIVO_APPDC_ERR_TOO_FREQUENT);
+    QCOMPARE(askCode(*b, QStringLiteral("13900000015")).value(QStringLiteral("error")).toInt(-1000), 0);
+    // Once the window has passed, the number gets codes again.
+    QTRY_COMPARE_WITH_TIMEOUT(askCode(*a, QStringLiteral("13900000011")).value(QStringLiteral("error")).toInt(-1000), 0, kWaitMs);
+}
+
+void TestRiloServerAbuse::wrongCodesLockTheNumber()
+{
+    auto c = client(13);
+    auto other = client(14);
+    QVERIFY(c && other);
+    // Alice's number: a code, and three wrong tries of it.
+    const QString phone = QStringLiteral("13800000002");
+    const qint64 seq = verifySeqOf(askCode(*c, phone));
+    QVERIFY(seq > 0);
+    const QString right = codeSentTo(phone);
+    QVERIFY(!right.isEmpty());
+    const QString wrong = right == QLatin1String("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(c->code(QStringLiteral("kivo_appdc_user_login_by_code"), {seq, wrong}), KIVO_APPDC_ERR_CODE_WRONG);
+    // Locked: the right code signs nobody in now, and the number gets no code, from anywhere.
+    const QJsonObject frozen = c->call(QStringLiteral("kivo_appdc_user_login_by_code"), {seq, right});
+    QCOMPARE(frozen.value(QStringLiteral("error")).toInt(-1000), KIVO_APPDC_ERR_ACCOUNT_FROZEN);
+    QVERIFY(c->waitFor([](const QJsonObject &o) { return o.value(QStringLiteral("push")).toString() == QLatin1String("session")
+                                                         && !o.value(QStringLiteral("token")).toString().isEmpty(); }, 0)
+                .isEmpty());
+    QCOMPARE(askCode(*other, phone).value(QStringLiteral("error")).toInt(-1000), KIVO_APPDC_ERR_TOO_FREQUENT);
+    QCOMPARE(c->code(QStringLiteral("kivo_appdc_user_check_verification_code"), {seq, right}), KIVO_APPDC_ERR_TOO_FREQUENT);
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("refused (10011)")), kWaitMs);
+    // Once the lock's window has passed, a new code signs Alice in.
+    QJsonObject again;
+    QTRY_COMPARE_WITH_TIMEOUT((again = askCode(*other, phone)).value(QStringLiteral("error")).toInt(-1000), 0, kWaitMs);
+    QCOMPARE(other->code(QStringLiteral("kivo_appdc_user_login_by_code"), {verifySeqOf(again), codeSentTo(phone)}), 0);
+}
+
+void TestRiloServerAbuse::wrongCodesFromOneAddress()
+{
+    auto c = client(15);
+    auto other = client(16);
+    QVERIFY(c && other);
+    // Eight wrong entries from one address, of codes it never had: it may enter no more.
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(c->code(QStringLiteral("kivo_appdc_user_login_by_code"), {90000 + i, QStringLiteral("123456")}),
+                 KIVO_APPDC_ERR_CODE_WRONG);
+    const QString phone = QStringLiteral("13800000004");
+    const qint64 seq = verifySeqOf(askCode(*c, phone));
+    QVERIFY(seq > 0);
+    QCOMPARE(c->code(QStringLiteral("kivo_appdc_user_login_by_code"), {seq, codeSentTo(phone)}), KIVO_APPDC_ERR_TOO_FREQUENT);
+    // Another address enters its own code.
+    const qint64 mine = verifySeqOf(askCode(*other, QStringLiteral("13800000005")));
+    QCOMPARE(other->code(QStringLiteral("kivo_appdc_user_login_by_code"), {mine, codeSentTo(QStringLiteral("13800000005"))}), 0);
+}
+
+void TestRiloServerAbuse::wrongPasswordsBackOff()
+{
+    auto c = client(17);
+    QVERIFY(c);
+    const QString alice = QLatin1String(kAliceMail);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(c->code(QStringLiteral("kivo_appdc_user_login_by_mail"), {alice, QStringLiteral("Wrong2026x")}),
+                 KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
+    // The next try, even the right password, waits for the back-off; by mobile number alike.
+    QCOMPARE(c->code(QStringLiteral("kivo_appdc_user_login_by_mail"), {alice, m_alicePassword}), KIVO_APPDC_ERR_TOO_FREQUENT);
+    QCOMPARE(c->code(QStringLiteral("kivo_appdc_user_login_by_mobile"), {QStringLiteral("86"), QStringLiteral("13800000002"), m_alicePassword}),
+             KIVO_APPDC_ERR_TOO_FREQUENT);
+    QVERIFY(c->waitFor([](const QJsonObject &o) { return o.value(QStringLiteral("push")).toString() == QLatin1String("session"); }, 0)
+                .isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(c->code(QStringLiteral("kivo_appdc_user_login_by_mail"), {alice, m_alicePassword}), 0, kWaitMs);
+    // A right password clears the account's failures.
+    auto next = client(18);
+    QVERIFY(next);
+    QCOMPARE(next->code(QStringLiteral("kivo_appdc_user_login_by_mail"), {alice, QStringLiteral("Wrong2026x")}),
+             KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
+    QCOMPARE(next->code(QStringLiteral("kivo_appdc_user_login_by_mail"), {alice, m_alicePassword}), 0);
+}
+
+void TestRiloServerAbuse::wrongPasswordsFromOneAddress()
+{
+    auto c = client(19);
+    auto other = client(20);
+    QVERIFY(c && other);
+    // Two wrong passwords each for three accounts: six from the address.
+    for (const char *mail : {"carol@rilo.invalid", "dan@rilo.invalid", "eve@rilo.invalid"}) {
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(c->code(QStringLiteral("kivo_appdc_user_login_by_mail"), {QString::fromLatin1(mail), QStringLiteral("Wrong2026x")}),
+                     KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
+    }
+    QCOMPARE(c->code(QStringLiteral("kivo_appdc_user_login_by_mail"), {QLatin1String(kBobMail), m_bobPassword}),
+             KIVO_APPDC_ERR_TOO_FREQUENT);
+    QCOMPARE(other->code(QStringLiteral("kivo_appdc_user_login_by_mail"), {QLatin1String(kBobMail), m_bobPassword}), 0);
+}
+
+void TestRiloServerAbuse::meetingPasswordsBackOff()
+{
+    auto alice = client(21);
+    auto stranger = client(22);
+    auto eve = client(23);
+    QVERIFY(alice && stranger && eve);
+    QCOMPARE(alice->code(QStringLiteral("kivo_appdc_user_login_by_mail"), {QLatin1String(kAliceMail), m_alicePassword}), 0);
+    QCOMPARE(eve->code(QStringLiteral("kivo_appdc_user_login_by_mail"),
+                       {QStringLiteral("eve@rilo.invalid"), KivoTestWireClient::demoPassword(m_store, QStringLiteral("eve@rilo.invalid"))}),
+             0);
+    const QString meeting = scheduleAsAlice(*alice, QStringLiteral("Guarded"), QStringLiteral("135791"));
+    QVERIFY(!meeting.isEmpty());
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(stranger->code(QStringLiteral("kivo_appdc_conference_attend"), {meeting, QStringLiteral("00000%1").arg(i), 1}),
+                 KIVO_APPDC_ERR_CONFERENCE_PASSWORD);
+    // The right password waits for the back-off now, from a member not invited alike; the host
+    // is not held up.
+    QCOMPARE(stranger->code(QStringLiteral("kivo_appdc_conference_attend"), {meeting, QStringLiteral("135791"), 1}),
+             KIVO_APPDC_ERR_TOO_FREQUENT);
+    QCOMPARE(eve->code(QStringLiteral("kivo_appdc_conference_attend"), {meeting, QStringLiteral("135791"), 1}), KIVO_APPDC_ERR_TOO_FREQUENT);
+    QCOMPARE(alice->code(QStringLiteral("kivo_appdc_conference_attend"), {meeting, QStringLiteral("135791"), 1}), 0);
+    // The refused try opens no room either, right password or not.
+    const QVariantList room{QVariantMap{{QStringLiteral("room"), meeting}}};
+    QCOMPARE(eve->code(QStringLiteral("room_join"), room), RiloRoom::kNoPermission);
+    // Once the back-off has passed, the right password lets the member in.
+    QTRY_COMPARE_WITH_TIMEOUT(eve->code(QStringLiteral("kivo_appdc_conference_attend"), {meeting, QStringLiteral("135791"), 1}), 0, kWaitMs);
+    QCOMPARE(eve->code(QStringLiteral("room_join"), room), 0);
+}
+
+void TestRiloServerAbuse::strangersLearnNothingAndChangeNothing()
+{
+    auto alice = client(24);
+    auto stranger = client(25);
+    QVERIFY(alice && stranger);
+    QCOMPARE(alice->code(QStringLiteral("kivo_appdc_user_login_by_mail"), {QLatin1String(kAliceMail), m_alicePassword}), 0);
+    const QString guarded = scheduleAsAlice(*alice, QStringLiteral("Board"), QStringLiteral("246802"));
+    const QString open = scheduleAsAlice(*alice, QStringLiteral("Open review"), QString());
+    QVERIFY(!guarded.isEmpty() && !open.isEmpty());
+    // A number nobody holds answers as a meeting with a password: without one, and with a wrong one.
+    const auto attend = [&](const QString &number, const QString &password) {
+        return errorText(stranger->call(QStringLiteral("kivo_appdc_conference_attend"), {number, password, 1}));
+    };
+    QCOMPARE(attend(QStringLiteral("987654321"), QString()), attend(guarded, QString()));
+    QCOMPARE(attend(QStringLiteral("987654321"), QString()).section(QLatin1Char(' '), 0, 0),
+             QString::number(KIVO_APPDC_ERR_CONFERENCE_PASSWORD_NEEDED));
+    QCOMPARE(attend(QStringLiteral("987654321"), QStringLiteral("111111")), attend(guarded, QStringLiteral("111111")));
+    QCOMPARE(attend(QStringLiteral("987654321"), QStringLiteral("111111")).section(QLatin1Char(' '), 0, 0),
+             QString::number(KIVO_APPDC_ERR_CONFERENCE_PASSWORD));
+    // A meeting nobody started stays so, and the answer names no host, no company.
+    const QJsonObject notStarted = stranger->call(QStringLiteral("kivo_appdc_conference_attend"), {open, QString(), 1});
+    QCOMPARE(notStarted.value(QStringLiteral("error")).toInt(-1000), KIVO_APPDC_ERR_CONFERENCE_NOT_STARTED);
+    QVERIFY(!notStarted.contains(QStringLiteral("record")) && !notStarted.contains(QStringLiteral("text2")));
+    const QJsonObject status = alice->call(QStringLiteral("kivo_appdc_conference_query_status"), {open});
+    QCOMPARE(status.value(QStringLiteral("error")).toInt(-1000), 0);
+    QCOMPARE(status.value(QStringLiteral("value1")).toInt(), 1);
+    // Nor does it learn a meeting's state.
+    QCOMPARE(stranger->code(QStringLiteral("kivo_appdc_conference_query_status"), {open}), KIVO_APPDC_ERR_CONFERENCE_NOT_EXISTING);
+    // Once its host started it, a stranger joins it as before.
+    QCOMPARE(alice->code(QStringLiteral("kivo_appdc_conference_attend"), {open, QString(), 1}), 0);
+    const QJsonObject joined = stranger->call(QStringLiteral("kivo_appdc_conference_attend"), {open, QString(), 1});
+    QCOMPARE(joined.value(QStringLiteral("error")).toInt(-1000), 0);
+    QCOMPARE(joined.value(QStringLiteral("record")).toObject().value(QStringLiteral("host_id")).toInt(), int(KivoTestWireClient::kAlice));
+    const QJsonObject joinedStatus = stranger->call(QStringLiteral("kivo_appdc_conference_query_status"), {open});
+    QCOMPARE(joinedStatus.value(QStringLiteral("error")).toInt(-1000), 0);
+    QCOMPARE(joinedStatus.value(QStringLiteral("value1")).toInt(), 2);
+}
+
+void TestRiloServerAbuse::aServerStoreHasNoDemoDataUnlessAsked()
+{
+    // The trial store: the demo members got passwords made at random, kept only in an
+    // owner-only file; the deployment's demo password signs nobody in.
+    const QString file = QDir(m_store).filePath(QLatin1String(KivoLocalBackend::kDemoAccountsFile));
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 0777), 0600);
+    QFile accounts(file);
+    QVERIFY(accounts.open(QIODevice::ReadOnly));
+    QCOMPARE(accounts.readAll().count('@'), 6);
+    const QString demo = KivoTestWireClient::demoPassword(m_store, QStringLiteral("demo@rilo.invalid"));
+    QVERIFY(!demo.isEmpty() && demo != QLatin1String(kKnownDemoPassword) && demo != m_alicePassword);
+    auto c = client(26);
+    QVERIFY(c);
+    QCOMPARE(c->code(QStringLiteral("kivo_appdc_user_login_by_mail"), {QStringLiteral("demo@rilo.invalid"), QLatin1String(kKnownDemoPassword)}),
+             KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
+    QCOMPARE(c->code(QStringLiteral("kivo_appdc_user_login_by_mail"), {QStringLiteral("demo@rilo.invalid"), demo}), 0);
+    QVERIFY(!log().contains(demo));
+
+    // A store not asked for it has no demo company at all, and no such file.
+    QProcess plain;
+    const QString store = m_dir.filePath(QStringLiteral("plain"));
+    const quint16 port = start(plain, store);
+    QVERIFY(port != 0);
+    Raw stranger;
+    QVERIFY(stranger.connectTo(port, from(27)));
+    QCOMPARE(stranger.code(QStringLiteral("kivo_appdc_user_login_by_mail"), {QStringLiteral("demo@rilo.invalid"), QLatin1String(kKnownDemoPassword)}),
+             KIVO_APPDC_ERR_MAIL_NOT_REGISTERED);
+    QCOMPARE(stranger.code(QStringLiteral("kivo_appdc_user_login_by_mail"), {QLatin1String(kAliceMail), QLatin1String(kKnownDemoPassword)}),
+             KIVO_APPDC_ERR_MAIL_NOT_REGISTERED);
+    QVERIFY(!QFileInfo::exists(QDir(store).filePath(QLatin1String(KivoLocalBackend::kDemoAccountsFile))));
+    plain.terminate();
+    QVERIFY(plain.waitForFinished(kWaitMs));
+}
+
+void TestRiloServerAbuse::anOlderStoresPublicDemoPasswordIsTakenAway()
+{
+    // A store made as the embedded default makes it: the demo user has the deployment's password.
+    const QString store = m_dir.filePath(QStringLiteral("older"));
+    QVERIFY(QDir().mkpath(store));
+    QVERIFY(KivoTestStart::useDeployment(m_dir.path(), QByteArray("[deployment]\nlocal_demo_password=") + kKnownDemoPassword + "\n"));
+    QVERIFY2(KivoLocalBackend::open(store), qPrintable(KivoLocalBackend::openError()));
+    KivoLocalBackend::close();
+    QProcess older;
+    const quint16 port = start(older, store);
+    QVERIFY(port != 0);
+    Raw stranger;
+    QVERIFY(stranger.connectTo(port, from(28)));
+    // The account stays; that password signs it in no more (it has none: its owner sets one).
+    QCOMPARE(stranger.code(QStringLiteral("kivo_appdc_user_login_by_mail"), {QStringLiteral("demo@rilo.invalid"), QLatin1String(kKnownDemoPassword)}),
+             KIVO_APPDC_ERR_NOT_ACTIVATED);
+    older.terminate();
+    QVERIFY(older.waitForFinished(kWaitMs));
+    QFile serverLog(store + QStringLiteral(".log"));
+    QVERIFY(serverLog.open(QIODevice::ReadOnly));
+    QVERIFY(serverLog.readAll().contains("had the demo password of the deployment file"));
+}
+
+QTEST_GUILESS_MAIN(TestRiloServerAbuse)
+#include "tst_riloserverabuse.moc"

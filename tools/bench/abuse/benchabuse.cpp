@@ -1,0 +1,535 @@
+// Good members of the rilo-server program on 127.0.0.1, without and then under attack: one
+// (from 127.0.0.1) signs in on new connections again and again, another sends chat lines in its
+// meeting, each waited for; the round trip of each sign-in (its request to its answer) and
+// of each chat line (its request to its answer) is measured for the set time, first without
+// attack, then while strangers from other loopback addresses attack as the server's review did:
+//  - guessers (127.0.0.2 to 127.0.0.4): ask for codes for the victim's number and enter made-up
+//    codes, try made-up passwords of the victim's account and of the member's meeting, a few
+//    requests in flight each;
+//  - hashers (127.0.0.6): wrong passwords of the victim, back to back, to fill the password
+//    checks;
+//  - flooders (127.0.0.5): requests as fast as the connection takes them.
+// An attacker that is closed comes back at once. It prints the median and 90th percentile of
+// both round trips in each phase, the failed sign-ins, what the attackers got (answers, refusals,
+// closes) and the ratio under attack / without attack. With --compare PROGRAM (an earlier build
+// of the server) the same runs against that program too, and the ratios of the two are printed.
+//
+//   build/bin/benchabuse [--seconds 10] [--guessers 24] [--hashers 32] [--flooders 20]
+//                        [--server PROGRAM] [--compare PROGRAM]
+
+#include "platform/kivoappdc/kivoappdcerrors.h"
+#include "platform/kivoappdc/kivoappdcwire.h"
+#include "platform/localbackend/kivolocalbackend.h"
+#include "tests/support/kivotestrawwireclient.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const char kGoodMail[] = "bob@rilo.invalid";
+const char kSignInMail[] = "carol@rilo.invalid";
+const char kGoodPassword[] = "BenchGood2026a";
+const char kVictimMail[] = "alice@rilo.invalid";
+const char kVictimPhone[] = "13800000002";
+const char kVictimPassword[] = "BenchVictim2026b";
+const char kMeetingPassword[] = "246810";
+constexpr int kWaitMs = 30000;
+
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+// Runs the event loop until done() or the time is up (false).
+bool waitUntil(const std::function<bool()> &done, int ms = kWaitMs)
+{
+    const qint64 end = nowNs() + qint64(ms) * 1000000;
+    QTimer tick;
+    tick.start(5);
+    while (!done()) {
+        if (nowNs() > end)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// The demo company as the embedded default seeds it, the good members and the victim with the
+// bench's passwords.
+bool seedStore(const QString &folder, QString *error)
+{
+    if (!KivoLocalBackend::open(folder)) {
+        *error = KivoLocalBackend::openError();
+        return false;
+    }
+    bool ok = true;
+    for (const auto &[mail, password] : {std::make_pair(kGoodMail, kGoodPassword), std::make_pair(kSignInMail, kGoodPassword),
+                                         std::make_pair(kVictimMail, kVictimPassword)}) {
+        const QByteArray salt = KivoLocalBackend::newSalt();
+        ok = ok && KivoLocalBackend::exec(QStringLiteral("UPDATE members SET pwd_salt = ?, pwd_hash = ? WHERE email = ?"),
+                                          {QString::fromLatin1(salt),
+                                           QString::fromLatin1(KivoLocalBackend::passwordHash(QString::fromLatin1(password), salt)),
+                                           QString::fromLatin1(mail)});
+    }
+    KivoLocalBackend::close();
+    if (!ok)
+        *error = QStringLiteral("the passwords could not be stored");
+    return ok;
+}
+
+// What all attackers got.
+struct Tally
+{
+    std::atomic<qint64> answered{0};
+    std::atomic<qint64> refused{0}; // busy, too frequent, frozen
+    std::atomic<qint64> closed{0};
+    std::atomic<qint64> cut{0}; // connections that never got through their handshake
+};
+
+// One attacker: a connection from its address on a worker thread; it comes back when closed.
+class Attacker : public QObject
+{
+public:
+    enum Kind { Guesser, Hasher, Flooder };
+    Attacker(Kind kind, const QHostAddress &from, quint16 port, const QString &meeting, Tally *tally)
+        : m_kind(kind)
+        , m_from(from)
+        , m_port(port)
+        , m_meeting(meeting)
+        , m_tally(tally)
+    {
+        // A child: it moves to the attacker's thread with it.
+        m_flood.setParent(this);
+        m_flood.setInterval(1);
+        connect(&m_flood, &QTimer::timeout, this, [this] {
+            for (int i = 0; i < 20 && m_client && !m_client->closed; ++i)
+                m_client->send(QStringLiteral("kivo_appdc_user_get_self_info"), {});
+        });
+    }
+
+    void begin()
+    {
+        if (m_stopped)
+            return;
+        m_client = std::make_unique<KivoTestRawWireClient>();
+        m_client->keepReceived = false;
+        KivoTestRawWireClient *client = m_client.get();
+        // The connection is made with the thread's events going on (other attackers', and this
+        // one's own): a close meanwhile is this call's to handle.
+        QObject::connect(&client->socket, &QTcpSocket::disconnected, this, [this, client] {
+            if (client != m_client.get() || m_connecting)
+                return;
+            ++m_tally->closed;
+            m_flood.stop();
+            QTimer::singleShot(20, this, [this] { begin(); });
+        });
+        m_connecting = true;
+        const bool connected = client->connectTo(m_port, m_from, 5000);
+        m_connecting = false;
+        if (m_stopped) {
+            m_client.reset();
+            return;
+        }
+        if (!connected) {
+            ++m_tally->cut;
+            QTimer::singleShot(20, this, [this] { begin(); });
+            return;
+        }
+        client->onMessage = [this](const QJsonObject &o) { onMessage(o); };
+        if (m_kind == Flooder) {
+            m_flood.start();
+            return;
+        }
+        for (int i = 0; i < (m_kind == Guesser ? 4 : 1); ++i)
+            next();
+    }
+
+    // Stops it (a connection being made is dropped once its making is over).
+    void stop()
+    {
+        m_stopped = true;
+        m_flood.stop();
+        if (!m_connecting)
+            m_client.reset();
+    }
+
+private:
+    void onMessage(const QJsonObject &o)
+    {
+        if (o.contains(QStringLiteral("push")) || o.contains(QStringLiteral("hello")))
+            return;
+        const int error = o.value(QStringLiteral("error")).toInt();
+        if (error == KIVO_APPDC_ERR_BUSY || error == KIVO_APPDC_ERR_TOO_FREQUENT || error == KIVO_APPDC_ERR_ACCOUNT_FROZEN)
+            ++m_tally->refused;
+        else
+            ++m_tally->answered;
+        const QJsonObject text = QJsonDocument::fromJson(o.value(QStringLiteral("text")).toString().toUtf8()).object();
+        if (text.contains(QStringLiteral("verify_seq")))
+            m_verifySeq = qint64(text.value(QStringLiteral("verify_seq")).toDouble());
+        if (m_kind != Flooder)
+            next();
+    }
+
+    QString guess() const
+    {
+        return QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(1000000), 6, 10, QLatin1Char('0'));
+    }
+
+    void next()
+    {
+        if (!m_client || m_client->closed)
+            return;
+        if (m_kind == Hasher) {
+            m_client->send(QStringLiteral("kivo_appdc_user_login_by_mail"), {QLatin1String(kVictimMail), guess() + QStringLiteral("Ab")});
+            return;
+        }
+        switch (m_step++ % 8) {
+        case 0:
+            m_client->send(QStringLiteral("kivo_appdc_user_request_mobile_code"), {QStringLiteral("86"), QLatin1String(kVictimPhone), 4});
+            break;
+        case 6:
+            m_client->send(QStringLiteral("kivo_appdc_user_login_by_mail"), {QLatin1String(kVictimMail), guess() + QStringLiteral("Ab")});
+            break;
+        case 7:
+            m_client->send(QStringLiteral("kivo_appdc_conference_attend"), {m_meeting, guess(), 0});
+            break;
+        default:
+            m_client->send(QStringLiteral("kivo_appdc_user_login_by_code"), {m_verifySeq, guess()});
+            break;
+        }
+    }
+
+    Kind m_kind;
+    QHostAddress m_from;
+    quint16 m_port;
+    QString m_meeting;
+    Tally *m_tally;
+    std::unique_ptr<KivoTestRawWireClient> m_client;
+    QTimer m_flood;
+    qint64 m_verifySeq = 1;
+    int m_step = 0;
+    bool m_stopped = false;
+    bool m_connecting = false;
+};
+
+// The attackers, spread over a few threads, each with its own event loop.
+class Attack
+{
+public:
+    Attack(quint16 port, const QString &meeting, int guessers, int hashers, int flooders)
+    {
+        for (int t = 0; t < kThreads; ++t) {
+            m_threads.push_back(std::make_unique<QThread>());
+            m_threads.back()->start();
+        }
+        int n = 0;
+        const auto add = [&](Attacker::Kind kind, int count, const std::function<QString(int)> &address) {
+            for (int i = 0; i < count; ++i, ++n) {
+                auto *a = new Attacker(kind, QHostAddress(address(i)), port, meeting, &tally);
+                a->moveToThread(m_threads[size_t(n % kThreads)].get());
+                m_attackers.push_back(a);
+            }
+        };
+        add(Attacker::Guesser, guessers, [](int i) { return QStringLiteral("127.0.0.%1").arg(2 + i % 3); });
+        add(Attacker::Hasher, hashers, [](int) { return QStringLiteral("127.0.0.6"); });
+        add(Attacker::Flooder, flooders, [](int) { return QStringLiteral("127.0.0.5"); });
+        for (Attacker *a : m_attackers)
+            QMetaObject::invokeMethod(a, [a] { a->begin(); }, Qt::QueuedConnection);
+    }
+    ~Attack()
+    {
+        for (Attacker *a : m_attackers)
+            QMetaObject::invokeMethod(a, [a] { a->stop(); }, Qt::BlockingQueuedConnection);
+        for (auto &t : m_threads) {
+            t->quit();
+            t->wait();
+        }
+        qDeleteAll(m_attackers);
+    }
+    Tally tally;
+
+private:
+    static constexpr int kThreads = 3;
+    std::vector<std::unique_ptr<QThread>> m_threads;
+    std::vector<Attacker *> m_attackers;
+};
+
+// The good members: one with a connection of its own in its meeting, another signing in on new
+// connections.
+class Member
+{
+public:
+    explicit Member(const QUrl &url)
+        : m_url(url)
+    {
+    }
+
+    // Signs in on the member's connection, schedules a meeting with a password, starts and joins
+    // it: its id (empty when any of it failed).
+    QString setUp()
+    {
+        if (!open(m_socket, m_received) || call(m_socket, m_received, QStringLiteral("kivo_appdc_user_login_by_mail"),
+                                                 {QLatin1String(kGoodMail), QLatin1String(kGoodPassword)})
+                                                  .value(QStringLiteral("error"))
+                                                  .toInt(-1)
+                                              != 0)
+            return {};
+        QJsonObject body;
+        body.insert(QStringLiteral("subject"), QStringLiteral("Under attack"));
+        body.insert(QStringLiteral("begin_timestamp"), (QDateTime::currentMSecsSinceEpoch() / 60000 + 1) * 60000);
+        body.insert(QStringLiteral("duration"), 120);
+        body.insert(QStringLiteral("password"), QLatin1String(kMeetingPassword));
+        const QJsonObject created = call(m_socket, m_received, QStringLiteral("kivo_appdc_conference_create"),
+                                         {QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))});
+        const QString meeting =
+            QJsonDocument::fromJson(created.value(QStringLiteral("text")).toString().toUtf8()).object().value(QStringLiteral("id")).toString();
+        if (meeting.isEmpty()
+            || call(m_socket, m_received, QStringLiteral("kivo_appdc_conference_attend"), {meeting, QLatin1String(kMeetingPassword), 0})
+                       .value(QStringLiteral("error"))
+                       .toInt(-1)
+                   != 0
+            || call(m_socket, m_received, QStringLiteral("room_join"), {QVariantMap{{QStringLiteral("room"), meeting}}})
+                       .value(QStringLiteral("error"))
+                       .toInt(-1)
+                   != 0)
+            return {};
+        return meeting;
+    }
+
+    struct Figures
+    {
+        std::vector<double> signInMs;
+        std::vector<double> chatMs;
+        int failedSignIns = 0;
+        int failedChats = 0;
+    };
+
+    // For `seconds`: a sign-in on a new connection, then five chat lines, and again.
+    Figures measure(int seconds)
+    {
+        Figures f;
+        const qint64 end = nowNs() + qint64(seconds) * 1000000000;
+        while (nowNs() < end) {
+            QWebSocket fresh;
+            QList<QJsonObject> received;
+            if (!open(fresh, received)) {
+                ++f.failedSignIns;
+            } else {
+                const qint64 start = nowNs();
+                const QJsonObject signedIn = call(fresh, received, QStringLiteral("kivo_appdc_user_login_by_mail"),
+                                                  {QLatin1String(kSignInMail), QLatin1String(kGoodPassword)});
+                if (signedIn.value(QStringLiteral("error")).toInt(-1) == 0)
+                    f.signInMs.push_back((nowNs() - start) / 1e6);
+                else
+                    ++f.failedSignIns;
+            }
+            for (int i = 0; i < 5 && nowNs() < end; ++i) {
+                const qint64 start = nowNs();
+                const QJsonObject said = call(m_socket, m_received, QStringLiteral("room_chat"),
+                                              {QVariantMap{{QStringLiteral("text"), QStringLiteral("line %1").arg(i)}}});
+                if (said.value(QStringLiteral("error")).toInt(-1) == 0)
+                    f.chatMs.push_back((nowNs() - start) / 1e6);
+                else
+                    ++f.failedChats;
+            }
+        }
+        return f;
+    }
+
+private:
+    bool open(QWebSocket &socket, QList<QJsonObject> &received, const QString &session = QString())
+    {
+        QObject::connect(&socket, &QWebSocket::textMessageReceived,
+                         [&received](const QString &m) { received.append(QJsonDocument::fromJson(m.toUtf8()).object()); });
+        socket.open(m_url);
+        if (!waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000))
+            return false;
+        socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::hello(KivoAppDCWire::version(), session)));
+        return waitUntil([&] {
+            return std::any_of(received.begin(), received.end(), [](const QJsonObject &o) { return o.contains(QStringLiteral("hello")); });
+        });
+    }
+
+    QJsonObject call(QWebSocket &socket, QList<QJsonObject> &received, const QString &function, const QVariantList &args)
+    {
+        const qint64 id = m_nextId++;
+        socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(id, function, args)));
+        QJsonObject reply;
+        waitUntil([&] {
+            for (const QJsonObject &o : qAsConst(received)) {
+                if (!o.contains(QStringLiteral("push")) && qint64(o.value(QStringLiteral("id")).toDouble()) == id) {
+                    reply = o;
+                    return true;
+                }
+            }
+            return socket.state() != QAbstractSocket::ConnectedState;
+        });
+        received.clear();
+        return reply;
+    }
+
+    QUrl m_url;
+    QWebSocket m_socket;
+    QList<QJsonObject> m_received;
+    qint64 m_nextId = 1;
+};
+
+struct Run
+{
+    Member::Figures quiet;
+    Member::Figures attacked;
+    qint64 answered = 0;
+    qint64 refused = 0;
+    qint64 closed = 0;
+    qint64 cut = 0;
+    QString problem;
+};
+
+Run runAgainst(const QString &program, const QString &folder, int seconds, int guessers, int hashers, int flooders)
+{
+    Run run;
+    const QString store = QDir(folder).filePath(QStringLiteral("store"));
+    QDir().mkpath(store);
+    if (!seedStore(store, &run.problem))
+        return run;
+    QProcess server;
+    server.setProcessChannelMode(QProcess::SeparateChannels);
+    server.start(program, {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--store"), store,
+                           QStringLiteral("--log"), QDir(folder).filePath(QStringLiteral("server.log"))});
+    QUrl url;
+    if (server.waitForStarted(kWaitMs)) {
+        waitUntil([&] { return server.canReadLine() || server.state() == QProcess::NotRunning; });
+        const QByteArray line = server.readLine().trimmed();
+        const int at = line.indexOf("ws://");
+        if (at >= 0)
+            url = QUrl(QString::fromUtf8(line.mid(at)));
+    }
+    if (!url.isValid() || url.port() <= 0) {
+        run.problem = QStringLiteral("the server did not start");
+        return run;
+    }
+    {
+        Member member(url);
+        const QString meeting = member.setUp();
+        if (meeting.isEmpty()) {
+            run.problem = QStringLiteral("the good member could not sign in and join its meeting");
+        } else {
+            run.quiet = member.measure(seconds);
+            Attack attack(quint16(url.port()), meeting, guessers, hashers, flooders);
+            // The attack gets going before the member is measured again.
+            waitUntil([] { return false; }, 1000);
+            run.attacked = member.measure(seconds);
+            run.answered = attack.tally.answered;
+            run.refused = attack.tally.refused;
+            run.closed = attack.tally.closed;
+            run.cut = attack.tally.cut;
+        }
+    }
+    server.terminate();
+    if (!server.waitForFinished(kWaitMs))
+        server.kill();
+    return run;
+}
+
+double ratio(double a, double b)
+{
+    return b > 0 ? a / b : 0;
+}
+
+void printRun(const char *name, const Run &run)
+{
+    if (!run.problem.isEmpty()) {
+        std::printf("%s: %s\n", name, qUtf8Printable(run.problem));
+        return;
+    }
+    const auto row = [](const char *phase, const Member::Figures &f) {
+        std::printf("  %-16s sign-in %8.1f ms median %8.1f ms p90 (%zu, %d failed)   chat %8.2f ms median %8.2f ms p90 (%zu, %d failed)\n",
+                    phase, percentile(f.signInMs, 0.5), percentile(f.signInMs, 0.9), f.signInMs.size(), f.failedSignIns,
+                    percentile(f.chatMs, 0.5), percentile(f.chatMs, 0.9), f.chatMs.size(), f.failedChats);
+    };
+    std::printf("%s\n", name);
+    row("without attack", run.quiet);
+    row("under attack", run.attacked);
+    std::printf("  %-16s sign-in x%.2f (p90 x%.2f)   chat x%.2f (p90 x%.2f)\n", "ratio",
+                ratio(percentile(run.attacked.signInMs, 0.5), percentile(run.quiet.signInMs, 0.5)),
+                ratio(percentile(run.attacked.signInMs, 0.9), percentile(run.quiet.signInMs, 0.9)),
+                ratio(percentile(run.attacked.chatMs, 0.5), percentile(run.quiet.chatMs, 0.5)),
+                ratio(percentile(run.attacked.chatMs, 0.9), percentile(run.quiet.chatMs, 0.9)));
+    std::printf("  attackers: %lld answered, %lld refused (busy, too frequent, frozen), %lld closed by the server, "
+                "%lld connections cut before their handshake\n",
+                static_cast<long long>(run.answered), static_cast<long long>(run.refused), static_cast<long long>(run.closed),
+                static_cast<long long>(run.cut));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addHelpOption();
+    const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("Seconds per phase."), QStringLiteral("n"), QStringLiteral("10"));
+    const QCommandLineOption guessersOption(QStringLiteral("guessers"), QStringLiteral("Guessing connections."), QStringLiteral("n"), QStringLiteral("24"));
+    const QCommandLineOption hashersOption(QStringLiteral("hashers"), QStringLiteral("Wrong-password connections."), QStringLiteral("n"), QStringLiteral("32"));
+    const QCommandLineOption floodersOption(QStringLiteral("flooders"), QStringLiteral("Flooding connections."), QStringLiteral("n"), QStringLiteral("20"));
+    const QCommandLineOption serverOption(QStringLiteral("server"), QStringLiteral("The server program."), QStringLiteral("program"),
+                                          QStringLiteral(RILO_SERVER_PROGRAM));
+    const QCommandLineOption compareOption(QStringLiteral("compare"), QStringLiteral("Another server program to run the same against."),
+                                           QStringLiteral("program"));
+    p.addOptions({secondsOption, guessersOption, hashersOption, floodersOption, serverOption, compareOption});
+    p.process(app);
+    const int seconds = std::max(1, p.value(secondsOption).toInt());
+    const int guessers = std::max(0, p.value(guessersOption).toInt());
+    const int hashers = std::max(0, p.value(hashersOption).toInt());
+    const int flooders = std::max(0, p.value(floodersOption).toInt());
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "benchabuse: no temporary folder\n");
+        return 1;
+    }
+    std::printf("a good member's sign-in and chat round trip at rilo-server on 127.0.0.1, %d s per phase; "
+                "attack: %d guessers, %d hashers, %d flooders\n",
+                seconds, guessers, hashers, flooders);
+    std::fflush(stdout);
+    const Run measured = runAgainst(p.value(serverOption), dir.filePath(QStringLiteral("measured")), seconds, guessers, hashers, flooders);
+    printRun(qUtf8Printable(p.value(serverOption)), measured);
+    std::fflush(stdout);
+    if (p.isSet(compareOption)) {
+        const Run other = runAgainst(p.value(compareOption), dir.filePath(QStringLiteral("compared")), seconds, guessers, hashers, flooders);
+        printRun(qUtf8Printable(p.value(compareOption)), other);
+        if (measured.problem.isEmpty() && other.problem.isEmpty())
+            std::printf("under attack, %s / %s: sign-in median x%.2f, chat median x%.2f\n", qUtf8Printable(p.value(compareOption)),
+                        qUtf8Printable(p.value(serverOption)),
+                        ratio(percentile(other.attacked.signInMs, 0.5), percentile(measured.attacked.signInMs, 0.5)),
+                        ratio(percentile(other.attacked.chatMs, 0.5), percentile(measured.attacked.chatMs, 0.5)));
+    }
+    return measured.problem.isEmpty() ? 0 : 1;
+}

@@ -1,0 +1,342 @@
+// Join time: from the click on the home window's join button to the first frame of another
+// member painted in a seat of the meeting window, median of --joins fresh joins, with the
+// share of each step, against a floor measured in the same run.
+//
+//   build/bin/benchjoin [--joins 10] [--x11] [--keep]           (as root)
+//   build/bin/benchjoin --local [--joins 10] [--x11] [--keep]
+// --keep keeps the clients' folders with their logs (the path is printed).
+//
+// Over the network (the default): inside a private network namespace the bench makes, a Janus
+// and the rilo-server program of the build; two client programs (the program's own objects in
+// the networked tests' driver, tests/server/riloclientdriver, offscreen, or on $DISPLAY with
+// --x11): A signs in, schedules a meeting, joins it and switches its camera on (the test
+// picture); then B, a client started afresh for every join, signs in and joins it from its home
+// window. Steps: sign-in to room (the click to the own member in the room: the attend check,
+// the room's join and its entry), room to media grant (to the media session being made, its
+// library loaded with the first), grant to first frame (A's first decoded frame at B) and
+// first frame to paint (to a seat having painted it). Floor: the bare media face joining the
+// same Janus and receiving a publisher's first frame (what benchmedia measures). The clients
+// share one GStreamer plugin registry, made by A (a user's first run makes it once, which takes
+// seconds more at that first join).
+//
+// Local (--local): the embedded backend with one simulated member; the join click to the
+// simulated member's first frame painted. Floor: the room engine alone entering a room and
+// receiving that member's first frame (its scripted arrival included).
+
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivostreammanager.h"
+#include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "tests/support/kivoserverlistening.h"
+#include "tests/support/kivotestdriverclient.h"
+#include "tools/bench/media/kivobenchjanus.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+const QString kAdminKey = QStringLiteral("bench-join-admin-key-0123456789");
+const char kDemoMail[] = "demo@rilo.invalid";
+const char kDemoPassword[] = "BenchJoin2026a";
+const char kAliceMail[] = "alice@rilo.invalid";
+const char kAlicePassword[] = "BenchJoin2026b";
+const QString kDemoId = QStringLiteral("10001");
+const QString kAliceId = QStringLiteral("10002");
+
+// The moments a client's join-timed answer gives (ms from the click).
+struct Join
+{
+    double room = 0;
+    double media = 0; // 0: no media session
+    double frame = 0;
+    double paint = 0;
+    double guiCpu = 0; // what the client's GUI thread ran meanwhile
+};
+
+std::optional<Join> parseJoin(const QString &answer)
+{
+    const QStringList words = answer.split(QLatin1Char(' '));
+    if (words.size() != 7 || words.first() != QLatin1String("ok"))
+        return std::nullopt;
+    const qint64 click = words.at(1).toLongLong();
+    const auto ms = [click](const QString &ns) { return ns.toLongLong() == 0 ? 0.0 : (ns.toLongLong() - click) / 1e6; };
+    return Join{ms(words.at(2)), ms(words.at(3)), ms(words.at(4)), ms(words.at(5)), words.at(6).toLongLong() / 1e6};
+}
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const int n = values.size();
+    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+}
+
+struct Options
+{
+    int joins = 10;
+    bool local = false;
+    bool x11 = false;
+    bool keep = false; // the clients' folders (their logs) kept
+};
+
+void keepIfAsked(QTemporaryDir &dir, const Options &o)
+{
+    dir.setAutoRemove(!o.keep);
+    if (o.keep)
+        std::printf("benchjoin: the clients' folders and logs are kept in %s\n", qPrintable(dir.path()));
+}
+
+// A client process; all of a run share one GStreamer plugin registry (made by the first that
+// starts GStreamer) and one home folder, as the runs of one user's client do: a fresh home would
+// make the registry anew at every first join, which only a first run ever does.
+KivoTestDriverClient *client(std::unique_ptr<KivoTestDriverClient> &slot, const QString &name, const QTemporaryDir &dir,
+                             const Options &o)
+{
+    slot = std::make_unique<KivoTestDriverClient>(name, QStringLiteral(RILO_CLIENT_DRIVER));
+    if (o.x11)
+        slot->setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    slot->setEnvironment(QStringLiteral("GST_REGISTRY_1_0"), dir.filePath(QStringLiteral("gstreamer-registry.bin")));
+    // GStreamer takes its registry's entries for some plugins (LADSPA, LV2, frei0r, libvisual)
+    // as stale in another home folder and reads them again: one home for all.
+    QDir(dir.path()).mkpath(QStringLiteral("home"));
+    slot->setEnvironment(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+    return slot.get();
+}
+
+// Prints the joins' medians with each step's share, against the floor.
+void report(const char *what, const QList<Join> &joins, int asked, const QList<double> &floor, const char *floorName,
+            bool media)
+{
+    QList<double> total, room, grant, frame, paint, cpu;
+    for (const Join &j : joins) {
+        total << j.paint;
+        cpu << j.guiCpu;
+        room << j.room;
+        const double granted = media ? qMax(j.room, j.media) : j.room;
+        grant << granted - j.room;
+        frame << j.frame - granted;
+        paint << j.paint - j.frame;
+    }
+    const double floorMs = median(floor);
+    std::printf("benchjoin: %s, %d of %d joins, medians\n", what, int(joins.size()), asked);
+    if (!floor.isEmpty())
+        std::printf("  %-34s %7.0f ms  (min %.0f, max %.0f)   floor\n", floorName, floorMs,
+                    *std::min_element(floor.begin(), floor.end()), *std::max_element(floor.begin(), floor.end()));
+    if (joins.isEmpty())
+        return;
+    const double all = median(total);
+    std::printf("  %-34s %7.0f ms  (min %.0f, max %.0f)   %.2f x floor\n", "join click to the other's picture", all,
+                *std::min_element(total.begin(), total.end()), *std::max_element(total.begin(), total.end()),
+                floorMs > 0 ? all / floorMs : 0.0);
+    const auto step = [all, floorMs](const char *name, const QList<double> &values, bool ratio) {
+        const double m = median(values);
+        std::printf("    %-32s %7.0f ms  %5.1f %%", name, m, all > 0 ? 100.0 * m / all : 0.0);
+        if (ratio && floorMs > 0)
+            std::printf("          %.2f x floor", m / floorMs);
+        std::printf("\n");
+    };
+    step("sign-in to room", room, false);
+    if (media) {
+        step("room to media grant", grant, false);
+        step("grant to first frame", frame, true);
+    } else {
+        step("room to first frame", frame, true);
+    }
+    step("first frame to paint", paint, false);
+    std::printf("  %-34s %7.0f ms  (CPU of the client's GUI thread from the click to the paint)\n", "GUI thread busy",
+                median(cpu));
+}
+
+int network(const Options &o)
+{
+    QString why;
+    KivoBenchJanus janus;
+    if (!janus.start(kAdminKey, &why)) {
+        std::fprintf(stderr, "benchjoin: %s\n", qPrintable(why));
+        return 1;
+    }
+    QTemporaryDir dir;
+    keepIfAsked(dir, o);
+    // The floor: the bare media face, first frame of a publisher in a room of its own.
+    QList<double> floor;
+    {
+        QProcess publisher;
+        if (!janus.startMeeting(QStringLiteral("floor")) || !janus.startPublisher(publisher, QStringLiteral("floor"), QStringLiteral("p"))) {
+            std::fprintf(stderr, "benchjoin: the floor's publisher did not publish\n");
+            return 1;
+        }
+        floor = janus.firstFrameTimes(QStringLiteral("floor"), QStringLiteral("r"), QStringLiteral("p"), o.joins);
+        publisher.closeWriteChannel();
+        if (!publisher.waitForFinished(10000))
+            publisher.kill();
+    }
+
+    // rilo-server with that Janus, reached with plain ws:// inside the namespace.
+    QFile deployment(dir.filePath(QStringLiteral("server-deployment.ini")));
+    QFile ini(dir.filePath(QStringLiteral("rilo-server.ini")));
+    if (!deployment.open(QIODevice::WriteOnly) || !ini.open(QIODevice::WriteOnly)
+        || !ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        std::fprintf(stderr, "benchjoin: cannot write in %s\n", qPrintable(dir.path()));
+        return 1;
+    }
+    deployment.write(QByteArray("[deployment]\nlocal_demo_password=") + kDemoPassword + "\n");
+    deployment.close();
+    ini.write(QStringLiteral("[janus]\nurl=%1\nadmin_key=%2\nroom_key=bench-join-room-key-0123456789\nplain_hosts=%3\n")
+                  .arg(janus.janusUrl().toString(), kAdminKey, janus.janusUrl().host())
+                  .toUtf8());
+    ini.close();
+    QProcess server;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RILO_DEPLOYMENT_FILE"), deployment.fileName());
+    server.setProcessEnvironment(env);
+    server.start(QStringLiteral(RILO_SERVER_PROGRAM),
+                 {"--listen", "127.0.0.1:0", "--store", dir.filePath(QStringLiteral("store")), "--log",
+                  dir.filePath(QStringLiteral("server.log")), "--config", ini.fileName()});
+    const QUrl url = server.waitForStarted(20000) ? kivoServerListeningUrl(server, 60000) : QUrl();
+    if (url.isEmpty()
+        || !KivoTestDriverClient::givePassword(url, dir.filePath(QStringLiteral("store/verification-outbox.txt")), kAliceMail,
+                                               kAlicePassword)) {
+        std::fprintf(stderr, "benchjoin: rilo-server did not start (see %s)\n", qPrintable(dir.filePath(QStringLiteral("server.log"))));
+        return 1;
+    }
+
+    // A holds the meeting with its camera on.
+    std::unique_ptr<KivoTestDriverClient> hostSlot;
+    KivoTestDriverClient *a = client(hostSlot, QStringLiteral("join-a"), dir, o);
+    QString answer = a->start(dir.filePath(QStringLiteral("a")), url) ? a->startSignedIn(kDemoMail, kDemoPassword)
+                                                                       : QStringLiteral("fail not started");
+    const QString scheduled = answer == QLatin1String("ok")
+        ? a->ask(QStringLiteral("schedule Join-Bench %1 %2").arg(kAliceId, QLatin1String(kAliceMail))) : answer;
+    const QString meeting = scheduled.startsWith(QLatin1String("ok ")) ? scheduled.mid(3) : QString();
+    if (meeting.isEmpty() || (answer = a->ask(QStringLiteral("meet ") + meeting)) != QLatin1String("ok")
+        || (answer = a->ask(QStringLiteral("camera 1"))) != QLatin1String("ok 0")) {
+        std::fprintf(stderr, "benchjoin: the host could not hold the meeting: %s\n", qPrintable(meeting.isEmpty() ? scheduled : answer));
+        return 1;
+    }
+
+    QList<Join> joins;
+    for (int i = 0; i < o.joins; ++i) {
+        std::unique_ptr<KivoTestDriverClient> guestSlot;
+        KivoTestDriverClient *b = client(guestSlot, QStringLiteral("join-b%1").arg(i + 1), dir, o);
+        answer = b->start(dir.filePath(QStringLiteral("b%1").arg(i + 1)), url) ? b->startSignedIn(kAliceMail, kAlicePassword)
+                                                                               : QStringLiteral("fail not started");
+        if (answer == QLatin1String("ok"))
+            answer = b->ask(QStringLiteral("join-timed %1 %2").arg(meeting, kDemoId));
+        if (const std::optional<Join> j = parseJoin(answer))
+            joins << *j;
+        else
+            std::fprintf(stderr, "benchjoin: join %d: %s\n", i + 1, qPrintable(answer));
+        b->ask(QStringLiteral("leave"));
+        b->quit();
+        // The host sees the guest go before the next one comes.
+        a->ask(QStringLiteral("left ") + kAliceId);
+    }
+    a->quit();
+    server.terminate();
+    server.waitForFinished(10000);
+    report(o.x11 ? "network, clients on X" : "network, clients offscreen", joins, o.joins, floor,
+           "bare media join to first frame", true);
+    return joins.isEmpty() ? 1 : 0;
+}
+
+// The room engine alone: enter, the first simulated member arrives, its camera stream is
+// played, its first frame delivered (ms).
+std::optional<double> engineFirstFrame()
+{
+    KivoRoomEngine::registerMetaType();
+    KivoRoomEngine engine;
+    KivoRoomManager *rooms = engine.roomManager();
+    QElapsedTimer t;
+    t.start();
+    if (!rooms->enter(QStringLiteral("bench-floor"), QStringLiteral("Floor"), QStringLiteral("me"), QStringLiteral("Me"), 1))
+        return std::nullopt;
+    QSharedPointer<KivoStreamModelQt> seen;
+    const bool arrived = QTest::qWaitFor([&] {
+        const auto room = rooms->currentRoom();
+        const auto member = room ? room->queryMember(QStringLiteral("sim-1")) : QSharedPointer<KivoUserModelQt>();
+        if (member && !seen) {
+            member->beginPlayStream(true);
+            seen = engine.streamManager()->queryUserStream(member->id(), true);
+        }
+        return seen && seen->deliveredFrameCount() > 0;
+    }, 20000);
+    const double ms = double(t.elapsed());
+    rooms->leave(QString(), false);
+    return arrived ? std::optional<double>(ms) : std::nullopt;
+}
+
+int local(const Options &o)
+{
+    qputenv("RILO_SIMULATED_MEMBERS", "1");
+    QList<double> floor;
+    for (int i = 0; i < o.joins; ++i)
+        if (const std::optional<double> ms = engineFirstFrame())
+            floor << *ms;
+    QTemporaryDir dir;
+    keepIfAsked(dir, o);
+    QList<Join> joins;
+    for (int i = 0; i < o.joins; ++i) {
+        std::unique_ptr<KivoTestDriverClient> slot;
+        KivoTestDriverClient *c = client(slot, QStringLiteral("join-local%1").arg(i + 1), dir, o);
+        c->setEnvironment(QStringLiteral("RILO_DRIVER_DEMO_PASSWORD"), QLatin1String(kDemoPassword));
+        QString answer = c->start(dir.filePath(QStringLiteral("c%1").arg(i + 1)), QUrl())
+            ? c->startSignedIn(kDemoMail, kDemoPassword) : QStringLiteral("fail not started");
+        if (answer == QLatin1String("ok"))
+            answer = c->ask(QStringLiteral("schedule Join-Bench %1 %2").arg(kAliceId, QLatin1String(kAliceMail)));
+        if (answer.startsWith(QLatin1String("ok ")))
+            answer = c->ask(QStringLiteral("join-timed %1 -").arg(answer.mid(3)));
+        if (const std::optional<Join> j = parseJoin(answer))
+            joins << *j;
+        else
+            std::fprintf(stderr, "benchjoin: join %d: %s\n", i + 1, qPrintable(answer));
+        c->quit();
+    }
+    report(o.x11 ? "embedded room, one simulated member, client on X" : "embedded room, one simulated member, client offscreen",
+           joins, o.joins, floor, "room engine alone to first frame", false);
+    return joins.isEmpty() ? 1 : 0;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int published = KivoBenchJanus::publishIfAsked();
+    if (published >= 0)
+        return published;
+    Options o;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--joins") && i + 1 < args.size())
+            o.joins = qMax(1, args.at(++i).toInt());
+        else if (args.at(i) == QLatin1String("--local"))
+            o.local = true;
+        else if (args.at(i) == QLatin1String("--x11"))
+            o.x11 = true;
+        else if (args.at(i) == QLatin1String("--keep"))
+            o.keep = true;
+        else {
+            std::fprintf(stderr, "usage: benchjoin [--local] [--joins N] [--x11] [--keep]\n");
+            return 2;
+        }
+    }
+    if (o.x11 && qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "benchjoin: --x11 needs DISPLAY\n");
+        return 2;
+    }
+    return o.local ? local(o) : network(o);
+}
