@@ -72,7 +72,6 @@ public:
     int connectionCap() const { return m_cap; }
     // The cap a server of that config takes under the process's descriptor limit now.
     static int connectionCapFor(const RiloServerConfig &config);
-    const RiloServerConfig &config() const { return m_config; }
 
     // Serves the requests that passed the checks; without one every such request is answered
     // "not signed in" (no session) or "not available".
