@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build build-plain run serve test test-sanitize fuzz clean
+.PHONY: all deps configure build build-plain run serve test package test-sanitize fuzz clean
 
 all: build
 
@@ -26,6 +26,10 @@ serve: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The Debian packages rilo-client and rilo-server, into $(BUILD_DIR)/packages/.
+package: build
+	cmake --build $(BUILD_DIR) --target package
 
 # Manual: every file compiled on its own, without unity batches or precompiled headers, in its own
 # folder (not part of `make test`): shows a file that misses an include the batches hide.

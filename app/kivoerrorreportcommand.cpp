@@ -5,6 +5,7 @@
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/oscompat/kivopaths.h"
+#include "platform/oscompat/kivoprogramfiles.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoappmiscservice.h"
@@ -25,8 +26,7 @@ const char *const kReportTitle = "DovanErrorReport";
 
 QString KivoErrorReportCommand::reporterPath()
 {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-           kivoExecutableName(QStringLiteral("KivoErrorReport"));
+    return kivoHelperProgram(kivoExecutableName(QStringLiteral("KivoErrorReport")));
 }
 
 bool KivoErrorReportCommand::interfaceLanguageIsChinese()

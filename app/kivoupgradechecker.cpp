@@ -11,6 +11,7 @@
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivopaths.h"
+#include "platform/oscompat/kivoprogramfiles.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
@@ -31,7 +32,7 @@ namespace {
 const char *const kModule = "Upgrade";
 const char *const kBoolText[] = {"false", "true"};
 
-// Deployment setting naming the installer program; empty: beside the client.
+// Deployment setting naming the installer program; empty: the client's helper program.
 const char *const kInstallerPathKey = "upgrade_installer_path";
 
 QString installerPath()
@@ -39,8 +40,7 @@ QString installerPath()
     const QString configured = kivoDeploymentText(QString::fromLatin1(kInstallerPathKey));
     if (!configured.isEmpty())
         return configured;
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/')
-        + kivoExecutableName(QStringLiteral("RiloVideoConferenceUpgrade"));
+    return kivoHelperProgram(kivoExecutableName(QStringLiteral("RiloVideoConferenceUpgrade")));
 }
 
 // An existing clone folder may be replaced only when it is a real directory of this user.

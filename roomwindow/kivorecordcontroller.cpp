@@ -12,6 +12,7 @@
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivopaths.h"
+#include "platform/oscompat/kivoprogramfiles.h"
 #include "platform/oscompat/kivoscreens.h"
 #include "platform/oscompat/kivothread.h"
 #include "roomwindow/kivocheckappthread.h"
@@ -163,9 +164,7 @@ QString KivoRecordController::recorderProgram()
     const QString configured = kivoDeploymentText(QStringLiteral("record_program_path"));
     if (!configured.isEmpty())
         return QDir::toNativeSeparators(configured);
-    return QDir::toNativeSeparators(QStringLiteral("%1%2%3")
-                                        .arg(QCoreApplication::applicationDirPath(), QDir::separator(),
-                                             kivoExecutableName(QStringLiteral("KivoRecord"))));
+    return QDir::toNativeSeparators(kivoHelperProgram(kivoExecutableName(QStringLiteral("KivoRecord"))));
 }
 
 QString KivoRecordController::recordFileName(const QString &appName, const QDateTime &time, int format)

@@ -7,6 +7,7 @@
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivopaths.h"
+#include "platform/oscompat/kivoprogramfiles.h"
 #include "platform/oscompat/kivowindowing.h"
 #include "services/ikivosettingsparts.h"
 #include "services/kivoappmiscserviceprivate.h"
@@ -319,8 +320,7 @@ QString KivoAppMiscService::appDataFolder() const
 
 unsigned int KivoAppMiscService::distributionNumber() const
 {
-    return readDistributionNumber(QCoreApplication::applicationDirPath() + QLatin1Char('/')
-                                  + QStringLiteral("vi.dat"));
+    return readDistributionNumber(kivoProgramDataFile(QStringLiteral("vi.dat")));
 }
 
 QString KivoAppMiscService::distributionName() const

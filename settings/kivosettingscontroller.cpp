@@ -25,6 +25,7 @@
 #include "platform/kivoutils/kivowindowsutils.h"
 #include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivoprogramfiles.h"
 #include "platform/oscompat/kivoscreens.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "platform/oscompat/kivowindowing.h"
@@ -324,7 +325,7 @@ KivoWindow *KivoSettingsController::mainView()
 
     if (!m_speakerTestPlayer) {
         const QString sound =
-            QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QStringLiteral("/speaker_test.wav"));
+            QDir::toNativeSeparators(kivoProgramDataFile(QStringLiteral("speaker_test.wav")));
         m_speakerTestPlayer = new KivoWavPlayer(sound, this);
         connect(m_speakerTestPlayer, &KivoWavPlayer::soundLevelChanged, settingsModel->speakerListModel(),
                 &KivoDeviceStringListModel::speakerVolumeWave_toui);

@@ -1,7 +1,7 @@
 #include "platform/oscompat/kivodeployment.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
+#include "platform/oscompat/kivoprogramfiles.h"
+
 #include <QMutex>
 #include <QSettings>
 #include <QVariantMap>
@@ -19,16 +19,6 @@ DeploymentState &deployment()
 {
     static DeploymentState s;
     return s;
-}
-
-// The folder of the running program, also before the application object exists (a read then
-// must not keep an empty result for the whole run); empty when it cannot be told.
-QString programFolder()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return program.isEmpty() ? QString() : QFileInfo(program).absolutePath();
 }
 
 void loadLocked(DeploymentState &s)
@@ -55,8 +45,7 @@ QString kivoDeploymentFile()
     const QByteArray overridden = qgetenv("RILO_DEPLOYMENT_FILE");
     if (!overridden.isEmpty())
         return QString::fromLocal8Bit(overridden);
-    const QString folder = programFolder();
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/rilo-deployment.ini");
+    return kivoProgramDataFile(QStringLiteral("rilo-deployment.ini"));
 }
 
 QVariant kivoDeploymentValue(const QString &key, const QVariant &fallback)

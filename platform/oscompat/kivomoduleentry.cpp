@@ -1,16 +1,13 @@
 #include "platform/oscompat/kivomoduleentry.h"
 
-#include <QFileInfo>
-#include <QLibrary>
+#include "platform/oscompat/kivoprogramfiles.h"
 
-#include <dlfcn.h>
+#include <QLibrary>
 
 QString kivoModuleFile(const QString &fileName)
 {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void *>(&kivoModuleFile), &info) || !info.dli_fname)
-        return QString();
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + QLatin1Char('/') + fileName;
+    const QString folder = kivoLibraryFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + fileName;
 }
 
 QFunctionPointer kivoModuleEntry(const QString &fileName, const char *entry, QString *error)

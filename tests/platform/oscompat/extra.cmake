@@ -31,3 +31,11 @@ target_compile_definitions(tst_kivodeployment PRIVATE
 
 # The JSON reader's test looks through the sources for readings of JSON text past the reader.
 target_compile_definitions(tst_kivojsonreader PRIVATE RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+# The program's own files: a program that says where it finds them, copied by the test into
+# build-folder and installed layouts.
+add_executable(rilo_test_programfilesprobe ${CMAKE_CURRENT_LIST_DIR}/programfilesprobe.cpp)
+target_link_libraries(rilo_test_programfilesprobe PRIVATE oscompat Qt5::Core)
+add_dependencies(tst_kivoprogramfiles rilo_test_programfilesprobe)
+target_compile_definitions(tst_kivoprogramfiles PRIVATE
+  RILO_TEST_PROGRAMFILESPROBE="$<TARGET_FILE:rilo_test_programfilesprobe>"
+  RILO_TEST_OSCOMPAT="$<TARGET_FILE:oscompat>")

@@ -1,0 +1,181 @@
+# What `cmake --install` puts where, in two components, one Debian package each
+# (cmake/RiloPackage.cmake):
+#
+#   client (rilo-client)
+#     bin/RiloVideoConference
+#     lib/rilo/               the client's layer libraries, every platform library and module
+#                             (loaded ones too: the meeting layer, the media face, the web view),
+#                             the document worker, and the helper programs the client starts:
+#                             KivoRecord, KivoErrorReport and the upgrade installer
+#     share/rilo/             the deployment file
+#     share/applications/     the desktop entry, also the handler of rilo:// links
+#     share/icons/hicolor/    the app icon
+#   server (rilo-server)
+#     bin/rilo-server
+#     lib/rilo-server/        copies of the platform libraries the server runs on (with their
+#                             modules and the document worker), the Janus config writer
+#                             (janus-config) and the services' first-start set-up
+#     share/rilo-server/      the server's deployment file
+#     lib/systemd/system/     rilo-server.service, rilo-janus.service
+#
+# and each a manual page, copyright and changelog. Programs find their libraries through
+# RUNPATH $ORIGIN/../lib/<name>, the libraries, modules and helpers theirs through $ORIGIN, and
+# every file of their own relative to the program (platform/oscompat/kivoprogramfiles.h), so a
+# build folder and an installation under any prefix both run. Translations and skins are
+# compiled into the libraries' resources: there are no files of them to install.
+include(GNUInstallDirs)
+
+set(RILO_CLIENT_LIBDIR lib/rilo)
+set(RILO_SERVER_LIBDIR lib/rilo-server)
+
+# Every target of a folder and the folders below it.
+function(_rilo_targets_below dir out)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _rilo_targets_below(${sub} more)
+    list(APPEND found ${more})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The libraries, modules and programs of ours among `targets` (no test faces, no static parts).
+function(_rilo_shipped_only out)
+  get_property(faces GLOBAL PROPERTY RILO_TEST_FACE_LIBS)
+  set(kept)
+  foreach(t IN LISTS ARGN)
+    if(NOT TARGET ${t} OR t IN_LIST faces OR t MATCHES "Testing$")
+      continue()
+    endif()
+    get_target_property(imported ${t} IMPORTED)
+    get_target_property(type ${t} TYPE)
+    if(NOT imported AND type MATCHES "^(SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+      list(APPEND kept ${t})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES kept)
+  set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
+# What the targets link and what was built for them to load at run time (add_dependencies),
+# followed through our own targets.
+function(_rilo_runtime_closure out)
+  set(seen)
+  set(queue ${ARGN})
+  while(NOT queue STREQUAL "")
+    list(POP_FRONT queue t)
+    if(NOT TARGET ${t} OR t IN_LIST seen)
+      continue()
+    endif()
+    get_target_property(imported ${t} IMPORTED)
+    get_target_property(type ${t} TYPE)
+    if(imported OR type STREQUAL "UTILITY" OR type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES MANUALLY_ADDED_DEPENDENCIES)
+      get_target_property(more ${t} ${property})
+      if(NOT more)
+        continue()
+      endif()
+      foreach(m IN LISTS more)
+        # A static library's private link items come as $<LINK_ONLY:name>.
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" m "${m}")
+        list(APPEND queue ${m})
+      endforeach()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# The client: its programs, its layers, the installer's own libraries and every platform library.
+set(client_programs RiloVideoConference)
+set(client_helpers RiloVideoConferenceUpgrade KivoRecord KivoErrorReport)
+set(client_libraries KivoUpgradeUtils)
+foreach(layer IN LISTS RILO_CLIENT_LAYERS)
+  list(APPEND client_libraries ${RILO_CLIENT_LAYER_LIBRARY_${layer}})
+endforeach()
+_rilo_targets_below(${PROJECT_SOURCE_DIR}/platform platform_targets)
+list(APPEND client_libraries ${platform_targets})
+_rilo_shipped_only(client_programs ${client_programs})
+_rilo_shipped_only(client_helpers ${client_helpers})
+_rilo_shipped_only(client_libraries ${client_libraries})
+list(REMOVE_ITEM client_libraries ${client_programs} ${client_helpers})
+
+set_target_properties(${client_programs} PROPERTIES INSTALL_RPATH "$ORIGIN/../${RILO_CLIENT_LIBDIR}")
+set_target_properties(${client_helpers} ${client_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS ${client_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT client)
+install(TARGETS ${client_helpers} ${client_libraries}
+  RUNTIME DESTINATION ${RILO_CLIENT_LIBDIR} COMPONENT client
+  LIBRARY DESTINATION ${RILO_CLIENT_LIBDIR} COMPONENT client)
+install(FILES ${PROJECT_SOURCE_DIR}/deploy/rilo-deployment.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/rilo
+  COMPONENT client)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/deploy/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
+  COMPONENT client)
+install(FILES ${PROJECT_SOURCE_DIR}/deploy/icons/rilovideoconference.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT client)
+
+# The server: rilo-server and what it runs on, in a folder of its own, so that the server package
+# needs nothing of the client's.
+_rilo_runtime_closure(server_closure rilo-server)
+_rilo_shipped_only(server_libraries ${server_closure})
+list(REMOVE_ITEM server_libraries rilo-server)
+set_target_properties(rilo-server PROPERTIES INSTALL_RPATH "$ORIGIN/../${RILO_SERVER_LIBDIR}")
+install(TARGETS rilo-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
+install(TARGETS ${server_libraries}
+  RUNTIME DESTINATION ${RILO_SERVER_LIBDIR} COMPONENT server
+  LIBRARY DESTINATION ${RILO_SERVER_LIBDIR} COMPONENT server)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/janus-config ${PROJECT_SOURCE_DIR}/deploy/server/rilo-server-setup
+  DESTINATION ${RILO_SERVER_LIBDIR} COMPONENT server)
+install(FILES ${PROJECT_SOURCE_DIR}/deploy/server/rilo-deployment.ini
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/rilo-server COMPONENT server)
+
+# The install test installs what is built: all of it must be.
+set_property(GLOBAL PROPERTY RILO_INSTALLED_TARGETS
+  ${client_programs} ${client_helpers} ${client_libraries} rilo-server ${server_libraries})
+
+# Files that name the installed programs by their path get the prefix of the installation (the
+# one given to `cmake --install --prefix` too): the desktop entry and the systemd units.
+set(rilo_prefixed_files
+  "client|${PROJECT_SOURCE_DIR}/deploy/rilovideoconference-url.desktop|${CMAKE_INSTALL_DATADIR}/applications"
+  "server|${PROJECT_SOURCE_DIR}/deploy/server/rilo-server.service|lib/systemd/system"
+  "server|${PROJECT_SOURCE_DIR}/deploy/server/rilo-janus.service|lib/systemd/system")
+foreach(entry IN LISTS rilo_prefixed_files)
+  string(REPLACE "|" ";" entry "${entry}")
+  list(GET entry 0 component)
+  list(GET entry 1 source)
+  list(GET entry 2 destination)
+  get_filename_component(name ${source} NAME)
+  install(CODE "
+    file(READ [[${source}]] text)
+    string(REPLACE \"Exec=RiloVideoConference \" \"Exec=\${CMAKE_INSTALL_PREFIX}/bin/RiloVideoConference \" text \"\${text}\")
+    string(REPLACE \"/usr/bin/rilo-server \" \"\${CMAKE_INSTALL_PREFIX}/bin/rilo-server \" text \"\${text}\")
+    string(REPLACE \"/usr/lib/rilo-server/\" \"\${CMAKE_INSTALL_PREFIX}/${RILO_SERVER_LIBDIR}/\" text \"\${text}\")
+    # Staged per installation, so that two installations at once do not share the file.
+    string(MD5 installation \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+    set(staged \"${CMAKE_BINARY_DIR}/install-staging/\${installation}/${name}\")
+    file(WRITE \"\${staged}\" \"\${text}\")
+    file(INSTALL \"\${staged}\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${destination}\")
+    " COMPONENT ${component})
+endforeach()
+
+# Manual pages, copyright and changelog of each package.
+set(RILO_MAINTAINER "Rilo maintainers <maintainers@rilo.invalid>")
+string(TIMESTAMP RILO_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+set(RILO_VERSION ${PROJECT_VERSION})
+configure_file(${PROJECT_SOURCE_DIR}/deploy/debian/changelog.in ${CMAKE_BINARY_DIR}/install-staging/changelog @ONLY)
+execute_process(COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/install-staging/changelog)
+foreach(component client server)
+  if(component STREQUAL "client")
+    set(page RiloVideoConference.1)
+  else()
+    set(page rilo-server.1)
+  endif()
+  execute_process(COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/deploy/man/${page}
+    OUTPUT_FILE ${CMAKE_BINARY_DIR}/install-staging/${page}.gz)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/deploy/man/${page})
+  install(FILES ${CMAKE_BINARY_DIR}/install-staging/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+    COMPONENT ${component})
+  install(FILES ${PROJECT_SOURCE_DIR}/deploy/debian/copyright ${CMAKE_BINARY_DIR}/install-staging/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/rilo-${component} COMPONENT ${component})
+endforeach()

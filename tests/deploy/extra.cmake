@@ -1,0 +1,8 @@
+# The installation test installs this build folder into a folder of its own: everything that is
+# installed is built first.
+get_property(installed_targets GLOBAL PROPERTY RILO_INSTALLED_TARGETS)
+add_dependencies(tst_riloinstall ${installed_targets})
+target_compile_definitions(tst_riloinstall PRIVATE
+  RILO_BUILD_DIR="${CMAKE_BINARY_DIR}" RILO_CMAKE_COMMAND="${CMAKE_COMMAND}" RILO_VERSION="${PROJECT_VERSION}")
+# Its client and server talk over loopback.
+set_tests_properties(tst_riloinstall PROPERTIES LABELS net)

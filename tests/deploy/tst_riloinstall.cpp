@@ -1,0 +1,379 @@
+// The installation: `cmake --install` of this build into a folder of the test's own, then the
+// installed programs and nothing of the build folder. Every installed program and library finds
+// its libraries in its own private folder; the files the programs load by path are there; the
+// client shows its first window; rilo-server answers a hello, also with the config its service
+// makes at the first start; and the installed client reads the installed deployment file, talks
+// to that server and loads its meeting layer from the installation.
+#include "platform/kivoappdc/kivoappdcwire.h"
+#include "tests/support/kivoserverlistening.h"
+#include "tests/support/kivotestwireclient.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// What the build folder's programs and libraries load from.
+const QStringList kBuildFolders = {QStringLiteral(RILO_BUILD_DIR "/lib/"), QStringLiteral(RILO_BUILD_DIR "/bin/")};
+
+bool namesTheBuildFolder(const QString &text)
+{
+    for (const QString &folder : kBuildFolders) {
+        if (text.contains(folder))
+            return true;
+    }
+    return false;
+}
+
+// A loopback port nobody listens on now.
+quint16 freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+// A program's environment without anything that could lead it to the build folder.
+QProcessEnvironment cleanEnvironment(const QString &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LD_LIBRARY_PATH"));
+    env.remove(QStringLiteral("RILO_DEPLOYMENT_FILE"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString folder = home + QLatin1Char('/') + QLatin1String(name);
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QLatin1String(name), folder);
+    }
+    return env;
+}
+
+bool isElf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("\x7f" "ELF", 4);
+}
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The file below `folder` whose text contains `text`; empty when none does.
+QString fileContaining(const QString &folder, const QString &text)
+{
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (readAll(path).contains(text))
+            return path;
+    }
+    return QString();
+}
+
+// The shared object of that name mapped into a process; empty when none is.
+QString mappedLibrary(qint64 pid, const QString &name)
+{
+    const QStringList lines = readAll(QStringLiteral("/proc/%1/maps").arg(pid)).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const int at = line.indexOf(QLatin1Char('/'));
+        if (at >= 0 && line.endsWith(QLatin1Char('/') + name))
+            return line.mid(at);
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestRiloInstall : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void filesLoadedByPath_data();
+    void filesLoadedByPath();
+    void noTestParts();
+    void everyProgramFindsItsLibrariesInItsOwnFolder();
+    void desktopEntryAndUnitsNameTheInstalledPrograms();
+    void clientShowsItsFirstWindow();
+    void serverStartsOnTheConfigItsServiceMakes();
+    void clientUsesTheInstalledDeploymentFileAndServer();
+
+private:
+    QString installed(const QString &relative) const { return m_prefix + QLatin1Char('/') + relative; }
+    // Starts the installed server on a free loopback port; its address (empty when it did not start).
+    QUrl startServer(QProcess &server, const QStringList &extra = QStringList());
+
+    QTemporaryDir m_dir;
+    QString m_prefix;
+};
+
+void TestRiloInstall::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_prefix = m_dir.filePath(QStringLiteral("prefix"));
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral(RILO_CMAKE_COMMAND),
+                  {QStringLiteral("--install"), QStringLiteral(RILO_BUILD_DIR), QStringLiteral("--prefix"), m_prefix});
+    QVERIFY(install.waitForStarted());
+    QVERIFY2(install.waitForFinished(240000), "cmake --install did not end");
+    const QByteArray said = install.readAll();
+    QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0, said.constData());
+    // As the programs see themselves (/proc/self/exe, /proc/self/maps).
+    m_prefix = QFileInfo(m_prefix).canonicalFilePath();
+}
+
+void TestRiloInstall::filesLoadedByPath_data()
+{
+    QTest::addColumn<QString>("path");
+    // What the programs load or start by path rather than through the dynamic loader.
+    for (const char *name : {"librilomeeting.so", "libKivoRoomMedia.so", "libKivoMediaQt.so", "libKivoWebEngine.so",
+                             "libKivoAesCipher.so", "libKivoDesktopBus.so", "libKivoDocsPdf.so", "KivoDocsWorker",
+                             "KivoRecord", "KivoErrorReport", "RiloVideoConferenceUpgrade"})
+        QTest::newRow(name) << QStringLiteral("lib/rilo/") + QLatin1String(name);
+    for (const char *name : {"libKivoDocsPdf.so", "KivoDocsWorker", "libKivoDesktopBus.so", "janus-config", "rilo-server-setup"})
+        QTest::newRow(qPrintable(QStringLiteral("server ") + QLatin1String(name))) << QStringLiteral("lib/rilo-server/") + QLatin1String(name);
+    QTest::newRow("client deployment") << QStringLiteral("share/rilo/rilo-deployment.ini");
+    QTest::newRow("server deployment") << QStringLiteral("share/rilo-server/rilo-deployment.ini");
+    QTest::newRow("icon") << QStringLiteral("share/icons/hicolor/scalable/apps/rilovideoconference.svg");
+}
+
+void TestRiloInstall::filesLoadedByPath()
+{
+    QFETCH(QString, path);
+    QVERIFY2(QFileInfo(installed(path)).isFile(), qPrintable(path));
+}
+
+void TestRiloInstall::noTestParts()
+{
+    QDirIterator it(m_prefix, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = QFileInfo(it.next()).fileName();
+        QVERIFY2(!name.contains(QLatin1String("Testing")) && !name.startsWith(QLatin1String("tst_"))
+                     && !name.startsWith(QLatin1String("rilotests")) && !name.startsWith(QLatin1String("bench")),
+                 qPrintable(it.filePath()));
+    }
+    // The server's folder holds nothing of the client's layers.
+    QVERIFY(QDir(installed(QStringLiteral("lib/rilo-server"))).entryList({QStringLiteral("librilo*")}, QDir::Files).isEmpty());
+}
+
+void TestRiloInstall::everyProgramFindsItsLibrariesInItsOwnFolder()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LD_LIBRARY_PATH"));
+    const QString clientFolder = installed(QStringLiteral("lib/rilo/"));
+    const QString serverFolder = installed(QStringLiteral("lib/rilo-server/"));
+    int checked = 0;
+    QDirIterator it(m_prefix, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!isElf(path))
+            continue;
+        const bool server = path.startsWith(serverFolder) || path.endsWith(QLatin1String("/bin/rilo-server"));
+        QProcess ldd;
+        ldd.setProcessEnvironment(env);
+        ldd.start(QStringLiteral("ldd"), {path});
+        QVERIFY(ldd.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+        QVERIFY2(ldd.exitCode() == 0 && !out.contains(QLatin1String("not found")), qPrintable(path + '\n' + out));
+        // "name => path (address)": where each library was found.
+        QStringList found;
+        static const QRegularExpression resolved(QStringLiteral("=> (/\\S+) \\("));
+        for (auto match = resolved.globalMatch(out); match.hasNext();)
+            found << QFileInfo(match.next().captured(1)).canonicalFilePath();
+        const QString text = found.join(QLatin1Char('\n'));
+        QVERIFY2(!namesTheBuildFolder(text), qPrintable(path + '\n' + out));
+        // Each installation of a library is used by its own programs only.
+        QVERIFY2(!text.contains(server ? clientFolder : serverFolder), qPrintable(path + '\n' + out));
+        if (path.endsWith(QLatin1String("/bin/RiloVideoConference")))
+            QVERIFY2(found.contains(clientFolder + QLatin1String("libriloapp.so")), qPrintable(out));
+        if (path.endsWith(QLatin1String("/bin/rilo-server")))
+            QVERIFY2(found.contains(serverFolder + QLatin1String("libKivoAppDC.so")), qPrintable(out));
+        ++checked;
+    }
+    QVERIFY2(checked > 20, qPrintable(QString::number(checked)));
+}
+
+void TestRiloInstall::desktopEntryAndUnitsNameTheInstalledPrograms()
+{
+    const QString entry = readAll(installed(QStringLiteral("share/applications/rilovideoconference-url.desktop")));
+    QVERIFY(entry.contains(QStringLiteral("\nExec=%1 %u\n").arg(installed(QStringLiteral("bin/RiloVideoConference")))));
+    QVERIFY(entry.contains(QLatin1String("\nMimeType=x-scheme-handler/rilo;\n")));
+
+    // Every program a unit runs of ours is an installed program of the prefix.
+    static const QRegularExpression ours(QStringLiteral("^Exec\\w*=[+]?(/\\S+)"), QRegularExpression::MultilineOption);
+    for (const char *unit : {"rilo-server.service", "rilo-janus.service"}) {
+        const QString text = readAll(installed(QStringLiteral("lib/systemd/system/") + QLatin1String(unit)));
+        QVERIFY2(!text.isEmpty(), unit);
+        QStringList programs;
+        for (auto match = ours.globalMatch(text); match.hasNext();)
+            programs << match.next().captured(1);
+        QVERIFY2(programs.size() >= 2, qPrintable(programs.join(' ')));
+        for (const QString &program : qAsConst(programs)) {
+            if (program.endsWith(QLatin1String("/janus")))
+                continue;
+            QVERIFY2(program.startsWith(m_prefix) && QFileInfo(program).isExecutable(), qPrintable(program));
+        }
+    }
+}
+
+void TestRiloInstall::clientShowsItsFirstWindow()
+{
+    // The program reports its first window and the shared objects it has loaded on the file
+    // named in RILO_STARTUP_PROBE_FD, then quits.
+    const QString report = m_dir.filePath(QStringLiteral("first-window.txt"));
+    const int fd = ::open(QFile::encodeName(report).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QVERIFY(fd >= 0);
+    QProcessEnvironment env = cleanEnvironment(m_dir.filePath(QStringLiteral("probe-home")));
+    env.insert(QStringLiteral("RILO_STARTUP_PROBE_FD"), QString::number(fd));
+    QProcess client;
+    client.setProcessEnvironment(env);
+    client.setProcessChannelMode(QProcess::MergedChannels);
+    client.start(installed(QStringLiteral("bin/RiloVideoConference")), QStringList());
+    const bool started = client.waitForStarted();
+    ::close(fd);
+    QVERIFY(started);
+    QVERIFY2(client.waitForFinished(120000), "the installed client showed no first window");
+    const QStringList lines = readAll(report).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(!lines.isEmpty() && lines.first().startsWith(QLatin1String("shown ")), qPrintable(client.readAll()));
+    QVERIFY(lines.contains(QStringLiteral("so ") + installed(QStringLiteral("lib/rilo/libriloapp.so"))));
+    for (const QString &line : lines)
+        QVERIFY2(!namesTheBuildFolder(line), qPrintable(line));
+}
+
+QUrl TestRiloInstall::startServer(QProcess &server, const QStringList &extra)
+{
+    server.setProcessEnvironment(cleanEnvironment(m_dir.filePath(QStringLiteral("server-home"))));
+    server.start(installed(QStringLiteral("bin/rilo-server")),
+                 QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")} + extra);
+    QByteArray said;
+    const QUrl url = kivoServerListeningUrl(server, 60000, &said);
+    if (url.isEmpty())
+        qWarning("rilo-server: %s%s", said.constData(), server.readAllStandardError().constData());
+    return url;
+}
+
+void TestRiloInstall::serverStartsOnTheConfigItsServiceMakes()
+{
+    if (::geteuid() != 0)
+        QSKIP("the services' set-up runs as root (it hands folders to the services' users)");
+    // The set-up of both services, with this test's folders and root as the services' user.
+    const QString config = m_dir.filePath(QStringLiteral("etc-rilo"));
+    const QString janus = m_dir.filePath(QStringLiteral("janus/config"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RILO_SETUP_CONFIG_DIR"), config);
+    env.insert(QStringLiteral("RILO_SETUP_SERVER_USER"), QStringLiteral("root"));
+    env.insert(QStringLiteral("RILO_SETUP_JANUS_USER"), QStringLiteral("root"));
+    env.insert(QStringLiteral("RILO_SETUP_JANUS_DIR"), janus);
+    // A Janus address where nothing answers: the server only tries to reach it.
+    const QString janusListen = QStringLiteral("127.0.0.1:%1").arg(freePort());
+    env.insert(QStringLiteral("RILO_SERVE_JANUS_LISTEN"), janusListen);
+    const auto setUp = [&](const QString &mode) {
+        QProcess setup;
+        setup.setProcessEnvironment(env);
+        setup.setProcessChannelMode(QProcess::MergedChannels);
+        setup.start(installed(QStringLiteral("lib/rilo-server/rilo-server-setup")), {mode});
+        const bool ended = setup.waitForFinished(60000);
+        const QByteArray said = setup.readAll();
+        if (!ended || setup.exitCode() != 0)
+            qWarning("rilo-server-setup %s: %s", qPrintable(mode), said.constData());
+        return ended && setup.exitCode() == 0;
+    };
+    QVERIFY(setUp(QStringLiteral("server")));
+    const QString ini = config + QStringLiteral("/rilo-server.ini");
+    QCOMPARE(QFileInfo(config).permissions() & 0x0077, QFileDevice::Permissions());
+    QCOMPARE(QFileInfo(ini).permissions() & 0x0077, QFileDevice::Permissions());
+    QCOMPARE(QFileInfo(config + QStringLiteral("/rilo-deployment.ini")).permissions() & 0x0077, QFileDevice::Permissions());
+    const QString first = readAll(ini);
+    {
+        QSettings settings(ini, QSettings::IniFormat);
+        QVERIFY(settings.value(QStringLiteral("janus/admin_key")).toString().size() >= 16);
+        QVERIFY(settings.value(QStringLiteral("janus/room_key")).toString().size() >= 16);
+        QCOMPARE(settings.value(QStringLiteral("janus/url")).toString(), QStringLiteral("ws://") + janusListen);
+        QCOMPARE(settings.value(QStringLiteral("server/store")).toString(), QStringLiteral("/var/lib/rilo"));
+    }
+    // A later start keeps the keys.
+    QVERIFY(setUp(QStringLiteral("server")));
+    QCOMPARE(readAll(ini), first);
+
+    // Janus gets the admin key rilo-server has.
+    if (!QStandardPaths::findExecutable(QStringLiteral("janus")).isEmpty()) {
+        QVERIFY(setUp(QStringLiteral("janus")));
+        const QString admin = QSettings(ini, QSettings::IniFormat).value(QStringLiteral("janus/admin_key")).toString();
+        QVERIFY(readAll(janus + QStringLiteral("/janus.plugin.videoroom.jcfg")).contains(QStringLiteral("admin_key = \"%1\"").arg(admin)));
+        QVERIFY(readAll(janus + QStringLiteral("/janus.transport.websockets.jcfg")).contains(QLatin1String("ws_ip = \"127.0.0.1\"")));
+    } else {
+        qWarning("janus is not installed: its config was not written");
+    }
+
+    // rilo-server takes that config (keys, owner-only file); the store and address are the test's.
+    QProcess server;
+    const QUrl url = startServer(server, {QStringLiteral("--config"), ini, QStringLiteral("--store"),
+                                          m_dir.filePath(QStringLiteral("setup-store"))});
+    QVERIFY(!url.isEmpty());
+    KivoTestWireClient client;
+    const QJsonObject hello = client.connectTo(url);
+    QCOMPARE(hello.value(QStringLiteral("server")).toString(), QStringLiteral("rilo-server " RILO_VERSION));
+    server.terminate();
+    QVERIFY(server.waitForFinished(30000));
+    QCOMPARE(server.exitCode(), 0);
+}
+
+void TestRiloInstall::clientUsesTheInstalledDeploymentFileAndServer()
+{
+    const QString log = m_dir.filePath(QStringLiteral("server.log"));
+    QProcess server;
+    const QUrl url = startServer(server, {QStringLiteral("--store"), m_dir.filePath(QStringLiteral("store")),
+                                          QStringLiteral("--log"), log});
+    QVERIFY(!url.isEmpty());
+    {
+        KivoTestWireClient probe;
+        const QJsonObject hello = probe.connectTo(url);
+        QCOMPARE(hello.value(QStringLiteral("hello")).toString(), QStringLiteral("rilo"));
+        QCOMPARE(hello.value(QStringLiteral("server")).toString(), QStringLiteral("rilo-server " RILO_VERSION));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(readAll(log).count(QLatin1String("said hello")), 1, 10000);
+
+    // The installed client is told the server only by its installed deployment file.
+    const QString deployment = installed(QStringLiteral("share/rilo/rilo-deployment.ini"));
+    QString text = readAll(deployment);
+    QVERIFY(text.contains(QLatin1String("\nappdc_server_url=\n")));
+    text.replace(QLatin1String("\nappdc_server_url=\n"), QStringLiteral("\nappdc_server_url=%1\n").arg(url.toString()));
+    {
+        QFile file(deployment);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    }
+    const QString home = m_dir.filePath(QStringLiteral("client-home"));
+    QProcess client;
+    client.setProcessEnvironment(cleanEnvironment(home));
+    client.setProcessChannelMode(QProcess::MergedChannels);
+    client.start(installed(QStringLiteral("bin/RiloVideoConference")), QStringList());
+    QVERIFY(client.waitForStarted());
+    QTRY_VERIFY2_WITH_TIMEOUT(readAll(log).count(QLatin1String("said hello")) >= 2, "the client did not reach the server", 60000);
+    // The meeting layer comes after the first window, from the installation.
+    QTRY_VERIFY_WITH_TIMEOUT(!fileContaining(home, QStringLiteral("meeting layer loaded")).isEmpty(), 60000);
+    QCOMPARE(mappedLibrary(client.processId(), QStringLiteral("librilomeeting.so")),
+             installed(QStringLiteral("lib/rilo/librilomeeting.so")));
+    client.terminate();
+    QVERIFY(client.waitForFinished(30000));
+    server.terminate();
+    QVERIFY(server.waitForFinished(30000));
+}
+
+QTEST_MAIN(TestRiloInstall)
+#include "tst_riloinstall.moc"
