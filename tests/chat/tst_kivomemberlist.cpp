@@ -49,6 +49,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <tuple>
+
 #include <thread>
 
 static void useMemberListRoomFeatures(bool on)
@@ -279,6 +281,34 @@ private slots:
         // A member leaving updates the roster through the room's notice.
         face()->removeMember(QStringLiteral("m3"));
         QTRY_COMPARE(model()->rowCount(), 119);
+    }
+
+    // While the panel shows, a member's microphone or camera switched changes that member's row at
+    // once (the view is told of the row; the engine's sorting stays suspended).
+    void rowFollowsTheMemberWhileShown()
+    {
+        QVERIFY(enterWithList());
+        face()->addMember(QStringLiteral("7"), QStringLiteral("Jon"), KivoUserRoleAttendee, {{"muted", true}, {"video", false}});
+        m_list->onMemberListUpdated();
+        m_list->mainView(false)->show();
+        QAbstractItemModelTester tester(model());
+        int row = -1;
+        for (int i = 0; i < model()->rowCount(); ++i)
+            if (model()->memberAt(model()->index(i, 0))->id() == QLatin1String("7"))
+                row = i;
+        QVERIFY(row >= 0);
+        QSignalSpy changed(model(), &QAbstractItemModel::dataChanged);
+        for (const auto &[key, value, shownKey] : {std::make_tuple("muted", false, "microphone"),
+                                                    std::make_tuple("video", true, "camera"),
+                                                    std::make_tuple("muted", true, "microphone")}) {
+            changed.clear();
+            QVERIFY(face()->setMemberState(QStringLiteral("7"), {{QString::fromLatin1(key), value}}));
+            QTRY_VERIFY(!changed.isEmpty());
+            QCOMPARE(changed.last().at(0).toModelIndex().row(), row);
+            const QVariantMap data = model()->index(row, 0).data(KivoMemberListModel::MemberDataRole).toMap();
+            QCOMPARE(data.value(QString::fromLatin1(shownKey)).toBool(), QString::fromLatin1(key) == QLatin1String("video") ? value : !value);
+        }
+        m_list->mainView(false)->hide();
     }
 
     // A thousand members entering one by one while the panel shows: one roster rebuild for the
