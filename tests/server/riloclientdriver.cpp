@@ -48,6 +48,29 @@
 //   leave                         leaves the meeting; answers "ok CODE in|out" (whether the
 //                                 engine still has the room)
 //   ended                         waits until the room reported the meeting's end
+//   leave-window                  leaves as a person does: the meeting window's leave button and
+//                                 the question's "confirm"; answers once the meeting window is
+//                                 gone, the room let go and the home window shown
+//   end-window                    ends the meeting for all as its host does: the title bar's end
+//                                 button and the question's "end for everybody"; answers as
+//                                 leave-window does
+//   end-notice NAME               waits until the meeting window closed on its own, the room was
+//                                 let go and a message box said that NAME ended the meeting (the
+//                                 box is confirmed with its button, as every message box the
+//                                 program shows: see boxes)
+//   boxes                         the texts of the message boxes shown so far, "|"-separated
+//   capture 0|1                   starts (stops) capturing the screen into the own sharing stream
+//                                 (published to the others while it exists); answers ok
+//   sharing-stream-of ID [0|1]    1 while member ID's sharing stream exists at this client, else
+//                                 0 (waits until it is the value given)
+//   list-open                     opens the participants list with the meeting window's tool bar
+//                                 button; answers once the list shows
+//   list-row ID [MIC CAM]         member ID's microphone and camera icons in the open list as
+//                                 the screen shows them, "MIC CAM" (1 on, 0 off; waits until
+//                                 they are the values given)
+//   own-mic 0|1, own-camera 0|1   switches the own microphone (camera) with the meeting window's
+//                                 tool bar button when it is not so; answers the member's state
+//                                 once the room has it ("ok 1" on)
 //   room-lost                     waits until the room reported its connection broken for now
 //   room-back                     waits until the room reported it reconnected
 //   reconnecting                  waits until the meeting window shows (once more than when this
@@ -96,7 +119,11 @@
 //                                 until it is STATE, when given
 //   quit                          ends the program
 #include "app/kivodovanentry.h"
+#include "app/kivoiconnames.h"
 #include "app/kivouitexts.h"
+#include "chat/kivomemberlistmodel.h"
+#include "chat/kivomemberlistwidget.h"
+#include "room/kivohovertableview.h"
 #include "courseware/kivodocumentmodelqt.h"
 #include "courseware/kivodocumentservice.h"
 #include "home/kivoconferencehomewindow.h"
@@ -114,11 +141,15 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
+#include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
 #include "services/kivoroomservice.h"
 #include "home/kivohomecontroller.h"
 #include "home/kivohomewindow.h"
 #include "platform/kivoutils/kivolineedit.h"
+#include "platform/kivoutils/kivodialog.h"
+#include "platform/kivoutils/kivomessagebox.h"
+#include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "services/kivoaccountmodel.h"
@@ -131,6 +162,7 @@
 #include "tests/support/kivoteststart.h"
 #include "tests/support/kivotestpicturecheck.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QAction>
@@ -138,6 +170,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMutex>
+#include <QPointer>
+#include <QScreen>
+#include <QWindow>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
@@ -267,6 +302,8 @@ private:
     // Per notice: the moment and the count last answered.
     QHash<QString, qint64> m_answeredNs;
     QHash<QString, int> m_answeredCount;
+    QList<QPointer<KivoMessageBox>> m_answeredBoxes;
+    QStringList m_boxTexts; // the message boxes' texts, as they were shown
 
     static KivoRoomEngine *engine()
     {
@@ -661,6 +698,207 @@ private:
         return QStringLiteral("ok %1 %2").arg(code).arg(room() ? QStringLiteral("in") : QStringLiteral("out"));
     }
 
+    static QWidget *meetingView()
+    {
+        KivoRoomWindowController *meeting = KivoTestStart::meetingWindow();
+        return meeting ? meeting->mainView(false) : nullptr;
+    }
+
+    // Back home: no meeting window, the room let go (its engine gone), the home window shown.
+    static bool atHome()
+    {
+        return !meetingView() && !engine() && KivoTestStart::homeWindow() && KivoTestStart::homeWindow()->isVisible();
+    }
+
+    // Leaves the meeting (or ends it for all) through the meeting window: the button, then the
+    // question's button of that caption.
+    QString closeMeeting(const char *buttonName, const QString &caption)
+    {
+        QWidget *view = meetingView();
+        auto *button = view ? view->findChild<QAbstractButton *>(QString::fromLatin1(buttonName)) : nullptr;
+        if (!button || !button->isVisible() || !button->isEnabled())
+            return QStringLiteral("fail no usable %1").arg(QString::fromLatin1(buttonName));
+        QTest::mouseClick(button, Qt::LeftButton);
+        // The question that offers that button (other notices of the meeting may be open too).
+        KivoToolButton *answer = nullptr;
+        const auto asked = [&] {
+            for (KivoDialog *dialog : view->findChildren<KivoDialog *>())
+                if (dialog->isVisible() && dialog->button(caption))
+                    answer = dialog->button(caption);
+            return answer != nullptr;
+        };
+        if (!QTest::qWaitFor(asked, kWaitMs))
+            return QStringLiteral("fail no question with %1").arg(caption);
+        QTest::mouseClick(answer, Qt::LeftButton);
+        return QTest::qWaitFor(atHome, kWaitMs) ? QStringLiteral("ok") : QStringLiteral("fail still in the meeting");
+    }
+
+    // A person reads each message box the program shows and confirms it with its button.
+    void answerMessageBoxes()
+    {
+        auto *watch = new QTimer(this);
+        watch->setInterval(100);
+        connect(watch, &QTimer::timeout, this, [this] {
+            for (KivoMessageBox *box : KivoMessageBox::instances()) {
+                if (!box->isVisible() || !box->confirmButton() || m_answeredBoxes.contains(box))
+                    continue;
+                m_answeredBoxes.append(box);
+                m_boxTexts.append(box->text());
+                QTest::mouseClick(box->confirmButton(), Qt::LeftButton);
+            }
+        });
+        watch->start();
+    }
+
+    // Waits until the program is home and has said that `ender` ended the meeting.
+    QString endNotice(const QString &ender)
+    {
+        const QString told = kText_has_end_the_conference_p.arg(ender);
+        if (!QTest::qWaitFor([&] { return atHome() && m_boxTexts.contains(told); }, kWaitMs))
+            return QStringLiteral("fail %1, boxes: %2")
+                .arg(atHome() ? QStringLiteral("at home") : QStringLiteral("not at home"), m_boxTexts.join(QLatin1Char('|')));
+        return QStringLiteral("ok");
+    }
+
+    QString capture(bool on)
+    {
+        KivoStreamManager *streams = engine() ? engine()->streamManager() : nullptr;
+        const auto self = room() ? room()->self() : UserModel();
+        if (!streams || !self)
+            return QStringLiteral("fail not in a room");
+        if (on) {
+            const QList<QScreen *> screens = QGuiApplication::screens();
+            if (screens.isEmpty() || !streams->setScreenCaptureScreen(screens.first()->name().toUtf8().constData()))
+                return QStringLiteral("fail no screen");
+            // The sharing stream exists from now on, whatever the capture brings.
+            streams->startScreenCapture(5);
+        } else {
+            streams->stopScreenCapture();
+            streams->detachUserStream(self->id(), false);
+        }
+        return QStringLiteral("ok");
+    }
+
+    QString sharingStreamOf(const QString &member, const QString &expected)
+    {
+        const auto state = [&] {
+            KivoStreamManager *streams = engine() ? engine()->streamManager() : nullptr;
+            return streams && streams->queryUserStream(member, false) ? QStringLiteral("1") : QStringLiteral("0");
+        };
+        (void)QTest::qWaitFor([&] { return state() == expected; }, expected.isEmpty() ? 0 : 2 * kWaitMs);
+        return QStringLiteral("ok ") + state();
+    }
+
+    static KivoRoomWindow *roomWindow()
+    {
+        KivoRoomWindowController *meeting = KivoTestStart::meetingWindow();
+        return meeting ? meeting->roomWindow() : nullptr;
+    }
+
+    // The participants list's table while it shows.
+    static QTableView *participantsTable()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            for (KivoMemberListWidget *list : top->findChildren<KivoMemberListWidget *>())
+                if (list->isVisible() && list->tableView() && list->tableView()->isVisible())
+                    return list->tableView();
+        return nullptr;
+    }
+
+    QString listOpen()
+    {
+        KivoToolButton *button = roomWindow() ? roomWindow()->centralToolButton(QStringLiteral("member")) : nullptr;
+        if (!button)
+            return QStringLiteral("fail no participants button");
+        if (!participantsTable())
+            QTest::mouseClick(button, Qt::LeftButton);
+        return QTest::qWaitFor([] { return participantsTable() != nullptr; }, kWaitMs) ? QStringLiteral("ok")
+                                                                                       : QStringLiteral("fail no list shown");
+    }
+
+    // Whether the 16-pixel square at `at` of the screen's picture shows `on` rather than `off`
+    // (the pictures' opaque pixels compared; the sound-level bar's columns of the microphone left out).
+    static bool showsFirst(const QImage &screen, const QPoint &at, const QPixmap &on, const QPixmap &off)
+    {
+        const auto distance = [&](const QPixmap &icon) {
+            const QImage picture = icon.toImage().convertToFormat(QImage::Format_ARGB32).scaled(16, 16);
+            qint64 sum = 0;
+            int count = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    const QRgb want = picture.pixel(x, y);
+                    if (qAlpha(want) < 200 || (x >= 6 && x <= 10) || !screen.valid(at + QPoint(x, y)))
+                        continue;
+                    const QRgb got = screen.pixel(at + QPoint(x, y));
+                    sum += qAbs(qRed(got) - qRed(want)) + qAbs(qGreen(got) - qGreen(want)) + qAbs(qBlue(got) - qBlue(want));
+                    ++count;
+                }
+            return count ? double(sum) / count : 1e9;
+        };
+        return distance(on) < distance(off);
+    }
+
+    QString listRow(const QString &member, const QString &expected)
+    {
+        QString shown = QStringLiteral("none");
+        QString held; // what the list's model holds for the row
+        KivoThemer *themer = KivoThemer::instance();
+        const QPixmap micOn = themer->truncateIcon(kKivoIconMemberlistMicOn, QIcon::Normal);
+        const QPixmap micOff = themer->truncateIcon(kKivoIconMemberlistMicOff, QIcon::Normal);
+        const QPixmap cameraOn = themer->truncateIcon(kKivoIconMemberlistCameraOn, QIcon::Normal);
+        const QPixmap cameraOff = themer->truncateIcon(kKivoIconMemberlistCameraOff, QIcon::Normal);
+        const auto state = [&] {
+            QTableView *table = participantsTable();
+            auto *model = table ? qobject_cast<KivoMemberListModel *>(table->model()) : nullptr;
+            if (!model)
+                return false;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QModelIndex index = model->index(row, 0);
+                const UserModel m = model->memberAt(index);
+                if (!m || m->id() != member)
+                    continue;
+                // What was last put on the screen, as the row painter places the icons: from the
+                // row's right edge, 18 pixels in, the permission, then the microphone and the camera
+                // 24 pixels apart, 12 pixels below the row's top.
+                QScreen *screen = table->window()->windowHandle() ? table->window()->windowHandle()->screen() : nullptr;
+                if (!screen)
+                    return false;
+                const QImage picture = screen->grabWindow(0).toImage();
+                const QRect cell = table->visualRect(index);
+                const QPoint right = table->viewport()->mapToGlobal(cell.topRight()) - screen->geometry().topLeft();
+                const QPoint mic = right + QPoint(-18 - 16 - 24, 12);
+                const QPoint camera = mic - QPoint(24, 0);
+                shown = QStringLiteral("%1 %2")
+                            .arg(showsFirst(picture, mic, micOn, micOff) ? 1 : 0)
+                            .arg(showsFirst(picture, camera, cameraOn, cameraOff) ? 1 : 0);
+                const QVariantMap data = index.data(KivoMemberListModel::MemberDataRole).toMap();
+                held = QStringLiteral("%1 %2").arg(data.value(QStringLiteral("microphone")).toBool() ? 1 : 0)
+                           .arg(data.value(QStringLiteral("camera")).toBool() ? 1 : 0);
+                return shown == expected;
+            }
+            return false;
+        };
+        if (!QTest::qWaitFor(state, expected.isEmpty() ? 0 : kWaitMs) && !expected.isEmpty())
+            std::cerr << "list-row " << member.toStdString() << ": the screen shows " << shown.toStdString()
+                      << ", the list holds " << held.toStdString() << std::endl;
+        return participantsTable() ? QStringLiteral("ok ") + shown : QStringLiteral("fail no list shown");
+    }
+
+    // Switches the own microphone or camera with the tool bar's button, as a person does.
+    QString ownDevice(const QString &tool, bool on)
+    {
+        const auto self = room() ? room()->self() : UserModel();
+        KivoToolButton *button = roomWindow() ? roomWindow()->centralToolButton(tool) : nullptr;
+        if (!self || !button)
+            return QStringLiteral("fail no %1 button").arg(tool);
+        const bool camera = tool == QLatin1String("camera_device");
+        const auto isOn = [&] { return camera ? self->isVideoEnabled() : !self->isMuted(); };
+        if (isOn() != on)
+            QTest::mouseClick(button, Qt::LeftButton);
+        const bool reached = QTest::qWaitFor([&] { return isOn() == on; }, kWaitMs);
+        return QStringLiteral("%1 %2").arg(reached ? QStringLiteral("ok") : QStringLiteral("fail")).arg(isOn() ? 1 : 0);
+    }
+
     QString micOf(const QString &member, const QString &expected)
     {
         QString shown;
@@ -701,6 +939,7 @@ private:
     QString start()
     {
         KivoUtilsTesting::clearNotices();
+        answerMessageBoxes();
         entry()->initialize(true);
         if (!QTest::qWaitFor([this] { return m_log.contains("[KivoDovanEntry::onAppDCInitFinished] error code:0"); }, kWaitMs))
             return QStringLiteral("fail the library did not start");
@@ -1085,6 +1324,26 @@ private slots:
                 result = end();
             else if (command == QLatin1String("leave"))
                 result = leave();
+            else if (command == QLatin1String("leave-window"))
+                result = closeMeeting("quit_room_btn", kText_confirm);
+            else if (command == QLatin1String("end-window"))
+                result = closeMeeting("btn_endup_room", kText_after_the_end_of_title);
+            else if (command == QLatin1String("end-notice") && words.size() >= 2)
+                result = endNotice(words.mid(1).join(QLatin1Char(' ')));
+            else if (command == QLatin1String("boxes"))
+                result = QStringLiteral("ok ") + m_boxTexts.join(QLatin1Char('|'));
+            else if (command == QLatin1String("capture") && words.size() == 2)
+                result = capture(words.at(1) == QLatin1String("1"));
+            else if (command == QLatin1String("sharing-stream-of") && words.size() >= 2)
+                result = sharingStreamOf(words.at(1), words.value(2));
+            else if (command == QLatin1String("list-open"))
+                result = listOpen();
+            else if (command == QLatin1String("list-row") && (words.size() == 2 || words.size() == 4))
+                result = listRow(words.at(1), words.size() == 4 ? words.at(2) + QLatin1Char(' ') + words.at(3) : QString());
+            else if ((command == QLatin1String("own-mic") || command == QLatin1String("own-camera")) && words.size() == 2)
+                result = ownDevice(command == QLatin1String("own-mic") ? QStringLiteral("microphone_device")
+                                                                       : QStringLiteral("camera_device"),
+                                   words.at(1) == QLatin1String("1"));
             else if (command == QLatin1String("ended"))
                 result = m_ended && QTest::qWaitFor([this] { return !m_ended->isEmpty(); }, kWaitMs) ? QStringLiteral("ok")
                                                                                                   : QStringLiteral("fail no end");

@@ -13,6 +13,10 @@
 // reached through the room key), the clients reconnect and get fresh grants, and the frames
 // flow both ways again. A granted member that takes B's camera id while B's connection to Janus
 // is down is put out by the server once B's client says so, and A receives B again under new ids.
+// Leaving and ending while the media flows both ways (and a sharing stream besides), through
+// the meeting windows' buttons and questions: the one who leaves is back on its home window and
+// the other sees it go; the host's end for everybody brings the other member home with the
+// notice of who ended it.
 // With RILO_ROAD_SHOTS set to a folder, A saves pictures of its meeting
 // window while Janus is away and once the media is back (for looking at by hand).
 #include "tests/support/kivoserverlistening.h"
@@ -62,6 +66,8 @@ private slots:
     void mediaComesBackAfterJanusRestarts();
     void aRestartedServerTakesItsMediaRoomsUp();
     void aTakenIdIsWonBack();
+    void leavingWithLiveMedia();
+    void endingForEverybodyWithLiveMedia();
 
 private:
     bool startServer(const QString &listen);
@@ -353,6 +359,50 @@ void TestKivoMediaRoad::aTakenIdIsWonBack()
     QVERIFY(now != 0 && now != camera);
     // The same media room all along: nothing but the squatter was put out.
     QCOMPARE(mediaRoomsLogged(logged).size(), rooms.size());
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+}
+
+void TestKivoMediaRoad::leavingWithLiveMedia()
+{
+    KivoTestDriverClient a(QStringLiteral("media-a"), QStringLiteral(RILO_CLIENT_DRIVER));
+    KivoTestDriverClient b(QStringLiteral("media-b"), QStringLiteral(RILO_CLIENT_DRIVER));
+    meetWithMedia(a, b, QStringLiteral("Live-Leave"));
+    if (QTest::currentTestFailed())
+        return;
+    // A shares its screen as well: B receives A's camera and A's sharing stream.
+    QCOMPARE(a.ask(QStringLiteral("capture 1")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("sharing-stream-of %1 1").arg(kDemoId)), QStringLiteral("ok 1"));
+
+    // B leaves with its meeting window's leave button while everything flows: B is home (its
+    // room and media let go), and A sees B go and still has its own picture.
+    QCOMPARE(b.ask(QStringLiteral("leave-window")), QStringLiteral("ok"));
+    QVERIFY(answeredOk(a.ask(QStringLiteral("left %1").arg(kAliceId))));
+    QCOMPARE(b.ask(QStringLiteral("signed-in")), QStringLiteral("ok 1"));
+    // The host leaves the same way.
+    QCOMPARE(a.ask(QStringLiteral("leave-window")), QStringLiteral("ok"));
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+}
+
+void TestKivoMediaRoad::endingForEverybodyWithLiveMedia()
+{
+    KivoTestDriverClient a(QStringLiteral("media-a"), QStringLiteral(RILO_CLIENT_DRIVER));
+    KivoTestDriverClient b(QStringLiteral("media-b"), QStringLiteral(RILO_CLIENT_DRIVER));
+    meetWithMedia(a, b, QStringLiteral("Live-End"));
+    if (QTest::currentTestFailed())
+        return;
+    // B shares its screen: A receives B's camera and sharing stream.
+    QCOMPARE(b.ask(QStringLiteral("capture 1")), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("sharing-stream-of %1 1").arg(kAliceId)), QStringLiteral("ok 1"));
+
+    // The host ends the meeting for everybody with its title bar's end button: both are home,
+    // and B's home window tells who ended it.
+    QCOMPARE(a.ask(QStringLiteral("end-window")), QStringLiteral("ok"));
+    const QString notice = b.ask(QStringLiteral("end-notice Demo User"));
+    QCOMPARE(notice, QStringLiteral("ok"));
+    // The host is told nothing of its own end.
+    QCOMPARE(a.ask(QStringLiteral("boxes")), QStringLiteral("ok"));
     QVERIFY(a.quit());
     QVERIFY(b.quit());
 }

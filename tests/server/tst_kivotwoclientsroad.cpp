@@ -30,6 +30,12 @@
 // killed leaves the others' member lists within the
 // server's grace time; one that leaves while its network is down is out of the meeting at once
 // and leaves the others' member lists within the grace time. The recovery times are printed.
+//
+// Through the windows, as people use them: the participants lists stay open while the host
+// switches its microphone and camera with the meeting window's tool bar;
+// a member who leaves with the leave button and its question is back home and gone from the
+// host's room, and comes back; the host's end for everybody (the title bar's end button and
+// its question) closes the other member's meeting window, whose home window tells who ended it.
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "server/riloroomservice.h"
 #include "tests/support/kivoserverlistening.h"
@@ -107,6 +113,7 @@ private slots:
     void aMeetingOfTwo();
     void theMeetingOutlivesItsServer();
     void theWaitingRoomShowsTheMeetingOnceLetIn();
+    void theWindowsFollowTheMeeting();
 
 private:
     QTemporaryDir m_dir;
@@ -474,6 +481,8 @@ void TestKivoTwoClientsRoad::aMeetingOfTwo()
     QCOMPARE(a.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
     QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
     QCOMPARE(b.ask(QStringLiteral("ended")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("end-notice Demo User")),
+             QStringLiteral("ok"));
 
     QVERIFY(a.quit());
     QVERIFY(b.quit());
@@ -618,6 +627,44 @@ void TestKivoTwoClientsRoad::theMeetingOutlivesItsServer()
     QCOMPARE(a.ask(QStringLiteral("members %1").arg(kDemoId)), QStringLiteral("ok %1").arg(kDemoId));
 
     QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+}
+
+void TestKivoTwoClientsRoad::theWindowsFollowTheMeeting()
+{
+    Client a(QStringLiteral("ua"));
+    Client b(QStringLiteral("ub"));
+    QString meeting;
+    meetBoth(a, QStringLiteral("ua"), b, QStringLiteral("ub"), QStringLiteral("Net-Windows"), &meeting);
+    if (QTest::currentTestFailed())
+        return;
+    const QString both = QStringLiteral("%1|%2").arg(kDemoId).arg(kAliceId);
+
+    // Both open the participants list and keep it open while the host switches its microphone
+    // and camera with its tool bar.
+    QCOMPARE(b.ask(QStringLiteral("own-mic 1")), QStringLiteral("ok 1"));
+    QCOMPARE(a.ask(QStringLiteral("list-open")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("list-open")), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("own-mic 0")), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("own-camera 0")), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("own-mic 1")), QStringLiteral("ok 1"));
+    QCOMPARE(b.ask(QStringLiteral("mic-of %1 1").arg(kDemoId)), QStringLiteral("ok 1"));
+    QCOMPARE(a.ask(QStringLiteral("own-camera 1")), QStringLiteral("ok 1"));
+    QCOMPARE(a.ask(QStringLiteral("own-mic 0")), QStringLiteral("ok 0"));
+
+    // B leaves with its leave button and the question: home, and gone from the host's room.
+    QCOMPARE(b.ask(QStringLiteral("leave-window")), QStringLiteral("ok"));
+    QVERIFY(answeredNs(a.ask(QStringLiteral("left %1").arg(kAliceId))) != 0);
+    QCOMPARE(b.ask(QStringLiteral("boxes")), QStringLiteral("ok"));
+    // B comes back; the host ends the meeting for everybody with the title bar's end button:
+    // B's meeting window closes and its home window says who ended the meeting.
+    QCOMPARE(b.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+    QCOMPARE(a.ask(QStringLiteral("end-window")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("end-notice Demo User")),
+             QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("boxes")), QStringLiteral("ok"));
     QVERIFY(a.quit());
     QVERIFY(b.quit());
 }
