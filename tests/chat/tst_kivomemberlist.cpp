@@ -35,6 +35,7 @@
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivopumping.h"
 #include "tests/support/kivotestroom.h"
+#include "tests/support/kivotestshownicons.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QAbstractItemModelTester>
@@ -283,30 +284,28 @@ private slots:
         QTRY_COMPARE(model()->rowCount(), 119);
     }
 
-    // While the panel shows, a member's microphone or camera switched changes that member's row at
-    // once (the view is told of the row; the engine's sorting stays suspended).
+    // While the panel shows, a member's microphone or camera switched changes the icons of that
+    // member's row on the screen (the roster's rows read the member anew whenever they are painted).
     void rowFollowsTheMemberWhileShown()
     {
         QVERIFY(enterWithList());
         face()->addMember(QStringLiteral("7"), QStringLiteral("Jon"), KivoUserRoleAttendee, {{"muted", true}, {"video", false}});
         m_list->onMemberListUpdated();
         m_list->mainView(false)->show();
-        QAbstractItemModelTester tester(model());
-        int row = -1;
-        for (int i = 0; i < model()->rowCount(); ++i)
-            if (model()->memberAt(model()->index(i, 0))->id() == QLatin1String("7"))
-                row = i;
-        QVERIFY(row >= 0);
-        QSignalSpy changed(model(), &QAbstractItemModel::dataChanged);
-        for (const auto &[key, value, shownKey] : {std::make_tuple("muted", false, "microphone"),
-                                                    std::make_tuple("video", true, "camera"),
-                                                    std::make_tuple("muted", true, "microphone")}) {
-            changed.clear();
+        QVERIFY(QTest::qWaitForWindowExposed(m_list->mainView(false)));
+        QTableView *table = widget()->tableView();
+        QVERIFY(table);
+        const auto shown = [&] {
+            for (int row = 0; row < model()->rowCount(); ++row)
+                if (model()->memberAt(model()->index(row, 0))->id() == QLatin1String("7"))
+                    return KivoTestShownIcons::memberRow(table, model()->index(row, 0));
+            return QStringLiteral("no row");
+        };
+        QTRY_COMPARE(shown(), QStringLiteral("0 0"));
+        for (const auto &[key, value, icons] : {std::make_tuple("muted", false, "1 0"), std::make_tuple("video", true, "1 1"),
+                                                std::make_tuple("muted", true, "0 1"), std::make_tuple("video", false, "0 0")}) {
             QVERIFY(face()->setMemberState(QStringLiteral("7"), {{QString::fromLatin1(key), value}}));
-            QTRY_VERIFY(!changed.isEmpty());
-            QCOMPARE(changed.last().at(0).toModelIndex().row(), row);
-            const QVariantMap data = model()->index(row, 0).data(KivoMemberListModel::MemberDataRole).toMap();
-            QCOMPARE(data.value(QString::fromLatin1(shownKey)).toBool(), QString::fromLatin1(key) == QLatin1String("video") ? value : !value);
+            QTRY_COMPARE(shown(), QString::fromLatin1(icons));
         }
         m_list->mainView(false)->hide();
     }

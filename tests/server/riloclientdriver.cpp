@@ -59,6 +59,10 @@
 //                                 box is confirmed with its button, as every message box the
 //                                 program shows: see boxes)
 //   boxes                         the texts of the message boxes shown so far, "|"-separated
+//   dialogs                       the texts of the dialogs on the screen now, "|"-separated
+//   seats [IDS]                   the members with a seat in the meeting (a camera source),
+//                                 sorted, "|"-separated (waits until they are IDS, when given)
+//   seat-cells [IDS]              the same for the seats the meeting window's cells show
 //   capture 0|1                   starts (stops) capturing the screen into the own sharing stream
 //                                 (published to the others while it exists); answers ok
 //   sharing-stream-of ID [0|1]    1 while member ID's sharing stream exists at this client, else
@@ -119,7 +123,6 @@
 //                                 until it is STATE, when given
 //   quit                          ends the program
 #include "app/kivodovanentry.h"
-#include "app/kivoiconnames.h"
 #include "app/kivouitexts.h"
 #include "chat/kivomemberlistmodel.h"
 #include "chat/kivomemberlistwidget.h"
@@ -144,12 +147,13 @@
 #include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
 #include "services/kivoroomservice.h"
+#include "video/kivoroomvideoseatcell.h"
+#include "video/kivovideosourcefactory.h"
 #include "home/kivohomecontroller.h"
 #include "home/kivohomewindow.h"
 #include "platform/kivoutils/kivolineedit.h"
 #include "platform/kivoutils/kivodialog.h"
 #include "platform/kivoutils/kivomessagebox.h"
-#include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "services/kivoaccountmodel.h"
@@ -161,6 +165,7 @@
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoteststart.h"
 #include "tests/support/kivotestpicturecheck.h"
+#include "tests/support/kivotestshownicons.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -172,7 +177,6 @@
 #include <QMutex>
 #include <QPointer>
 #include <QScreen>
-#include <QWindow>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
@@ -760,6 +764,15 @@ private:
         return QStringLiteral("ok");
     }
 
+    static QStringList dialogsShown()
+    {
+        QStringList texts;
+        for (KivoDialog *dialog : KivoDialog::instances())
+            if (dialog->isVisible())
+                texts.append(dialog->text());
+        return texts;
+    }
+
     QString capture(bool on)
     {
         KivoStreamManager *streams = engine() ? engine()->streamManager() : nullptr;
@@ -816,61 +829,20 @@ private:
                                                                                        : QStringLiteral("fail no list shown");
     }
 
-    // Whether the 16-pixel square at `at` of the screen's picture shows `on` rather than `off`
-    // (the pictures' opaque pixels compared; the sound-level bar's columns of the microphone left out).
-    static bool showsFirst(const QImage &screen, const QPoint &at, const QPixmap &on, const QPixmap &off)
-    {
-        const auto distance = [&](const QPixmap &icon) {
-            const QImage picture = icon.toImage().convertToFormat(QImage::Format_ARGB32).scaled(16, 16);
-            qint64 sum = 0;
-            int count = 0;
-            for (int y = 0; y < 16; ++y)
-                for (int x = 0; x < 16; ++x) {
-                    const QRgb want = picture.pixel(x, y);
-                    if (qAlpha(want) < 200 || (x >= 6 && x <= 10) || !screen.valid(at + QPoint(x, y)))
-                        continue;
-                    const QRgb got = screen.pixel(at + QPoint(x, y));
-                    sum += qAbs(qRed(got) - qRed(want)) + qAbs(qGreen(got) - qGreen(want)) + qAbs(qBlue(got) - qBlue(want));
-                    ++count;
-                }
-            return count ? double(sum) / count : 1e9;
-        };
-        return distance(on) < distance(off);
-    }
-
     QString listRow(const QString &member, const QString &expected)
     {
         QString shown = QStringLiteral("none");
         QString held; // what the list's model holds for the row
-        KivoThemer *themer = KivoThemer::instance();
-        const QPixmap micOn = themer->truncateIcon(kKivoIconMemberlistMicOn, QIcon::Normal);
-        const QPixmap micOff = themer->truncateIcon(kKivoIconMemberlistMicOff, QIcon::Normal);
-        const QPixmap cameraOn = themer->truncateIcon(kKivoIconMemberlistCameraOn, QIcon::Normal);
-        const QPixmap cameraOff = themer->truncateIcon(kKivoIconMemberlistCameraOff, QIcon::Normal);
         const auto state = [&] {
             QTableView *table = participantsTable();
             auto *model = table ? qobject_cast<KivoMemberListModel *>(table->model()) : nullptr;
-            if (!model)
-                return false;
-            for (int row = 0; row < model->rowCount(); ++row) {
+            for (int row = 0; model && row < model->rowCount(); ++row) {
                 const QModelIndex index = model->index(row, 0);
                 const UserModel m = model->memberAt(index);
                 if (!m || m->id() != member)
                     continue;
-                // What was last put on the screen, as the row painter places the icons: from the
-                // row's right edge, 18 pixels in, the permission, then the microphone and the camera
-                // 24 pixels apart, 12 pixels below the row's top.
-                QScreen *screen = table->window()->windowHandle() ? table->window()->windowHandle()->screen() : nullptr;
-                if (!screen)
-                    return false;
-                const QImage picture = screen->grabWindow(0).toImage();
-                const QRect cell = table->visualRect(index);
-                const QPoint right = table->viewport()->mapToGlobal(cell.topRight()) - screen->geometry().topLeft();
-                const QPoint mic = right + QPoint(-18 - 16 - 24, 12);
-                const QPoint camera = mic - QPoint(24, 0);
-                shown = QStringLiteral("%1 %2")
-                            .arg(showsFirst(picture, mic, micOn, micOff) ? 1 : 0)
-                            .arg(showsFirst(picture, camera, cameraOn, cameraOff) ? 1 : 0);
+                // What was last put on the screen, not the row painted anew.
+                shown = KivoTestShownIcons::memberRow(table, index);
                 const QVariantMap data = index.data(KivoMemberListModel::MemberDataRole).toMap();
                 held = QStringLiteral("%1 %2").arg(data.value(QStringLiteral("microphone")).toBool() ? 1 : 0)
                            .arg(data.value(QStringLiteral("camera")).toBool() ? 1 : 0);
@@ -897,6 +869,34 @@ private:
             QTest::mouseClick(button, Qt::LeftButton);
         const bool reached = QTest::qWaitFor([&] { return isOn() == on; }, kWaitMs);
         return QStringLiteral("%1 %2").arg(reached ? QStringLiteral("ok") : QStringLiteral("fail")).arg(isOn() ? 1 : 0);
+    }
+
+    // The members with a seat (a camera source of the seat order), and those the meeting
+    // window's seat cells show.
+    static QStringList seatIds(bool shown)
+    {
+        QStringList ids;
+        KivoRoomService *service = KivoCoreService::instance()->roomService();
+        KivoVideoSourceFactory *factory = service ? service->videoSourceFactory() : nullptr;
+        if (!shown) {
+            for (const auto &source : factory ? factory->videoSources() : videoSourceVector())
+                if (source)
+                    ids.append(source->id());
+        } else if (QWidget *view = meetingView()) {
+            for (KivoRoomVideoSeatCell *cell : view->findChildren<KivoRoomVideoSeatCell *>())
+                if (cell->isVisible() && cell->source())
+                    ids.append(cell->source()->id());
+        }
+        ids.sort();
+        ids.removeDuplicates();
+        return ids;
+    }
+
+    QString seats(bool shown, const QString &expected)
+    {
+        const auto state = [shown] { return seatIds(shown).join(QLatin1Char('|')); };
+        (void)QTest::qWaitFor([&] { return state() == expected; }, expected.isEmpty() ? 0 : kWaitMs);
+        return QStringLiteral("ok ") + state();
     }
 
     QString micOf(const QString &member, const QString &expected)
@@ -1332,6 +1332,10 @@ private slots:
                 result = endNotice(words.mid(1).join(QLatin1Char(' ')));
             else if (command == QLatin1String("boxes"))
                 result = QStringLiteral("ok ") + m_boxTexts.join(QLatin1Char('|'));
+            else if (command == QLatin1String("seats") || command == QLatin1String("seat-cells"))
+                result = seats(command == QLatin1String("seat-cells"), words.value(1));
+            else if (command == QLatin1String("dialogs"))
+                result = QStringLiteral("ok ") + dialogsShown().join(QLatin1Char('|'));
             else if (command == QLatin1String("capture") && words.size() == 2)
                 result = capture(words.at(1) == QLatin1String("1"));
             else if (command == QLatin1String("sharing-stream-of") && words.size() >= 2)

@@ -379,8 +379,10 @@ void TestKivoMediaRoad::leavingWithLiveMedia()
     QCOMPARE(b.ask(QStringLiteral("leave-window")), QStringLiteral("ok"));
     QVERIFY(answeredOk(a.ask(QStringLiteral("left %1").arg(kAliceId))));
     QCOMPARE(b.ask(QStringLiteral("signed-in")), QStringLiteral("ok 1"));
+    QCOMPARE(b.ask(QStringLiteral("dialogs")), QStringLiteral("ok"));
     // The host leaves the same way.
     QCOMPARE(a.ask(QStringLiteral("leave-window")), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("dialogs")), QStringLiteral("ok"));
     QVERIFY(a.quit());
     QVERIFY(b.quit());
 }
@@ -401,8 +403,10 @@ void TestKivoMediaRoad::endingForEverybodyWithLiveMedia()
     QCOMPARE(a.ask(QStringLiteral("end-window")), QStringLiteral("ok"));
     const QString notice = b.ask(QStringLiteral("end-notice Demo User"));
     QCOMPARE(notice, QStringLiteral("ok"));
-    // The host is told nothing of its own end.
+    // The host is told nothing of its own end; no dialog of the meeting stays on either screen.
     QCOMPARE(a.ask(QStringLiteral("boxes")), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("dialogs")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("dialogs")), QStringLiteral("ok"));
     QVERIFY(a.quit());
     QVERIFY(b.quit());
 }
