@@ -62,7 +62,7 @@
 //   dialogs                       the texts of the dialogs on the screen now, "|"-separated
 //   seats [IDS]                   the members with a seat in the meeting (a camera source),
 //                                 sorted, "|"-separated (waits until they are IDS, when given)
-//   seat-cells [IDS]              the same for the seats the meeting window's cells show
+//   seat-cells [IDS]              the same for the seats a player on the screen shows (any window, any scene)
 //   capture 0|1                   starts (stops) capturing the screen into the own sharing stream
 //                                 (published to the others while it exists); answers ok
 //   sharing-stream-of ID [0|1]    1 while member ID's sharing stream exists at this client, else
@@ -147,7 +147,7 @@
 #include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
 #include "services/kivoroomservice.h"
-#include "video/kivoroomvideoseatcell.h"
+#include "video/kivovideosourceplayer.h"
 #include "video/kivovideosourcefactory.h"
 #include "home/kivohomecontroller.h"
 #include "home/kivohomewindow.h"
@@ -871,8 +871,8 @@ private:
         return QStringLiteral("%1 %2").arg(reached ? QStringLiteral("ok") : QStringLiteral("fail")).arg(isOn() ? 1 : 0);
     }
 
-    // The members with a seat (a camera source of the seat order), and those the meeting
-    // window's seat cells show.
+    // The members with a seat (a camera source of the seat order), and those whose seat a player
+    // on the screen shows.
     static QStringList seatIds(bool shown)
     {
         QStringList ids;
@@ -882,10 +882,13 @@ private:
             for (const auto &source : factory ? factory->videoSources() : videoSourceVector())
                 if (source)
                     ids.append(source->id());
-        } else if (QWidget *view = meetingView()) {
-            for (KivoRoomVideoSeatCell *cell : view->findChildren<KivoRoomVideoSeatCell *>())
-                if (cell->isVisible() && cell->source())
-                    ids.append(cell->source()->id());
+        } else if (meetingView()) {
+            // Every player of a member's camera source on the screen, in whichever window and scene.
+            const QStringList cameras = seatIds(false);
+            for (QWidget *top : QApplication::topLevelWidgets())
+                for (KivoVideoSourcePlayer *player : top->findChildren<KivoVideoSourcePlayer *>())
+                    if (player->isVisible() && player->source() && cameras.contains(player->source()->id()))
+                        ids.append(player->source()->id());
         }
         ids.sort();
         ids.removeDuplicates();
