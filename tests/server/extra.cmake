@@ -67,3 +67,9 @@ target_link_libraries(tst_riloserverload PRIVATE riloserver)
 add_dependencies(tst_riloserverload rilo-server)
 target_compile_definitions(tst_riloserverload PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>")
 set_tests_properties(tst_riloserverload PROPERTIES LABELS net)
+# The sanitizer build runs the networked roads whole with both clients and the server sanitized as
+# well (leaving and ending with live media, Janus's and the server's restarts): several times
+# slower there, they get the time they need.
+if(RILO_SANITIZE)
+  set_tests_properties(tst_kivomediaroad tst_kivotwoclientsroad PROPERTIES TIMEOUT 3600)
+endif()
