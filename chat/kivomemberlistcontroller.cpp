@@ -7,6 +7,7 @@
 #include "chat/kivomemberlisthoverview.h"
 #include "chat/kivomemberlistmodel.h"
 #include "chat/kivomemberlistwidget.h"
+#include "room/kivohovertableview.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
@@ -205,8 +206,12 @@ void KivoMemberListController::onInitView()
     auto *timer = new QTimer(this);
     timer->setInterval(1000);
     connect(timer, &QTimer::timeout, this, [this]() {
-        if (d->memberListWidget)
-            d->memberListWidget->update();
+        if (!d->memberListWidget)
+            return;
+        d->memberListWidget->update();
+        // The rows (their sound-level bars) are painted by the table's viewport.
+        if (QAbstractItemView *table = d->memberListWidget->tableView())
+            table->viewport()->update();
     });
     timer->start();
     d->repaintTimer = timer;
@@ -331,6 +336,9 @@ void KivoMemberListController::scheduleMemberListUpdate()
 
 void KivoMemberListController::onUserStateChanged(const QString &userId)
 {
+    // The open list shows the member's microphone, camera and rights as they are now.
+    if (d->memberListModel)
+        d->memberListModel->memberChanged(userId);
     KivoMemberListWidget *widget = d->memberListWidget.data();
     KivoMemberListHoverView *hover = widget ? widget->hoverView() : nullptr;
     if (!hover || !hover->isVisible() || !hover->index().isValid() || !d->memberListModel)

@@ -70,6 +70,14 @@ void KivoMemberListModel::setMembers(const QVector<UserModel> &members)
     endResetModel();
 }
 
+void KivoMemberListModel::memberChanged(const QString &userId)
+{
+    for (int row = 0; row < m_members.size(); ++row) {
+        if (m_members.at(row) && m_members.at(row)->id() == userId)
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    }
+}
+
 QString KivoMemberListModel::displayText(const UserModel &member)
 {
     const QString suffix = roleSuffix(member->role(), member->isCurrentUser());

@@ -1,7 +1,8 @@
 #pragma once
 // The roster table of the participants panel: one row per member in the order the participants
 // controller hands them over (the engine's order). Rows read the engine's member objects on
-// every call, so state changes show at the next repaint without model signals.
+// every call; a member whose state changed is announced (memberChanged), so that an open list
+// shows the change at once.
 
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 
@@ -28,6 +29,8 @@ public:
     UserModel memberAt(const QModelIndex &index) const;
     // Replaces the whole roster (one model reset).
     void setMembers(const QVector<UserModel> &members);
+    // The row of that member changed (dataChanged for it); nothing for a member not listed.
+    void memberChanged(const QString &userId);
 
     // The name with its role suffix, the name elided to 200 pixels minus the suffix at 14 pixels.
     static QString displayText(const UserModel &member);

@@ -706,6 +706,7 @@ void KivoRoomWindowManager::uninitialize()
     d->windows.clear();
     d->detachedWindows.clear();
     d->scenes.clear();
+    closePreparedDialog();
     d->initialized = false;
 }
 
@@ -921,10 +922,19 @@ void KivoRoomWindowManager::onWindowMainViewDestroyed()
             return;
     }
     KIVO_LOG(kModule, "[%s][%s] all window is destroyed");
+    closePreparedDialog();
     if (settings)
         settings->onRoomWindowChanging(true);
     if (misc)
         misc->setRoomWindowDestroyedFlag(true);
+}
+
+void KivoRoomWindowManager::closePreparedDialog()
+{
+    // The notice that the meeting is ready has no parent window: still unanswered, it goes with
+    // the meeting's windows instead of staying over the home window.
+    if (d->preparedDialog)
+        d->preparedDialog->close();
 }
 
 void KivoRoomWindowManager::endUpRoom()
@@ -1021,7 +1031,7 @@ void KivoRoomWindowManager::onPostLoad(int reason, int errorCode)
         // tip: when the dialog is answered, or when it is known later.
         QPointer<KivoRoomWindowManager> self(this);
         QPointer<KivoRoomModelQt> prepared(room.data());
-        KivoIndicatorWrapper::showDialog(
+        d->preparedDialog = KivoIndicatorWrapper::showDialog(
             nullptr, kText_conference_prepare_finish_tips, {kText_confirm},
             [self, prepared](KivoToolButton *, bool) {
                 if (!self || !prepared)

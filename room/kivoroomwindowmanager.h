@@ -4,7 +4,8 @@
 // controllers belong to the room controller manager; this manager refers to them by name,
 // places them on screens, follows screen hot-plug and the settings' screen mode, exchanges the
 // two windows, distributes the video-seat and sharing scenes and closes every window once one
-// of them is closed. It follows the room's phases, sharing state, member count and control data,
+// of them is closed (with them the notice that the meeting is ready, when still unanswered,
+// which has no parent window). It follows the room's phases, sharing state, member count and control data,
 // carries this client's sharing requests through the room's sharing state, ends the meeting on
 // the room's end flag or a delete command, and reacts to the host switching the own devices.
 // GUI thread only.
@@ -92,6 +93,8 @@ private:
     // Completions of this client's sharing requests (sender: the scene that asked).
     void onStartSharingFinished(KivoRoomSceneController *sender, QString toolName, QVariantMap params, int errorCode);
     void onStopSharingFinished(KivoRoomSceneController *sender, int errorCode);
+    // Closes the notice that the meeting is ready when it still shows.
+    void closePreparedDialog();
 
     friend class KivoRoomWindowManagerPrivate;
     KivoRoomWindowManagerPrivate *d;

@@ -67,6 +67,9 @@ public:
     // The meeting already told it goes on without sound and pictures (null for none): a room
     // prepared again tells it no second time.
     QPointer<KivoRoomModelQt> mediaMissingTold;
+    // The notice that the meeting is ready, while it shows: a window of its own that goes with
+    // the meeting's windows.
+    QPointer<QWidget> preparedDialog;
 
 private:
     // Connections of a window controller and its main view to the manager.

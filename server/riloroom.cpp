@@ -319,7 +319,9 @@ RiloRoom::Outcome RiloRoom::end(const Member &actor)
     if (actor.role != kHost)
         return refuse(kNoPermission, QStringLiteral("only the host ends the meeting"));
     Outcome o;
-    o.events.append(toAll(QJsonObject{{kEvent, QStringLiteral("ended")}, {QStringLiteral("by"), idText(actor.id)}}));
+    o.events.append(toAll(QJsonObject{{kEvent, QStringLiteral("ended")},
+                                      {QStringLiteral("by"), idText(actor.id)},
+                                      {QStringLiteral("name"), actor.name}}));
     o.ended = true;
     m_members.clear();
     m_order.clear();

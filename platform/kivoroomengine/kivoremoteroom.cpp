@@ -21,6 +21,7 @@
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 #include <QTimer>
 #include <QUrl>
@@ -187,6 +188,10 @@ KivoRemoteRoom::KivoRemoteRoom(KivoRoomEngine *engine)
 
 KivoRemoteRoom::~KivoRemoteRoom()
 {
+    // The media leaves first, while the engine's managers it works on are there (the engine
+    // deletes this room before them).
+    delete m_media;
+    m_media = nullptr;
     if (g_installed != this)
         return;
     g_installed = nullptr;
@@ -577,7 +582,21 @@ void KivoRemoteRoom::onEvent(const QJsonObject &event)
     } else if (kind == QLatin1String("ended")) {
         m_roomId.clear();
         stopMedia();
-        manager->injectConferenceEnd(QString());
+        // Ended by another member: the room's end flag as that member set it, which closes the
+        // meeting windows and tells who ended it. The own end closes them on its own.
+        const QPointer<KivoRemoteRoom> alive(this);
+        if (!by.isEmpty() && by != self) {
+            const UserModel ender = room->queryMember(by);
+            QString name = event.value(QStringLiteral("name")).toString();
+            if (name.isEmpty() && ender)
+                name = ender->name();
+            room->applyRoomControl(kKivoRoomControlEndFlag,
+                                   QVariantMap{{QStringLiteral("value"), QStringLiteral("1")},
+                                               {QStringLiteral("modify_user_id"), by},
+                                               {QStringLiteral("modify_user_name"), name}});
+        }
+        if (alive)
+            manager->injectConferenceEnd(QString());
     }
 }
 

@@ -11,7 +11,8 @@
 // answered here, as gone, without asking). The server's events feed the same models and signals
 // the local room feeds: members joining and leaving, their states (a change by another member
 // announced as such), room controls, chat, custom commands, sharing modules, the current module,
-// the layout, removal and the meeting's end; the drawing the canvas manager answers with is the
+// the layout, removal and the meeting's end (ended by another member, it comes as the room's
+// end flag "roomcontrol_end_flag" set by that member, as the meeting windows expect); the drawing the canvas manager answers with is the
 // server's (fetched whole when a canvas is read, kept up with the own operations as the server
 // answers them and with the others' operations, which the canvas manager announces as changes,
 // and fetched again after the connection came back).
@@ -24,7 +25,8 @@
 // and publisher ids, the members' publisher ids; "media_feeds" pushes bring the latter anew) starts the media face (KivoRemoteMedia, loaded with the first grant) for the current room: the own camera and microphone are
 // published as the own buttons set them (off sends nothing), the members' feeds are received as
 // their seats pull them; it stops when the room is left, ended or the member removed, and starts
-// again with the grant a new connection brings. An own publisher id found held by another
+// again with the grant a new connection brings; it leaves at the latest when this room goes,
+// which the engine deletes before the managers the media works on. An own publisher id found held by another
 // participant is reported ("room_media_taken": the server puts the holder out and grants new
 // ids), and each join of the own publisher is told ("room_media_publishing": the others then
 // learn new ids). Without the media library the meeting goes on without media and

@@ -56,7 +56,7 @@ KivoRoomEngine::KivoRoomEngine()
     m_localRoom = new KivoLocalRoom(this);
     // Where the client uses a server, the room is the server's.
     if (KivoRemoteRoom::serverInUse())
-        new KivoRemoteRoom(this);
+        m_remoteRoom = new KivoRemoteRoom(this);
     KivoRoomEngineInterceptor::current()->engineCreated(this);
     KIVO_LOG("RoomEngine", "[%s][%s] entry");
 }
@@ -64,6 +64,29 @@ KivoRoomEngine::KivoRoomEngine()
 KivoRoomEngine::~KivoRoomEngine()
 {
     KIVO_LOG("RoomEngine", "[%s][%s] entry");
+    // The reverse order of the making: what goes first may still use what comes after it.
+    delete m_remoteRoom;
+    m_remoteRoom = nullptr;
+    delete m_localRoom;
+    m_localRoom = nullptr;
+    delete m_mediaPlayer;
+    m_mediaPlayer = nullptr;
+    delete m_deviceManager;
+    m_deviceManager = nullptr;
+    delete m_streamManager;
+    m_streamManager = nullptr;
+    delete m_canvasItemManager;
+    m_canvasItemManager = nullptr;
+    delete m_sharingModuleManager;
+    m_sharingModuleManager = nullptr;
+    delete m_customCommandInterface;
+    m_customCommandInterface = nullptr;
+    delete m_messageInterface;
+    m_messageInterface = nullptr;
+    delete m_userInterface;
+    m_userInterface = nullptr;
+    delete m_roomManager;
+    m_roomManager = nullptr;
 }
 
 void KivoRoomEngine::wireStreams()

@@ -2,6 +2,9 @@
 // The room engine: one object per room service, created without parent and deleted after
 // uninitialize(). It hands out the managers of the room and of the media; every accessor is
 // valid while the engine exists (mediaPlayer() may be null).
+// Its parts go in the reverse order of their making, each while the parts it uses are still
+// there: the server's room with its media first (the media leaves through the stream manager
+// and the room manager), the stream manager and the room manager last.
 
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 
@@ -18,6 +21,7 @@ class KivoSharingModuleManager;
 class KivoMediaPlayer;
 class KivoLocalRoom;
 class KivoCanvasItemManager;
+class KivoRemoteRoom;
 
 class KivoRoomEngine : public QObject
 {
@@ -72,6 +76,7 @@ private:
     KivoMediaPlayer *m_mediaPlayer = nullptr;
     KivoLocalRoom *m_localRoom = nullptr;
     KivoCanvasItemManager *m_canvasItemManager = nullptr;
+    KivoRemoteRoom *m_remoteRoom = nullptr; // where the client uses a server
     bool m_initialized = false;
     bool m_suspended = false;
 };

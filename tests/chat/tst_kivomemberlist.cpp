@@ -35,6 +35,7 @@
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivopumping.h"
 #include "tests/support/kivotestroom.h"
+#include "tests/support/kivotestshownicons.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QAbstractItemModelTester>
@@ -48,6 +49,8 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <tuple>
 
 #include <thread>
 
@@ -279,6 +282,32 @@ private slots:
         // A member leaving updates the roster through the room's notice.
         face()->removeMember(QStringLiteral("m3"));
         QTRY_COMPARE(model()->rowCount(), 119);
+    }
+
+    // While the panel shows, a member's microphone or camera switched changes the icons of that
+    // member's row on the screen (the roster's rows read the member anew whenever they are painted).
+    void rowFollowsTheMemberWhileShown()
+    {
+        QVERIFY(enterWithList());
+        face()->addMember(QStringLiteral("7"), QStringLiteral("Jon"), KivoUserRoleAttendee, {{"muted", true}, {"video", false}});
+        m_list->onMemberListUpdated();
+        m_list->mainView(false)->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_list->mainView(false)));
+        QTableView *table = widget()->tableView();
+        QVERIFY(table);
+        const auto shown = [&] {
+            for (int row = 0; row < model()->rowCount(); ++row)
+                if (model()->memberAt(model()->index(row, 0))->id() == QLatin1String("7"))
+                    return KivoTestShownIcons::memberRow(table, model()->index(row, 0));
+            return QStringLiteral("no row");
+        };
+        QTRY_COMPARE(shown(), QStringLiteral("0 0"));
+        for (const auto &[key, value, icons] : {std::make_tuple("muted", false, "1 0"), std::make_tuple("video", true, "1 1"),
+                                                std::make_tuple("muted", true, "0 1"), std::make_tuple("video", false, "0 0")}) {
+            QVERIFY(face()->setMemberState(QStringLiteral("7"), {{QString::fromLatin1(key), value}}));
+            QTRY_COMPARE(shown(), QString::fromLatin1(icons));
+        }
+        m_list->mainView(false)->hide();
     }
 
     // A thousand members entering one by one while the panel shows: one roster rebuild for the

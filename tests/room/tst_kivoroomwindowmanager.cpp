@@ -485,6 +485,9 @@ private slots:
         QSignalSpy removed(manager(), &KivoRoomWindowManager::roomConferenceDeleted);
         // The room's signals are followed from the prepared phase on.
         emit core()->roomService()->roomControllerManager()->postLoad(3, 0);
+        // The notice that the meeting is ready, left unanswered: a window of its own.
+        QPointer<QWidget> ready = KivoUtilsTesting::findDialog(QStringLiteral("dialog_room"));
+        QVERIFY(ready && ready->isVisible() && !ready->parentWidget());
         KivoRoomEngineTesting::instance()->injectRoomControl(
             "roomcontrol_end_flag", {{"value", value}, {"modify_user_name", "A"}, {"modify_user_id", "u1"}});
         QTRY_COMPARE(end.count() + removed.count(), (ended || deleted) ? 1 : 0);
@@ -492,10 +495,14 @@ private slots:
         if (ended)
             QCOMPARE(end.first(), (QVariantList{"A", "u1"}));
         QCOMPARE(removed.count(), deleted ? 1 : 0);
-        if (ended || deleted)
+        if (ended || deleted) {
             QTRY_VERIFY(!view);
-        else
+            // It goes with the meeting's windows: nothing of the meeting stays over the home window.
+            QTRY_VERIFY(!ready || !ready->isVisible());
+        } else {
             QVERIFY(view);
+            QVERIFY(ready && ready->isVisible());
+        }
     }
 
     void permissionsReachTheToolBarOnceAfterAReconnection()

@@ -90,3 +90,9 @@ set_tests_properties(tst_riloservescripts PROPERTIES LABELS net)
 target_link_libraries(tst_riloserverrepeatedkeys PRIVATE riloserver)
 # The backend core for connections without a socket, in the test's own process.
 target_link_libraries(tst_rilobackendoutlet PRIVATE riloserver)
+# The sanitizer build runs the networked roads whole with both clients and the server sanitized as
+# well (leaving and ending with live media, Janus's and the server's restarts): several times
+# slower there, they get the time they need.
+if(RILO_SANITIZE)
+  set_tests_properties(tst_kivomediaroad tst_kivotwoclientsroad PROPERTIES TIMEOUT 3600)
+endif()

@@ -57,6 +57,33 @@
 //   leave                         leaves the meeting; answers "ok CODE in|out" (whether the
 //                                 engine still has the room)
 //   ended                         waits until the room reported the meeting's end
+//   leave-window                  leaves as a person does: the meeting window's leave button and
+//                                 the question's "confirm"; answers once the meeting window is
+//                                 gone, the room let go and the home window shown
+//   end-window                    ends the meeting for all as its host does: the title bar's end
+//                                 button and the question's "end for everybody"; answers as
+//                                 leave-window does
+//   end-notice NAME               waits until the meeting window closed on its own, the room was
+//                                 let go and a message box said that NAME ended the meeting (the
+//                                 box is confirmed with its button, as every message box the
+//                                 program shows: see boxes)
+//   boxes                         the texts of the message boxes shown so far, "|"-separated
+//   dialogs                       the texts of the dialogs on the screen now, "|"-separated
+//   seats [IDS]                   the members with a seat in the meeting (a camera source),
+//                                 sorted, "|"-separated (waits until they are IDS, when given)
+//   seat-cells [IDS]              the same for the seats a player on the screen shows (any window, any scene)
+//   capture 0|1                   starts (stops) capturing the screen into the own sharing stream
+//                                 (published to the others while it exists); answers ok
+//   sharing-stream-of ID [0|1]    1 while member ID's sharing stream exists at this client, else
+//                                 0 (waits until it is the value given)
+//   list-open                     opens the participants list with the meeting window's tool bar
+//                                 button; answers once the list shows
+//   list-row ID [MIC CAM]         member ID's microphone and camera icons in the open list as
+//                                 the screen shows them, "MIC CAM" (1 on, 0 off; waits until
+//                                 they are the values given)
+//   own-mic 0|1, own-camera 0|1   switches the own microphone (camera) with the meeting window's
+//                                 tool bar button when it is not so; answers the member's state
+//                                 once the room has it ("ok 1" on)
 //   room-lost                     waits until the room reported its connection broken for now
 //   room-back                     waits until the room reported it reconnected
 //   reconnecting                  waits until the meeting window shows (once more than when this
@@ -169,6 +196,9 @@
 #include "sharing/kivosharingscene.h"
 #include "sharing/kivosharingscenecontroller.h"
 #include "sharing/kivosharingscenecontrollerprivate.h"
+#include "chat/kivomemberlistmodel.h"
+#include "chat/kivomemberlistwidget.h"
+#include "room/kivohovertableview.h"
 #include "courseware/kivodocumentmodelqt.h"
 #include "courseware/kivodocumentservice.h"
 #include "home/kivoconferencehomewindow.h"
@@ -186,13 +216,17 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
+#include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
 #include "services/kivoroomservice.h"
 #include "signin/kivolistvieweditor.h"
 #include "video/kivovideosourceplayer.h"
+#include "video/kivovideosourcefactory.h"
 #include "home/kivohomecontroller.h"
 #include "home/kivohomewindow.h"
 #include "platform/kivoutils/kivolineedit.h"
+#include "platform/kivoutils/kivodialog.h"
+#include "platform/kivoutils/kivomessagebox.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "services/kivoaccountmodel.h"
@@ -204,7 +238,9 @@
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoteststart.h"
 #include "tests/support/kivotestpicturecheck.h"
+#include "tests/support/kivotestshownicons.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QAction>
@@ -220,8 +256,9 @@
 #include <QSortFilterProxyModel>
 #include <QLineEdit>
 #include <QMutex>
-#include <QSignalSpy>
 #include <QPointer>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QSet>
 #include <QTableView>
 #include <QTimer>
@@ -361,6 +398,8 @@ private:
     // Per notice: the moment and the count last answered.
     QHash<QString, qint64> m_answeredNs;
     QHash<QString, int> m_answeredCount;
+    QList<QPointer<KivoMessageBox>> m_answeredBoxes;
+    QStringList m_boxTexts; // the message boxes' texts, as they were shown
 
     static KivoRoomEngine *engine()
     {
@@ -847,6 +886,206 @@ private:
         return QStringLiteral("ok %1 %2").arg(code).arg(room() ? QStringLiteral("in") : QStringLiteral("out"));
     }
 
+    static QWidget *meetingView()
+    {
+        KivoRoomWindowController *meeting = KivoTestStart::meetingWindow();
+        return meeting ? meeting->mainView(false) : nullptr;
+    }
+
+    // Back home: no meeting window, the room let go (its engine gone), the home window shown.
+    static bool atHome()
+    {
+        return !meetingView() && !engine() && KivoTestStart::homeWindow() && KivoTestStart::homeWindow()->isVisible();
+    }
+
+    // Leaves the meeting (or ends it for all) through the meeting window: the button, then the
+    // question's button of that caption.
+    QString closeMeeting(const char *buttonName, const QString &caption)
+    {
+        QWidget *view = meetingView();
+        auto *button = view ? view->findChild<QAbstractButton *>(QString::fromLatin1(buttonName)) : nullptr;
+        if (!button || !button->isVisible() || !button->isEnabled())
+            return QStringLiteral("fail no usable %1").arg(QString::fromLatin1(buttonName));
+        QTest::mouseClick(button, Qt::LeftButton);
+        // The question that offers that button (other notices of the meeting may be open too).
+        KivoToolButton *answer = nullptr;
+        const auto asked = [&] {
+            for (KivoDialog *dialog : view->findChildren<KivoDialog *>())
+                if (dialog->isVisible() && dialog->button(caption))
+                    answer = dialog->button(caption);
+            return answer != nullptr;
+        };
+        if (!QTest::qWaitFor(asked, kWaitMs))
+            return QStringLiteral("fail no question with %1").arg(caption);
+        QTest::mouseClick(answer, Qt::LeftButton);
+        return QTest::qWaitFor(atHome, kWaitMs) ? QStringLiteral("ok") : QStringLiteral("fail still in the meeting");
+    }
+
+    // A person reads each message box the program shows and confirms it with its button.
+    void answerMessageBoxes()
+    {
+        auto *watch = new QTimer(this);
+        watch->setInterval(100);
+        connect(watch, &QTimer::timeout, this, [this] {
+            for (KivoMessageBox *box : KivoMessageBox::instances()) {
+                if (!box->isVisible() || !box->confirmButton() || m_answeredBoxes.contains(box))
+                    continue;
+                m_answeredBoxes.append(box);
+                m_boxTexts.append(box->text());
+                QTest::mouseClick(box->confirmButton(), Qt::LeftButton);
+            }
+        });
+        watch->start();
+    }
+
+    // Waits until the program is home and has said that `ender` ended the meeting.
+    QString endNotice(const QString &ender)
+    {
+        const QString told = kText_has_end_the_conference_p.arg(ender);
+        if (!QTest::qWaitFor([&] { return atHome() && m_boxTexts.contains(told); }, kWaitMs))
+            return QStringLiteral("fail %1, boxes: %2")
+                .arg(atHome() ? QStringLiteral("at home") : QStringLiteral("not at home"), m_boxTexts.join(QLatin1Char('|')));
+        return QStringLiteral("ok");
+    }
+
+    static QStringList dialogsShown()
+    {
+        QStringList texts;
+        for (KivoDialog *dialog : KivoDialog::instances())
+            if (dialog->isVisible())
+                texts.append(dialog->text());
+        return texts;
+    }
+
+    QString capture(bool on)
+    {
+        KivoStreamManager *streams = engine() ? engine()->streamManager() : nullptr;
+        const auto self = room() ? room()->self() : UserModel();
+        if (!streams || !self)
+            return QStringLiteral("fail not in a room");
+        if (on) {
+            const QList<QScreen *> screens = QGuiApplication::screens();
+            if (screens.isEmpty() || !streams->setScreenCaptureScreen(screens.first()->name().toUtf8().constData()))
+                return QStringLiteral("fail no screen");
+            // The sharing stream exists from now on, whatever the capture brings.
+            streams->startScreenCapture(5);
+        } else {
+            streams->stopScreenCapture();
+            streams->detachUserStream(self->id(), false);
+        }
+        return QStringLiteral("ok");
+    }
+
+    QString sharingStreamOf(const QString &member, const QString &expected)
+    {
+        const auto state = [&] {
+            KivoStreamManager *streams = engine() ? engine()->streamManager() : nullptr;
+            return streams && streams->queryUserStream(member, false) ? QStringLiteral("1") : QStringLiteral("0");
+        };
+        (void)QTest::qWaitFor([&] { return state() == expected; }, expected.isEmpty() ? 0 : 2 * kWaitMs);
+        return QStringLiteral("ok ") + state();
+    }
+
+    static KivoRoomWindow *roomWindow()
+    {
+        KivoRoomWindowController *meeting = KivoTestStart::meetingWindow();
+        return meeting ? meeting->roomWindow() : nullptr;
+    }
+
+    // The participants list's table while it shows.
+    static QTableView *participantsTable()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            for (KivoMemberListWidget *list : top->findChildren<KivoMemberListWidget *>())
+                if (list->isVisible() && list->tableView() && list->tableView()->isVisible())
+                    return list->tableView();
+        return nullptr;
+    }
+
+    QString listOpen()
+    {
+        KivoToolButton *button = roomWindow() ? roomWindow()->centralToolButton(QStringLiteral("member")) : nullptr;
+        if (!button)
+            return QStringLiteral("fail no participants button");
+        if (!participantsTable())
+            QTest::mouseClick(button, Qt::LeftButton);
+        return QTest::qWaitFor([] { return participantsTable() != nullptr; }, kWaitMs) ? QStringLiteral("ok")
+                                                                                       : QStringLiteral("fail no list shown");
+    }
+
+    QString listRow(const QString &member, const QString &expected)
+    {
+        QString shown = QStringLiteral("none");
+        QString held; // what the list's model holds for the row
+        const auto state = [&] {
+            QTableView *table = participantsTable();
+            auto *model = table ? qobject_cast<KivoMemberListModel *>(table->model()) : nullptr;
+            for (int row = 0; model && row < model->rowCount(); ++row) {
+                const QModelIndex index = model->index(row, 0);
+                const UserModel m = model->memberAt(index);
+                if (!m || m->id() != member)
+                    continue;
+                // What was last put on the screen, not the row painted anew.
+                shown = KivoTestShownIcons::memberRow(table, index);
+                const QVariantMap data = index.data(KivoMemberListModel::MemberDataRole).toMap();
+                held = QStringLiteral("%1 %2").arg(data.value(QStringLiteral("microphone")).toBool() ? 1 : 0)
+                           .arg(data.value(QStringLiteral("camera")).toBool() ? 1 : 0);
+                return shown == expected;
+            }
+            return false;
+        };
+        if (!QTest::qWaitFor(state, expected.isEmpty() ? 0 : kWaitMs) && !expected.isEmpty())
+            std::cerr << "list-row " << member.toStdString() << ": the screen shows " << shown.toStdString()
+                      << ", the list holds " << held.toStdString() << std::endl;
+        return participantsTable() ? QStringLiteral("ok ") + shown : QStringLiteral("fail no list shown");
+    }
+
+    // Switches the own microphone or camera with the tool bar's button, as a person does.
+    QString ownDevice(const QString &tool, bool on)
+    {
+        const auto self = room() ? room()->self() : UserModel();
+        KivoToolButton *button = roomWindow() ? roomWindow()->centralToolButton(tool) : nullptr;
+        if (!self || !button)
+            return QStringLiteral("fail no %1 button").arg(tool);
+        const bool camera = tool == QLatin1String("camera_device");
+        const auto isOn = [&] { return camera ? self->isVideoEnabled() : !self->isMuted(); };
+        if (isOn() != on)
+            QTest::mouseClick(button, Qt::LeftButton);
+        const bool reached = QTest::qWaitFor([&] { return isOn() == on; }, kWaitMs);
+        return QStringLiteral("%1 %2").arg(reached ? QStringLiteral("ok") : QStringLiteral("fail")).arg(isOn() ? 1 : 0);
+    }
+
+    // The members with a seat (a camera source of the seat order), and those whose seat a player
+    // on the screen shows.
+    static QStringList seatIds(bool shown)
+    {
+        QStringList ids;
+        KivoRoomService *service = KivoCoreService::instance()->roomService();
+        KivoVideoSourceFactory *factory = service ? service->videoSourceFactory() : nullptr;
+        if (!shown) {
+            for (const auto &source : factory ? factory->videoSources() : videoSourceVector())
+                if (source)
+                    ids.append(source->id());
+        } else if (meetingView()) {
+            // Every player of a member's camera source on the screen, in whichever window and scene.
+            const QStringList cameras = seatIds(false);
+            for (QWidget *top : QApplication::topLevelWidgets())
+                for (KivoVideoSourcePlayer *player : top->findChildren<KivoVideoSourcePlayer *>())
+                    if (player->isVisible() && player->source() && cameras.contains(player->source()->id()))
+                        ids.append(player->source()->id());
+        }
+        ids.sort();
+        ids.removeDuplicates();
+        return ids;
+    }
+
+    QString seats(bool shown, const QString &expected)
+    {
+        const auto state = [shown] { return seatIds(shown).join(QLatin1Char('|')); };
+        (void)QTest::qWaitFor([&] { return state() == expected; }, expected.isEmpty() ? 0 : kWaitMs);
+        return QStringLiteral("ok ") + state();
+    }
+
     QString micOf(const QString &member, const QString &expected)
     {
         QString shown;
@@ -887,6 +1126,7 @@ private:
     QString start()
     {
         KivoUtilsTesting::clearNotices();
+        answerMessageBoxes();
         entry()->initialize(true);
         if (!QTest::qWaitFor([this] { return m_log.contains("[KivoDovanEntry::onAppDCInitFinished] error code:0"); }, kWaitMs))
             return QStringLiteral("fail the library did not start");
@@ -1715,6 +1955,30 @@ private slots:
                 result = end();
             else if (command == QLatin1String("leave"))
                 result = leave();
+            else if (command == QLatin1String("leave-window"))
+                result = closeMeeting("quit_room_btn", kText_confirm);
+            else if (command == QLatin1String("end-window"))
+                result = closeMeeting("btn_endup_room", kText_after_the_end_of_title);
+            else if (command == QLatin1String("end-notice") && words.size() >= 2)
+                result = endNotice(words.mid(1).join(QLatin1Char(' ')));
+            else if (command == QLatin1String("boxes"))
+                result = QStringLiteral("ok ") + m_boxTexts.join(QLatin1Char('|'));
+            else if (command == QLatin1String("seats") || command == QLatin1String("seat-cells"))
+                result = seats(command == QLatin1String("seat-cells"), words.value(1));
+            else if (command == QLatin1String("dialogs"))
+                result = QStringLiteral("ok ") + dialogsShown().join(QLatin1Char('|'));
+            else if (command == QLatin1String("capture") && words.size() == 2)
+                result = capture(words.at(1) == QLatin1String("1"));
+            else if (command == QLatin1String("sharing-stream-of") && words.size() >= 2)
+                result = sharingStreamOf(words.at(1), words.value(2));
+            else if (command == QLatin1String("list-open"))
+                result = listOpen();
+            else if (command == QLatin1String("list-row") && (words.size() == 2 || words.size() == 4))
+                result = listRow(words.at(1), words.size() == 4 ? words.at(2) + QLatin1Char(' ') + words.at(3) : QString());
+            else if ((command == QLatin1String("own-mic") || command == QLatin1String("own-camera")) && words.size() == 2)
+                result = ownDevice(command == QLatin1String("own-mic") ? QStringLiteral("microphone_device")
+                                                                       : QStringLiteral("camera_device"),
+                                   words.at(1) == QLatin1String("1"));
             else if (command == QLatin1String("ended"))
                 result = m_ended && QTest::qWaitFor([this] { return !m_ended->isEmpty(); }, kWaitMs) ? QStringLiteral("ok")
                                                                                                   : QStringLiteral("fail no end");

@@ -13,6 +13,13 @@
 // reached through the room key), the clients reconnect and get fresh grants, and the frames
 // flow both ways again. A granted member that takes B's camera id while B's connection to Janus
 // is down is put out by the server once B's client says so, and A receives B again under new ids.
+// A member with the microphone or the camera on has a seat at the other member, in any order of
+// joining and switching (the camera off with the microphone on, the microphone on with the camera
+// never on), and no seat with both off.
+// Leaving and ending while the media flows both ways (and a sharing stream besides), through
+// the meeting windows' buttons and questions: the one who leaves is back on its home window and
+// the other sees it go; the host's end for everybody brings the other member home with the
+// notice of who ended it.
 // With RILO_ROAD_SHOTS set to a folder, A saves pictures of its meeting
 // window while Janus is away and once the media is back (for looking at by hand).
 #include "tests/support/kivoserverlistening.h"
@@ -62,6 +69,9 @@ private slots:
     void mediaComesBackAfterJanusRestarts();
     void aRestartedServerTakesItsMediaRoomsUp();
     void aTakenIdIsWonBack();
+    void aSeatForEveryoneHeardOrSeen();
+    void leavingWithLiveMedia();
+    void endingForEverybodyWithLiveMedia();
 
 private:
     bool startServer(const QString &listen);
@@ -356,6 +366,108 @@ void TestKivoMediaRoad::aTakenIdIsWonBack()
     QVERIFY(now != 0 && now != camera);
     // The same media room all along: nothing but the squatter was put out.
     QCOMPARE(mediaRoomsLogged(logged).size(), rooms.size());
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+}
+
+void TestKivoMediaRoad::aSeatForEveryoneHeardOrSeen()
+{
+    KivoTestDriverClient a(QStringLiteral("media-a"), QStringLiteral(RILO_CLIENT_DRIVER));
+    KivoTestDriverClient b(QStringLiteral("media-b"), QStringLiteral(RILO_CLIENT_DRIVER));
+    QVERIFY(a.start(m_dir.filePath(QStringLiteral("a-seats")), m_url));
+    QVERIFY(b.start(m_dir.filePath(QStringLiteral("b-seats")), m_url));
+    QCOMPARE(a.startSignedIn(QLatin1String(kDemoMail), QLatin1String(kDemoPassword)), QStringLiteral("ok"));
+    QCOMPARE(b.startSignedIn(QLatin1String(kAliceMail), QLatin1String(kAlicePassword)), QStringLiteral("ok"));
+    const QString scheduled = a.ask(QStringLiteral("schedule Seats %1 %2").arg(kAliceId).arg(QLatin1String(kAliceMail)));
+    QVERIFY2(scheduled.startsWith(QLatin1String("ok ")), qPrintable(scheduled));
+    const QString meet = QStringLiteral("meet ") + scheduled.mid(3);
+    const QString demo = QString::number(kDemoId);
+    const QString alice = QString::number(kAliceId);
+    const QString both = demo + QLatin1Char('|') + alice;
+    // What B's meeting has as seats and what its window shows: empty when both are IDS.
+    const auto seatsAtB = [&b](const QString &ids) {
+        const QString seats = b.ask(QStringLiteral("seats ") + ids);
+        const QString cells = b.ask(QStringLiteral("seat-cells ") + ids);
+        const QString want = QStringLiteral("ok ") + ids;
+        return seats == want && cells == want ? QString() : QStringLiteral("seats: %1, cells: %2").arg(seats, cells);
+    };
+
+    // B is first in the room and switches its microphone on; the host joins and switches its
+    // microphone on with the camera off: B has a seat for both.
+    QCOMPARE(b.ask(meet), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("own-camera 0")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("own-mic 1")), QStringLiteral("ok 1"));
+    QCOMPARE(a.ask(meet), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("members ") + both), QStringLiteral("ok ") + both);
+    QCOMPARE(a.ask(QStringLiteral("own-camera 0")), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("own-mic 1")), QStringLiteral("ok 1"));
+    QCOMPARE(seatsAtB(both), QString());
+    QVERIFY(answeredOk(a.ask(QStringLiteral("seats ") + both)));
+    // The host's camera on, then off again with the microphone on: the seat stays.
+    QCOMPARE(a.ask(QStringLiteral("own-camera 1")), QStringLiteral("ok 1"));
+    QVERIFY(answeredOk(b.ask(QStringLiteral("seen %1").arg(kDemoId))));
+    QCOMPARE(a.ask(QStringLiteral("own-camera 0")), QStringLiteral("ok 0"));
+    QCOMPARE(seatsAtB(both), QString());
+    // Both off: no seat; the microphone on again: the seat is back.
+    QCOMPARE(a.ask(QStringLiteral("own-mic 0")), QStringLiteral("ok 0"));
+    QCOMPARE(seatsAtB(alice), QString());
+    QCOMPARE(a.ask(QStringLiteral("own-mic 1")), QStringLiteral("ok 1"));
+    QCOMPARE(seatsAtB(both), QString());
+    // B joins again while the host's microphone is on and its camera off (never on since).
+    QCOMPARE(b.ask(QStringLiteral("leave-window")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(meet), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("members ") + both), QStringLiteral("ok ") + both);
+    QCOMPARE(b.ask(QStringLiteral("own-mic 1")), QStringLiteral("ok 1"));
+    QCOMPARE(seatsAtB(both), QString());
+    QCOMPARE(a.ask(QStringLiteral("seats ") + both), QStringLiteral("ok ") + both);
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+}
+
+void TestKivoMediaRoad::leavingWithLiveMedia()
+{
+    KivoTestDriverClient a(QStringLiteral("media-a"), QStringLiteral(RILO_CLIENT_DRIVER));
+    KivoTestDriverClient b(QStringLiteral("media-b"), QStringLiteral(RILO_CLIENT_DRIVER));
+    meetWithMedia(a, b, QStringLiteral("Live-Leave"));
+    if (QTest::currentTestFailed())
+        return;
+    // A shares its screen as well: B receives A's camera and A's sharing stream.
+    QCOMPARE(a.ask(QStringLiteral("capture 1")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("sharing-stream-of %1 1").arg(kDemoId)), QStringLiteral("ok 1"));
+
+    // B leaves with its meeting window's leave button while everything flows: B is home (its
+    // room and media let go), and A sees B go and still has its own picture.
+    QCOMPARE(b.ask(QStringLiteral("leave-window")), QStringLiteral("ok"));
+    QVERIFY(answeredOk(a.ask(QStringLiteral("left %1").arg(kAliceId))));
+    QCOMPARE(b.ask(QStringLiteral("signed-in")), QStringLiteral("ok 1"));
+    QCOMPARE(b.ask(QStringLiteral("dialogs")), QStringLiteral("ok"));
+    // The host leaves the same way.
+    QCOMPARE(a.ask(QStringLiteral("leave-window")), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("dialogs")), QStringLiteral("ok"));
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+}
+
+void TestKivoMediaRoad::endingForEverybodyWithLiveMedia()
+{
+    KivoTestDriverClient a(QStringLiteral("media-a"), QStringLiteral(RILO_CLIENT_DRIVER));
+    KivoTestDriverClient b(QStringLiteral("media-b"), QStringLiteral(RILO_CLIENT_DRIVER));
+    meetWithMedia(a, b, QStringLiteral("Live-End"));
+    if (QTest::currentTestFailed())
+        return;
+    // B shares its screen: A receives B's camera and sharing stream.
+    QCOMPARE(b.ask(QStringLiteral("capture 1")), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("sharing-stream-of %1 1").arg(kAliceId)), QStringLiteral("ok 1"));
+
+    // The host ends the meeting for everybody with its title bar's end button: both are home,
+    // and B's home window tells who ended it.
+    QCOMPARE(a.ask(QStringLiteral("end-window")), QStringLiteral("ok"));
+    const QString notice = b.ask(QStringLiteral("end-notice Demo User"));
+    QCOMPARE(notice, QStringLiteral("ok"));
+    // The host is told nothing of its own end; no dialog of the meeting stays on either screen.
+    QCOMPARE(a.ask(QStringLiteral("boxes")), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("dialogs")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("dialogs")), QStringLiteral("ok"));
     QVERIFY(a.quit());
     QVERIFY(b.quit());
 }

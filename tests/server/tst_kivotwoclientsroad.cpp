@@ -38,6 +38,13 @@
 // killed leaves the others' member lists within the
 // server's grace time; one that leaves while its network is down is out of the meeting at once
 // and leaves the others' member lists within the grace time. The recovery times are printed.
+//
+// Through the windows, as people use them: the participants lists stay open and show the rows'
+// microphone and camera icons as each member switches them with the meeting window's tool bar;
+// a member who leaves with the leave button and its question is back home and gone from the
+// host's room, and comes back; the host's end for everybody (the title bar's end button and
+// its question) closes the other member's meeting window, whose home window tells who ended it;
+// no dialog of the meeting stays on either screen.
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "server/riloroomservice.h"
 #include "tests/support/kivoserverlistening.h"
@@ -116,6 +123,7 @@ private slots:
     void theMeetingOutlivesItsServer();
     void theWaitingRoomShowsTheMeetingOnceLetIn();
     void sharedBoardsAndDocumentsReachTheOtherWindow();
+    void theWindowsFollowTheMeeting();
 
 private:
     QTemporaryDir m_dir;
@@ -572,6 +580,8 @@ void TestKivoTwoClientsRoad::aMeetingOfTwo()
     QCOMPARE(a.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
     QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
     QCOMPARE(b.ask(QStringLiteral("ended")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("end-notice Demo User")),
+             QStringLiteral("ok"));
 
     QVERIFY(a.quit());
     QVERIFY(b.quit());
@@ -716,6 +726,70 @@ void TestKivoTwoClientsRoad::theMeetingOutlivesItsServer()
     QCOMPARE(a.ask(QStringLiteral("members %1").arg(kDemoId)), QStringLiteral("ok %1").arg(kDemoId));
 
     QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+}
+
+void TestKivoTwoClientsRoad::theWindowsFollowTheMeeting()
+{
+    Client a(QStringLiteral("ua"));
+    Client b(QStringLiteral("ub"));
+    QString meeting;
+    meetBoth(a, QStringLiteral("ua"), b, QStringLiteral("ub"), QStringLiteral("Net-Windows"), &meeting);
+    if (QTest::currentTestFailed())
+        return;
+    const QString both = QStringLiteral("%1|%2").arg(kDemoId).arg(kAliceId);
+
+    // The notice that the meeting is ready shows (a window of its own) until it is answered.
+    QVERIFY(b.ask(QStringLiteral("dialogs")) != QLatin1String("ok"));
+
+    // Both open the participants list and keep it open while each switches its microphone and
+    // camera with its tool bar: both lists show the row's icons as they are now.
+    QCOMPARE(a.ask(QStringLiteral("list-open")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("list-open")), QStringLiteral("ok"));
+    // Empty when both show the member's row with those icons, else what each shows.
+    const auto rowsShow = [&](int member, const char *icons) {
+        const QString ask = QStringLiteral("list-row %1 %2").arg(member).arg(QLatin1String(icons));
+        const QString atA = a.ask(ask);
+        const QString atB = b.ask(ask);
+        const QString want = QStringLiteral("ok ") + QLatin1String(icons);
+        return atA == want && atB == want ? QString() : QStringLiteral("A: %1, B: %2").arg(atA, atB);
+    };
+    QCOMPARE(a.ask(QStringLiteral("own-mic 0")), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("own-camera 0")), QStringLiteral("ok 0"));
+    QCOMPARE(rowsShow(kDemoId, "0 0"), QString());
+    QCOMPARE(a.ask(QStringLiteral("own-mic 1")), QStringLiteral("ok 1"));
+    QCOMPARE(rowsShow(kDemoId, "1 0"), QString());
+    QCOMPARE(a.ask(QStringLiteral("own-camera 1")), QStringLiteral("ok 1"));
+    QCOMPARE(rowsShow(kDemoId, "1 1"), QString());
+    QCOMPARE(a.ask(QStringLiteral("own-mic 0")), QStringLiteral("ok 0"));
+    QCOMPARE(rowsShow(kDemoId, "0 1"), QString());
+    QCOMPARE(b.ask(QStringLiteral("own-mic 1")), QStringLiteral("ok 1"));
+    QCOMPARE(b.ask(QStringLiteral("own-camera 0")), QStringLiteral("ok 0"));
+    QCOMPARE(rowsShow(kAliceId, "1 0"), QString());
+    QCOMPARE(b.ask(QStringLiteral("own-camera 1")), QStringLiteral("ok 1"));
+    QCOMPARE(rowsShow(kAliceId, "1 1"), QString());
+    QCOMPARE(b.ask(QStringLiteral("own-mic 0")), QStringLiteral("ok 0"));
+    QCOMPARE(rowsShow(kAliceId, "0 1"), QString());
+    QCOMPARE(rowsShow(kDemoId, "0 1"), QString());
+
+    // B leaves with its leave button and the question: home, and gone from the host's room;
+    // nothing of the meeting stays on its screen.
+    QCOMPARE(b.ask(QStringLiteral("leave-window")), QStringLiteral("ok"));
+    QVERIFY(answeredNs(a.ask(QStringLiteral("left %1").arg(kAliceId))) != 0);
+    QCOMPARE(b.ask(QStringLiteral("boxes")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("dialogs")), QStringLiteral("ok"));
+    // B comes back; the host ends the meeting for everybody with the title bar's end button:
+    // B's meeting window closes and its home window says who ended the meeting; neither keeps
+    // a dialog of the meeting over its home window.
+    QCOMPARE(b.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+    QCOMPARE(a.ask(QStringLiteral("end-window")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("end-notice Demo User")),
+             QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("boxes")), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("dialogs")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("dialogs")), QStringLiteral("ok"));
     QVERIFY(a.quit());
     QVERIFY(b.quit());
 }

@@ -666,10 +666,13 @@ void TestRiloRoomService::waitingMemberSeesOnlyItsOwnWay()
     QCOMPARE(Member::error(host->call(QStringLiteral("room_chat"), args({{"text", "not for the waiting"}}))), 0);
     QCOMPARE(Member::error(waiting->call(QStringLiteral("room_chat_history"))), RiloRoom::kNotInRoom);
     QCOMPARE(waiting->eventKinds().mid(before), QStringList{"member_state"});
-    // The meeting's end reaches the waiting too.
+    // The meeting's end reaches the waiting too, naming who ended it.
     QCOMPARE(Member::error(host->call(QStringLiteral("room_end"))), 0);
-    QVERIFY(!other->waitEvent(QStringLiteral("ended")).isEmpty());
-    QVERIFY(!waiting->waitEvent(QStringLiteral("ended")).isEmpty());
+    for (Member *member : {other.get(), waiting.get()}) {
+        const QJsonObject ended = member->waitEvent(QStringLiteral("ended"));
+        QCOMPARE(ended.value(QStringLiteral("by")).toString(), QStringLiteral("1"));
+        QCOMPARE(ended.value(QStringLiteral("name")).toString(), QStringLiteral("Member 1"));
+    }
 }
 
 void TestRiloRoomService::senderIsTheSession()

@@ -60,7 +60,8 @@ bool KivoTestDriverClient::start(const QString &root, const QUrl &server)
     env.insert(m_extra);
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.setStandardErrorFile(dir.filePath(QStringLiteral("stderr.log")));
+    m_stderrPath = dir.filePath(QStringLiteral("stderr.log"));
+    m_process.setStandardErrorFile(m_stderrPath);
     m_process.start(m_program, QStringList());
     return m_process.waitForStarted(20000);
 }
@@ -87,8 +88,12 @@ QString KivoTestDriverClient::answer()
             }
         }
     };
-    if (!QTest::qWaitFor(scan, kAnswerMs) || found.isEmpty())
-        return QStringLiteral("fail no answer from %1").arg(m_name);
+    if (!QTest::qWaitFor(scan, kAnswerMs) || found.isEmpty()) {
+        const bool ended = m_process.state() == QProcess::NotRunning;
+        if (ended)
+            tellEnd();
+        return QStringLiteral("fail no answer from %1%2").arg(m_name, ended ? QStringLiteral(" (it ended)") : QString());
+    }
     return found;
 }
 
@@ -136,7 +141,29 @@ bool KivoTestDriverClient::quit()
 {
     send(QStringLiteral("quit"));
     m_process.closeWriteChannel();
-    return m_process.waitForFinished(30000);
+    if (m_process.waitForFinished(30000) && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0)
+        return true;
+    tellEnd();
+    return false;
+}
+
+void KivoTestDriverClient::tellEnd() const
+{
+    QFile log(m_stderrPath);
+    if (!log.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray text = log.readAll();
+    // A sanitizer's report whole (from its first line), else the last lines.
+    int from = -1;
+    for (const char *mark : {"==ERROR: ", "runtime error: "}) {
+        const int at = text.indexOf(mark);
+        if (at >= 0 && (from < 0 || at < from))
+            from = at;
+    }
+    from = from >= 0 ? qMax(0, text.lastIndexOf('\n', from) + 1) : qMax(0, text.size() - 4000);
+    qWarning("%s ended (%s, exit code %d); the end of its standard error:\n%s", qPrintable(m_name),
+             m_process.exitStatus() == QProcess::NormalExit ? "normally" : "crashed", m_process.exitCode(),
+             text.mid(from, 24000).constData());
 }
 
 bool KivoTestDriverClient::givePassword(const QUrl &server, const QString &outboxPath, const char *mail, const char *password)

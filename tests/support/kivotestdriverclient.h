@@ -3,6 +3,8 @@
 // own objects offscreen, with a HOME, XDG and per-user folders of its own under a root folder,
 // using the backend server given; steered over its standard input, one command per line, with
 // one answer line ("@ ok ..." / "@ fail ...") per command. Killed when still running at the end.
+// Its standard error goes to a file in its root folder; when it ends other than cleanly (a crash,
+// a sanitizer's report, a failed check) the end of that file is written to the test's log.
 
 #include <QByteArray>
 #include <QProcess>
@@ -29,6 +31,7 @@ public:
     // and both list both members: "ok", or the first failing answer.
     QString meetWith(KivoTestDriverClient &guest, const QString &subject, const QString &hostId, const QString &guestId,
                      const QString &guestMail);
+    // Ends the program with its quit command: true only for a clean end (exit code 0).
     bool quit();
     // Ends the process at once, as a crash or a kill does.
     bool killHard();
@@ -40,7 +43,11 @@ public:
 private:
     QString m_name;
     QString m_program;
+    // Writes the end of the program's standard error to the test's log.
+    void tellEnd() const;
+
     QProcess m_process;
     QProcessEnvironment m_extra;
     QByteArray m_buffer;
+    QString m_stderrPath;
 };
