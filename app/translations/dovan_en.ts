@@ -5469,7 +5469,7 @@
     </message>
     <message>
         <source>account_security_settings</source>
-        <translation>Account security</translation>
+        <translation>Security</translation>
     </message>
     <message>
         <source>device_manage_title</source>
@@ -6085,7 +6085,7 @@
     </message>
     <message>
         <source>frame_rate</source>
-        <translation>Frame rate</translation>
+        <translation>FPS</translation>
     </message>
     <message>
         <source>code_rate</source>
@@ -6093,7 +6093,7 @@
     </message>
     <message>
         <source>packet_loss_rate</source>
-        <translation>Packet loss</translation>
+        <translation>Loss</translation>
     </message>
     <message>
         <source>col_delay</source>
