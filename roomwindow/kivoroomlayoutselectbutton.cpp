@@ -86,7 +86,7 @@ void KivoRoomLayoutSelectButton::setText(const QString &text)
     m_text = text;
     // 90 px wide, or wider where a language's title needs more between the two buttons.
     m_title->ensurePolished();
-    const int need = m_left->width() + 6 + m_title->fontMetrics().horizontalAdvance(text) + 4 + m_right->width();
+    const int need = m_left->width() + 6 + m_title->fontMetrics().horizontalAdvance(text) + m_right->width();
     setFixedWidth(qMax(90, need));
     m_title->setText(text);
     m_title->setToolTip(QString());
