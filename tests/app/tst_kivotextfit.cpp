@@ -75,7 +75,10 @@ QSet<QString> knownProblems()
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return known;
     while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        // (only the line's end is cut: a text may begin or end in a space)
+        QString line = QString::fromUtf8(file.readLine());
+        while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
         if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
             known.insert(line);
     }

@@ -1,5 +1,7 @@
 #include "tests/support/kivotextfit.h"
 
+#include "tests/support/kivopaintedtexts.h"
+
 #ifndef KIVO_UTILS_UPGRADE_NAMESPACE
 #include "app/kivointerfacelanguage.h"
 #endif
@@ -8,11 +10,16 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
+#include <QScrollBar>
 #include <QHash>
+#include <QSet>
+#include <QTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -60,13 +67,25 @@ QHash<QString, QString> &keysWithTexts()
     return keys;
 }
 
+// How far a letter's antialiased edge may reach past the room its advance was given.
+const int kInkEdge = 2;
+
+// The texts of the UI text table in the current language.
+QSet<QString> &tableTexts()
+{
+    static QSet<QString> texts;
+    return texts;
+}
+
 void fillKeys()
 {
     QHash<QString, QString> &keys = keysWithTexts();
     keys.clear();
+    tableTexts().clear();
 #define RILO_UI_TEXT(key)                                                                                              \
     if (kText_##key != QLatin1String(#key))                                                                            \
-        keys.insert(QStringLiteral(#key), kText_##key);
+        keys.insert(QStringLiteral(#key), kText_##key);                                                                \
+    tableTexts().insert(kText_##key.trimmed());
 #include "app/kivouitexts_list.inc"
 #undef RILO_UI_TEXT
 }
@@ -262,6 +281,92 @@ const QWidget *clippingAncestor(const QWidget *widget, const QRect &place, const
 QString sizeText(const QSize &s)
 {
     return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
+
+// Whether the text is one that a widget of the window holds whole, or a line of it (a wrapped
+// text is drawn line by line): its own text, tool tip or place-holder, a combo box's item, a
+// menu's action, a text field's content, or a text of the UI text table. An ellipsis that the
+// text itself ends in ("Refreshing...") is then no sign of a shortened text.
+bool isHeldWhole(const QString &painted, const QWidget *window)
+{
+    const QString text = painted.trimmed();
+    if (tableTexts().contains(text))
+        return true;
+    for (const QString &t : qAsConst(tableTexts()))
+        if (t.contains(text))
+            return true;
+    QList<const QWidget *> widgets{window};
+    for (const QWidget *w : window->findChildren<QWidget *>())
+        widgets << w;
+    for (const QWidget *w : qAsConst(widgets)) {
+        QStringList held{plainText(w->toolTip()).trimmed()};
+        if (auto *label = qobject_cast<const QLabel *>(w))
+            held << plainText(label->text()).trimmed();
+        else if (auto *button = qobject_cast<const QAbstractButton *>(w))
+            held << button->text().trimmed();
+        else if (auto *edit = qobject_cast<const QLineEdit *>(w))
+            held << edit->text().trimmed() << edit->placeholderText().trimmed();
+        else if (auto *combo = qobject_cast<const QComboBox *>(w)) {
+            for (int i = 0; i < combo->count(); ++i)
+                held << combo->itemText(i).trimmed();
+        } else if (auto *menu = qobject_cast<const QMenu *>(w)) {
+            for (const QAction *action : menu->actions())
+                held << action->text().trimmed();
+        } else if (auto *document = qobject_cast<const QTextEdit *>(w)) {
+            held << document->toPlainText();
+        }
+        for (const QString &h : qAsConst(held))
+            if (h.contains(text))
+                return true;
+    }
+    return false;
+}
+
+// The first of the widget and its ancestors (up to the window) whose rectangle does not hold the
+// ink, or null. A letter's antialiased edge may reach two pixels past the advance that widths are
+// measured by; that much is not counted.
+const QWidget *cuttingWidget(const QWidget *widget, const QRect &ink, const QWidget *window)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const QRect r(w->mapTo(window, QPoint()), w->size());
+        if (!r.adjusted(-kInkEdge, -kInkEdge, kInkEdge, kInkEdge).contains(ink))
+            return w;
+        if (w == window)
+            break;
+    }
+    return nullptr;
+}
+
+// Whether a widget that cuts the ink is a scroll area's viewport (or the area) that scrolls in
+// the direction the ink reaches out to.
+bool scrollsTowards(const QWidget *cutter, const QRect &ink, const QWidget *window)
+{
+    const QAbstractScrollArea *area = qobject_cast<const QAbstractScrollArea *>(cutter);
+    if (!area)
+        area = qobject_cast<const QAbstractScrollArea *>(cutter->parentWidget());
+    if (!area)
+        return false;
+    const QRect r(cutter->mapTo(window, QPoint()), cutter->size());
+    const bool across = ink.left() < r.left() - 1 || ink.right() > r.right() + 1;
+    const bool down = ink.top() < r.top() - 1 || ink.bottom() > r.bottom() + 1;
+    const auto scrolls = [](const QScrollBar *bar, Qt::ScrollBarPolicy policy) {
+        return policy != Qt::ScrollBarAlwaysOff && bar && bar->maximum() > bar->minimum();
+    };
+    return (!across || scrolls(area->horizontalScrollBar(), area->horizontalScrollBarPolicy()))
+           && (!down || scrolls(area->verticalScrollBar(), area->verticalScrollBarPolicy()));
+}
+
+bool isAncestorOf(const QWidget *ancestor, const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (w == ancestor)
+            return true;
+    return false;
+}
+
+QString rectText(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
 } // namespace
@@ -514,6 +619,68 @@ QVector<KivoTextFit::Problem> KivoTextFit::problems(QWidget *window, const QStri
                 if (need > tab.width() - 4)
                     report(w, text, QStringLiteral("tab %1 needs %2 wide, has %3").arg(i).arg(need).arg(tab.width()));
             }
+        }
+    }
+    // What the window paints: texts drawn shortened that no widget holds whole, letters cut off
+    // where they are drawn or lying under a widget in front, and texts drawn over each other.
+    const QVector<KivoPaintedTexts::Item> items = KivoPaintedTexts::of(window);
+    for (const KivoPaintedTexts::Item &item : items) {
+        const QWidget *w = item.widget;
+        if (!w)
+            continue;
+        checkKey(w, item.text);
+        bool had = false;
+        withoutEllipsis(item.text, &had);
+        if (had && !isHeldWhole(item.text, window)) {
+            if (!elidedOnPurpose.contains(pathOf(w, window)))
+                report(w, item.text, QStringLiteral("is drawn shortened (%1 at %2)").arg(item.text, rectText(item.ink)));
+            else if (keptCharacters(item.text) < 3)
+                report(w, item.text, QStringLiteral("is drawn shortened, too little of it is left"));
+        }
+        if (item.visible.intersected(item.ink) == QRegion(item.ink))
+            continue;
+        // An edited field scrolls its text.
+        const auto *edit = qobject_cast<const QLineEdit *>(w);
+        if (edit && !edit->isReadOnly())
+            continue;
+        if (edit && edit->isReadOnly() && plainText(edit->toolTip()) == edit->text())
+            continue;
+        const QRect inner = item.ink.adjusted(kInkEdge, kInkEdge, -kInkEdge, -kInkEdge);
+        if (inner.isEmpty() || item.visible.intersected(inner) == QRegion(inner))
+            continue;
+        if (const QWidget *cutter = cuttingWidget(w, item.ink, window)) {
+            if (scrollsTowards(cutter, item.ink, window))
+                continue;
+            report(w, item.text, QStringLiteral("is cut off by %1 (the letters at %2, it is %3)")
+                                     .arg(pathOf(cutter, window), rectText(item.ink),
+                                          rectText(QRect(cutter->mapTo(window, QPoint()), cutter->size()))));
+            continue;
+        }
+        // Inside its widget: under a widget in front of it, or clipped by its own painting.
+        const QRegion hidden = QRegion(inner) - item.visible;
+        const QPoint at = hidden.boundingRect().center();
+        QWidget *front = window->childAt(at);
+        if (front && !isAncestorOf(front, w) && !isAncestorOf(w, front))
+            report(w, item.text, QStringLiteral("lies under %1 (the letters at %2)").arg(pathOf(front, window), rectText(item.ink)));
+        else
+            report(w, item.text, QStringLiteral("is clipped where it is drawn (the letters at %1, shown %2)")
+                                     .arg(rectText(item.ink), rectText(item.visible.intersected(item.ink).boundingRect())));
+    }
+    // Texts of two widgets drawn over each other, where both show.
+    for (int i = 0; i < items.size(); ++i) {
+        for (int j = i + 1; j < items.size(); ++j) {
+            const KivoPaintedTexts::Item &a = items.at(i);
+            const KivoPaintedTexts::Item &b = items.at(j);
+            if (!a.widget || !b.widget || a.widget == b.widget)
+                continue;
+            const QRect both = a.ink.intersected(b.ink);
+            if (both.width() < 2 || both.height() < 2)
+                continue;
+            const QRegion shown = a.visible.intersected(b.visible).intersected(both);
+            if (shown.isEmpty())
+                continue;
+            report(b.widget, b.text, QStringLiteral("is drawn over \"%1\" of %2 (at %3)")
+                                         .arg(oneLine(a.text), pathOf(a.widget, window), rectText(both)));
         }
     }
     return found;
