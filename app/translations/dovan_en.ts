@@ -1109,19 +1109,19 @@
     </message>
     <message>
         <source>phone_register_p</source>
-        <translation>Sign up with phone number</translation>
+        <translation>Sign up by phone</translation>
     </message>
     <message>
         <source>register_with_mail_p</source>
-        <translation>Use email instead</translation>
+        <translation>Use email</translation>
     </message>
     <message>
         <source>mail_register_p</source>
-        <translation>Sign up with email</translation>
+        <translation>Sign up by email</translation>
     </message>
     <message>
         <source>register_with_phone_p</source>
-        <translation>Use phone number instead</translation>
+        <translation>Use phone</translation>
     </message>
     <message>
         <source>back_password_email_p</source>
@@ -1777,7 +1777,7 @@
     </message>
     <message>
         <source>personal_info</source>
-        <translation>Personal information</translation>
+        <translation>Personal info</translation>
     </message>
     <message>
         <source>account_security</source>
@@ -3293,11 +3293,11 @@
     </message>
     <message>
         <source>close_speaker</source>
-        <translation>Turn off speaker</translation>
+        <translation>Mute</translation>
     </message>
     <message>
         <source>open_speaker</source>
-        <translation>Turn on speaker</translation>
+        <translation>Unmute</translation>
     </message>
     <message>
         <source>sb_sharing_screen_now_you_can_not_sharing</source>

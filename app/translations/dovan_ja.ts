@@ -1557,7 +1557,7 @@
     </message>
     <message>
         <source>company_more_version</source>
-        <translation>その他のエディション</translation>
+        <translation>他の版</translation>
     </message>
     <message>
         <source>company_personal_to_enterprise_p</source>
@@ -1781,7 +1781,7 @@
     </message>
     <message>
         <source>account_security</source>
-        <translation>アカウントのセキュリティ</translation>
+        <translation>セキュリティ</translation>
     </message>
     <message>
         <source>not_bound</source>
@@ -3293,11 +3293,11 @@
     </message>
     <message>
         <source>close_speaker</source>
-        <translation>スピーカーをオフ</translation>
+        <translation>オフ</translation>
     </message>
     <message>
         <source>open_speaker</source>
-        <translation>スピーカーをオン</translation>
+        <translation>オン</translation>
     </message>
     <message>
         <source>sb_sharing_screen_now_you_can_not_sharing</source>
