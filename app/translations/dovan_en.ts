@@ -2513,7 +2513,7 @@
     </message>
     <message>
         <source>conference_detail_operate_weekly</source>
-        <translation>This is a weekly meeting. What do you want to change?</translation>
+        <translation>Weekly meeting: change which ones?</translation>
     </message>
     <message>
         <source>conference_detail_pwd_description_p</source>
@@ -3633,11 +3633,11 @@
     </message>
     <message>
         <source>control_allow_on_camera</source>
-        <translation>Allow participants to start their video</translation>
+        <translation>Participants may start video</translation>
     </message>
     <message>
         <source>control_allow_on_mic</source>
-        <translation>Allow participants to unmute themselves</translation>
+        <translation>Participants may unmute</translation>
     </message>
     <message>
         <source>control_allow_on_chat</source>
