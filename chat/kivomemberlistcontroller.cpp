@@ -186,6 +186,8 @@ void KivoMemberListController::onInitView()
     auto *label = new QLabel(isListManagerRole(listOwnRole()) ? kText_manage_attendee : kText_attendee, title);
     label->setObjectName(QStringLiteral("title_label"));
     label->setAlignment(Qt::AlignCenter);
+    // the bold title's last letter reaches past its advance
+    label->setContentsMargins(3, 0, 3, 0);
     auto *titleLayout = new QHBoxLayout(title);
     titleLayout->setSpacing(0);
     titleLayout->setContentsMargins(0, 0, 0, 0);

@@ -148,14 +148,17 @@ void KivoMemberListHoverView::refresh()
     fitToText(m_more);
     m_more->setVisible(true);
 
-    int width = 336;
+    // What the margins (22 and 16) and the space before the buttons (6) leave of the strip's width
+    // (336 of 380).
+    int width = this->width() - 44;
     for (KivoToolButton *button : {m_more, m_microphone, m_permission}) {
         if (!button->isHidden())
             width -= button->width() + 8;
     }
     m_name->setFixedWidth(width);
+    // elided to the room the field draws its text in (its own 2 px on each side)
     m_name->setText(m_name->fontMetrics().elidedText(m_data.value(QStringLiteral("name")).toString(),
-                                                     Qt::ElideRight, width));
+                                                     Qt::ElideRight, width - 6));
 }
 
 bool KivoMemberListHoverView::eventFilter(QObject *watched, QEvent *event)

@@ -391,4 +391,7 @@ void KivoMemberListWidget::resizeEvent(QResizeEvent *event)
 {
     KivoWidget::resizeEvent(event);
     m_table->setColumnWidth(0, width());
+    // The strip lies over a row: 380 px, or as wide as the rows where the panel is narrower.
+    if (m_hoverView)
+        m_hoverView->setFixedWidth(qMin(380, width()));
 }

@@ -123,10 +123,14 @@ void KivoCoursewarePageToolBarPrivate::build()
     canvasToolButton = new KivoToolButton(QStringLiteral("canvas_tool"), q);
     canvasToolButton->setObjectName(QStringLiteral("canvas_tool_button"));
     canvasToolButton->setCheckable(true);
-    canvasToolButton->setFixedSize(72, 22);
     canvasToolButton->setText(kText_marker);
     canvasToolButton->setIconAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    canvasToolButton->setIconHorizontalOffset(10);
+    // The icon sits 10 px in from the left edge and its label follows it: the whole block moves
+    // in (an offset of the icon alone would lay it over the label). 72 x 22, wider where the
+    // label needs it.
+    canvasToolButton->setButtonContentsMargins(10, 0, 6, 0);
+    canvasToolButton->setFixedHeight(22);
+    canvasToolButton->setFixedWidthAtLeast(72);
     canvasToolButton->setProperty("is_checked", false);
 
     zoomContainer = new QFrame(q);
@@ -470,6 +474,7 @@ void KivoCoursewarePageToolBarPrivate::bindCanvasToolAction(QAction *action)
     }
     canvasToolButton->attachAction(action);
     canvasToolButton->setText(kText_marker);
+    canvasToolButton->setFixedWidthAtLeast(72);
     canvasToolButton->setVisible((model->features() & KivoCoursewarePaginationModel::FeatureCanvasTool) && action);
     canvasLine->setVisible(!canvasToolButton->isHidden());
 }

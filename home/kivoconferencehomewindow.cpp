@@ -321,6 +321,8 @@ void KivoConferenceHomeWindow::setAccount(const QSharedPointer<AccountService::K
         label->setToolTip(name);
     }
     if (auto *button = d->find<KivoToolButton>(QStringLiteral("btn_account_misc"))) {
+        // measured in the font the button draws with (its style sheet's)
+        button->ensurePolished();
         const QFontMetrics metrics(button->font());
         const int width = metrics.horizontalAdvance(name);
         if (width <= 60) {

@@ -216,7 +216,10 @@ void KivoConferenceHomeWindowPrivate::buildTitleBar()
     misc->enableMenuArrow(true);
     misc->setMenuArrowAlignment(Qt::AlignRight);
     misc->setMenuArrowIcon(kKivoIconAccountMiscMenuDown);
-    misc->setMenuArrowOffset(QSize(11, 3));
+    // The name starts at the button's left edge and the arrow follows it inside the button's
+    // 16 px beyond the name (an arrow 11 px further on would lie outside the button).
+    misc->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    misc->setMenuArrowOffset(QSize(0, 3));
     QObject::connect(misc, &QAbstractButton::clicked, window, &KivoConferenceHomeWindow::onAccountMiscMenuClicked);
     QObject::connect(misc, &KivoToolButton::menuArrowClicked, window,
                      &KivoConferenceHomeWindow::onAccountMiscMenuClicked);

@@ -15,8 +15,11 @@ namespace {
 constexpr int kWidth = 480;
 constexpr int kHeight = 334;
 constexpr int kTitleHeight = 35;
-constexpr int kContentHeight = 221;
-constexpr int kBottomHeight = 78;
+// The sections share the window's height inside its shadow: title and buttons keep theirs, the
+// facts take the rest. A line is as high as the font's lines, so that no descender is cut.
+constexpr int kBottomHeight = 66;
+constexpr int kLineHeight = 20;
+constexpr int kCaptionWidth = 78;
 constexpr int kSelfNameWidth = 230;
 constexpr int kValueWidth = 300;
 constexpr int kGroupFrom = 9;
@@ -35,14 +38,16 @@ QString invitationLine(const QString &name)
 QLabel *captionLabel(const QString &caption, QWidget *parent)
 {
     auto *label = new QLabel(caption, parent);
-    label->setFixedSize(78, 15);
+    label->setFixedHeight(kLineHeight);
+    // wider where a language's caption needs it
+    label->setFixedWidth(qMax(kCaptionWidth, label->fontMetrics().horizontalAdvance(caption) + 2));
     return label;
 }
 
 QLabel *valueLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    label->setFixedHeight(15);
+    label->setFixedHeight(kLineHeight);
     return label;
 }
 } // namespace
@@ -97,14 +102,14 @@ KivoRoomInviteWindow::KivoRoomInviteWindow(QWidget *parent, KivoWindow::Flags fl
     // Content: the invitation line and the facts.
     auto *contentSection = new QWidget(container);
     contentSection->setObjectName(QStringLiteral("content_container"));
-    contentSection->setFixedHeight(kContentHeight);
+    contentSection->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto *contentLayout = new QVBoxLayout(contentSection);
     contentLayout->setSpacing(0);
     contentLayout->setContentsMargins(44, 0, 48, 0);
     m_contentTitle = new QLabel(contentSection);
     m_contentTitle->setObjectName(QStringLiteral("content_title"));
     m_contentTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_contentTitle->setFixedHeight(64);
+    m_contentTitle->setFixedHeight(2 * kLineHeight + 8);
     m_contentTitle->setWordWrap(true);
     contentLayout->addWidget(m_contentTitle);
 
@@ -112,7 +117,7 @@ KivoRoomInviteWindow::KivoRoomInviteWindow(QWidget *parent, KivoWindow::Flags fl
     form->setSpacing(0);
     form->setContentsMargins(0, 0, 0, 0);
     form->setHorizontalSpacing(10);
-    form->setVerticalSpacing(14);
+    form->setVerticalSpacing(8);
     form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     form->setFormAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_number = valueLabel(contentSection);
@@ -125,14 +130,16 @@ KivoRoomInviteWindow::KivoRoomInviteWindow(QWidget *parent, KivoWindow::Flags fl
     form->addRow(captionLabel(kText_conference_detail_host_description_p, contentSection), m_host);
     auto *linkRow = new QHBoxLayout;
     linkRow->setSpacing(0);
-    linkRow->setContentsMargins(0, 8, 0, 0);
+    linkRow->setContentsMargins(0, 0, 0, 0);
     auto *linkCaption = new QLabel(kText_conference_link, contentSection);
-    linkCaption->setFixedSize(88, 35);
+    linkCaption->setFixedSize(qMax(88, linkCaption->fontMetrics().horizontalAdvance(kText_conference_link) + 12),
+                              2 * kLineHeight);
     linkCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_link = new QLabel(contentSection);
     m_link->setObjectName(QStringLiteral("url_textedit"));
-    m_link->setFixedHeight(35);
-    m_link->setFixedWidth(kValueWidth);
+    m_link->setFixedHeight(2 * kLineHeight);
+    // 300 px, or what the window leaves beside the caption inside its margins and shadow
+    m_link->setFixedWidth(qMin(kValueWidth, kWidth - 2 * radius - 44 - 48 - linkCaption->width()));
     m_link->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_link->setWordWrap(true);
     linkRow->addWidget(linkCaption);
@@ -145,16 +152,18 @@ KivoRoomInviteWindow::KivoRoomInviteWindow(QWidget *parent, KivoWindow::Flags fl
     bottomSection->setObjectName(QStringLiteral("bottom_container"));
     bottomSection->setFixedHeight(kBottomHeight);
     auto *bottomLayout = new QHBoxLayout(bottomSection);
-    bottomLayout->setContentsMargins(0, 24, 0, 24);
+    bottomLayout->setContentsMargins(0, 18, 0, 18);
     bottomLayout->setSpacing(14);
     auto *copyLink = new KivoToolButton(bottomSection);
     copyLink->setObjectName(QStringLiteral("copy_link_button"));
-    copyLink->setFixedSize(120, 30);
     copyLink->setText(kText_copy_shared_url);
+    copyLink->setFixedHeight(30);
+    copyLink->setFixedWidthAtLeast(120);
     auto *copyText = new KivoToolButton(bottomSection);
     copyText->setObjectName(QStringLiteral("copy_text_button"));
-    copyText->setFixedSize(120, 30);
     copyText->setText(kText_copy_Invite_text);
+    copyText->setFixedHeight(30);
+    copyText->setFixedWidthAtLeast(120);
     bottomLayout->addStretch();
     bottomLayout->addWidget(copyLink);
     bottomLayout->addWidget(copyText);

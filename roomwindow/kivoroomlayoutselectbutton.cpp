@@ -84,13 +84,13 @@ QString KivoRoomLayoutSelectButton::iconName() const
 void KivoRoomLayoutSelectButton::setText(const QString &text)
 {
     m_text = text;
-    // The button's size is fixed: a longer title is elided, with the whole of it as tool tip.
-    const int room = width() - m_left->width() - 6 - m_right->width();
-    const QString shown = m_title->fontMetrics().elidedText(text, Qt::ElideRight, room);
-    m_title->setText(shown);
-    const QString tip = shown == text ? QString() : text;
-    m_title->setToolTip(tip);
-    m_area->setToolTip(tip);
+    // 90 px wide, or wider where a language's title needs more between the two buttons.
+    m_title->ensurePolished();
+    const int need = m_left->width() + 6 + m_title->fontMetrics().horizontalAdvance(text) + m_right->width();
+    setFixedWidth(qMax(90, need));
+    m_title->setText(text);
+    m_title->setToolTip(QString());
+    m_area->setToolTip(QString());
 }
 
 QString KivoRoomLayoutSelectButton::text() const

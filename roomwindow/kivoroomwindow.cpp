@@ -211,6 +211,8 @@ KivoRoomWindow::KivoRoomWindow(QWidget *parent)
     d->centralToolbar = new KivoToolBar(d->toolbarContainer);
     d->centralToolbar->setObjectName(QStringLiteral("room_central_tool"));
     d->centralToolbar->setFixedHeight(kToolbarHeight);
+    // A tool whose text grows (record reads "stop recording" while it records) widens the bar.
+    d->centralToolbar->installEventFilter(this);
     for (const char *type : {"tableview", "more", "console"}) {
         const QString menuType = QString::fromLatin1(type);
         d->centralToolbar->registerCustomMenuWidetFunc(menuType, [this, menuType](QAction *tool, QAction *, const QSize &) {
@@ -1442,6 +1444,9 @@ bool KivoRoomWindow::event(QEvent *event)
 
 bool KivoRoomWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == d->centralToolbar && event->type() == QEvent::LayoutRequest && d->toolbarContainer
+        && d->centralToolbar->width() != d->centralToolbar->sizeHint().width())
+        QMetaObject::invokeMethod(this, &KivoRoomWindow::adjustToolbarSize, Qt::QueuedConnection);
     if (watched == d->roomView && event->type() == QEvent::Resize) {
         if (KivoRoomScene *scene = roomSceneOf(d->roomView)) {
             scene->onViewResize();

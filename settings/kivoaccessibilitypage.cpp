@@ -47,7 +47,7 @@ QComboBox *makeCombo(QWidget *parent, const QString &objectName)
 {
     auto *combo = new QComboBox(parent);
     combo->setObjectName(objectName);
-    combo->setFixedSize(kComboSize);
+    KivoSettingsPage::fitFieldWidth(combo, kComboSize);
     combo->setView(new QListView(combo));
     return combo;
 }

@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QSysInfo>
 
 namespace {
 const int kNameWidth = 220;
@@ -61,6 +62,18 @@ QString KivoDeviceInfoDelegate::platformName(int platform)
     }
 }
 
+QString KivoDeviceInfoDelegate::runningSystemName()
+{
+    const QString kernel = QSysInfo::kernelType();
+    if (kernel == QLatin1String("winnt"))
+        return kText_device_manage_pf_windows;
+    if (kernel == QLatin1String("darwin"))
+        return kText_device_manage_pf_mac;
+    if (kernel == QLatin1String("linux"))
+        return QStringLiteral("Linux");
+    return QSysInfo::prettyProductName();
+}
+
 void KivoDeviceInfoDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                    const QModelIndex &index) const
 {
@@ -87,11 +100,15 @@ void KivoDeviceInfoDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     const QString time = device.loginTime.toString(QStringLiteral("MM-dd hh:mm"));
     painter->drawText(QRect(left + 30, top + 22, kNameWidth, 18), Qt::AlignLeft | Qt::AlignTop, time);
     const int timeWidth = nameMetrics.horizontalAdvance(time);
+    const bool local = m_model->hasLocalDeviceCheck() && m_model->isLocalDevice(device.deviceId);
+    // This computer is named by the system it runs, whatever number the backend gave it.
     painter->drawText(QRect(left + 30 + timeWidth, top + 22, kNameWidth, 18), Qt::AlignLeft | Qt::AlignTop,
-                      QStringLiteral("  ") + platformName(device.platform));
+                      QStringLiteral("  ") + (local ? runningSystemName() : platformName(device.platform)));
 
-    if (m_model->hasLocalDeviceCheck() && m_model->isLocalDevice(device.deviceId)) {
-        const QRect tag(left + 274, top + 10, 46, 20);
+    if (local) {
+        // 46 px wide, or wider to the left where the tag's text needs it.
+        const int tagWidth = qMax(46, QFontMetrics(m_tagFont).horizontalAdvance(kText_device_manage_local_machine) + 8);
+        const QRect tag(left + 274 + 46 - tagWidth, top + 10, tagWidth, 20);
         painter->setFont(m_tagFont);
         painter->setBrush(Qt::NoBrush);
         painter->setPen(QColor(QStringLiteral("#e6e8eb")));

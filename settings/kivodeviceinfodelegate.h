@@ -25,6 +25,8 @@ public:
 
     // The platform's text for a backend platform number.
     static QString platformName(int platform);
+    // The name of the system this program runs on, for the row of this computer.
+    static QString runningSystemName();
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 

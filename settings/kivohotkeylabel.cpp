@@ -30,6 +30,10 @@ void KivoHotKeyLabel::setText(const QString &key)
     auto *text = new QLabel(key, this);
     text->setAlignment(Qt::AlignCenter);
     text->setMargin(0);
+    // The caps' widths are fixed: a key's name in a type small enough for "Page up" to fit its cap.
+    QFont font = text->font();
+    font.setPixelSize(11);
+    text->setFont(font);
     setFixedSize(QSize(d->width(key), kCapHeight));
     d->layout->addWidget(text);
     d->layout->addStretch();

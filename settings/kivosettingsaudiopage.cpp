@@ -213,7 +213,10 @@ void KivoSettingsAudioPage::attachTestAction(DeviceRow &row, QAction *action, co
 void KivoSettingsAudioPage::showTestText(KivoToolButton *button, const QString &text)
 {
     button->setProperty(kTestTextProperty, text);
-    button->setText(text);
+    // 80 px wide, or as wide as the longer of its two texts needs, so that it keeps its width
+    // when a test starts or stops.
+    setButtonText(button, kText_test_stop, 80);
+    setButtonText(button, text, button->width());
 }
 
 void KivoSettingsAudioPage::attachMicrophoneTestAction(QAction *action)

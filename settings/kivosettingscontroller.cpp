@@ -346,6 +346,8 @@ KivoWindow *KivoSettingsController::mainView()
         window->setupCentralWidget(central, true);
         auto *frame = new QWidget(central);
         frame->setObjectName(QStringLiteral("settings_frame"));
+        // the skin draws the frame's edge
+        frame->setAttribute(Qt::WA_StyledBackground);
 
         auto *titleBar = new QWidget(frame);
         titleBar->setObjectName(QStringLiteral("title_container"));

@@ -91,6 +91,7 @@ void KivoSettingsFeedbackPage::setupUi()
     m_submit = new KivoToolButton(QString(), submitHolder);
     m_submit->setObjectName(QStringLiteral("commit_btn"));
     m_submit->setFixedSize(64, 24);
+    m_submit->setProperty("settings_button", true);
     submitRow->addWidget(m_submit);
     submitRow->addStretch();
 

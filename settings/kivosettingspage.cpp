@@ -91,9 +91,19 @@ QLabel *KivoSettingsPage::createFormLabel(QWidget *parent)
 QComboBox *KivoSettingsPage::createCombo(QWidget *parent, const QSize &size)
 {
     auto *combo = new QComboBox(parent);
-    combo->setFixedSize(size);
+    fitFieldWidth(combo, size);
     combo->setView(new QListView(combo));
     return combo;
+}
+
+void KivoSettingsPage::fitFieldWidth(QWidget *field, const QSize &size)
+{
+    // The field is as wide as given where the page has the room, narrower (down to a half) where
+    // a longer name beside it takes some of the page's width, so it never reaches past the page.
+    field->setFixedHeight(size.height());
+    field->setMaximumWidth(size.width());
+    field->setMinimumWidth(size.width() / 2);
+    field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 QFormLayout *KivoSettingsPage::createForm()
@@ -195,6 +205,8 @@ void KivoSettingsPage::setButtonText(KivoToolButton *button, const QString &text
         return;
     // Room left and right of a text that needs more than the button's own width.
     constexpr int kTextPadding = 12;
+    // The skin draws the pages' text buttons framed, so that they read as buttons.
+    button->setProperty("settings_button", true);
     button->setText(text);
     button->ensurePolished();
     button->setFixedWidth(qMax(width, button->fontMetrics().horizontalAdvance(text) + 2 * kTextPadding));

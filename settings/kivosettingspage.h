@@ -47,6 +47,9 @@ public:
     // 5 px above the button, whose position is taken relative to parent).
     void toggleTips(QWidget *parent, KivoToolButton *button, const QString &tipsType, int placement);
 
+    // Fixes the field's height and lets its width shrink from size's width to a half of it.
+    static void fitFieldWidth(QWidget *field, const QSize &size);
+
 signals:
     void tipRequest(QString tip, int type);
 

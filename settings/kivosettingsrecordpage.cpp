@@ -77,8 +77,7 @@ void KivoSettingsRecordPage::setupUi()
     m_pathEdit = new QLineEdit(content);
     m_pathEdit->setObjectName(QStringLiteral("record_save_path"));
     m_pathEdit->setReadOnly(true);
-    m_pathEdit->setFixedSize(kComboSize);
-    m_pathEdit->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    fitFieldWidth(m_pathEdit, kComboSize);
 
     QFormLayout *firstForm = createForm();
     firstForm->addRow(m_areaLabel, areaHolder);
@@ -158,6 +157,8 @@ void KivoSettingsRecordPage::setSavedPath(const QString &path)
     if (!m_pathEdit || m_pathEdit->text() == path)
         return;
     m_pathEdit->setText(path);
+    // A long folder shows its beginning; the whole path is in the tool tip.
+    m_pathEdit->setToolTip(path);
     if (!path.isEmpty())
         m_pathEdit->setCursorPosition(0);
 }

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QStyle>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableView>
@@ -216,7 +217,60 @@ void KivoSettingsStatisticsPage::setStreamInfoModel(QAbstractItemModel *model)
         return;
     m_table->setModel(model);
     if (qobject_cast<KivoStreamInfoModel *>(model)) {
-        for (int column = 0; column < model->columnCount(); ++column)
-            m_table->setColumnWidth(column, KivoStreamInfoModel::columnWidth(column));
+        fitColumns();
+        connect(model, &QAbstractItemModel::modelReset, this, &KivoSettingsStatisticsPage::fitColumns,
+                Qt::UniqueConnection);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &KivoSettingsStatisticsPage::fitColumns,
+                Qt::UniqueConnection);
+        connect(model, &QAbstractItemModel::dataChanged, this, &KivoSettingsStatisticsPage::fitColumns,
+                Qt::UniqueConnection);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &KivoSettingsStatisticsPage::fitColumns,
+                Qt::UniqueConnection);
     }
+}
+
+// Each column keeps its own width where its texts fit; a column whose header or figures need more
+// takes it from the room the others do not need, as far as the table has room.
+void KivoSettingsStatisticsPage::fitColumns()
+{
+    if (!m_table || !m_table->model())
+        return;
+    QAbstractItemModel *model = m_table->model();
+    const int columns = model->columnCount();
+    const QFontMetrics metrics(m_table->font());
+    const int margin = 2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1) + 1;
+    QVector<int> widths(columns);
+    QVector<int> needs(columns);
+    int total = 0;
+    for (int column = 0; column < columns; ++column) {
+        widths[column] = KivoStreamInfoModel::columnWidth(column);
+        total += widths[column];
+        int need = 0;
+        for (int row = 0; row < model->rowCount(); ++row)
+            need = qMax(need, metrics.horizontalAdvance(model->index(row, column).data().toString()) + margin);
+        needs[column] = need;
+    }
+    int free = qMax(0, m_table->viewport()->width() - total);
+    for (int column = 0; column < columns; ++column) {
+        while (widths[column] < needs[column]) {
+            if (free > 0) {
+                --free;
+                ++widths[column];
+                continue;
+            }
+            // a pixel from the column with the most room to spare
+            int donor = -1;
+            for (int other = 0; other < columns; ++other) {
+                const int room = widths[other] - needs[other];
+                if (room > 0 && (donor < 0 || room > widths[donor] - needs[donor]))
+                    donor = other;
+            }
+            if (donor < 0)
+                break;
+            --widths[donor];
+            ++widths[column];
+        }
+    }
+    for (int column = 0; column < columns; ++column)
+        m_table->setColumnWidth(column, widths[column]);
 }

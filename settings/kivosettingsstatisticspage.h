@@ -31,6 +31,9 @@ public:
                      int systemMemoryUsed);
     void setStreamInfoModel(QAbstractItemModel *model);
 
+private slots:
+    void fitColumns();
+
 private:
     struct UsageRow
     {

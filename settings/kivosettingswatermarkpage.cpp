@@ -33,7 +33,10 @@ KivoSettingsWatermarkPage::~KivoSettingsWatermarkPage() = default;
 
 void KivoSettingsWatermarkPage::setupUi()
 {
+    // The preview area: a framed place (drawn by the skin) that shows the picked image.
     m_preview = new QLabel(this);
+    m_preview->setObjectName(QStringLiteral("watermark_preview"));
+    m_preview->setAlignment(Qt::AlignCenter);
     m_preview->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     auto *previewRow = new QHBoxLayout();
     previewRow->setSpacing(0);
@@ -64,8 +67,8 @@ void KivoSettingsWatermarkPage::setupUi()
     layout->addSpacing(30);
     layout->addLayout(buttons);
 
-    // Restoring the default has nothing to apply yet, so the restore button starts nothing.
     connect(m_edit.data(), &KivoToolButton::clicked, this, &KivoSettingsWatermarkPage::onEditClicked);
+    connect(m_restore.data(), &KivoToolButton::clicked, this, &KivoSettingsWatermarkPage::onRestoreClicked);
 }
 
 void KivoSettingsWatermarkPage::retranslate()
@@ -82,9 +85,8 @@ QString KivoSettingsWatermarkPage::lastFolder()
 
 void KivoSettingsWatermarkPage::resizeEvent(QResizeEvent *event)
 {
-    if (m_preview)
-        m_preview->setPixmap(QPixmap()); // no watermark image is previewed yet
     KivoSettingsPage::resizeEvent(event);
+    showPreview();
 }
 
 void KivoSettingsWatermarkPage::onEditClicked()
@@ -93,6 +95,24 @@ void KivoSettingsWatermarkPage::onEditClicked()
                                                       QStringLiteral("Image Files(*.png *.jpg)"));
     if (file.isEmpty())
         return;
-    // The chosen image is not applied anywhere yet; only its folder is remembered.
+    // The chosen image is previewed; it is not applied anywhere yet.
     lastFolderOfRun() = QFileInfo(file).absolutePath();
+    m_image = QPixmap(file);
+    showPreview();
+}
+
+void KivoSettingsWatermarkPage::onRestoreClicked()
+{
+    m_image = QPixmap();
+    showPreview();
+}
+
+void KivoSettingsWatermarkPage::showPreview()
+{
+    if (!m_preview)
+        return;
+    const QSize room = m_preview->contentsRect().size() - QSize(8, 8);
+    m_preview->setPixmap(m_image.isNull() || room.isEmpty()
+                             ? QPixmap()
+                             : m_image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }

@@ -1,9 +1,10 @@
 #pragma once
-// Settings page "watermark": a preview area with an edit button (pick an image file) and a
-// restore-default button.
+// Settings page "watermark": a preview area with an edit button (pick an image file, shown in
+// the preview) and a restore-default button (empties the preview).
 
 #include "settings/kivosettingspage.h"
 
+#include <QPixmap>
 #include <QPointer>
 
 class QLabel;
@@ -31,8 +32,12 @@ protected:
 
 private:
     void onEditClicked();
+    void onRestoreClicked();
+    // The picked image, scaled into the preview area.
+    void showPreview();
 
     QPointer<QLabel> m_preview;
     QPointer<KivoToolButton> m_edit;
     QPointer<KivoToolButton> m_restore;
+    QPixmap m_image;
 };

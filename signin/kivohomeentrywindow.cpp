@@ -195,6 +195,8 @@ QWidget *KivoHomeEntryWindowPrivate::buildRightContainer()
     // long for what the title leaves is elided with its whole text as tool tip.
     titleButton->setElidedTextToolTip(true);
     miscButton->setMinimumWidth(1);
+    // room for the last letter's edge, which may reach past its advance
+    miscButton->setButtonContentsMargins(0, 0, 3, 0);
     miscButton->setElidedTextToolTip(true);
     QObject::connect(miscButton, &QAbstractButton::clicked, q, &KivoHomeEntryWindow::pageMiscClicked);
     pageHeaderLayout->addWidget(backButton);

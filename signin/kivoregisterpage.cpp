@@ -159,6 +159,10 @@ QWidget *KivoRegisterPage::buildVerifyStage()
                                    | Qt::LinksAccessibleByKeyboard);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Two lines of the agreement fit the row's 32 px in this type.
+    QFont font = label->font();
+    font.setPixelSize(12);
+    label->setFont(font);
     label->setTextFormat(Qt::PlainText);
     label->setText(QStringLiteral("%1 %2 %3 %4").arg(kText_agreement_read_and_agree, kText_about_terms, kText_and,
                                                      kText_about_privacy));

@@ -30,9 +30,19 @@ namespace {
 constexpr const char *kModule = "Upgrade";
 constexpr int kAspectRatioFlag = 1;
 
+// The tips' rows are 13 and 14 px high: a type whose letters, descenders and Chinese signs
+// included, lie inside them.
+void useTipFont(QLabel *label)
+{
+    QFont font = label->font();
+    font.setPixelSize(11);
+    label->setFont(font);
+}
+
 QLabel *tipLabel(QWidget *parent, Qt::Alignment alignment)
 {
     auto *label = new QLabel(parent);
+    useTipFont(label);
     label->setAlignment(alignment | Qt::AlignVCenter);
     label->setFixedHeight(14);
     label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -102,6 +112,7 @@ KivoUpgradeWindow::KivoUpgradeWindow(int flags, QWidget *parent)
     m_finishTipLabel->setObjectName(QStringLiteral("tip_finish"));
     m_finishTipLabel->setAlignment(Qt::AlignCenter);
     m_finishTipLabel->setFixedHeight(13);
+    useTipFont(m_finishTipLabel);
 
     m_progressBar = new QProgressBar(central);
     m_progressBar->setTextVisible(false);

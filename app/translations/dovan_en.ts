@@ -1109,19 +1109,19 @@
     </message>
     <message>
         <source>phone_register_p</source>
-        <translation>Sign up with phone number</translation>
+        <translation>Sign up by phone</translation>
     </message>
     <message>
         <source>register_with_mail_p</source>
-        <translation>Use email instead</translation>
+        <translation>Use email</translation>
     </message>
     <message>
         <source>mail_register_p</source>
-        <translation>Sign up with email</translation>
+        <translation>Sign up by email</translation>
     </message>
     <message>
         <source>register_with_phone_p</source>
-        <translation>Use phone number instead</translation>
+        <translation>Use phone</translation>
     </message>
     <message>
         <source>back_password_email_p</source>
@@ -1777,7 +1777,7 @@
     </message>
     <message>
         <source>personal_info</source>
-        <translation>Personal information</translation>
+        <translation>Personal info</translation>
     </message>
     <message>
         <source>account_security</source>
@@ -2513,7 +2513,7 @@
     </message>
     <message>
         <source>conference_detail_operate_weekly</source>
-        <translation>This is a weekly meeting. What do you want to change?</translation>
+        <translation>Weekly meeting: change which ones?</translation>
     </message>
     <message>
         <source>conference_detail_pwd_description_p</source>
@@ -3293,11 +3293,11 @@
     </message>
     <message>
         <source>close_speaker</source>
-        <translation>Turn off speaker</translation>
+        <translation>Mute</translation>
     </message>
     <message>
         <source>open_speaker</source>
-        <translation>Turn on speaker</translation>
+        <translation>Unmute</translation>
     </message>
     <message>
         <source>sb_sharing_screen_now_you_can_not_sharing</source>
@@ -3633,11 +3633,11 @@
     </message>
     <message>
         <source>control_allow_on_camera</source>
-        <translation>Allow participants to start their video</translation>
+        <translation>Participants may start video</translation>
     </message>
     <message>
         <source>control_allow_on_mic</source>
-        <translation>Allow participants to unmute themselves</translation>
+        <translation>Participants may unmute</translation>
     </message>
     <message>
         <source>control_allow_on_chat</source>
@@ -5469,7 +5469,7 @@
     </message>
     <message>
         <source>account_security_settings</source>
-        <translation>Account security</translation>
+        <translation>Security</translation>
     </message>
     <message>
         <source>device_manage_title</source>
@@ -6085,7 +6085,7 @@
     </message>
     <message>
         <source>frame_rate</source>
-        <translation>Frame rate</translation>
+        <translation>FPS</translation>
     </message>
     <message>
         <source>code_rate</source>
@@ -6093,7 +6093,7 @@
     </message>
     <message>
         <source>packet_loss_rate</source>
-        <translation>Packet loss</translation>
+        <translation>Loss</translation>
     </message>
     <message>
         <source>col_delay</source>

@@ -1557,7 +1557,7 @@
     </message>
     <message>
         <source>company_more_version</source>
-        <translation>その他のエディション</translation>
+        <translation>他の版</translation>
     </message>
     <message>
         <source>company_personal_to_enterprise_p</source>
@@ -1781,7 +1781,7 @@
     </message>
     <message>
         <source>account_security</source>
-        <translation>アカウントのセキュリティ</translation>
+        <translation>セキュリティ</translation>
     </message>
     <message>
         <source>not_bound</source>
@@ -2629,7 +2629,7 @@
     </message>
     <message>
         <source>conference_weekly</source>
-        <translation>毎週繰り返す</translation>
+        <translation>毎週</translation>
     </message>
     <message>
         <source>hierarchy_no_member</source>
@@ -2657,11 +2657,11 @@
     </message>
     <message>
         <source>conference_advanced_camera_on</source>
-        <translation>参加時にカメラをオンにする</translation>
+        <translation>参加時にカメラをオン</translation>
     </message>
     <message>
         <source>conference_advanced_mic_on</source>
-        <translation>参加時にマイクをオンにする</translation>
+        <translation>参加時にマイクをオン</translation>
     </message>
     <message>
         <source>conference_pwd_empty</source>
@@ -3293,11 +3293,11 @@
     </message>
     <message>
         <source>close_speaker</source>
-        <translation>スピーカーをオフ</translation>
+        <translation>オフ</translation>
     </message>
     <message>
         <source>open_speaker</source>
-        <translation>スピーカーをオン</translation>
+        <translation>オン</translation>
     </message>
     <message>
         <source>sb_sharing_screen_now_you_can_not_sharing</source>
@@ -3633,11 +3633,11 @@
     </message>
     <message>
         <source>control_allow_on_camera</source>
-        <translation>参加者が自分でビデオを開始することを許可</translation>
+        <translation>参加者のビデオ開始を許可</translation>
     </message>
     <message>
         <source>control_allow_on_mic</source>
-        <translation>参加者が自分でミュートを解除することを許可</translation>
+        <translation>参加者のミュート解除を許可</translation>
     </message>
     <message>
         <source>control_allow_on_chat</source>

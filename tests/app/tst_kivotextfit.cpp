@@ -8,6 +8,7 @@
 #include "app/kivouitexts.h"
 #include "chat/kivochatcontroller.h"
 #include "chat/kivomemberlistcontroller.h"
+#include "chat/kivomemberlisthoverview.h"
 #include "chat/kivomemberlistpopupwidget.h"
 #include "chat/kivomemberlistwidget.h"
 #include "clouddisk/kivocoursewarediskcontroller.h"
@@ -23,6 +24,7 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "roomwindow/kivoconferenceinfoview.h"
+#include "roomwindow/kivoroominvitewindow.h"
 #include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
 #include "scheduling/kivoconferencedetailtipwindow.h"
@@ -32,9 +34,11 @@
 #include "services/kivoaccountmodel.h"
 #include "services/kivoconferencemodel.h"
 #include "services/kivocoreservice.h"
+#include "services/kivoappmiscservice.h"
 #include "services/kivoroomservice.h"
 #include "settings/kivohotkeywindow.h"
 #include "settings/kivosettingscontainer.h"
+#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "signin/kivohomeentrycontroller.h"
 #include "signin/kivohomeentrywindow.h"
@@ -71,7 +75,10 @@ QSet<QString> knownProblems()
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return known;
     while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        // (only the line's end is cut: a text may begin or end in a space)
+        QString line = QString::fromUtf8(file.readLine());
+        while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
         if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
             known.insert(line);
     }
@@ -93,6 +100,33 @@ KivoConferenceModel sampleMeeting()
     m.host.name = QStringLiteral("Host");
     m.attendeeCount = 1;
     return m;
+}
+
+// Widgets that shorten their texts on purpose, with the whole text in a tool tip: a user's name,
+// a meeting's subject or link, a computer's processor, where the window gives them a fixed width.
+const QStringList kElidedOnPurpose{
+    // the account button of the home window's title bar: the name elided to 60 px
+    QStringLiteral("btn_account_misc"),
+    // the account menu's name: elided to 166 px
+    QStringLiteral("menu_account_name"),
+    // the invitation's link: elided in the middle to the label's width
+    QStringLiteral("url_textedit"),
+    // the participants strip's name: elided to the room its buttons leave
+    QStringLiteral("hover_view_name_eidt"),
+    // the statistics page's processor name: elided to 100 px
+    QStringLiteral("statistics_container/QLabel"),
+};
+
+// The signed-in demo account.
+QSharedPointer<AccountService::KivoAccountModel> sampleAccount()
+{
+    auto account = QSharedPointer<AccountService::KivoAccountModel>::create();
+    account->m_name = QStringLiteral("Demo User");
+    account->m_version = 2;
+    account->m_bindStatus = 4;
+    account->m_companyName = QStringLiteral("Rilo Demo Company");
+    account->m_departmentName = QStringLiteral("Rilo Demo Company");
+    return account;
 }
 
 // Keys whose text in some language is the key itself, a word of that language.
@@ -129,11 +163,21 @@ const QHash<QString, QString> kLatinWordsInChinese{
     {"User", "sample account name"},
     {"De", "sample account's initials"},
     {"Company", "sample company name"},
+    // The time-zone suffix of a start time, "(GMT+08:00)".
+    {"GMT", "time-zone suffix"},
     // The sample meeting's invitation link, an address.
     {"https", "sample invitation link"},
     {"example", "sample invitation link"},
     {"com", "sample invitation link"},
 };
+
+// Widgets that show what the user, the computer or the deployment names, not a text of the
+// interface: a folder, a link, a member's name, the program's name, a file format, the legal
+// notice.
+const QStringList kOwnNames{QStringLiteral("record_save_path"),     QStringLiteral("url_textedit"),
+                            QStringLiteral("hover_view_name_eidt"), QStringLiteral("app_cpu_name"),
+                            QStringLiteral("app_memory_name"),      QStringLiteral("record_format_combo"),
+                            QStringLiteral("copyright_label")};
 
 // The Latin words of a text (two letters or more; single letters such as the "k" of a bit rate
 // or the "v" before a version are units and marks).
@@ -163,23 +207,30 @@ private:
     void check(QWidget *window, const QString &name, const QString &language)
     {
         KivoTextFit::settle(window);
-        for (const KivoTextFit::Problem &p : KivoTextFit::problems(window, name, language)) {
-            m_allKeys << p.key;
-            if (m_known.contains(p.key))
-                m_seenKnown.insert(p.key);
-            else
-                m_problems << p.message;
-        }
+        report(KivoTextFit::problems(window, name, language, kElidedOnPurpose));
         // The Chinese interfaces show no English beyond names and texts that every language shares.
         if (!language.startsWith(QLatin1String("zh")))
             return;
         for (const KivoTextFit::Text &shown : KivoTextFit::visibleTexts(window)) {
+            if (kOwnNames.contains(shown.path))
+                continue;
             for (const QString &word : latinWords(shown.text)) {
                 // The program's own name (the statistics page lists its processor and memory use).
                 if (!kLatinWordsInChinese.contains(word) && !QCoreApplication::applicationName().contains(word))
                     m_problems << QStringLiteral("%1 %2 [%3]: \"%4\" shows the English word \"%5\"")
                                       .arg(name, shown.path, language, shown.text, word);
             }
+        }
+    }
+
+    void report(const QVector<KivoTextFit::Problem> &problems)
+    {
+        for (const KivoTextFit::Problem &p : problems) {
+            m_allKeys << p.key;
+            if (m_known.contains(p.key))
+                m_seenKnown.insert(p.key);
+            else
+                m_problems << p.message;
         }
     }
 
@@ -207,6 +258,7 @@ private:
         window.resize(820, 580);
         QAction join(kText_conference_detail_join);
         window.setAttendAction(&join);
+        window.setAccount(sampleAccount());
         for (auto page : {KivoConferenceHomeWindow::HomePage, KivoConferenceHomeWindow::DayPage,
                           KivoConferenceHomeWindow::WeekPage}) {
             window.setCurrentPage(page);
@@ -257,19 +309,27 @@ private:
         check(&view, QStringLiteral("meeting information"), language);
     }
 
+    // The settings window as the program builds it, every page at the window's own size.
     void settingsPages(const QString &language)
     {
-        KivoSettingsContainer container(nullptr);
+        KivoSettingsController *controller = KivoCoreService::instance()->appMiscService()->settingsController();
+        QVERIFY(controller);
+        QWidget *window = controller->mainView();
+        KivoSettingsContainer *container = controller->container();
+        QVERIFY(window && container);
+        container->retranslate();
         const QStringList ids{"camera", "audio", "video_quality", "network", "record", "accessibility",
                               "statistics", "watermark", "feedback", "security", "about"};
+        // every page listed, also those shown only in a meeting or to a signed-in user
         for (const QString &id : ids)
-            container.addPage(id);
-        // The settings window is 502 x 409 with a 30 px title bar above the pages.
-        container.setFixedSize(502, 409 - 30);
+            container->setPageVisible(id, true);
         for (const QString &id : ids) {
-            container.setCurrentPage(id);
-            check(&container, QStringLiteral("settings page ") + id, language);
+            if (!container->page(id))
+                continue;
+            container->setCurrentPage(id);
+            check(window, QStringLiteral("settings page ") + id, language);
         }
+        window->hide();
     }
 
     void personalCentre(const QString &language)
@@ -278,13 +338,7 @@ private:
         auto *window = new KivoPersonalCenterWindow(3, &host);
         host.resize(window->sizeHint());
         // a member of a company on the professional edition
-        auto account = QSharedPointer<AccountService::KivoAccountModel>::create();
-        account->m_name = QStringLiteral("Demo User");
-        account->m_version = 2;
-        account->m_bindStatus = 4;
-        account->m_companyName = QStringLiteral("Rilo Demo Company");
-        account->m_departmentName = QStringLiteral("Rilo Demo Company");
-        window->updatePersonalPage(account);
+        window->updatePersonalPage(sampleAccount());
         for (int page = 0; page < 3; ++page) {
             window->showPage(page);
             check(&host, QStringLiteral("personal centre page %1").arg(page), language);
@@ -324,12 +378,34 @@ private:
             bar->hideMenu(QString());
         }
 
+        // While it records, the record tool reads "stop recording".
+        controller->updateToolbarRecordButton(1);
+        check(window, QStringLiteral("meeting window, recording"), language);
+        controller->updateToolbarRecordButton(0);
+
         // Its panels: the participants list and the chat window.
         KivoRoomControllerManager *controllers = KivoCoreService::instance()->roomService()->roomControllerManager();
         auto *members = controllers->controller<KivoMemberListController>(true);
         QWidget *memberList = members->mainView(true);
         QVERIFY(memberList);
         check(memberList, QStringLiteral("participants panel"), language);
+
+        // The strip over a hovered member's row (the host sees its buttons), inside the panel.
+        auto *panel = memberList->findChild<KivoMemberListWidget *>();
+        QVERIFY(panel);
+        KivoMemberListHoverView *strip = panel->hoverView();
+        QVERIFY(strip);
+        strip->setMemberData({{QStringLiteral("name"), QStringLiteral("Ada Lovelace")},
+                              {QStringLiteral("role"), 2},
+                              {QStringLiteral("permission"), 0},
+                              {QStringLiteral("microphone"), true},
+                              {QStringLiteral("isWaiting"), false}},
+                             QModelIndex());
+        strip->move(panel->mapToGlobal(QPoint(0, 42)));
+        strip->show();
+        check(strip, QStringLiteral("participants row strip"), language);
+        report(KivoTextFit::outsideOwner(strip, memberList, QStringLiteral("participants row strip"), language));
+        strip->hide();
         auto *chat = controllers->controller<KivoChatController>(true);
         QWidget *chatView = chat->mainView(true);
         QVERIFY(chatView);
@@ -337,6 +413,21 @@ private:
         chatView->resize(360, 480);
         check(chatView, QStringLiteral("chat panel"), language);
         KivoTestRoom::leave();
+    }
+
+    // The invitation window of a meeting, at its own size.
+    void invitation(const QString &language)
+    {
+        QWidget owner;
+        QPointer<KivoRoomInviteWindow> window = new KivoRoomInviteWindow(&owner, KivoWindow::Flags(0x25));
+        window->setContent({{QStringLiteral("self_name"), QStringLiteral("Demo User")},
+                            {QStringLiteral("conference_id"), QStringLiteral("455017960")},
+                            {QStringLiteral("conference_subject"), QStringLiteral("Review")},
+                            {QStringLiteral("host_name"), QStringLiteral("Demo User")},
+                            {QStringLiteral("start_time"), QStringLiteral("2026-12-16 11:38 (GMT+08:00)")},
+                            {QStringLiteral("invite_url"), QStringLiteral("https://example.com/j/455017960?pwd=gy")}});
+        check(window, QStringLiteral("invitation"), language);
+        delete window;
     }
 
     // The host's attendee switches, the pop-up of the participants panel's more button.
@@ -564,7 +655,7 @@ private slots:
         for (const char *window : {"sign-in", "home", "account menu", "scheduling form", "meeting detail",
                                    "weekly meeting question", "settings", "hot-key window", "personal centre", "plans",
                                    "new version", "meeting window", "meeting information", "attendee switches",
-                                   "cloud disk"})
+                                   "cloud disk", "invitation"})
             for (const QString &language : KivoTextFit::languages())
                 QTest::addRow("%s %s", window, qPrintable(language)) << QString::fromLatin1(window) << language;
     }
@@ -594,6 +685,7 @@ private slots:
             {"weekly meeting question", [this](const QString &l) { meetingScopeQuestion(l); }},
             {"meeting information", [this](const QString &l) { meetingInformation(l); }},
             {"attendee switches", [this](const QString &l) { attendeeSwitches(l); }},
+            {"invitation", [this](const QString &l) { invitation(l); }},
         };
         windows.value(window)(language);
         // Every problem on a line of its own (a failure message is cut after 1000 characters).

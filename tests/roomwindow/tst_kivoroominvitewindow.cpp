@@ -14,6 +14,7 @@
 #include "tests/support/kivotestroom.h"
 #include "tests/support/kivoteststart.h"
 
+#include <QFormLayout>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -45,9 +46,10 @@ QString labelText(KivoRoomInviteWindow &window, const char *name)
 QStringList values(KivoRoomInviteWindow &window)
 {
     QStringList texts;
-    const QList<QLabel *> labels = window.findChildren<QLabel *>();
-    for (QLabel *label : labels) {
-        if (label->objectName().isEmpty() && label->height() == 15 && label->width() != 78)
+    auto *form = window.findChild<QWidget *>(QStringLiteral("content_container"))->findChild<QFormLayout *>();
+    for (int row = 0; form && row < form->rowCount(); ++row) {
+        QLayoutItem *field = form->itemAt(row, QFormLayout::FieldRole);
+        if (auto *label = field ? qobject_cast<QLabel *>(field->widget()) : nullptr)
             texts.append(label->text());
     }
     return texts;

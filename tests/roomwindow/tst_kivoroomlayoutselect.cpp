@@ -259,15 +259,17 @@ private slots:
         auto *caption = button.findChild<QLabel *>("top_toolbar_layout_select_button_title");
         QVERIFY(caption);
         QVERIFY(caption->fontMetrics().horizontalAdvance(QStringLiteral("演讲者视图")) <= button.width() - 12 - 6 - 12);
-        // A longer title (other languages) is elided with the whole of it as tool tip; a short
-        // one is shown whole without one.
+        // A longer title (other languages) widens the button and is shown whole; a short one
+        // leaves it 90 px wide.
         button.setText(QStringLiteral("Side by side with a long name"));
-        QVERIFY(caption->text().endsWith(QChar(0x2026)));
+        QCOMPARE(caption->text(), QStringLiteral("Side by side with a long name"));
         QVERIFY(caption->fontMetrics().horizontalAdvance(caption->text()) <= button.width() - 12 - 6 - 12);
-        QCOMPARE(caption->toolTip(), QStringLiteral("Side by side with a long name"));
+        QVERIFY(button.width() > 90);
+        QVERIFY(caption->toolTip().isEmpty());
         QCOMPARE(button.text(), QStringLiteral("Side by side with a long name"));
         button.setText(QStringLiteral("演讲者视图"));
         QCOMPARE(caption->text(), QStringLiteral("演讲者视图"));
+        QCOMPARE(button.width(), 90);
         QVERIFY(caption->toolTip().isEmpty());
         // The switch row and its separator span the page, also after a change of width.
         for (bool sharing : {false, true}) {

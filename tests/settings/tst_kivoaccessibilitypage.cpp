@@ -59,7 +59,10 @@ private slots:
         QCOMPARE(page.title(), kText_accessibility);
         QCOMPARE(page.findChild<QLabel *>("label_mode_select")->text(), kText_screen_mode_select);
         QCOMPARE(autoDetect(&page)->text(), kText_screen_auto_detect);
-        QCOMPARE(modeCombo(&page)->size(), QSize(248, 30));
+        // 248 x 30 where the page has the room, narrower where a long name beside it takes some
+        QCOMPARE(modeCombo(&page)->height(), 30);
+        QCOMPARE(modeCombo(&page)->maximumWidth(), 248);
+        QVERIFY(modeCombo(&page)->minimumWidth() <= 248);
 
         QSignalSpy mode(&page, &KivoAccessibilityPage::modeChanged);
         QSignalSpy detected(&page, &KivoAccessibilityPage::autoDetectedChanged);

@@ -144,6 +144,8 @@ private slots:
         QCOMPARE(labelText(page.get(), "app_memory_name"), QStringLiteral("Meet"));
     }
 
+    // The columns keep the model's widths where their texts fit; a column whose header needs more
+    // takes it from the room the others leave, within the table.
     void tableTakesTheModelsColumnWidths()
     {
         auto page = makePage<KivoSettingsStatisticsPage>();
@@ -152,9 +154,20 @@ private slots:
         page->setStreamInfoModel(&model);
         auto *table = page->findChild<QTableView *>(QStringLiteral("stream_table"));
         QCOMPARE(table->model(), &model);
-        for (int column = 0; column < 7; ++column)
-            QCOMPARE(table->columnWidth(column), KivoStreamInfoModel::columnWidth(column));
         QCOMPARE(table->size(), QSize(318, 182));
+        int total = 0;
+        int parts = 0;
+        for (int column = 0; column < 7; ++column) {
+            // a column gives room only down to what its header needs
+            const QString header = model.index(0, column).data().toString();
+            const int need = table->fontMetrics().horizontalAdvance(header);
+            QVERIFY2(table->columnWidth(column) >= qMin(KivoStreamInfoModel::columnWidth(column), need),
+                     qPrintable(header));
+            total += table->columnWidth(column);
+            parts += KivoStreamInfoModel::columnWidth(column);
+        }
+        QVERIFY(total >= parts);
+        QVERIFY(total <= qMax(parts, table->viewport()->width()));
     }
 
     void resolutionLabels_data()

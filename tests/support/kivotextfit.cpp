@@ -1,5 +1,7 @@
 #include "tests/support/kivotextfit.h"
 
+#include "tests/support/kivopaintedtexts.h"
+
 #ifndef KIVO_UTILS_UPGRADE_NAMESPACE
 #include "app/kivointerfacelanguage.h"
 #endif
@@ -8,11 +10,16 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
+#include <QScrollBar>
 #include <QHash>
+#include <QSet>
+#include <QTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,7 +27,9 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextDocument>
 #include <QtMath>
 #include <QToolButton>
@@ -58,13 +67,25 @@ QHash<QString, QString> &keysWithTexts()
     return keys;
 }
 
+// How far a letter's antialiased edge may reach past the room its advance was given.
+const int kInkEdge = 2;
+
+// The texts of the UI text table in the current language.
+QSet<QString> &tableTexts()
+{
+    static QSet<QString> texts;
+    return texts;
+}
+
 void fillKeys()
 {
     QHash<QString, QString> &keys = keysWithTexts();
     keys.clear();
+    tableTexts().clear();
 #define RILO_UI_TEXT(key)                                                                                              \
     if (kText_##key != QLatin1String(#key))                                                                            \
-        keys.insert(QStringLiteral(#key), kText_##key);
+        keys.insert(QStringLiteral(#key), kText_##key);                                                                \
+    tableTexts().insert(kText_##key.trimmed());
 #include "app/kivouitexts_list.inc"
 #undef RILO_UI_TEXT
 }
@@ -89,21 +110,49 @@ QString oneLine(QString text)
     return text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
 }
 
-bool isElidedOnPurpose(const QString &shown, const QString &full, const QString &toolTip)
+const QChar kEllipsis(0x2026);
+
+QString plainText(const QString &text)
 {
-    if (toolTip.isEmpty())
+    if (!Qt::mightBeRichText(text))
+        return text;
+    QTextDocument doc;
+    doc.setHtml(text);
+    return doc.toPlainText();
+}
+
+// The text without a trailing ellipsis ("…" or "..."), and whether it had one.
+QString withoutEllipsis(const QString &text, bool *had)
+{
+    QString t = text.trimmed();
+    *had = true;
+    if (t.endsWith(kEllipsis))
+        return t.left(t.size() - 1).trimmed();
+    if (t.endsWith(QLatin1String("...")))
+        return t.left(t.size() - 3).trimmed();
+    *had = false;
+    return t;
+}
+
+// Whether a widget shows `shown` as a part of its whole text: it ends in an ellipsis and the
+// whole (the widget's own text, or its tool tip) is longer and starts with what remains.
+bool isShortened(const QString &shown, const QString &full, const QString &toolTip)
+{
+    if (shown != full && !full.isEmpty())
+        return true;
+    bool had = false;
+    const QString kept = withoutEllipsis(shown, &had);
+    if (!had)
         return false;
-    const bool shortened = shown != full || shown.contains(QChar(0x2026)) || shown.endsWith(QLatin1String("..."));
-    if (!shortened)
-        return false;
-    QString plainTip = toolTip;
-    if (Qt::mightBeRichText(toolTip)) {
-        QTextDocument doc;
-        doc.setHtml(toolTip);
-        plainTip = doc.toPlainText();
-    }
-    // The tool tip holds the whole text (a label elided by its owner keeps only the shown text).
-    return shown == full ? !plainTip.isEmpty() : plainTip.contains(full);
+    const QString tip = plainText(toolTip);
+    return !tip.isEmpty() && tip != shown && tip.startsWith(kept);
+}
+
+// The characters that a shortened text still shows.
+int keptCharacters(const QString &shown)
+{
+    bool had = false;
+    return withoutEllipsis(shown, &had).size();
 }
 
 // Room a single-line or wrapped text needs vertically: full lines above, the em of the last line
@@ -234,6 +283,92 @@ QString sizeText(const QSize &s)
     return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
 }
 
+// Whether the text is one that a widget of the window holds whole, or a line of it (a wrapped
+// text is drawn line by line): its own text, tool tip or place-holder, a combo box's item, a
+// menu's action, a text field's content, or a text of the UI text table. An ellipsis that the
+// text itself ends in ("Refreshing...") is then no sign of a shortened text.
+bool isHeldWhole(const QString &painted, const QWidget *window)
+{
+    const QString text = painted.trimmed();
+    if (tableTexts().contains(text))
+        return true;
+    for (const QString &t : qAsConst(tableTexts()))
+        if (t.contains(text))
+            return true;
+    QList<const QWidget *> widgets{window};
+    for (const QWidget *w : window->findChildren<QWidget *>())
+        widgets << w;
+    for (const QWidget *w : qAsConst(widgets)) {
+        QStringList held{plainText(w->toolTip()).trimmed()};
+        if (auto *label = qobject_cast<const QLabel *>(w))
+            held << plainText(label->text()).trimmed();
+        else if (auto *button = qobject_cast<const QAbstractButton *>(w))
+            held << button->text().trimmed();
+        else if (auto *edit = qobject_cast<const QLineEdit *>(w))
+            held << edit->text().trimmed() << edit->placeholderText().trimmed();
+        else if (auto *combo = qobject_cast<const QComboBox *>(w)) {
+            for (int i = 0; i < combo->count(); ++i)
+                held << combo->itemText(i).trimmed();
+        } else if (auto *menu = qobject_cast<const QMenu *>(w)) {
+            for (const QAction *action : menu->actions())
+                held << action->text().trimmed();
+        } else if (auto *document = qobject_cast<const QTextEdit *>(w)) {
+            held << document->toPlainText();
+        }
+        for (const QString &h : qAsConst(held))
+            if (h.contains(text))
+                return true;
+    }
+    return false;
+}
+
+// The first of the widget and its ancestors (up to the window) whose rectangle does not hold the
+// ink, or null. A letter's antialiased edge may reach two pixels past the advance that widths are
+// measured by; that much is not counted.
+const QWidget *cuttingWidget(const QWidget *widget, const QRect &ink, const QWidget *window)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const QRect r(w->mapTo(window, QPoint()), w->size());
+        if (!r.adjusted(-kInkEdge, -kInkEdge, kInkEdge, kInkEdge).contains(ink))
+            return w;
+        if (w == window)
+            break;
+    }
+    return nullptr;
+}
+
+// Whether a widget that cuts the ink is a scroll area's viewport (or the area) that scrolls in
+// the direction the ink reaches out to.
+bool scrollsTowards(const QWidget *cutter, const QRect &ink, const QWidget *window)
+{
+    const QAbstractScrollArea *area = qobject_cast<const QAbstractScrollArea *>(cutter);
+    if (!area)
+        area = qobject_cast<const QAbstractScrollArea *>(cutter->parentWidget());
+    if (!area)
+        return false;
+    const QRect r(cutter->mapTo(window, QPoint()), cutter->size());
+    const bool across = ink.left() < r.left() - 1 || ink.right() > r.right() + 1;
+    const bool down = ink.top() < r.top() - 1 || ink.bottom() > r.bottom() + 1;
+    const auto scrolls = [](const QScrollBar *bar, Qt::ScrollBarPolicy policy) {
+        return policy != Qt::ScrollBarAlwaysOff && bar && bar->maximum() > bar->minimum();
+    };
+    return (!across || scrolls(area->horizontalScrollBar(), area->horizontalScrollBarPolicy()))
+           && (!down || scrolls(area->verticalScrollBar(), area->verticalScrollBarPolicy()));
+}
+
+bool isAncestorOf(const QWidget *ancestor, const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (w == ancestor)
+            return true;
+    return false;
+}
+
+QString rectText(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 } // namespace
 
 QStringList KivoTextFit::languages()
@@ -266,7 +401,7 @@ void KivoTextFit::installLanguage(const QString &code)
 }
 
 QVector<KivoTextFit::Problem> KivoTextFit::problems(QWidget *window, const QString &windowName,
-                                                    const QString &language)
+                                                    const QString &language, const QStringList &elidedOnPurpose)
 {
     QVector<Problem> found;
     const auto report = [&](const QWidget *w, const QString &text, const QString &what) {
@@ -284,6 +419,21 @@ QVector<KivoTextFit::Problem> KivoTextFit::problems(QWidget *window, const QStri
             report(w, text, QStringLiteral("is a key of the text table shown instead of its text \"%1\"")
                                 .arg(keysWithTexts().value(text)));
     };
+    // A shortened text: a fault unless the widget shortens on purpose and leaves enough of it.
+    // Returns whether the text was shortened (reported or allowed).
+    const auto checkShortened = [&](const QWidget *w, const QString &shown, const QString &full,
+                                    const QString &toolTip) {
+        if (!isShortened(shown, full, toolTip))
+            return false;
+        const QString whole = shown != full && !full.isEmpty() ? full : plainText(toolTip);
+        if (!elidedOnPurpose.contains(pathOf(w, window)))
+            report(w, whole, QStringLiteral("is shortened to \"%1\" (%2 wide)").arg(shown).arg(w->width()));
+        else if (keptCharacters(shown) < 3)
+            report(w, whole, QStringLiteral("is shortened to \"%1\", too little of it is left (%2 wide)")
+                                 .arg(shown)
+                                 .arg(w->width()));
+        return true;
+    };
     const auto checkPlace = [&](const QWidget *w, const QString &text, const Need &need, const QRect &room) {
         if (!need.place.isValid()) {
             report(w, text, QStringLiteral("needs %1, has %2").arg(sizeText(need.size), sizeText(room.size())));
@@ -294,6 +444,14 @@ QVector<KivoTextFit::Problem> KivoTextFit::problems(QWidget *window, const QStri
                                 .arg(pathOf(clip, window), sizeText(need.size))
                                 .arg(w->mapTo(clip, need.place.topLeft()).x())
                                 .arg(w->mapTo(clip, need.place.topLeft()).y())
+                                .arg(sizeText(clip->size())));
+    };
+    const auto checkField = [&](const QWidget *w, const QString &text) {
+        if (const QWidget *clip = clippingAncestor(w, w->rect(), window))
+            report(w, text, QStringLiteral("the field is cut off by %1 (%2 wide at %3, the parent is %4)")
+                                .arg(pathOf(clip, window))
+                                .arg(w->width())
+                                .arg(w->mapTo(clip, QPoint()).x())
                                 .arg(sizeText(clip->size())));
     };
 
@@ -307,7 +465,7 @@ QVector<KivoTextFit::Problem> KivoTextFit::problems(QWidget *window, const QStri
             if (text.trimmed().isEmpty())
                 continue;
             checkKey(w, text);
-            if (isElidedOnPurpose(text, text, label->toolTip()))
+            if (checkShortened(w, plainText(text), plainText(text), label->toolTip()))
                 continue;
             QRect cr = label->contentsRect();
             Need need = labelNeed(label);
@@ -315,18 +473,37 @@ QVector<KivoTextFit::Problem> KivoTextFit::problems(QWidget *window, const QStri
             if (need.size.width() > room.width() + 1 || need.size.height() > room.height() + 1)
                 need.place = QRect();
             checkPlace(w, text, need, room);
+            // The ink of a one-line text where the label draws it: a label lower than the font's
+            // line centres the line and cuts what reaches out above or below (descenders).
+            const bool rich = label->textFormat() == Qt::RichText
+                || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+            if (!rich && !label->wordWrap() && !text.contains(QLatin1Char('\n')) && need.place.isValid()) {
+                const QFontMetrics fm(label->font());
+                int top = room.top();
+                if (label->alignment() & Qt::AlignVCenter)
+                    top = room.top() + (room.height() - fm.height()) / 2;
+                else if (label->alignment() & Qt::AlignBottom)
+                    top = room.bottom() + 1 - fm.height();
+                const QRect ink = fm.tightBoundingRect(text).translated(0, top + fm.ascent());
+                if (ink.top() < -1 || ink.bottom() > label->height())
+                    report(w, text, QStringLiteral("its letters reach out of the label (ink %1 to %2, the label is %3 high)")
+                                        .arg(ink.top())
+                                        .arg(ink.bottom())
+                                        .arg(label->height()));
+            }
         } else if (auto *tool = qobject_cast<KivoToolButton *>(w)) {
             const QString text = tool->text();
             if (text.trimmed().isEmpty())
                 continue;
             checkKey(w, text);
             const QString shown = tool->shownText();
-            if (shown != text && !isElidedOnPurpose(shown, text, tool->toolTip())) {
-                report(w, text, QStringLiteral("is elided to \"%1\" without the whole text in a tool tip (%2 wide)")
-                                    .arg(shown)
-                                    .arg(tool->width()));
+            if (checkShortened(w, shown, text, tool->toolTip()) && shown != text)
                 continue;
-            }
+            if (tool->isMenuArrowEnabled() && !tool->rect().contains(tool->menuArrowRect()))
+                report(w, text, QStringLiteral("its menu arrow lies outside the button (%1,%2 %3 in %4)")
+                                    .arg(tool->menuArrowRect().x())
+                                    .arg(tool->menuArrowRect().y())
+                                    .arg(sizeText(tool->menuArrowRect().size()), sizeText(tool->size())));
             const QFontMetrics fm(tool->font());
             Need need;
             need.size = QSize(fm.horizontalAdvance(shown), pixelSizeOf(tool->font()));
@@ -340,7 +517,7 @@ QVector<KivoTextFit::Problem> KivoTextFit::problems(QWidget *window, const QStri
             if (text.trimmed().isEmpty())
                 continue;
             checkKey(w, text);
-            if (isElidedOnPurpose(text, text, button->toolTip()))
+            if (checkShortened(w, text, text, button->toolTip()))
                 continue;
             Need need;
             if (qobject_cast<QPushButton *>(button) || qobject_cast<QCheckBox *>(button)
@@ -357,16 +534,77 @@ QVector<KivoTextFit::Problem> KivoTextFit::problems(QWidget *window, const QStri
                     need.place = QRect();
             }
             checkPlace(w, text, need, button->rect());
-        } else if (qobject_cast<QComboBox *>(w) || qobject_cast<QLineEdit *>(w)) {
+        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
             // A field shows its text in its own width; the field itself must not be cut off.
-            const QString text = qobject_cast<QComboBox *>(w) ? static_cast<QComboBox *>(w)->currentText()
-                                                               : static_cast<QLineEdit *>(w)->placeholderText();
-            if (const QWidget *clip = clippingAncestor(w, w->rect(), window))
-                report(w, text, QStringLiteral("the field is cut off by %1 (%2 wide at %3, the parent is %4)")
-                                    .arg(pathOf(clip, window))
-                                    .arg(w->width())
-                                    .arg(w->mapTo(clip, QPoint()).x())
-                                    .arg(sizeText(clip->size())));
+            const QString text = combo->currentText();
+            checkField(w, text);
+            if (!text.isEmpty() && !combo->isEditable()) {
+                QStyleOptionComboBox opt;
+                opt.initFrom(combo);
+                opt.currentText = text;
+                opt.editable = false;
+                const QRect field =
+                    combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+                const int need = combo->fontMetrics().horizontalAdvance(text);
+                if (need > field.width())
+                    report(w, text, QStringLiteral("needs %1 wide, the field shows %2").arg(need).arg(field.width()));
+            }
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            const QString text = edit->text().isEmpty() ? edit->placeholderText() : edit->text();
+            checkField(w, text);
+            if (text.isEmpty())
+                continue;
+            checkKey(w, text);
+            if (checkShortened(w, text, text, edit->toolTip()))
+                continue;
+            // A read-only field or a place-holder shows the whole text, or a read-only field the
+            // beginning of a text that its tool tip holds.
+            if (!edit->isReadOnly() && !edit->text().isEmpty())
+                continue;
+            const QMargins margins = edit->textMargins();
+            const int room = edit->contentsRect().width() - margins.left() - margins.right() - 4;
+            const int need = edit->fontMetrics().horizontalAdvance(text);
+            if (need > room && !(edit->isReadOnly() && plainText(edit->toolTip()) == text))
+                report(w, text, QStringLiteral("needs %1 wide, the field shows %2").arg(need).arg(room));
+        } else if (auto *list = qobject_cast<QListWidget *>(w)) {
+            // Rows drawn by the view: the text with the style's margins in the row's rectangle.
+            const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+            for (int i = 0; i < list->count(); ++i) {
+                const QListWidgetItem *item = list->item(i);
+                if (item->isHidden() || item->text().isEmpty())
+                    continue;
+                checkKey(w, item->text());
+                const QRect row = list->visualItemRect(item);
+                const int need = list->fontMetrics().horizontalAdvance(item->text()) + 2 * margin
+                    + (item->icon().isNull() ? 0 : list->iconSize().width() + margin);
+                if (need > row.width())
+                    report(w, item->text(), QStringLiteral("row %1 needs %2 wide, has %3").arg(i).arg(need).arg(row.width()));
+            }
+        } else if (auto *table = qobject_cast<QTableView *>(w)) {
+            // Cells that the view draws from the model's display texts.
+            QAbstractItemModel *model = table->model();
+            if (!model || qobject_cast<const QListWidget *>(w))
+                continue;
+            const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+            const QFontMetrics fm(table->font());
+            for (int r = 0; r < model->rowCount(); ++r) {
+                if (table->isRowHidden(r))
+                    continue;
+                for (int c = 0; c < model->columnCount(); ++c) {
+                    if (table->isColumnHidden(c))
+                        continue;
+                    const QString text = model->index(r, c).data(Qt::DisplayRole).toString();
+                    if (text.isEmpty())
+                        continue;
+                    const int need = fm.horizontalAdvance(text) + 2 * margin;
+                    if (need > table->columnWidth(c))
+                        report(w, text, QStringLiteral("cell %1,%2 needs %3 wide, has %4")
+                                            .arg(r)
+                                            .arg(c)
+                                            .arg(need)
+                                            .arg(table->columnWidth(c)));
+                }
+            }
         } else if (auto *bar = qobject_cast<QTabBar *>(w)) {
             const QFontMetrics fm(bar->font());
             for (int i = 0; i < bar->count(); ++i) {
@@ -378,10 +616,115 @@ QVector<KivoTextFit::Problem> KivoTextFit::problems(QWidget *window, const QStri
                 checkKey(w, text);
                 const QRect tab = bar->tabRect(i);
                 const int need = fm.horizontalAdvance(text) + (bar->tabIcon(i).isNull() ? 0 : bar->iconSize().width() + 4);
-                if (need > tab.width() - 4 && !(bar->elideMode() != Qt::ElideNone && bar->tabToolTip(i).contains(text)))
+                if (need > tab.width() - 4)
                     report(w, text, QStringLiteral("tab %1 needs %2 wide, has %3").arg(i).arg(need).arg(tab.width()));
             }
         }
+    }
+    // What the window paints: texts drawn shortened that no widget holds whole, letters cut off
+    // where they are drawn or lying under a widget in front, and texts drawn over each other.
+    const QVector<KivoPaintedTexts::Item> items = KivoPaintedTexts::of(window);
+    for (const KivoPaintedTexts::Item &item : items) {
+        const QWidget *w = item.widget;
+        if (!w)
+            continue;
+        checkKey(w, item.text);
+        bool had = false;
+        withoutEllipsis(item.text, &had);
+        if (had && !isHeldWhole(item.text, window)) {
+            if (!elidedOnPurpose.contains(pathOf(w, window)))
+                report(w, item.text, QStringLiteral("is drawn shortened (%1 at %2)").arg(item.text, rectText(item.ink)));
+            else if (keptCharacters(item.text) < 3)
+                report(w, item.text, QStringLiteral("is drawn shortened, too little of it is left"));
+        }
+        if (item.visible.intersected(item.ink) == QRegion(item.ink))
+            continue;
+        // An edited field scrolls its text.
+        const auto *edit = qobject_cast<const QLineEdit *>(w);
+        if (edit && !edit->isReadOnly())
+            continue;
+        if (edit && edit->isReadOnly() && plainText(edit->toolTip()) == edit->text())
+            continue;
+        const QRect inner = item.ink.adjusted(kInkEdge, kInkEdge, -kInkEdge, -kInkEdge);
+        if (inner.isEmpty() || item.visible.intersected(inner) == QRegion(inner))
+            continue;
+        if (const QWidget *cutter = cuttingWidget(w, item.ink, window)) {
+            if (scrollsTowards(cutter, item.ink, window))
+                continue;
+            report(w, item.text, QStringLiteral("is cut off by %1 (the letters at %2, it is %3)")
+                                     .arg(pathOf(cutter, window), rectText(item.ink),
+                                          rectText(QRect(cutter->mapTo(window, QPoint()), cutter->size()))));
+            continue;
+        }
+        // Inside its widget: under a widget in front of it, or clipped by its own painting.
+        const QRegion hidden = QRegion(inner) - item.visible;
+        const QPoint at = hidden.boundingRect().center();
+        QWidget *front = window->childAt(at);
+        if (front && !isAncestorOf(front, w) && !isAncestorOf(w, front))
+            report(w, item.text, QStringLiteral("lies under %1 (the letters at %2)").arg(pathOf(front, window), rectText(item.ink)));
+        else
+            report(w, item.text, QStringLiteral("is clipped where it is drawn (the letters at %1, shown %2)")
+                                     .arg(rectText(item.ink), rectText(item.visible.intersected(item.ink).boundingRect())));
+    }
+    // Texts of two widgets drawn over each other, where both show.
+    for (int i = 0; i < items.size(); ++i) {
+        for (int j = i + 1; j < items.size(); ++j) {
+            const KivoPaintedTexts::Item &a = items.at(i);
+            const KivoPaintedTexts::Item &b = items.at(j);
+            if (!a.widget || !b.widget || a.widget == b.widget)
+                continue;
+            const QRect both = a.ink.intersected(b.ink);
+            if (both.width() < 2 || both.height() < 2)
+                continue;
+            const QRegion shown = a.visible.intersected(b.visible).intersected(both);
+            if (shown.isEmpty())
+                continue;
+            report(b.widget, b.text, QStringLiteral("is drawn over \"%1\" of %2 (at %3)")
+                                         .arg(oneLine(a.text), pathOf(a.widget, window), rectText(both)));
+        }
+    }
+    return found;
+}
+
+QVector<KivoTextFit::Problem> KivoTextFit::outsideOwner(QWidget *window, QWidget *owner, const QString &windowName,
+                                                        const QString &language)
+{
+    QVector<Problem> found;
+    if (!window->isVisible() || !owner->isVisible())
+        return found;
+    const QRect shown(window->mapToGlobal(QPoint()), window->size());
+    const QRect room(owner->mapToGlobal(QPoint()), owner->size());
+    if (room.contains(shown))
+        return found;
+    // The widgets of the window that reach out, with their texts.
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (QWidget *w : qAsConst(widgets)) {
+        if (!w->isVisible() || w->window() != window)
+            continue;
+        const QRect r(w->mapToGlobal(QPoint()), w->size());
+        if (room.contains(r))
+            continue;
+        QString text;
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            text = button->text();
+        else if (auto *label = qobject_cast<QLabel *>(w))
+            text = label->text();
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            text = edit->text();
+        if (text.isEmpty())
+            continue;
+        Problem p;
+        const QString path = pathOf(w, window);
+        p.key = QStringList{windowName, language, path, oneLine(text)}.join(QLatin1Char('|'));
+        p.message = QStringLiteral("%1 %2 [%3]: \"%4\" lies outside %5 (%6,%7 %8, the owner is %9,%10 %11)")
+                        .arg(windowName, path, language, oneLine(text), owner->objectName())
+                        .arg(r.x() - room.x())
+                        .arg(r.y() - room.y())
+                        .arg(sizeText(r.size()))
+                        .arg(0)
+                        .arg(0)
+                        .arg(sizeText(room.size()));
+        found << p;
     }
     return found;
 }

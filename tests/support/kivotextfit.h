@@ -6,9 +6,14 @@
 // shown instead of its text.
 //
 // A text fits when its lines, as the widget lays them out, fit the widget's contents rectangle
-// and the rectangles of the parents that clip it (a scroll area's viewport ends the walk up). A
-// text shortened on purpose passes when the widget's tool tip holds the whole text: a label whose
-// text ends in an ellipsis, a tool button that elides, a tab of an eliding tab bar.
+// and the rectangles of the parents that clip it (a scroll area's viewport ends the walk up), and
+// the ink of a one-line label stays inside the label. A shortened text counts as cut: a label,
+// field or row whose text ends in an ellipsis with the whole text in its tool tip, a button that
+// elides, a row of a list or a cell of a table whose text is wider than its place. Only the
+// widgets named as shortened on purpose may show a part of their text with the whole in a tool
+// tip, and only when more than two characters of it remain. Fields (combo boxes, read-only line
+// edits) show their text whole, or a read-only field the beginning of a text held whole in its
+// tool tip; a button's menu arrow lies inside the button.
 
 #include <QString>
 #include <QStringList>
@@ -35,7 +40,14 @@ public:
     // Shows the widget and lets its layouts settle (pages shown late lay out in a later pass).
     static void settle(QWidget *widget);
     // The problems of the window's visible texts.
-    static QVector<Problem> problems(QWidget *window, const QString &windowName, const QString &language);
+    // elidedOnPurpose: object paths (as in the problem keys) of the widgets that shorten their text
+    // on purpose.
+    static QVector<Problem> problems(QWidget *window, const QString &windowName, const QString &language,
+                                     const QStringList &elidedOnPurpose = {});
+    // A window shown over its owner (a strip over a row, a pop-up) that reaches out of the owner's
+    // rectangle on the screen.
+    static QVector<Problem> outsideOwner(QWidget *window, QWidget *owner, const QString &windowName,
+                                         const QString &language);
 
     struct Text
     {

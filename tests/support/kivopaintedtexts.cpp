@@ -1,0 +1,153 @@
+#include "tests/support/kivopaintedtexts.h"
+
+#include <QFontMetricsF>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsView>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTextItem>
+
+#include <climits>
+
+namespace {
+
+// The widget of a graphics view's scene under a point of its viewport, or the viewport.
+QWidget *sceneWidgetAt(QWidget *viewport, const QPoint &point)
+{
+    auto *view = qobject_cast<QGraphicsView *>(viewport->parentWidget());
+    if (!view || view->viewport() != viewport)
+        return viewport;
+    for (QGraphicsItem *item : view->items(point)) {
+        auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
+        if (!proxy || !proxy->widget() || !proxy->isVisible())
+            continue;
+        const QPoint inWidget = proxy->mapFromScene(view->mapToScene(point)).toPoint();
+        QWidget *child = proxy->widget()->childAt(inWidget);
+        return child ? child : proxy->widget();
+    }
+    return viewport;
+}
+
+class RecordingEngine final : public QPaintEngine
+{
+public:
+    explicit RecordingEngine(QWidget *window)
+        : QPaintEngine(QPaintEngine::AllFeatures)
+        , m_window(window)
+    {
+    }
+
+    QVector<KivoPaintedTexts::Item> items;
+
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawRects(const QRect *, int) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawLines(const QLine *, int) override {}
+    void drawLines(const QLineF *, int) override {}
+    void drawEllipse(const QRectF &) override {}
+    void drawEllipse(const QRect &) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPoints(const QPointF *, int) override {}
+    void drawPoints(const QPoint *, int) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+    Type type() const override { return QPaintEngine::User; }
+
+    void drawTextItem(const QPointF &origin, const QTextItem &textItem) override
+    {
+        QPainter *p = painter();
+        const QString text = textItem.text();
+        if (!p || text.trimmed().isEmpty())
+            return;
+        const QTransform toDevice = p->deviceTransform();
+        // The ink of the letters: their tight box on the base line (the advance where it is wider,
+        // for texts of spaces and marks).
+        const QFontMetricsF metrics(textItem.font());
+        QRectF ink = metrics.tightBoundingRect(text);
+        if (ink.isEmpty())
+            ink = QRectF(0, -textItem.ascent(), textItem.width(), textItem.ascent() + textItem.descent());
+        if (textItem.renderFlags() & QTextItem::RightToLeft)
+            ink.moveRight(textItem.width());
+        const QRect shown = toDevice.mapRect(ink.translated(origin)).toAlignedRect();
+
+        QRegion visible = systemClip();
+        if (visible.isEmpty())
+            visible = QRegion(QRect(QPoint(), m_window->size()));
+        if (p->hasClipping())
+            visible &= toDevice.map(p->clipRegion());
+
+        QWidget *widget = nullptr;
+        if (p->device() && p->device()->devType() == QInternal::Widget)
+            widget = static_cast<QWidget *>(p->device());
+        if (widget) {
+            // Inside a graphics view the viewport paints the scene's embedded widgets.
+            const QPoint centre = widget == m_window ? shown.center() : widget->mapFrom(m_window, shown.center());
+            widget = sceneWidgetAt(widget, centre);
+        }
+        items.append({widget, text, textItem.font(), shown, visible});
+    }
+
+private:
+    QWidget *m_window;
+};
+
+class RecordingDevice final : public QPaintDevice
+{
+public:
+    explicit RecordingDevice(QWidget *window)
+        : m_size(window->size())
+        , m_engine(window)
+    {
+    }
+
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    QVector<KivoPaintedTexts::Item> items() const { return m_engine.items; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_size.height() * 254 / 960;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    QSize m_size;
+    mutable RecordingEngine m_engine;
+};
+
+} // namespace
+
+QVector<KivoPaintedTexts::Item> KivoPaintedTexts::of(QWidget *window)
+{
+    RecordingDevice device(window);
+    window->render(&device, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return device.items();
+}
