@@ -216,7 +216,6 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
-#include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
 #include "services/kivoroomservice.h"
 #include "signin/kivolistvieweditor.h"
