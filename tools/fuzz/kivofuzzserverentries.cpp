@@ -2,6 +2,7 @@
 
 #include "platform/kivoappdc/kivoappdcanswer.h"
 #include "platform/oscompat/kivotimescale.h"
+#include "server/rilorequestrouter.h"
 #include "server/riloroomservice.h"
 #include "server/riloserver.h"
 #include "server/riloserverconnection.h"
@@ -65,12 +66,7 @@ void readFrames(const QByteArray &input)
     config.requestBurst = 48;
     RiloServer server(config);
     server.setOpenCalls({QString::fromLatin1(kOpenCall)});
-    // Stands in for the backend: serves every call it is given.
     int served = 0;
-    server.setDispatcher([&](RiloServerConnection *c, qint64 id, const QString &, const QJsonArray &) {
-        ++served;
-        server.reply(c, id, KivoAppDCAnswer());
-    });
     // The session "member-N" is member N's (N from 1 to 9).
     server.setResumer([](RiloServerConnection *c, const QByteArray &token) {
         const uint member = token.startsWith("member-") && token.size() == 8 ? token.mid(7).toUInt() : 0;
@@ -78,6 +74,15 @@ void readFrames(const QByteArray &input)
         return member != 0;
     });
     RiloRoomService rooms(&server);
+    RiloRequestRouter router(&server);
+    router.serve(QLatin1String(RiloRoomService::kCallPrefix), &rooms, &RiloRoomService::serve);
+    router.watch(QLatin1String(RiloRoomService::kAttendCall), &rooms, &RiloRoomService::noteAttend);
+    // Stands in for the backend: serves every call it is given.
+    router.otherwise([&](RiloServerConnection *c, qint64 id, const QString &, const QJsonArray &) {
+        ++served;
+        server.reply(c, id, KivoAppDCAnswer());
+    });
+    router.install();
     rooms.setMeetingLookup(fuzzMeeting);
     rooms.setNameLookup([](quint32 member) { return QStringLiteral("Member %1").arg(member); });
 
