@@ -63,7 +63,8 @@ int main(int argc, char *argv[])
         RiloServerLog::close();
         return 1;
     };
-    if (!backend.open(config.store, config.database, &error) || !documents.open(config.store, &error))
+    if (!backend.open(config.store, config.database, &error) || !roomStore.createTables(&error)
+        || !documents.open(config.store, &error))
         return failed();
     // Before the server listens: a client that comes back at once finds its meeting.
     rooms.restoreRooms();

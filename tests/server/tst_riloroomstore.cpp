@@ -175,6 +175,7 @@ void TestRiloRoomStore::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(KivoLocalBackend::open(m_dir.filePath(QStringLiteral("store"))));
+    QVERIFY(m_store.createTables());
 }
 
 void TestRiloRoomStore::cleanup()

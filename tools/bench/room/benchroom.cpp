@@ -68,7 +68,7 @@ public:
         m_thread.start();
         QUrl url;
         QMetaObject::invokeMethod(m_context, [this, &url, storeFolder] {
-            if (!storeFolder.isEmpty() && !KivoLocalBackend::open(storeFolder))
+            if (!storeFolder.isEmpty() && (!KivoLocalBackend::open(storeFolder) || !m_store.createTables()))
                 return;
             RiloServerConfig config;
             config.address = QHostAddress(QHostAddress::LocalHost);
