@@ -25,7 +25,7 @@ endforeach()
 add_library(KivoUpgradeUtils SHARED ${upgradeutils_sources} ${upgradeutils_shared_sources})
 target_include_directories(KivoUpgradeUtils PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(KivoUpgradeUtils PUBLIC KIVO_UTILS_UPGRADE_NAMESPACE)
-target_link_libraries(KivoUpgradeUtils PUBLIC oscompat Qt5::Core Qt5::Gui Qt5::GuiPrivate Qt5::Widgets
+target_link_libraries(KivoUpgradeUtils PUBLIC oscompatdesktop Qt5::Core Qt5::Gui Qt5::GuiPrivate Qt5::Widgets
   Qt5::Svg Qt5::Network)
 rilo_unity(KivoUpgradeUtils)
 include(${PROJECT_SOURCE_DIR}/cmake/UiTexts.cmake)
@@ -44,7 +44,7 @@ list(FILTER upgrader_sources EXCLUDE REGEX "/upgrader/main\\.cpp$")
 add_library(riloupgrader STATIC ${upgrader_sources})
 target_include_directories(riloupgrader PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(riloupgrader PUBLIC
-  KivoUpgradeUtils KivoAppDC oscompat QuaZip::QuaZip
+  KivoUpgradeUtils KivoAppDC oscompatdesktop QuaZip::QuaZip
   Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Concurrent)
 rilo_unity(riloupgrader)
 # The installer's own copy of the UI text table and the client's texts ("dovan").

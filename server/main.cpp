@@ -2,6 +2,7 @@
 #include "server/rilobackendservice.h"
 #include "server/rilodocumentservice.h"
 #include "server/rilojanusrooms.h"
+#include "server/rilorequestrouter.h"
 #include "server/riloserver.h"
 #include "server/riloroomservice.h"
 #include "server/riloroomstore.h"
@@ -46,13 +47,24 @@ int main(int argc, char *argv[])
     rooms.setMediaRooms(&janusRooms);
     rooms.setStore(&roomStore);
     RiloDocumentService documents(&server, config.maxFrameBytes);
+    // Where each request goes: the room intents to the room service, the documents to the
+    // document service, everything else to the backend; the room service takes note of each
+    // attend (the password that lets the connection into a locked room) before the backend
+    // serves it.
+    RiloRequestRouter router(&server);
+    router.serve(QLatin1String(RiloRoomService::kCallPrefix), &rooms, &RiloRoomService::serve);
+    router.serve(QLatin1String(RiloDocumentService::kCallPrefix), &documents, &RiloDocumentService::dispatch);
+    router.watch(QLatin1String(RiloRoomService::kAttendCall), &rooms, &RiloRoomService::noteAttend);
+    router.otherwise(&backend, &RiloBackendService::dispatch);
+    router.install();
     const auto failed = [&] {
         KIVO_LOG_ERROR("RiloServer", "[ERROR][%s][%s] %s", qUtf8Printable(error));
         std::fprintf(stderr, "rilo-server: %s\n", qUtf8Printable(error));
         RiloServerLog::close();
         return 1;
     };
-    if (!backend.open(config.store, config.database, &error) || !documents.open(config.store, &error))
+    if (!backend.open(config.store, config.database, &error) || !roomStore.createTables(&error)
+        || !documents.open(config.store, &error))
         return failed();
     // Before the server listens: a client that comes back at once finds its meeting.
     rooms.restoreRooms();

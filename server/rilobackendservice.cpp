@@ -88,9 +88,6 @@ RiloBackendService::RiloBackendService(RiloServer *server, QObject *parent)
     m_overdue->setInterval(std::max(20, m_server->config().passwordWaitMs / 4));
     connect(m_overdue, &QTimer::timeout, this, &RiloBackendService::refuseOverdue);
     m_server->setOpenCalls(KivoAppDCCalls::openCalls());
-    m_server->setDispatcher([this](RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args) {
-        dispatch(c, id, call, args);
-    });
     m_server->setResumer([this](RiloServerConnection *c, const QByteArray &token) { return resume(c, token); });
     connect(m_server, &RiloServer::connectionClosed, this, &RiloBackendService::onConnectionClosed);
 }

@@ -57,6 +57,10 @@ public:
     bool open(const QString &storeFolder, const KivoStoreServer &database, QString *error);
     void close();
 
+    // Serves one call of the data-collection library (the server's RiloRequestRouter routes
+    // here the calls no other service takes).
+    void dispatch(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
+
 private:
     struct Pending
     {
@@ -65,7 +69,6 @@ private:
         QSet<quint32> concerned; // members the meeting concerned before the call
     };
 
-    void dispatch(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
     // Hands a request to the library.
     void run(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
     // Gives free password slots to the calls that wait, an address at a time.

@@ -22,7 +22,6 @@
 namespace {
 
 const char kModule[] = "RiloServer";
-const char kPrefix[] = "kivo_docs_";
 // Finished uploads a connection keeps for their state (the oldest go first).
 constexpr int kKeptUploads = 32;
 
@@ -65,13 +64,6 @@ RiloDocumentService::RiloDocumentService(RiloServer *server, qint64 maxFrameByte
 {
     m_pool.setMaxThreadCount(kConversionThreads);
     m_clock.start();
-    RiloServer::Dispatcher next = m_server->dispatcher();
-    m_server->setDispatcher([this, next](RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args) {
-        if (call.startsWith(QLatin1String(kPrefix)))
-            dispatch(c, id, call, args);
-        else if (next)
-            next(c, id, call, args);
-    });
     connect(m_server, &RiloServer::connectionClosed, this, &RiloDocumentService::onConnectionClosed);
     // An idle upload goes within a quarter of the idle time after it.
     m_idleSweep = new QTimer(this);

@@ -60,8 +60,8 @@ class RiloDocumentService : public QObject
 {
     Q_OBJECT
 public:
-    // Serves the document calls of the server; the other calls go on to its dispatcher.
-    // maxFrameBytes: the server's frame limit (parts are cut to fit in it).
+    // Serves the document calls of the server (those of kCallPrefix, routed here by the
+    // server's RiloRequestRouter). maxFrameBytes: the server's frame limit (parts are cut to fit in it).
     RiloDocumentService(RiloServer *server, qint64 maxFrameBytes, QObject *parent = nullptr);
     ~RiloDocumentService() override;
 
@@ -69,6 +69,10 @@ public:
     bool open(const QString &storeFolder, QString *error);
     // Stops the conversions under way and waits for them.
     void close();
+
+    static constexpr char kCallPrefix[] = "kivo_docs_";
+    // Serves one document call.
+    void dispatch(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
 
     static constexpr qint64 kLargestPart = 256 * 1024;
     static constexpr int kMaxUploads = 4;
@@ -100,7 +104,6 @@ private:
         QTimer *deadline = nullptr;
     };
 
-    void dispatch(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
     KivoAppDCAnswer uploadBegin(RiloServerConnection *c, const QVariantList &args);
     KivoAppDCAnswer uploadPart(RiloServerConnection *c, const QVariantList &args);
     KivoAppDCAnswer uploadEnd(RiloServerConnection *c, const QVariantList &args);

@@ -98,17 +98,6 @@ RiloRoomService::RiloRoomService(RiloServer *server, QObject *parent)
     , m_meetingLookup(storedMeeting)
     , m_nameLookup(storedName)
 {
-    const RiloServer::Dispatcher next = server->dispatcher();
-    server->setDispatcher([this, next](RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args) {
-        if (call.startsWith(QLatin1String("room_"))) {
-            serve(c, id, call, args);
-            return;
-        }
-        if (call == QLatin1String("kivo_appdc_conference_attend"))
-            noteAttend(c, id, args);
-        if (next)
-            next(c, id, call, args);
-    });
     connect(server, &RiloServer::connectionClosed, this, &RiloRoomService::onConnectionClosed);
     // An attend with the right password lets the connection in once the backend let it in.
     connect(server, &RiloServer::replied, this, [this](RiloServerConnection *c, qint64 id, int error) {
@@ -400,7 +389,7 @@ void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &c
     afterOutcome(roomId, outcome);
 }
 
-void RiloRoomService::noteAttend(RiloServerConnection *c, qint64 id, const QJsonArray &args)
+void RiloRoomService::noteAttend(RiloServerConnection *c, qint64 id, const QString &, const QJsonArray &args)
 {
     Meeting meeting;
     if (m_meetingLookup(args.at(0).toString().trimmed(), &meeting) && !meeting.over

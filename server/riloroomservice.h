@@ -115,9 +115,17 @@ public:
     static constexpr int kSaveRetryMs = 2000;
     static constexpr int kLongestRetryMs = 60000;
 
-    // Takes the "room_" calls off the server's dispatcher (set it up after the backend).
+    // The server's RiloRequestRouter brings it the calls of kCallPrefix (serve) and shows it
+    // the attends (noteAttend) before the backend serves them.
     explicit RiloRoomService(RiloServer *server, QObject *parent = nullptr);
     ~RiloRoomService() override;
+
+    static constexpr char kCallPrefix[] = "room_";
+    static constexpr char kAttendCall[] = "kivo_appdc_conference_attend";
+    // Serves one room intent.
+    void serve(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
+    // Takes note of an attend (its meeting and password) before the backend serves it.
+    void noteAttend(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
 
     // Default: the meetings and members of the backend's store.
     void setMeetingLookup(MeetingLookup lookup) { m_meetingLookup = std::move(lookup); }
@@ -202,9 +210,7 @@ private:
         QList<Change> passChanges;
     };
 
-    void serve(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
     void join(RiloServerConnection *c, qint64 id, const QJsonObject &args);
-    void noteAttend(RiloServerConnection *c, qint64 id, const QJsonArray &args);
     void answer(RiloServerConnection *c, qint64 id, const RiloRoom::Outcome &outcome);
     // The snapshot as it may be sent to a member (see above).
     QJsonObject fitSnapshot(const QString &roomId, QJsonObject snapshot) const;

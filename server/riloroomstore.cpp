@@ -2,6 +2,7 @@
 
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivojsonreader.h"
+#include "platform/localbackend/kivostoredialect.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QDateTime>
@@ -81,6 +82,50 @@ bool RiloRoomStore::write(const QString &roomId, const char *what, Write writes)
     const QString why = written ? db.lastError().text() : KivoLocalBackend::lastExecError();
     db.rollback();
     logRefused(roomId, what, why);
+    return false;
+}
+
+bool RiloRoomStore::createTables(QString *error)
+{
+    // Each room with its controls, sharing state and counters, its members, its chat, its
+    // sharing modules and the items drawn on its canvases. Members and items keep the order
+    // they came in ("entry").
+    const char *statements[] = {
+        "CREATE TABLE IF NOT EXISTS running_rooms (id TEXT PRIMARY KEY, host_id INTEGER NOT NULL,"
+        " waiting_room INTEGER NOT NULL DEFAULT 0, controls TEXT NOT NULL DEFAULT '{}',"
+        " sharing TEXT NOT NULL DEFAULT '{}', seq INTEGER NOT NULL DEFAULT 0,"
+        " next_message_id INTEGER NOT NULL DEFAULT 1, updated_ms INTEGER NOT NULL DEFAULT 0)",
+        "CREATE TABLE IF NOT EXISTS running_members (room_id TEXT NOT NULL, member_id INTEGER NOT NULL,"
+        " entry INTEGER NOT NULL, body TEXT NOT NULL, PRIMARY KEY (room_id, member_id))",
+        "CREATE TABLE IF NOT EXISTS running_chat (room_id TEXT NOT NULL, id INTEGER NOT NULL, body TEXT NOT NULL,"
+        " PRIMARY KEY (room_id, id))",
+        "CREATE TABLE IF NOT EXISTS running_modules (room_id TEXT NOT NULL, id INTEGER NOT NULL, body TEXT NOT NULL,"
+        " PRIMARY KEY (room_id, id))",
+        "CREATE TABLE IF NOT EXISTS running_canvas_items (room_id TEXT NOT NULL, canvas TEXT NOT NULL,"
+        " item_id TEXT NOT NULL, entry INTEGER NOT NULL, body TEXT NOT NULL, PRIMARY KEY (room_id, canvas, item_id))",
+    };
+    QSqlDatabase db = KivoLocalBackend::database();
+    // Servers that share a database make them one at a time.
+    bool made = db.isOpen() && db.transaction();
+    if (made) {
+        made = KivoStoreDialect::lockForMigration(db);
+        const KivoStoreDialect::Kind kind = KivoStoreDialect::kindOf(db);
+        for (const char *sql : statements) {
+            QSqlQuery q(db);
+            made = made && q.exec(KivoStoreDialect::schemaStatement(kind, QString::fromLatin1(sql)));
+            if (!made && error && error->isEmpty())
+                *error = q.lastError().text();
+        }
+        made = made && db.commit();
+        if (!made)
+            db.rollback();
+    }
+    if (made)
+        return true;
+    const QString why = error && !error->isEmpty() ? *error : db.lastError().text();
+    KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] the store's tables of running rooms cannot be made: %s", qUtf8Printable(why));
+    if (error)
+        *error = QStringLiteral("the store's tables of running rooms cannot be made: %1").arg(why);
     return false;
 }
 

@@ -13,6 +13,7 @@
 // writes in it stand or fall on their own, and none of them is in the store before the batch
 // is committed.
 // The store connection is the calling thread's (KivoLocalBackend); the store must be open.
+// The tables are this class's own (createTables): a client's store has none of them.
 
 #include "server/riloroom.h"
 
@@ -22,6 +23,10 @@
 class RiloRoomStore
 {
 public:
+    // Makes the store's tables of running rooms where they are missing (the server does it once
+    // its store is open, before anything else of this class is used); false with *error
+    // (logged) when they cannot be made.
+    bool createTables(QString *error = nullptr);
     // Writes one change of the room: the room's own record and what the events changed.
     bool record(const RiloRoom &room, const QList<RiloRoom::Event> &events);
     // Writes the whole room afresh (replacing whatever the store has of it).

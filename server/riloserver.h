@@ -73,12 +73,11 @@ public:
     // The cap a server of that config takes under the process's descriptor limit now.
     static int connectionCapFor(const RiloServerConfig &config);
 
-    // Serves the requests that passed the checks; without one every such request is answered
-    // "not signed in" (no session) or "not available".
+    // Serves the requests that passed the checks (rilo-server's is its RiloRequestRouter);
+    // without one every such request is answered "not signed in" (no session) or "not available".
     using Dispatcher = std::function<void(RiloServerConnection *connection, qint64 id, const QString &call,
                                           const QJsonArray &args)>;
     void setDispatcher(Dispatcher dispatcher) { m_dispatcher = std::move(dispatcher); }
-    Dispatcher dispatcher() const { return m_dispatcher; }
     // Calls a connection may make without a session (the sign-in calls).
     void setOpenCalls(const QStringList &calls) { m_openCalls = calls; }
     // A hello may name the session token of an earlier connection: true when it binds that

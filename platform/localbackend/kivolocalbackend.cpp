@@ -323,30 +323,11 @@ bool migration10(QSqlDatabase &db)
     return addColumn(db, QStringLiteral("documents"), QStringLiteral("uploader"), QStringLiteral("TEXT NOT NULL DEFAULT ''"));
 }
 
-// Version 11: the running meetings of rilo-server (its room service writes them as they change
-// and takes them up again when it starts): each room with its controls, sharing state and
-// counters, its members, its chat, its sharing modules and the items drawn on its canvases.
-// Members and items keep the order they came in ("entry").
-bool migration11(QSqlDatabase &db)
+// Version 11 made the tables of rilo-server's running meetings; the server's own room store
+// makes them now (RiloRoomStore::createTables), so a store that only a client opens has none.
+// Stores that went through it keep theirs.
+bool migration11(QSqlDatabase &)
 {
-    const char *statements[] = {
-        "CREATE TABLE IF NOT EXISTS running_rooms (id TEXT PRIMARY KEY, host_id INTEGER NOT NULL,"
-        " waiting_room INTEGER NOT NULL DEFAULT 0, controls TEXT NOT NULL DEFAULT '{}',"
-        " sharing TEXT NOT NULL DEFAULT '{}', seq INTEGER NOT NULL DEFAULT 0,"
-        " next_message_id INTEGER NOT NULL DEFAULT 1, updated_ms INTEGER NOT NULL DEFAULT 0)",
-        "CREATE TABLE IF NOT EXISTS running_members (room_id TEXT NOT NULL, member_id INTEGER NOT NULL,"
-        " entry INTEGER NOT NULL, body TEXT NOT NULL, PRIMARY KEY (room_id, member_id))",
-        "CREATE TABLE IF NOT EXISTS running_chat (room_id TEXT NOT NULL, id INTEGER NOT NULL, body TEXT NOT NULL,"
-        " PRIMARY KEY (room_id, id))",
-        "CREATE TABLE IF NOT EXISTS running_modules (room_id TEXT NOT NULL, id INTEGER NOT NULL, body TEXT NOT NULL,"
-        " PRIMARY KEY (room_id, id))",
-        "CREATE TABLE IF NOT EXISTS running_canvas_items (room_id TEXT NOT NULL, canvas TEXT NOT NULL,"
-        " item_id TEXT NOT NULL, entry INTEGER NOT NULL, body TEXT NOT NULL, PRIMARY KEY (room_id, canvas, item_id))",
-    };
-    for (const char *sql : statements) {
-        if (!run(db, QString::fromLatin1(sql)))
-            return false;
-    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 // answer came gets nothing (and nothing breaks).
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "server/rilobackendservice.h"
+#include "server/rilorequestrouter.h"
 #include "server/riloserver.h"
 #include "server/riloserverconfig.h"
 #include "server/riloserverconnection.h"
@@ -50,6 +51,9 @@ private slots:
         RiloServerConfig config;
         RiloServer server(config);
         RiloBackendService backend(&server);
+        RiloRequestRouter router(&server);
+        router.otherwise(&backend, &RiloBackendService::dispatch);
+        router.install();
         QString error;
         QVERIFY2(backend.open(dir.filePath(QStringLiteral("store")), &error), qPrintable(error));
 

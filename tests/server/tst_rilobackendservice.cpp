@@ -17,6 +17,7 @@
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "server/rilobackendservice.h"
+#include "server/rilorequestrouter.h"
 #include "server/riloserver.h"
 #include "server/riloserverconfig.h"
 #include "server/riloserverconnection.h"
@@ -143,6 +144,9 @@ void TestRiloBackendService::init()
         config.database = m_database;
     m_server = std::make_unique<RiloServer>(config);
     m_backend = std::make_unique<RiloBackendService>(m_server.get());
+    RiloRequestRouter router(m_server.get());
+    router.otherwise(m_backend.get(), &RiloBackendService::dispatch);
+    router.install();
     QString error;
     QVERIFY2(m_backend->open(config.store, config.database, &error), qPrintable(error));
     QVERIFY2(m_server->start(&error), qPrintable(error));
@@ -671,6 +675,9 @@ void TestRiloBackendService::aSignInThatWaitsTooLongIsBusy()
     config.attempts.enabled = false;
     m_server = std::make_unique<RiloServer>(config);
     m_backend = std::make_unique<RiloBackendService>(m_server.get());
+    RiloRequestRouter router(m_server.get());
+    router.otherwise(m_backend.get(), &RiloBackendService::dispatch);
+    router.install();
     QString error;
     QVERIFY2(m_backend->open(config.store, config.database, &error), qPrintable(error));
     QVERIFY2(m_server->start(&error), qPrintable(error));

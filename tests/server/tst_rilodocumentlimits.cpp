@@ -11,6 +11,7 @@
 #include "platform/oscompat/kivoprocess.h"
 #include "server/rilobackendservice.h"
 #include "server/rilodocumentservice.h"
+#include "server/rilorequestrouter.h"
 #include "server/riloserver.h"
 #include "server/riloserverconfig.h"
 #include "tests/support/kivologcapture.h"
@@ -150,9 +151,15 @@ void TestRiloDocumentLimits::initTestCase()
     config.documentQuotaBytes = kQuota;
     config.uploadIdleSeconds = kIdleSeconds;
     config.conversionSeconds = kConversionSeconds;
+    // The members of the demo company are this test's.
+    config.demoData = true;
     m_server = std::make_unique<RiloServer>(config);
     m_backend = std::make_unique<RiloBackendService>(m_server.get());
     m_documents = std::make_unique<RiloDocumentService>(m_server.get(), config.maxFrameBytes);
+    RiloRequestRouter router(m_server.get());
+    router.serve(QLatin1String(RiloDocumentService::kCallPrefix), m_documents.get(), &RiloDocumentService::dispatch);
+    router.otherwise(m_backend.get(), &RiloBackendService::dispatch);
+    router.install();
     QString error;
     QVERIFY2(m_backend->open(config.store, &error), qPrintable(error));
     QVERIFY2(m_documents->open(config.store, &error), qPrintable(error));

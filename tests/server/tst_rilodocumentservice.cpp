@@ -11,6 +11,7 @@
 #include "platform/localbackend/kivolocalbackend.h"
 #include "server/rilobackendservice.h"
 #include "server/rilodocumentservice.h"
+#include "server/rilorequestrouter.h"
 #include "server/riloserver.h"
 #include "server/riloserverconfig.h"
 #include "tests/support/kivotestwireclient.h"
@@ -76,6 +77,10 @@ void TestRiloDocumentService::initTestCase()
     m_server = std::make_unique<RiloServer>(config);
     m_backend = std::make_unique<RiloBackendService>(m_server.get());
     m_documents = std::make_unique<RiloDocumentService>(m_server.get(), config.maxFrameBytes);
+    RiloRequestRouter router(m_server.get());
+    router.serve(QLatin1String(RiloDocumentService::kCallPrefix), m_documents.get(), &RiloDocumentService::dispatch);
+    router.otherwise(m_backend.get(), &RiloBackendService::dispatch);
+    router.install();
     QString error;
     QVERIFY2(m_backend->open(config.store, &error), qPrintable(error));
     QVERIFY2(m_documents->open(config.store, &error), qPrintable(error));

@@ -14,6 +14,7 @@
 // from Janus, Janus stalled); without Janus meetings run as before.
 #include "server/rilojanusrooms.h"
 #include "server/riloroomservice.h"
+#include "server/rilorequestrouter.h"
 #include "server/riloserver.h"
 #include "server/riloserverconfig.h"
 #include "server/riloserverconnection.h"
@@ -199,6 +200,9 @@ std::unique_ptr<RiloServer> roomServer(RiloJanusRooms *media, std::unique_ptr<Ri
         return c->memberId != 0;
     });
     *service = std::make_unique<RiloRoomService>(server.get());
+    RiloRequestRouter router(server.get());
+    router.serve(QLatin1String(RiloRoomService::kCallPrefix), service->get(), &RiloRoomService::serve);
+    router.install();
     (*service)->setMeetingLookup([](const QString &meeting, RiloRoomService::Meeting *out) {
         out->id = meeting;
         out->hostId = 1;

@@ -7,6 +7,7 @@
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "server/riloroom.h"
 #include "server/riloroomservice.h"
+#include "server/rilorequestrouter.h"
 #include "server/riloserver.h"
 #include "server/riloserverconnection.h"
 #include "tests/support/kivoscopedtimescale.h"
@@ -182,11 +183,6 @@ void TestRiloRoomService::start(const RiloServerConfig &config)
     m_rooms.reset();
     m_server = std::make_unique<RiloServer>(config);
     m_passedOn = 0;
-    // Stands in for the backend: takes every other call, counts it.
-    m_server->setDispatcher([this](RiloServerConnection *c, qint64 id, const QString &, const QJsonArray &) {
-        ++m_passedOn;
-        m_server->reply(c, id, KivoAppDCAnswer());
-    });
     // The session of a hello "member-N" is member N's.
     m_server->setResumer([](RiloServerConnection *c, const QByteArray &token) {
         if (!token.startsWith("member-"))
@@ -195,6 +191,15 @@ void TestRiloRoomService::start(const RiloServerConfig &config)
         return c->memberId != 0;
     });
     m_rooms = std::make_unique<RiloRoomService>(m_server.get());
+    RiloRequestRouter router(m_server.get());
+    router.serve(QLatin1String(RiloRoomService::kCallPrefix), m_rooms.get(), &RiloRoomService::serve);
+    router.watch(QLatin1String(RiloRoomService::kAttendCall), m_rooms.get(), &RiloRoomService::noteAttend);
+    // Stands in for the backend: takes every other call, counts it.
+    router.otherwise([this](RiloServerConnection *c, qint64 id, const QString &, const QJsonArray &) {
+        ++m_passedOn;
+        m_server->reply(c, id, KivoAppDCAnswer());
+    });
+    router.install();
     m_rooms->setMeetingLookup([](const QString &meeting, RiloRoomService::Meeting *out) {
         if (meeting == QLatin1String("locked-by-password") || meeting == QLatin1String("over")) {
             out->id = meeting;

@@ -20,6 +20,7 @@
 #include "server/riloroom.h"
 #include "server/riloroomservice.h"
 #include "server/riloroomstore.h"
+#include "server/rilorequestrouter.h"
 #include "server/riloserver.h"
 #include "server/riloserverconnection.h"
 #include "tests/support/kivologcapture.h"
@@ -174,6 +175,7 @@ void TestRiloRoomStore::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(KivoLocalBackend::open(m_dir.filePath(QStringLiteral("store"))));
+    QVERIFY(m_store.createTables());
 }
 
 void TestRiloRoomStore::cleanup()
@@ -195,14 +197,18 @@ bool TestRiloRoomStore::startServer()
     config.requestsPerSecond = 500;
     config.requestBurst = 1000;
     m_server = std::make_unique<RiloServer>(config);
-    m_server->setDispatcher([this](RiloServerConnection *c, qint64 id, const QString &, const QJsonArray &) {
-        m_server->reply(c, id, KivoAppDCAnswer());
-    });
     m_server->setResumer([](RiloServerConnection *c, const QByteArray &token) {
         c->memberId = token.startsWith("member-") ? token.mid(7).toUInt() : 0;
         return c->memberId != 0;
     });
     m_rooms = std::make_unique<RiloRoomService>(m_server.get());
+    RiloRequestRouter router(m_server.get());
+    router.serve(QLatin1String(RiloRoomService::kCallPrefix), m_rooms.get(), &RiloRoomService::serve);
+    router.watch(QLatin1String(RiloRoomService::kAttendCall), m_rooms.get(), &RiloRoomService::noteAttend);
+    router.otherwise([this](RiloServerConnection *c, qint64 id, const QString &, const QJsonArray &) {
+        m_server->reply(c, id, KivoAppDCAnswer());
+    });
+    router.install();
     m_rooms->setMeetingLookup([this](const QString &meeting, RiloRoomService::Meeting *out) {
         if (m_unreadable.contains(meeting)) {
             out->unreadable = true;

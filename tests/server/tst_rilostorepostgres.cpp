@@ -141,7 +141,10 @@ QString TestRiloStorePostgres::openStore(bool postgres, const QString &name)
     }
     if (!KivoLocalBackend::open(m_dir.filePath(name + (postgres ? QStringLiteral("-pg") : QStringLiteral("-sqlite")))))
         return KivoLocalBackend::openError();
-    return QString();
+    // The running rooms' tables, as rilo-server makes them.
+    QString error;
+    RiloRoomStore().createTables(&error);
+    return error;
 }
 
 void TestRiloStorePostgres::emptyDatabaseGetsTheSchemaOnce()

@@ -14,6 +14,7 @@
 #include "server/rilobackendservice.h"
 #include "server/rilodocumentservice.h"
 #include "server/rilojanusrooms.h"
+#include "server/rilorequestrouter.h"
 #include "server/riloroomservice.h"
 #include "server/riloroomstore.h"
 #include "server/riloserver.h"
@@ -174,7 +175,7 @@ Environment *environment()
         e->opener = new RiloBackendService(e->openerServer);
         QString error;
         KivoAppDCTesting::setDeterministic(true);
-        if (!e->opener->open(e->store, &error))
+        if (!e->opener->open(e->store, &error) || !RiloRoomStore().createTables(&error))
             return e;
         // The store goes with the process: its commits need not wait for the disk (a wait for
         // each of the many writes of an input made the target run one input a second).
@@ -288,18 +289,23 @@ public:
         , m_backend(&m_server)
         , m_rooms(&m_server)
         , m_documents(&m_server, config().maxFrameBytes)
+        , m_router(&m_server)
     {
         m_rooms.setStore(&m_store);
         m_rooms.setMediaRooms(env->media);
         QString error;
         m_documents.open(env->store, &error);
+        // The server's routes, as the program sets them up.
+        m_router.serve(QLatin1String(RiloRoomService::kCallPrefix), &m_rooms, &RiloRoomService::serve);
+        m_router.serve(QLatin1String(RiloDocumentService::kCallPrefix), &m_documents, &RiloDocumentService::dispatch);
+        m_router.watch(QLatin1String(RiloRoomService::kAttendCall), &m_rooms, &RiloRoomService::noteAttend);
+        m_router.otherwise(&m_backend, &RiloBackendService::dispatch);
         // The last word on who reaches the services: every call that arrives there.
-        const RiloServer::Dispatcher next = m_server.dispatcher();
         const QStringList open = KivoAppDCCalls::openCalls();
-        m_server.setDispatcher([next, open](RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args) {
+        m_server.setDispatcher([this, open](RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args) {
             if (c->memberId == 0 && !open.contains(call))
                 KivoFuzzRule::broken("call served without a session", call);
-            next(c, id, call, args);
+            m_router.dispatch(c, id, call, args);
         });
         seedMeetings();
         m_rooms.restoreRooms();
@@ -508,6 +514,7 @@ private:
     RiloRoomStore m_store;
     RiloRoomService m_rooms;
     RiloDocumentService m_documents;
+    RiloRequestRouter m_router;
     std::array<Peer, 3> m_peers;
     std::array<QByteArray, kMembers + 1> m_tokens;
     qint64 m_activity = 0;

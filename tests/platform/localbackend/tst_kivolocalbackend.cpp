@@ -42,6 +42,8 @@ void TestKivoLocalBackend::migratesEmptyFileAndSeeds()
     QCOMPARE(company.value("name").toString(), QStringLiteral("Rilo Demo Company"));
     QVERIFY(KivoLocalBackend::rows(QStringLiteral("SELECT id FROM departments")).size() >= 3);
     QVERIFY(KivoLocalBackend::rows(QStringLiteral("SELECT id FROM members")).size() >= 3);
+    // The tables of the server's running meetings are the server's own, not a client's.
+    QVERIFY(KivoLocalBackend::database().tables().filter(QStringLiteral("running_")).isEmpty());
 }
 
 void TestKivoLocalBackend::reopeningKeepsData()

@@ -29,6 +29,7 @@
 
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
+#include "server/rilorequestrouter.h"
 #include "server/riloroomservice.h"
 #include "server/riloroomstore.h"
 #include "server/riloserver.h"
@@ -67,7 +68,7 @@ public:
         m_thread.start();
         QUrl url;
         QMetaObject::invokeMethod(m_context, [this, &url, storeFolder] {
-            if (!storeFolder.isEmpty() && !KivoLocalBackend::open(storeFolder))
+            if (!storeFolder.isEmpty() && (!KivoLocalBackend::open(storeFolder) || !m_store.createTables()))
                 return;
             RiloServerConfig config;
             config.address = QHostAddress(QHostAddress::LocalHost);
@@ -80,6 +81,9 @@ public:
                 return c->memberId != 0;
             });
             auto *rooms = new RiloRoomService(m_server, m_context);
+            RiloRequestRouter router(m_server);
+            router.serve(QLatin1String(RiloRoomService::kCallPrefix), rooms, &RiloRoomService::serve);
+            router.install();
             rooms->setMeetingLookup([](const QString &, RiloRoomService::Meeting *out) {
                 out->id = QStringLiteral("bench");
                 out->hostId = 1;
