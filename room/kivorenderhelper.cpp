@@ -5,9 +5,13 @@
 
 #include <QAbstractScrollArea>
 #include <QGraphicsScene>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 constexpr const char *kModule = "RenderHelper";
@@ -16,14 +20,22 @@ constexpr const char *kModule = "RenderHelper";
 KivoRenderHelper::KivoRenderHelper(QObject *parent)
     : QObject(nullptr)
     , m_timer(new QTimer(this))
+    , m_refreshTimer(new QTimer(this))
 {
     Q_UNUSED(parent);
+    m_timer->setObjectName(QStringLiteral("renderTimer"));
     connect(m_timer, &QTimer::timeout, this, &KivoRenderHelper::renderTimeout);
+    m_refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
+    m_refreshTimer->setSingleShot(true);
+    m_refreshTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_refreshTimer, &QTimer::timeout, this, &KivoRenderHelper::refreshPass);
 }
 
 KivoRenderHelper::~KivoRenderHelper()
 {
     m_timer->stop();
+    m_refreshTimer->stop();
+    m_arrived.clear();
     m_widgets.clear();
     m_scenes.clear();
 }
@@ -40,6 +52,8 @@ void KivoRenderHelper::addWidget(QObject *object)
         KIVO_LOG(kModule, "[%s][%s] add widget: %p, %s", static_cast<void *>(widget),
                  widget->objectName().toUtf8().constData());
         m_widgets.append(widget);
+        if (widget->metaObject()->indexOfSignal("frameArrived()") >= 0)
+            connect(widget, SIGNAL(frameArrived()), this, SLOT(onFrameArrived()));
     } else if (auto *scene = qobject_cast<QGraphicsScene *>(object)) {
         for (const QPointer<QGraphicsScene> &each : qAsConst(m_scenes)) {
             if (each == scene)
@@ -60,6 +74,53 @@ bool KivoRenderHelper::isTicking() const
     return m_timer->isActive();
 }
 
+int KivoRenderHelper::refreshInterval() const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal rate = screen ? screen->refreshRate() : 0;
+    if (rate < 20 || rate > 500)
+        return 16;
+    return qMax(1, qRound(1000 / rate));
+}
+
+void KivoRenderHelper::onFrameArrived()
+{
+    auto *widget = qobject_cast<QWidget *>(sender());
+    if (!widget)
+        return;
+    if (!m_arrived.contains(widget))
+        m_arrived.append(widget);
+    if (m_refreshTimer->isActive())
+        return;
+    const qint64 since = m_lastPass.isValid() ? m_lastPass.elapsed() : refreshInterval();
+    m_refreshTimer->start(int(qMax<qint64>(0, refreshInterval() - since)));
+}
+
+void KivoRenderHelper::refreshPass()
+{
+    m_lastPass.start();
+    const QVector<QPointer<QWidget>> arrived = std::exchange(m_arrived, {});
+    for (const QPointer<QWidget> &widget : arrived) {
+        if (widget && widget->isVisible() && widget->property("render_enable").toBool())
+            repaint(widget);
+    }
+}
+
+void KivoRenderHelper::repaint(QWidget *widget)
+{
+    // A player brings its placeholder and overlay up to date and repaints its video only when
+    // its source has a newer frame (painting itself changes no widget); the meeting layer's
+    // players repaint themselves (null before that layer is loaded).
+    IKivoSettingsMeetingHooks *meeting = IKivoSettingsMeetingHooks::registered();
+    if (meeting && meeting->renderTick(widget))
+        return;
+    // A view paints in its viewport.
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(widget))
+        area->viewport()->update();
+    else
+        widget->update();
+}
+
 void KivoRenderHelper::renderTimeout()
 {
     for (int i = 0; i < m_scenes.size();) {
@@ -70,8 +131,6 @@ void KivoRenderHelper::renderTimeout()
         m_scenes.at(i)->update();
         ++i;
     }
-    // The meeting layer's players repaint themselves (null before that layer is loaded).
-    IKivoSettingsMeetingHooks *meeting = IKivoSettingsMeetingHooks::registered();
     for (int i = 0; i < m_widgets.size();) {
         QWidget *widget = m_widgets.at(i);
         if (!widget) {
@@ -81,14 +140,9 @@ void KivoRenderHelper::renderTimeout()
         ++i;
         if (!widget->isVisible() || !widget->property("render_enable").toBool())
             continue;
-        // A player brings its placeholder and overlay up to date and repaints its video only
-        // when its source has a newer frame (painting itself changes no widget).
-        if (meeting && meeting->renderTick(widget))
+        // A widget whose frame arrived is repainted by the pass already on its way.
+        if (m_refreshTimer->isActive() && m_arrived.contains(widget))
             continue;
-        // A view paints in its viewport.
-        if (auto *area = qobject_cast<QAbstractScrollArea *>(widget))
-            area->viewport()->update();
-        else
-            widget->update();
+        repaint(widget);
     }
 }

@@ -4,8 +4,15 @@
 // visible and carries the dynamic property "render_enable" set to true; a video player only when
 // its source has a frame it has not painted yet (the meeting layer, which owns the players, takes
 // their repaint through IKivoSettingsMeetingHooks::renderTick). Entries are held weakly and
-// dropped on the tick after their object is destroyed. GUI thread only.
+// dropped on the tick after their object is destroyed.
+//
+// A registered widget that has a frameArrived() signal (a video player) is also repainted when
+// a frame arrives, without waiting for a tick: arrivals are gathered and repainted together in
+// one pass, at once when the last pass is at least one display refresh ago, else when that
+// refresh is over, so that the widgets are repainted at most once per display refresh however
+// many frames arrive. A tick leaves a widget waiting for such a pass to it. GUI thread only.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QVector>
@@ -27,14 +34,27 @@ public:
     void addWidget(QObject *object);
 
     bool isTicking() const;
+    // The time between two display refreshes of the primary screen (60 per second when the
+    // screen does not say), in milliseconds.
+    int refreshInterval() const;
 
 protected slots:
     // One repaint pass: scenes first, then widgets.
     void renderTimeout();
 
+private slots:
+    void onFrameArrived();
+    // Repaints the widgets whose frames arrived since the last pass.
+    void refreshPass();
+
 private:
+    void repaint(QWidget *widget);
+
     int m_frameRate = 15;
     QVector<QPointer<QWidget>> m_widgets;
     QVector<QPointer<QGraphicsScene>> m_scenes;
     QTimer *m_timer = nullptr;
+    QVector<QPointer<QWidget>> m_arrived;
+    QTimer *m_refreshTimer = nullptr;
+    QElapsedTimer m_lastPass;
 };

@@ -61,7 +61,7 @@ void KivoVideoSourceModel::setStaticFrame(bool isStatic, const QImage &image)
     if (!image.isNull()) {
         d->frame = image;
         d->timestamp = 0;
-        ++d->frameSerial;
+        d->advanceFrameSerial();
     }
 }
 
@@ -207,7 +207,7 @@ bool KivoVideoSourceModel::isMirrored() const
 void KivoVideoSourceModel::setMirrored(bool mirrored)
 {
     if (d->mirrored != mirrored)
-        ++d->frameSerial;
+        d->advanceFrameSerial();
     d->mirrored = mirrored;
 }
 
@@ -246,7 +246,7 @@ bool KivoVideoSourceModel::isPresenting() const
 void KivoVideoSourceModel::setPresenting(bool presenting)
 {
     if (d->presenting != presenting)
-        ++d->frameSerial;
+        d->advanceFrameSerial();
     d->presenting = presenting;
 }
 
@@ -254,7 +254,7 @@ void KivoVideoSourceModel::setFrame(const QImage &frame, qint64 timestamp)
 {
     d->frame = frame;
     d->timestamp = timestamp;
-    ++d->frameSerial;
+    d->advanceFrameSerial();
     if (frame.isNull())
         d->quality = 3;
     else

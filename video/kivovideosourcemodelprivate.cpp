@@ -31,6 +31,12 @@ bool KivoVideoSourceModelPrivate::allPlayersSmall() const
     return true;
 }
 
+void KivoVideoSourceModelPrivate::advanceFrameSerial()
+{
+    ++frameSerial;
+    emit frameSerialAdvanced_p();
+}
+
 void KivoVideoSourceModelPrivate::addPlayerSmallRenderZoneFlag(quint64 playerId, bool small)
 {
     const bool before = allPlayersSmall();

@@ -25,6 +25,8 @@ public:
     void addPlayerSmallRenderZoneFlag(quint64 playerId, bool small);
     void removePlayerSmallRenderZoneFlag(quint64 playerId);
     bool allPlayersSmall() const;
+    // Grows frameSerial by one and says so (frameSerialAdvanced_p).
+    void advanceFrameSerial();
 
     KivoVideoSourceModel *q;
     QImage frame;
@@ -54,4 +56,6 @@ signals:
     void descriptionChanged_p(QString desc);
     void backgroundIconChanged_p(QString iconName);
     void resolutionChanged_p(QSize resolution);
+    // What the source shows may have changed (a frame arrived, presenting, mirroring).
+    void frameSerialAdvanced_p();
 };

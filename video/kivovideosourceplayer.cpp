@@ -121,6 +121,8 @@ void KivoVideoSourcePlayer::attach(QSharedPointer<KivoVideoSourceModel> source)
                  : KivoThemer::instance()->truncateIcon(source->backgroundIcon(), QIcon::Normal);
     connect(source->privateModel(), &KivoVideoSourceModelPrivate::backgroundIconChanged_p, this,
             &KivoVideoSourcePlayer::onSourceBackgroundIconChanged);
+    connect(source->privateModel(), &KivoVideoSourceModelPrivate::frameSerialAdvanced_p, this,
+            &KivoVideoSourcePlayer::onSourceFrameArrived);
     if (isVisible())
         setRenderZoneFlag(width() * height() <= kSmallRenderZonePixels, true);
     if (KivoVideoSourcePlayerSurface *surface = overlay()) {
@@ -154,6 +156,8 @@ void KivoVideoSourcePlayer::dettach()
         KivoVideoSourceModelPrivate *model = m_source->privateModel();
         disconnect(model, &KivoVideoSourceModelPrivate::backgroundIconChanged_p, this,
                    &KivoVideoSourcePlayer::onSourceBackgroundIconChanged);
+        disconnect(model, &KivoVideoSourceModelPrivate::frameSerialAdvanced_p, this,
+                   &KivoVideoSourcePlayer::onSourceFrameArrived);
         disconnect(model, &KivoVideoSourceModelPrivate::descriptionChanged_p, this,
                    &KivoVideoSourcePlayer::setSourceDisplayName);
         if (QAction *close = m_source->closeAction()) {
@@ -381,6 +385,12 @@ bool KivoVideoSourcePlayer::latestFrame(QImage &frame)
 quint64 KivoVideoSourcePlayer::drawnFrameCount() const
 {
     return m_drawnFrames;
+}
+
+void KivoVideoSourcePlayer::onSourceFrameArrived()
+{
+    if (m_renderEnabled && isVisible())
+        emit frameArrived();
 }
 
 void KivoVideoSourcePlayer::renderTick()

@@ -4,14 +4,15 @@
 // a placeholder widget or the source's background icon. Its scene is normally the seat overlay.
 // It tells its source whether it is a small render zone (at most 640 x 360 painted pixels; a
 // hidden player counts as small) and offers the seat's context menu. Frames are pulled when the
-// render timer ticks: the tick first brings the placeholder and the overlay up to date
+// render helper asks: it first brings the placeholder and the overlay up to date
 // (syncWithSource), then repaints the video only when the source has a frame newer than the one
-// painted (renderTick). A paint of part of the view (an overlay item changed) shows the frame the
-// last paint showed, so the view never shows two frames at once; only a frame newer than that
-// is taken in a partial paint too (a view shown in part never gets a whole paint), and the rest
-// of the view is repainted after it. Painting itself never
-// touches widgets: a widget changed while painting asks for the next paint, and inside a proxied
-// page that never ends. GUI thread only.
+// painted (renderTick). A shown player says when its source has something new to show
+// (frameArrived), and the render helper asks at its next display refresh; its timer asks too.
+// A paint of part of the view (an overlay item changed) shows the frame the last paint showed,
+// so the view never shows two frames at once; only a frame newer than that is taken in a partial
+// paint too (a view shown in part never gets a whole paint), and the rest of the view is
+// repainted after it. Painting itself never touches widgets: a widget changed while painting
+// asks for the next paint, and inside a proxied page that never ends. GUI thread only.
 
 #include "video/kivovideosourcemodel.h"
 
@@ -75,6 +76,9 @@ public:
 
 signals:
     void videoFrameRectFUpdated(QRectF rect);
+    // The source has something new to show and the player is shown with rendering on; the
+    // render helper answers with a renderTick at its next display refresh.
+    void frameArrived();
 
 public slots:
     void setSourceDisplayName(QString name);
@@ -98,6 +102,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    void onSourceFrameArrived();
     KivoVideoSourcePlayerSurface *overlay() const;
     bool updateFrameRect(const QRectF &viewRect, const QImage &frame);
     bool pullFrame(QImage &frame) const;

@@ -1,6 +1,7 @@
 // The render timer: registration once, weak entries dropped on the next tick, repaints only of
 // visible widgets that carry "render_enable", of players only when their source has a new
-// frame, scenes updated, and the player's registration.
+// frame, scenes updated, and the player's registration. A player is also repainted when its
+// frame arrives, without a tick, and at most once per display refresh.
 
 #include "room/kivorenderhelper.h"
 #include "services/kivoappmiscservice.h"
@@ -10,6 +11,7 @@
 #include "video/kivoroomvideoseatcell.h"
 #include "video/kivovideosourceplayer.h"
 
+#include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QSignalSpy>
 #include <QTimer>
@@ -96,7 +98,7 @@ private slots:
         helper.addWidget(nullptr);
         QCOMPARE(log.matching("[RenderHelper][KivoRenderHelper::addWidget] add widget: ").size(), 3);
         QVERIFY(helper.isTicking());
-        const QTimer *timer = helper.findChild<QTimer *>();
+        const QTimer *timer = helper.findChild<QTimer *>(QStringLiteral("renderTimer"));
         QVERIFY(timer);
         QCOMPARE(timer->interval(), 66);
 
@@ -181,8 +183,8 @@ private slots:
             first->setFrame(frame(Qt::red), round);
             second->setFrame(frame(Qt::blue), round);
             tick(helper);
-            QCOMPARE(firstPaints.paints, before[0] + 1);
-            QCOMPARE(secondPaints.paints, before[1] + 1);
+            QTRY_COMPARE(firstPaints.paints, before[0] + 1);
+            QTRY_COMPARE(secondPaints.paints, before[1] + 1);
             // Nothing new: the next ticks paint nothing.
             tick(helper);
             tick(helper);
@@ -194,8 +196,68 @@ private slots:
         const quint64 drawn = cell->player()->drawnFrameCount();
         first->setFrame(frame(Qt::green), 9);
         tick(helper);
+        QTRY_COMPARE(cell->player()->drawnFrameCount(), drawn + 1);
         QCOMPARE(secondPaints.paints, still);
-        QCOMPARE(cell->player()->drawnFrameCount(), drawn + 1);
+    }
+
+    void aFrameIsPaintedWhenItArrivesAtMostOncePerRefresh()
+    {
+        KivoRenderHelper helper(nullptr);
+        KivoRoomVideoSeatCell cell(0, nullptr);
+        cell.resize(320, 180);
+        auto source = QSharedPointer<PresentingSource>::create();
+        cell.attachSource(source);
+        cell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cell));
+        KivoVideoSourcePlayer *player = cell.player();
+        helper.addWidget(player);
+        // No tick comes: whatever is painted is painted because a frame arrived.
+        QTimer *timer = helper.findChild<QTimer *>(QStringLiteral("renderTimer"));
+        QVERIFY(timer);
+        timer->stop();
+        const QTimer *refresh = helper.findChild<QTimer *>(QStringLiteral("refreshTimer"));
+        QVERIFY(refresh);
+        QVERIFY(helper.refreshInterval() >= 2 && helper.refreshInterval() <= 50);
+
+        quint64 drawn = player->drawnFrameCount();
+        source->setFrame(frame(Qt::gray), 0);
+        QTRY_COMPARE(player->drawnFrameCount(), drawn + 1);
+
+        // Frames that arrive before the next refresh are painted together, the latest shown.
+        QTRY_VERIFY(!refresh->isActive());
+        QCoreApplication::processEvents();
+        drawn = player->drawnFrameCount();
+        const QColor colors[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta};
+        for (const QColor &color : colors)
+            source->setFrame(frame(color), 1);
+        QTRY_COMPARE(player->drawnFrameCount(), drawn + 1);
+        QTRY_VERIFY(!refresh->isActive());
+        QCoreApplication::processEvents();
+        QCOMPARE(player->drawnFrameCount(), drawn + 1);
+
+        // Frames coming as fast as they can are painted at most once per display refresh.
+        drawn = player->drawnFrameCount();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        int frames = 0;
+        while (player->drawnFrameCount() < drawn + 5 && elapsed.elapsed() < 10000) {
+            for (int i = 0; i < 3; ++i)
+                source->setFrame(frame(QColor::fromHsv(frames++ % 360, 200, 200)), frames);
+            QCoreApplication::processEvents();
+        }
+        const qint64 paints = qint64(player->drawnFrameCount() - drawn);
+        QCOMPARE(paints, 5);
+        QVERIFY2(paints <= elapsed.elapsed() / helper.refreshInterval() + 1,
+                 qPrintable(QStringLiteral("%1 paints in %2 ms").arg(paints).arg(elapsed.elapsed())));
+        QVERIFY(frames > paints);
+
+        // A hidden player is not painted when its frame arrives.
+        cell.hide();
+        drawn = player->drawnFrameCount();
+        source->setFrame(frame(Qt::cyan), 2);
+        QTRY_VERIFY(!refresh->isActive());
+        QCoreApplication::processEvents();
+        QCOMPARE(player->drawnFrameCount(), drawn);
     }
 };
 

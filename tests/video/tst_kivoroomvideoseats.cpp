@@ -351,7 +351,7 @@ private slots:
             KivoRoomEngineMediaTesting::settle();
             for (int tick = 0; tick < 3; ++tick)
                 renderTick(helper);
-            QCOMPARE(first.whole, frame);
+            QTRY_COMPARE(first.whole, frame);
             QCOMPARE(players[0]->drawnFrameCount(), drawn[0] + frame);
             QCOMPARE(counting.at(0)->pulls, pulls[0] + frame);
         }
@@ -387,7 +387,7 @@ private slots:
         QTRY_COMPARE(counting.at(1)->soundLevel(), 10);
         for (int tick = 0; tick < 3; ++tick)
             renderTick(helper);
-        QCOMPARE(second.whole, 1);
+        QTRY_COMPARE(second.whole, 1);
         QCOMPARE(second.part, parts);
         QVERIFY(overlay->levelSteps() > 2 && overlay->levelSteps() < loud);
 
