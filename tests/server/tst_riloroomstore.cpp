@@ -13,7 +13,10 @@
 // the commit of a pass fails, nothing of it is told before the room is in the store: written
 // again on its own, or else taken back and answered with the store's error (a leaving stands);
 // the other rooms of the pass stand on their own, what was read of a room taken back is read
-// anew, and a connection closed meanwhile leaves nothing to a new one at its address.
+// anew, and a connection closed meanwhile leaves nothing to a new one at its address. The
+// changes of several members in several rooms read in one pass go in one transaction: another
+// connection to the store sees none of them before the first answer and all of them with it;
+// when that commit fails, every one of them is answered with the store's error and none is told.
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
@@ -30,9 +33,12 @@
 #include "tests/support/kivotestwireclient.h"
 
 #include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -82,10 +88,16 @@ public:
     Seated(RiloServer *server, quint32 id)
         : m_server(server)
         , m_received(std::make_shared<QList<QJsonObject>>())
+        , m_watch(std::make_shared<std::function<void()>>())
     {
         RiloServerConnection::Outlet outlet;
         const auto received = m_received;
-        outlet.send = [received](const QByteArray &frame) { received->append(QJsonDocument::fromJson(frame).object()); };
+        const auto watch = m_watch;
+        outlet.send = [received, watch](const QByteArray &frame) {
+            received->append(QJsonDocument::fromJson(frame).object());
+            if (*watch)
+                (*watch)();
+        };
         m_connection = new RiloServerConnection(QStringLiteral("127.0.0.%1:4000").arg(id), outlet, 500, 1000);
         server->addConnection(m_connection);
         server->readMessage(m_connection,
@@ -98,6 +110,8 @@ public:
         return id;
     }
     RiloServerConnection *connection() const { return m_connection; }
+    // Called with each frame the member gets, once it is in received.
+    void watch(std::function<void()> f) { *m_watch = std::move(f); }
     bool answered(qint64 id) const { return !answer(id).isEmpty(); }
     // The answer's code (none while unanswered).
     int code(qint64 id) const { return answer(id).value(QStringLiteral("error")).toInt(kUnanswered); }
@@ -123,6 +137,7 @@ private:
     RiloServer *m_server;
     RiloServerConnection *m_connection;
     std::shared_ptr<QList<QJsonObject>> m_received;
+    std::shared_ptr<std::function<void()>> m_watch;
     qint64 m_nextId = 1;
 };
 
@@ -155,6 +170,8 @@ private slots:
     void aBatchKeepsTheRoomsTheStoreTakes_data();
     void aBatchKeepsTheRoomsTheStoreTakes();
     void anEndedRoomLeavesTheStoreOnceItCan();
+    void aPassIsStoredInOneTransactionBeforeAnyOfItIsTold_data();
+    void aPassIsStoredInOneTransactionBeforeAnyOfItIsTold();
     void aPassTheStoreDidNotCommitIsToldOnlyOnceStored_data();
     void aPassTheStoreDidNotCommitIsToldOnlyOnceStored();
     void aConnectionClosedInAPassTakenBackIsForgotten();
@@ -484,6 +501,101 @@ void TestRiloRoomStore::anEndedRoomLeavesTheStoreOnceItCan()
     // A server started afterwards has no such room.
     QVERIFY(startServer());
     QVERIFY(!m_rooms->room(QStringLiteral("m6")));
+}
+
+void TestRiloRoomStore::aPassIsStoredInOneTransactionBeforeAnyOfItIsTold_data()
+{
+    QTest::addColumn<bool>("commitFails");
+    QTest::newRow("the store takes the pass") << false;
+    QTest::newRow("the store refuses the pass's commit") << true;
+}
+
+void TestRiloRoomStore::aPassIsStoredInOneTransactionBeforeAnyOfItIsTold()
+{
+    QFETCH(bool, commitFails);
+    const KivoScopedTimeScale fast(0.02);
+    QVERIFY(startServer());
+    const QString room = QStringLiteral("m10");
+    const QString otherRoom = QStringLiteral("m11");
+    Seated host(m_server.get(), kHost);
+    Seated attendee(m_server.get(), kAttendee);
+    Seated other(m_server.get(), kOutsider);
+    for (Seated *member : {&host, &attendee, &other}) {
+        const qint64 join = member->send(QStringLiteral("room_join"), {{"room", member == &other ? otherRoom : room}});
+        QTRY_COMPARE(member->code(join), 0);
+    }
+    const int heardBefore = host.events().size() + attendee.events().size() + other.events().size();
+
+    // Another connection to the same store: it sees only what was committed.
+    const QString observerName = QStringLiteral("observer");
+    {
+        QSqlDatabase observer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), observerName);
+        observer.setDatabaseName(KivoLocalBackend::database().databaseName());
+        QVERIFY(observer.open());
+    }
+    auto closeObserver = qScopeGuard([&] { QSqlDatabase::removeDatabase(observerName); });
+    const auto stored = [&] {
+        QSqlQuery q(QSqlDatabase::database(observerName, false));
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM running_chat WHERE body LIKE '%in one pass%'")) || !q.next())
+            return -1;
+        return q.value(0).toInt();
+    };
+    // What the store holds of the pass whenever a member is sent anything.
+    QList<int> storedWhenTold;
+    for (Seated *member : {&host, &attendee, &other})
+        member->watch([&] { storedWhenTold << stored(); });
+
+    if (commitFails)
+        QVERIFY(KivoStoreCommitFault::arm(KivoStoreCommitFault::Reach::Every));
+    auto disarm = qScopeGuard([] { KivoStoreCommitFault::disarm(); });
+    // Several members' changes in two rooms, read in one pass.
+    const QList<QPair<Seated *, qint64>> asked{
+        {&host, host.send(QStringLiteral("room_chat"), {{"text", "in one pass 1"}})},
+        {&attendee, attendee.send(QStringLiteral("room_chat"), {{"text", "in one pass 2"}})},
+        {&attendee, attendee.send(QStringLiteral("room_mute"), {{"user", QString::number(kAttendee)}, {"mute", false}})},
+        {&host, host.send(QStringLiteral("room_chat"), {{"text", "in one pass 3"}})},
+        {&other, other.send(QStringLiteral("room_chat"), {{"text", "in one pass 4"}})},
+    };
+    // Written into one transaction still open: nobody has been told anything of it, and the
+    // store shows nothing of it to others.
+    QVERIFY(m_store.inBatch());
+    QCOMPARE(stored(), 0);
+    QVERIFY(storedWhenTold.isEmpty());
+    for (const auto &a : asked)
+        QVERIFY(!a.first->answered(a.second));
+
+    QTRY_VERIFY(std::all_of(asked.begin(), asked.end(), [](const QPair<Seated *, qint64> &a) { return a.first->answered(a.second); }));
+    QVERIFY(!m_store.inBatch());
+    const int heard = host.events().size() + attendee.events().size() + other.events().size() - heardBefore;
+    QVERIFY(!storedWhenTold.isEmpty());
+    if (!commitFails) {
+        // One commit took all of it: every answer and event went out with all four lines stored.
+        for (const auto &a : asked)
+            QCOMPARE(a.first->code(a.second), 0);
+        QCOMPARE(storedWhenTold.count(4), storedWhenTold.size());
+        // Three lines and the microphone to both members of the room, one line to the other.
+        QCOMPARE(heard, 4 * 2 + 1);
+        QCOMPARE(m_rooms->room(room)->saved().chat.size(), 3);
+    } else {
+        // Nothing of the pass is kept: each request is answered with the store's error, and
+        // nobody heard of any of it.
+        for (const auto &a : asked)
+            QCOMPARE(a.first->code(a.second), int(KIVO_APPDC_ERR_STORE));
+        QCOMPARE(storedWhenTold.count(0), storedWhenTold.size());
+        QCOMPARE(heard, 0);
+        QCOMPARE(m_rooms->room(room)->saved().chat.size(), 0);
+        QCOMPARE(m_rooms->room(otherRoom)->saved().chat.size(), 0);
+        QVERIFY(!m_rooms->room(room)->member(kAttendee)->speaking);
+    }
+    QCOMPARE(stored(), commitFails ? 0 : 4);
+    disarm.dismiss();
+    QVERIFY(KivoStoreCommitFault::disarm());
+    for (Seated *member : {&host, &attendee, &other})
+        member->watch(nullptr);
+    const qint64 end = host.send(QStringLiteral("room_end"));
+    QTRY_COMPARE(host.code(end), 0);
+    const qint64 gone = other.send(QStringLiteral("room_leave"));
+    QTRY_COMPARE(other.code(gone), 0);
 }
 
 void TestRiloRoomStore::aPassTheStoreDidNotCommitIsToldOnlyOnceStored_data()

@@ -16,12 +16,22 @@
 // The members are spread over a few threads of this program (--threads), each with its own
 // event loop; all times are from the one monotonic clock.
 //
-// With --baseline (an earlier build of the program) every member count runs on the baseline
-// first, then on the program measured, and the ratios of the two are printed.
+// The server checks a few passwords at a time and refuses a sign-in that waited too long as
+// busy, as it refuses a connection made while too many of the same address are in their
+// handshake: a member so refused tries again after a pause that doubles with each refusal
+// (with a random part, so that the refused do not come back all at once), as a client does.
+// Its sign-in time runs from its first try; the tries again are counted ("retried"). The
+// server runs with its own defaults but for the limits per address (every member comes from
+// 127.0.0.1, which no real meeting does).
+//
+// With --compare (or --baseline) PROGRAM, an earlier build of the server, every member count
+// runs on that program first, then on the program measured, and the ratios of the two are
+// printed.
 //
 //   build/bin/benchload [--members 10,50,200] [--rate 1] [--seconds 10] [--threads 4]
-//                       [--server PROGRAM] [--baseline PROGRAM]
+//                       [--server PROGRAM] [--compare PROGRAM]
 
+#include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
 
@@ -36,6 +46,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -56,6 +67,10 @@ namespace {
 constexpr quint32 kFirstAccount = 40000;
 const char kPassword[] = "BenchLoad2026a";
 constexpr int kWaitMs = 120000;
+// A refused member's pause before it tries again: the first, doubled after each refusal up to
+// the longest.
+constexpr int kFirstRetryMs = 100;
+constexpr int kLongestRetryMs = 3200;
 
 qint64 nowNs()
 {
@@ -162,6 +177,7 @@ struct Shared
     std::atomic<int> failed{0};
     std::atomic<qint64> received{0};
     std::atomic<qint64> refused{0};
+    std::atomic<qint64> retried{0};
     explicit Shared(int count)
         : lastIntentNs(size_t(count))
     {
@@ -181,11 +197,19 @@ public:
         });
         connect(&m_socket, &QWebSocket::textMessageReceived, this, &Member::onMessage);
         connect(&m_socket, &QWebSocket::disconnected, this, [this] {
-            if (!m_leaving) {
-                ++m_shared->failed;
-                wakeMain();
+            if (m_leaving)
+                return;
+            // Closed before its sign-in (too many connections of 127.0.0.1 in their
+            // handshake): it connects again.
+            if (m_loginId < 0 || signInMs == 0) {
+                retryLater([this] { m_socket.open(m_shared->url); });
+                return;
             }
+            ++m_shared->failed;
+            wakeMain();
         });
+        m_retry.setSingleShot(true);
+        m_retry.setTimerType(Qt::PreciseTimer);
         // Precise: coarse timers of many members would fire together, in bursts.
         m_tick.setTimerType(Qt::PreciseTimer);
         connect(&m_tick, &QTimer::timeout, this, &Member::tick);
@@ -221,6 +245,19 @@ public:
     }
 
 private:
+    // Tries again after the member's next pause.
+    void retryLater(const std::function<void()> &again)
+    {
+        ++m_shared->retried;
+        m_retryMs = m_retryMs == 0 ? kFirstRetryMs : std::min(m_retryMs * 2, kLongestRetryMs);
+        m_retry.disconnect();
+        connect(&m_retry, &QTimer::timeout, this, again);
+        m_retry.start(m_retryMs / 2 + int(QRandomGenerator::global()->bounded(m_retryMs / 2 + 1)));
+    }
+    void signIn()
+    {
+        m_loginId = send(QStringLiteral("kivo_appdc_user_login_by_mail"), {mailOf(m_index), QString::fromLatin1(kPassword)});
+    }
     qint64 send(const QString &call, const QVariantList &args)
     {
         const qint64 id = m_nextId++;
@@ -251,12 +288,17 @@ private:
         const qint64 at = nowNs();
         const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
         if (o.contains(QStringLiteral("hello"))) {
-            m_loginId = send(QStringLiteral("kivo_appdc_user_login_by_mail"), {mailOf(m_index), QString::fromLatin1(kPassword)});
+            signIn();
             return;
         }
         if (!o.contains(QStringLiteral("push"))) {
             const qint64 id = qint64(o.value(QStringLiteral("id")).toDouble());
             const int error = o.value(QStringLiteral("error")).toInt();
+            if (id == m_loginId && (error == KIVO_APPDC_ERR_BUSY || error == KIVO_APPDC_ERR_TOO_FREQUENT)) {
+                // Too many sign-ins were being checked: again, on the same connection.
+                retryLater([this] { signIn(); });
+                return;
+            }
             if (id == m_loginId || id == m_joinId) {
                 if (error != 0) {
                     std::fprintf(stderr, "benchload: member %d: %s refused (%d)\n", m_index,
@@ -300,6 +342,8 @@ private:
     int m_index;
     QWebSocket m_socket;
     QTimer m_tick;
+    QTimer m_retry;
+    int m_retryMs = 0;
     qint64 m_nextId = 1;
     qint64 m_loginId = -1;
     qint64 m_joinId = -1;
@@ -370,8 +414,10 @@ public:
         QFile ini(config);
         if (!ini.open(QIODevice::WriteOnly))
             return false;
-        // Every member comes from 127.0.0.1 and sends as fast as the bench asks.
-        ini.write("[server]\nconnections_per_address=0\nrequests_per_second=1000\nrequest_burst=1000\n");
+        // Every member comes from 127.0.0.1 and sends as fast as the bench asks; the limits of
+        // the whole server (password checks at once among them) are its defaults.
+        ini.write("[server]\nconnections_per_address=0\nhandshakes_per_address=64\nrequests_per_second=1000\n"
+                  "request_burst=1000\n");
         ini.close();
         m_process.start(program, {QStringLiteral("--config"), config, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
                                   QStringLiteral("--store"), store, QStringLiteral("--log"),
@@ -443,6 +489,7 @@ struct Figures
     double fanOutMedian = 0, fanOut99 = 0, eventsPerSecond = 0;
     double serverCpu = 0, clientCpu = 0, memoryPerMemberKiB = 0, memoryMiB = 0;
     qint64 refused = 0;
+    qint64 retried = 0;
 };
 
 bool runOnce(const QString &program, const QString &store, int count, double rate, int seconds, int threads, Figures *out)
@@ -525,6 +572,7 @@ bool runOnce(const QString &program, const QString &store, int count, double rat
     out->memoryMiB = serverAfter.residentBytes / 1048576.0;
     out->memoryPerMemberKiB = (serverAfter.residentBytes - atStart.residentBytes) / 1024.0 / count;
     out->refused = shared.refused;
+    out->retried = shared.retried;
     groups.clear();
     return true;
 }
@@ -544,8 +592,8 @@ int main(int argc, char *argv[])
                       QStringLiteral("n"), QStringLiteral("4")});
     parser.addOption({QStringLiteral("server"), QStringLiteral("the rilo-server program"), QStringLiteral("program"),
                       QCoreApplication::applicationDirPath() + QStringLiteral("/rilo-server")});
-    parser.addOption({QStringLiteral("baseline"), QStringLiteral("a rilo-server program to compare with (an earlier build), run"
-                                                                 " before it at every member count"),
+    parser.addOption({{QStringLiteral("compare"), QStringLiteral("baseline")},
+                      QStringLiteral("a rilo-server program to compare with (an earlier build), run before it at every member count"),
                       QStringLiteral("program")});
     parser.process(app);
     QList<int> counts;
@@ -563,13 +611,13 @@ int main(int argc, char *argv[])
     std::printf("%d member(s) in one meeting, each sending %.2f message(s)/s (chat, microphone, camera in turn) for %d s,"
                 " rilo-server on 127.0.0.1, members on %d thread(s) of this program\n",
                 most, rate, seconds, threads);
-    std::printf("%7s | %17s %17s %9s | %17s %9s | %8s %8s %8s %9s %9s | %7s\n", "members", "sign-in ms med/max",
-                "join ms med/max", "all in ms", "fan-out ms med/p99", "events/s", "srv cpu%", "us/event", "own cpu%",
-                "srv MiB", "KiB/memb", "refused");
+    std::printf("%7s | %17s %7s %17s %9s | %17s %9s | %8s %8s %8s %9s %9s | %7s\n", "members", "sign-in ms med/max",
+                "retried", "join ms med/max", "all in ms", "fan-out ms med/p99", "events/s", "srv cpu%", "us/event",
+                "own cpu%", "srv MiB", "KiB/memb", "refused");
     std::fflush(stdout);
     // With a baseline program each member count runs on it first, then on the program measured,
     // each on a fresh store, and the ratios of the second to the first are printed.
-    const QString baseline = parser.value(QStringLiteral("baseline"));
+    const QString baseline = parser.value(QStringLiteral("compare"));
     QList<QPair<QString, QString>> programs;
     if (!baseline.isEmpty())
         programs.append({QStringLiteral("base"), baseline});
@@ -597,8 +645,8 @@ int main(int argc, char *argv[])
             }
             // The server's CPU time per event delivered to a member.
             const double perEvent = f.eventsPerSecond > 0 ? f.serverCpu * 1e4 / f.eventsPerSecond : 0;
-            std::printf("%7d | %8.1f %8.1f %8.1f %8.1f %9.0f | %8.2f %8.2f %9.0f | %8.1f %8.2f %8.1f %9.1f %9.1f | %7lld %s\n",
-                        count, f.signInMedian, f.signInSlowest, f.joinMedian, f.joinSlowest, f.allInMs, f.fanOutMedian,
+            std::printf("%7d | %8.1f %8.1f %7lld %8.1f %8.1f %9.0f | %8.2f %8.2f %9.0f | %8.1f %8.2f %8.1f %9.1f %9.1f | %7lld %s\n",
+                        count, f.signInMedian, f.signInSlowest, static_cast<long long>(f.retried), f.joinMedian, f.joinSlowest, f.allInMs, f.fanOutMedian,
                         f.fanOut99, f.eventsPerSecond, f.serverCpu, perEvent, f.clientCpu, f.memoryMiB,
                         f.memoryPerMemberKiB, static_cast<long long>(f.refused), qPrintable(program.first));
             std::fflush(stdout);
