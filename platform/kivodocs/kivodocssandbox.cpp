@@ -187,7 +187,7 @@ int KivoDocsSandbox::pictureSize(const QString &file, QSize *size, const std::at
                        static_cast<long long>(run.elapsedMs), qUtf8Printable(run.describe(limits)));
         return KIVO_DOCS_CONVERT_FAILED;
     }
-    const QJsonObject reply = QJsonDocument::fromJson(run.output).object();
+    const QJsonObject reply = KivoJsonReader::read(run.output).object();
     *size = QSize(reply.value(QStringLiteral("w")).toInt(), reply.value(QStringLiteral("h")).toInt());
     return size->isValid() && !size->isEmpty() ? KIVO_DOCS_CONVERT_DONE : KIVO_DOCS_CONVERT_DAMAGED;
 }

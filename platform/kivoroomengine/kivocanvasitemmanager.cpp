@@ -7,6 +7,7 @@
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QHash>
@@ -38,7 +39,7 @@ QString itemId(const QVariantMap &item)
 QVariantMap canvasOfModule(const SharingModuleModel &module)
 {
     const QJsonObject content =
-        QJsonDocument::fromJson(module->params().value(kKivoSharingModuleContent).toString().toUtf8()).object();
+        KivoJsonReader::read(module->params().value(kKivoSharingModuleContent).toString().toUtf8()).object();
     const QJsonObject board = content.value(QStringLiteral("whiteboard_metadata")).toObject();
     const QString name = board.value(QStringLiteral("canvas_name")).toString();
     if (name.isEmpty())
