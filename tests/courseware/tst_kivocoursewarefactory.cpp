@@ -165,33 +165,33 @@ private slots:
         QSignalSpy listChanged(factory, &KivoCoursewareFactory::coursewareListChanged);
         QSignalSpy canvasGone(factory, &KivoCoursewareFactory::coursewareCanvasRemoved);
 
-        // A whiteboard whose canvas does not exist yet waits.
+        // Another member's whiteboard shows at once: the whiteboard library holds the canvas its
+        // module names.
         const quint64 board =
             cwfFace()->injectModuleAdded(cwfModule(cwfBoard("b1"), "u2", 4, 0, "Canvas_4"), QStringLiteral("u2"));
         const QString boardId = QString::number(board);
-        QVERIFY(added.isEmpty());
-        QVERIFY(!factory->queryCourseware(boardId));
-        QVERIFY(!factory->setReserved(boardId, 1));
+        QTRY_COMPARE(added.count(), 1);
+        const CoursewareModel boardModel = cwfModelOf(added);
+        QCOMPARE(boardModel->displayName(), QStringLiteral("4"));
+        QCOMPARE(factory->queryCourseware(boardId), boardModel);
+        QVERIFY(boardModel->canvas());
 
         const quint64 doc = cwfFace()->injectModuleAdded(cwfModule(cwfDocument("d1"), "u2"), QStringLiteral("u2"));
-        QCOMPARE(added.count(), 1);
-        QCOMPARE(cwfModelOf(added)->fileId(), QStringLiteral("d1"));
-        QCOMPARE(listChanged.count(), 1);
-
-        QVERIFY(KivoWhiteboardTesting::injectCanvas(QStringLiteral("b1"), QSize(6400, 720), true));
         QTRY_COMPARE(added.count(), 2);
-        const CoursewareModel boardModel = cwfModelOf(added, 1);
-        QCOMPARE(boardModel->displayName(), QStringLiteral("4"));
-        QCOMPARE(cwfIds(factory->coursewares()), QStringList({QString::number(doc), boardId}));
+        QCOMPARE(cwfModelOf(added, 1)->fileId(), QStringLiteral("d1"));
+        QCOMPARE(cwfIds(factory->coursewares()), QStringList({boardId, QString::number(doc)}));
         QCOMPARE(factory->blankCanvasCount(), 1u);
         QCOMPARE(factory->documentCoursewareCount(), 1u);
-        QCOMPARE(factory->queryCourseware(boardId), boardModel);
 
-        // A module still waiting for its canvas goes without coursewareRemoved.
-        const quint64 waiting = cwfFace()->injectModuleAdded(cwfModule(cwfBoard("b2"), "u3"), QStringLiteral("u3"));
-        QVERIFY(cwfFace()->injectModuleRemoved(waiting));
-        QVERIFY(removed.isEmpty());
-        QCOMPARE(unloaded.count(), 1);
+        // A module that goes takes its courseware with it.
+        const quint64 other = cwfFace()->injectModuleAdded(cwfModule(cwfBoard("b2"), "u3"), QStringLiteral("u3"));
+        QTRY_COMPARE(added.count(), 3);
+        QVERIFY(cwfFace()->injectModuleRemoved(other));
+        QTRY_COMPARE(removed.count(), 1);
+        QCOMPARE(cwfIds(factory->coursewares()), QStringList({boardId, QString::number(doc)}));
+        removed.clear();
+        unloaded.clear();
+        canvasGone.clear();
 
         QVERIFY(cwfFace()->injectModuleRemoved(doc));
         QCOMPARE(removed.count(), 1);
