@@ -3,7 +3,10 @@
 // exposed), in a home folder of their own in which the client has already run once (a warm
 // start: the store exists), and prints for each the median and the minimum of the time from exec
 // to the first window shown, the CPU time the process had used by then, and the client's ratio
-// to the empty program; then the shared objects loaded before the first window and the dynamic
+// to the empty program. The client switches Qt's GL integration off itself
+// (QT_XCB_GL_INTEGRATION=none), so the empty program runs twice in each round: with that same
+// setting ("empty", the baseline of the ratios) and with Qt's default ("empty+gl", Mesa's GL
+// driver loaded on X11); the ratios to both are printed. Then the shared objects loaded before the first window and the dynamic
 // symbols that the program and the libraries of its own build folder export
 // (nm -D --defined-only). A third program, an earlier build of the client (a copy of its bin/
 // and lib/ folders), runs in the same rounds and is compared the same way. Each program runs
@@ -89,7 +92,8 @@ std::string libFolderOf(const std::string &program)
 }
 
 // Runs the program once; false when it did not report a shown window within the time limit.
-bool runOnce(const std::string &program, const std::string &root, Sample *sample)
+// glIntegration, when not null, is set as QT_XCB_GL_INTEGRATION; otherwise it is left unset.
+bool runOnce(const std::string &program, const char *glIntegration, const std::string &root, Sample *sample)
 {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -107,6 +111,10 @@ bool runOnce(const std::string &program, const std::string &root, Sample *sample
         setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
         setenv("QT_QPA_PLATFORM", g_x11 ? "xcb" : "offscreen", 1);
         setenv("RILO_STARTUP_PROBE_FD", std::to_string(fds[1]).c_str(), 1);
+        if (glIntegration)
+            setenv("QT_XCB_GL_INTEGRATION", glIntegration, 1);
+        else
+            unsetenv("QT_XCB_GL_INTEGRATION");
         const std::string libDir = libFolderOf(program);
         if (!libDir.empty())
             setenv("LD_LIBRARY_PATH", libDir.c_str(), 1);
@@ -252,8 +260,16 @@ int main(int argc, char *argv[])
     onAlarm.sa_handler = killChild;
     sigaction(SIGALRM, &onAlarm, nullptr);
 
-    const std::vector<std::string> programs(argv + arg, argv + argc);
-    const std::vector<const char *> names = {"client", "empty", "earlier"};
+    // The empty program without GL (as the client runs) is the baseline; the same program with
+    // Qt's default GL integration runs beside it.
+    std::vector<std::string> programs = {argv[arg], argv[arg + 1], argv[arg + 1]};
+    std::vector<const char *> names = {"client", "empty", "empty+gl"};
+    std::vector<const char *> gl = {nullptr, "none", nullptr};
+    if (count == 3) {
+        programs.push_back(argv[arg + 2]);
+        names.push_back("earlier");
+        gl.push_back(nullptr);
+    }
     std::vector<std::string> roots;
     for (size_t p = 0; p < programs.size(); ++p)
         roots.push_back(makeHome());
@@ -261,7 +277,7 @@ int main(int argc, char *argv[])
     // A first run of each, not counted: the client creates its store, both fill the caches.
     for (size_t p = 0; p < programs.size(); ++p) {
         Sample warm;
-        if (!runOnce(programs[p], roots[p], &warm)) {
+        if (!runOnce(programs[p], gl[p], roots[p], &warm)) {
             std::fprintf(stderr, "%s (%s) did not report its first window\n", names[p], programs[p].c_str());
             return 1;
         }
@@ -270,7 +286,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < runs; ++i) {
         for (size_t p = 0; p < programs.size(); ++p) {    // alternating, so all see the same machine load
             Sample s;
-            if (!runOnce(programs[p], roots[p], &s)) {
+            if (!runOnce(programs[p], gl[p], roots[p], &s)) {
                 std::fprintf(stderr, "%s did not report its first window (run %d)\n", names[p], i + 1);
                 return 1;
             }
@@ -281,22 +297,30 @@ int main(int argc, char *argv[])
     for (const std::vector<Sample> &list : samples)
         summaries.push_back(summarize(list));
     const Summary &empty = summaries[1];
-    std::printf("exec to first window, %s, %d runs each (ms)\n", g_x11 ? "X11" : "offscreen", runs);
+    const Summary &emptyGl = summaries[2];
+    std::printf("exec to first window, %s, %d runs each (ms); empty: QT_XCB_GL_INTEGRATION=none as the client,"
+                " empty+gl: Qt's default\n",
+                g_x11 ? "X11" : "offscreen", runs);
     for (size_t p = 0; p < programs.size(); ++p) {
         const Summary &s = summaries[p];
         std::printf("%-8s wall median %7.1f  min %7.1f   cpu median %7.1f  min %7.1f   libraries %4.0f\n", names[p],
                     s.wallMedian, s.wallMin, s.cpuMedian, s.cpuMin, s.libraries);
     }
     for (size_t p = 0; p < programs.size(); ++p) {
-        if (p == 1)
+        if (p == 1 || p == 2)
             continue;
         const Summary &s = summaries[p];
-        std::printf("%-8s ratio to empty: wall median %5.2f  min %5.2f   cpu median %5.2f  min %5.2f\n", names[p],
+        std::printf("%-8s ratio to empty:    wall median %5.2f  min %5.2f   cpu median %5.2f  min %5.2f\n", names[p],
                     s.wallMedian / empty.wallMedian, s.wallMin / empty.wallMin, s.cpuMedian / empty.cpuMedian,
                     s.cpuMin / empty.cpuMin);
+        std::printf("%-8s ratio to empty+gl: wall median %5.2f  min %5.2f   cpu median %5.2f  min %5.2f\n", names[p],
+                    s.wallMedian / emptyGl.wallMedian, s.wallMin / emptyGl.wallMin,
+                    s.cpuMedian / emptyGl.cpuMedian, s.cpuMin / emptyGl.cpuMin);
     }
-    for (size_t p = 0; p < programs.size(); ++p)
-        printExports(names[p], programs[p], samples[p].back().paths);
+    for (size_t p = 0; p < programs.size(); ++p) {
+        if (p != 2)
+            printExports(names[p], programs[p], samples[p].back().paths);
+    }
     for (const std::string &root : roots)
         std::system(("rm -rf '" + root + "'").c_str());
     return 0;
