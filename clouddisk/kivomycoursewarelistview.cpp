@@ -254,6 +254,7 @@ void KivoMyCoursewareListView::buildList()
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_table->viewport()->installEventFilter(this);
     m_table->setAlternatingRowColors(true);
     m_table->setCursor(Qt::PointingHandCursor);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -738,6 +739,15 @@ void KivoMyCoursewareListView::onDeleteSelectedFilesActionTriggered()
 {
     if (m_deleteButton && m_deleteButton->isVisible() && m_deleteButton->defaultAction())
         m_deleteButton->defaultAction()->trigger();
+}
+
+bool KivoMyCoursewareListView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The first press already opened its entry. The table would take a double click on another
+    // row (the list re-sorted meanwhile) for a fresh press and open that entry too.
+    if (m_table && watched == m_table->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        return true;
+    return KivoWidget::eventFilter(watched, event);
 }
 
 void KivoMyCoursewareListView::onSingleItemClicked(QModelIndex index)

@@ -5,6 +5,9 @@
 // entries' context menu, accepts files and folders dropped from the desktop, runs the upload
 // choosers and shows notices over itself. It holds no documents: its owner gives it the sorted
 // model, the bottom bar's actions and the callbacks it reads, and answers its signals.
+// A press on an entry opens it; the second click of a double click opens nothing more, even
+// when the list re-sorted between the two clicks (a conversion ended) and another entry now
+// lies under the pointer.
 
 #include "clouddisk/kivocoursewarelistmodel.h"
 #include "platform/kivoutils/kivowidget.h"
@@ -120,6 +123,7 @@ public slots:
     void onFolderOpened(QString dirID, QString dirName);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     virtual bool IsValidDragFile(QDropEvent *event, bool firstOnly, int *count);
     virtual void uploadFolder(QString path, QString parentId);
     virtual void uploadFile(QString filePath, QString parentId);

@@ -5,8 +5,10 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QRegion>
+#include <QStyleHints>
 
 #include <cmath>
 
@@ -138,15 +140,26 @@ bool landsOnNestedControl(QWidget *embedded, const QPoint &screenPos)
 
 } // namespace
 
+void KivoRoomScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_leftPress.start();
+    QGraphicsScene::mousePressEvent(event);
+}
+
 void KivoRoomScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 {
+    // The first press of the pair went elsewhere (a window that closed under the pointer).
+    const bool pressedHere = m_leftPress.isValid()
+        && m_leftPress.elapsed() <= qint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    m_leftPress.invalidate();
     auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(itemAt(event->scenePos(), QTransform()));
     if (!proxy || !proxy->widget() || event->button() != Qt::LeftButton)
         return;
     QWidget *embedded = proxy->widget();
     const QString name = embedded->objectName();
     if ((name == QLatin1String("zoom_widget") || name == QLatin1String("video_seats_view"))
-        && !landsOnNestedControl(embedded, event->screenPos()) && !isFullScreenRequestBlocked())
+        && pressedHere && !landsOnNestedControl(embedded, event->screenPos()) && !isFullScreenRequestBlocked())
         emit fullScreenStateRequest();
     QGraphicsScene::mouseDoubleClickEvent(event);
 }

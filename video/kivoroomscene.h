@@ -2,10 +2,14 @@
 // Base of the graphics scenes a meeting window shows in its room view (the video-only scene,
 // the sharing scene): notices and dialogs over the scene's first view, hot keys, gestures and
 // the double click that asks for full screen. GUI thread only.
+// A double click counts only when its first press landed on this scene: when a window above
+// (the documents window) hides on the first press, the second press reaches the scene as a
+// double click, and must not enlarge the page.
 // The scene's background brush is filled only where no embedded video view paints every pixel
 // of its own (an opaque viewport): those views repaint many times a second, and the background
 // beneath them would only be painted over again.
 
+#include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QHash>
 #include <QList>
@@ -61,6 +65,7 @@ signals:
     void fullScreenStateRequest();
 
 protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
     void drawBackground(QPainter *painter, const QRectF &rect) override;
 
@@ -85,6 +90,8 @@ private:
         QMetaObject::Connection gone;     // drops the entry when the embedded widget goes
     };
     mutable QHash<QWidget *, NestedViews> m_nestedViews;
+    // Runs from the last left press on this scene; invalid when none is waiting for its double click.
+    QElapsedTimer m_leftPress;
 };
 
 // "0x<address, full pointer width>_hud": the notice id of an object, so that each object

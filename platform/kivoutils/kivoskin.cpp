@@ -439,6 +439,40 @@ QString KivoSkin::switchIconName(const QString &name, bool checked)
     return switchStateName(name, checked ? QIcon::Selected : QIcon::Normal);
 }
 
+KivoSkin::SwitchLook KivoSkin::switchLook(const QString &name, QIcon::Mode mode)
+{
+    static const QSet<QString> onNames{QStringLiteral("microphone_device"), QStringLiteral("camera_device"),
+                                       QStringLiteral("speaker_device"), QStringLiteral("seat_mic"),
+                                       QStringLiteral("seat_camera"), QStringLiteral("pure_video_mic"),
+                                       QStringLiteral("pure_video_camera"), QStringLiteral("memberlist_mic_on"),
+                                       QStringLiteral("memberlist_camera_on")};
+    static const QSet<QString> offNames{QStringLiteral("microphone_device_off"), QStringLiteral("camera_device_off"),
+                                        QStringLiteral("speaker_device_off"), QStringLiteral("seat_mic_off"),
+                                        QStringLiteral("seat_camera_off"), QStringLiteral("pure_video_mic_off"),
+                                        QStringLiteral("pure_video_camera_off"), QStringLiteral("memberlist_mic_off"),
+                                        QStringLiteral("memberlist_camera_off")};
+    const QString shown = switchStateName(name, mode);
+    const bool on = onNames.contains(shown);
+    const bool off = offNames.contains(shown);
+    if (!on && !off)
+        return {shown, ColourRole::Mode};
+    if (mode == QIcon::Disabled)
+        return {shown, ColourRole::Disabled};
+    return {shown, off ? ColourRole::Off : ColourRole::On};
+}
+
+QIcon::Mode KivoSkin::colourMode(const QString &name, QIcon::Mode mode)
+{
+    if (mode == QIcon::Selected && switchLook(name, mode).role == ColourRole::On)
+        return QIcon::Normal;
+    return mode;
+}
+
+QColor KivoSkin::offColour()
+{
+    return QColor(QRgb(kRed));
+}
+
 const QStringList &KivoSkin::iconNames()
 {
     return skinIndex().names;
@@ -538,7 +572,7 @@ QPixmap KivoSkin::paint(const QString &name, QIcon::Mode mode, const QSize &size
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF r(0, 0, size.width(), size.height());
-    const QColor modeTint = tint.isValid() ? tint : modeColor(mode);
+    const QColor modeTint = tint.isValid() ? tint : modeColor(colourMode(name, mode));
     // icons are drawn in a centred square so wide or tall buttons keep round shapes
     const qreal e = qMin(r.width(), r.height());
     const QRectF square(r.center().x() - e / 2, r.center().y() - e / 2, e, e);
@@ -551,7 +585,8 @@ QPixmap KivoSkin::paint(const QString &name, QIcon::Mode mode, const QSize &size
         renderSvg(p, square, neutralIconFile(), modeTint);
         return pm;
     }
-    const SkinEntry *entry = entryOf(switchStateName(name, mode));
+    const SwitchLook look = switchLook(name, mode);
+    const SkinEntry *entry = entryOf(look.name);
     if (!entry) {
         noteFallback(name);
         renderSvg(p, square, neutralIconFile(), modeTint);
@@ -564,7 +599,9 @@ QPixmap KivoSkin::paint(const QString &name, QIcon::Mode mode, const QSize &size
         renderSvg(p, r, resourceOf(entry->file), QColor());
         return pm;
     }
-    const QColor colour = entry->colour == kTinted || mode == QIcon::Disabled ? modeTint : QColor(QRgb(entry->colour));
+    QColor colour = entry->colour == kTinted || mode == QIcon::Disabled ? modeTint : QColor(QRgb(entry->colour));
+    if (look.role == ColourRole::Off)
+        colour = offColour();
     renderSvg(p, square, resourceOf(entry->file), colour);
     return pm;
 }

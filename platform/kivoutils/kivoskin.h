@@ -51,6 +51,23 @@ public:
     // drawn with the name of its state (switchIconName).
     static QString switchIconName(const QString &name, bool checked);
 
+    // One rule for the colour of a device switch (microphone, camera, speaker) wherever it is
+    // drawn (tool bars, seats, their name plates, the participants list): on is the plain icon in
+    // the colour of the normal mode (or the caller's tint), off the slashed icon in the warning
+    // red, readable on light bars and dark name plates alike, disabled the icon of its state in
+    // the disabled colour. Other names take the colour of their mode (ColourRole::Mode).
+    enum class ColourRole { Mode, On, Off, Disabled };
+    struct SwitchLook
+    {
+        QString name;
+        ColourRole role;
+    };
+    static SwitchLook switchLook(const QString &name, QIcon::Mode mode);
+    // The mode whose colour an icon takes: a checked switch that is on is drawn in the colour of
+    // the normal mode (checked says "on", not "chosen"); every other icon in its own mode's.
+    static QIcon::Mode colourMode(const QString &name, QIcon::Mode mode);
+    static QColor offColour();
+
     // Draws the image of a name. A valid tint replaces the colour of the mode. Unknown names get
     // the neutral icon at 16 x 16.
     static QPixmap paint(const QString &name, QIcon::Mode mode, qreal devicePixelRatio = 1.0,

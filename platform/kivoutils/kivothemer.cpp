@@ -92,7 +92,7 @@ QPixmap KivoThemer::truncateIcon(const QString &name, QIcon::Mode mode)
     auto it = m_cache.constFind(key);
     if (it != m_cache.constEnd())
         return *it;
-    const QPixmap pm = KivoSkin::paint(name, mode, dpr, iconColor(mode));
+    const QPixmap pm = KivoSkin::paint(name, mode, dpr, iconColor(KivoSkin::colourMode(name, mode)));
     m_cache.insert(key, pm);
     return pm;
 }
@@ -101,7 +101,7 @@ QPixmap KivoThemer::truncateIcon(const QString &name, QIcon::Mode mode, const QS
 {
     if (!size.isValid() || size == KivoSkin::iconSize(name))
         return truncateIcon(name, mode);
-    return KivoSkin::paint(name, mode, size, appDevicePixelRatio(), iconColor(mode));
+    return KivoSkin::paint(name, mode, size, appDevicePixelRatio(), iconColor(KivoSkin::colourMode(name, mode)));
 }
 
 QColor KivoThemer::iconColor(QIcon::Mode mode) const

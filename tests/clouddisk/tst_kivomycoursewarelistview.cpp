@@ -32,16 +32,21 @@ Q_DECLARE_METATYPE(SelectionInfo)
 namespace {
 const int kListViewFolder = 0x10000000;
 
-DocumentModel listViewDocument(const QString &id, int type, bool ready = true)
+void listViewFill(const DocumentModel &document, const QString &id, int type, bool ready, int size)
 {
-    DocumentModel document(new KivoDocumentModelQt);
     document->fromMap(QVariantMap{{QStringLiteral("id"), id},
                                   {QStringLiteral("name"), QStringLiteral("entry %1").arg(id)},
                                   {QStringLiteral("type"), type},
-                                  {QStringLiteral("size"), 1000},
+                                  {QStringLiteral("size"), size},
                                   {QStringLiteral("timestamp"), 1000}});
     document->setReady(ready);
     document->setState(ready ? 4 : 1);
+}
+
+DocumentModel listViewDocument(const QString &id, int type, bool ready = true, int size = 1000)
+{
+    DocumentModel document(new KivoDocumentModelQt);
+    listViewFill(document, id, type, ready, size);
     return document;
 }
 
@@ -149,6 +154,7 @@ private slots:
     void folderChooserCountsFiles();
     void dragAndDrop();
     void uploadFailureTip();
+    void doubleClickOpensThePressedEntry();
 
 private:
     QTranslator m_translator;
@@ -578,4 +584,50 @@ void TestKivoMyCoursewareListView::uploadFailureTip()
 }
 
 QTEST_MAIN(TestKivoMyCoursewareListView)
+// A user double-clicks an entry while another entry's conversion ends between the two clicks:
+// the list re-sorts by size, and the row under the pointer now holds the other entry. Only the
+// entry the first press landed on opens.
+void TestKivoMyCoursewareListView::doubleClickOpensThePressedEntry()
+{
+    ListViewPage page(0, true);
+    QTableView *table = page.table();
+    const DocumentModel converting = listViewDocument(QStringLiteral("late"), 8, false, 1000);
+    page.model.addDocuments({converting, listViewDocument(QStringLiteral("wanted"), 8, true, 2000)});
+    page.view.updateFileCount(2, 0);
+    QStringList opened;
+    page.view.setPopupMenuIndexSetter([&](const QModelIndex &index) {
+        if (const DocumentModel document = page.model.documentAt(page.proxy.mapToSource(index)))
+            opened << document->id();
+    });
+    QSignalSpy opens(&page.view, &KivoMyCoursewareListView::itemOpenRequest);
+    page.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page.view));
+
+    auto titleOf = [&](int row) {
+        return page.model.documentAt(page.proxy.mapToSource(page.proxy.index(row, 0)))->id();
+    };
+    QCOMPARE(titleOf(1), QStringLiteral("wanted"));
+    QWidget *port = table->viewport();
+    const QPoint onRow = table->visualRect(page.proxy.index(1, KivoCoursewareListModel::TitleColumn)).center();
+    QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, onRow);
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, onRow);
+    QCOMPARE(opened, QStringList{QStringLiteral("wanted")});
+
+    // The conversion ends: the entry grows and the list sorts it below the wanted one.
+    listViewFill(converting, QStringLiteral("late"), 8, true, 5000);
+    page.model.refresh();
+    QCOMPARE(titleOf(1), QStringLiteral("late"));
+
+    QMouseEvent second(QEvent::MouseButtonDblClick, onRow, port->mapToGlobal(onRow), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(port, &second);
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, onRow);
+    QCOMPARE(opened, QStringList{QStringLiteral("wanted")});
+    QCOMPARE(opens.count(), 1);
+
+    // A later press on the row opens the entry now shown there.
+    QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, onRow);
+    QCOMPARE(opened, (QStringList{QStringLiteral("wanted"), QStringLiteral("late")}));
+}
+
 #include "tst_kivomycoursewarelistview.moc"

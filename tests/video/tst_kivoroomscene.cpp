@@ -47,14 +47,24 @@ private:
     QGraphicsScene *m_scene;
 };
 
-void doubleClick(QGraphicsScene *scene, QGraphicsView *view, const QPointF &scenePos, Qt::MouseButton button)
+// A double click as the scene receives it: the first press and release, then the double click.
+// Without the first click, the pair's first press went to another window (one that closed
+// under the pointer), and the scene sees only the double click.
+void doubleClick(QGraphicsScene *scene, QGraphicsView *view, const QPointF &scenePos, Qt::MouseButton button,
+                 bool firstClickHere = true)
 {
-    QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseDoubleClick);
-    event.setScenePos(scenePos);
-    event.setScreenPos(view->viewport()->mapToGlobal(view->mapFromScene(scenePos)));
-    event.setButton(button);
-    event.setButtons(button);
-    QCoreApplication::sendEvent(scene, &event);
+    const QEvent::Type types[] = {QEvent::GraphicsSceneMousePress, QEvent::GraphicsSceneMouseRelease,
+                                  QEvent::GraphicsSceneMouseDoubleClick};
+    for (const QEvent::Type type : types) {
+        if (!firstClickHere && type != QEvent::GraphicsSceneMouseDoubleClick)
+            continue;
+        QGraphicsSceneMouseEvent event(type);
+        event.setScenePos(scenePos);
+        event.setScreenPos(view->viewport()->mapToGlobal(view->mapFromScene(scenePos)));
+        event.setButton(button);
+        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : button);
+        QCoreApplication::sendEvent(scene, &event);
+    }
 }
 
 } // namespace
@@ -165,6 +175,11 @@ private slots:
         doubleClick(&scene, &view, QPointF(50, 50), Qt::RightButton);
         doubleClick(&scene, &view, QPointF(450, 50), Qt::LeftButton); // a plain item
         QCOMPARE(requested.count(), 1);
+        // The first click opened a document in the window above, which closed under the pointer.
+        doubleClick(&scene, &view, QPointF(50, 50), Qt::LeftButton, false);
+        QCOMPARE(requested.count(), 1);
+        doubleClick(&scene, &view, QPointF(50, 50), Qt::LeftButton);
+        QCOMPARE(requested.count(), 2);
 
         BlockingScene blocked;
         QGraphicsView blockedView(&blocked);

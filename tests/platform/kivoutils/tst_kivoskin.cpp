@@ -93,8 +93,12 @@ private slots:
                 QVERIFY2(share > 0.0, qPrintable(QStringLiteral("blank at %1x in mode %2").arg(dpr).arg(int(mode))));
                 if (!KivoSkin::isPicture(name))
                     QVERIFY2(share < 0.95, "an icon, not a filled tile");
+                // a device switch that is off shows its state's colour, not its mode's
+                const QColor expected = KivoSkin::switchLook(name, mode).role == KivoSkin::ColourRole::Off
+                    ? KivoSkin::offColour()
+                    : themer->iconColor(mode);
                 if (KivoSkin::isTinted(name))
-                    QVERIFY2(near(solidColour(img), themer->iconColor(mode)),
+                    QVERIFY2(near(solidColour(img), expected),
                              qPrintable(QStringLiteral("mode %1 drawn in %2").arg(int(mode)).arg(solidColour(img).name())));
                 drawn << img;
             }
@@ -217,6 +221,86 @@ private slots:
         for (const QString &known : KivoSkin::iconNames())
             KivoSkin::paint(known, QIcon::Normal);
         QCOMPARE(KivoSkin::fallbackNames(), QStringList{name});
+    }
+
+    // Microphone, camera and speaker, in the tool bar, the seats, the name plates and the list:
+    // kind x state x enabled gives the icon and the role of its colour. A switch is checked while
+    // muted (microphone, speaker) or on (camera); a disabled switch is drawn by the name of its state.
+    void deviceSwitchesFollowOneRule_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<int>("role");
+        const int on = int(KivoSkin::ColourRole::On);
+        const int off = int(KivoSkin::ColourRole::Off);
+        const int disabled = int(KivoSkin::ColourRole::Disabled);
+        const QString mic = QStringLiteral("outline/microphone.svg");
+        const QString micOff = QStringLiteral("outline/microphone-off.svg");
+        const QString camera = QStringLiteral("outline/video.svg");
+        const QString cameraOff = QStringLiteral("outline/video-off.svg");
+        const QString speaker = QStringLiteral("outline/volume.svg");
+        const QString speakerOff = QStringLiteral("outline/volume-off.svg");
+        struct Row
+        {
+            const char *tag;
+            const char *name;
+            bool checked;
+            bool enabled;
+            QString icon;
+            int role;
+        };
+        const Row rows[] = {
+            {"tool bar microphone on", "microphone_device", false, true, mic, on},
+            {"tool bar microphone muted", "microphone_device", true, true, micOff, off},
+            {"tool bar microphone on, disabled", "microphone_device", false, false, mic, disabled},
+            {"tool bar microphone muted, disabled", "microphone_device", true, false, micOff, disabled},
+            {"tool bar camera on", "camera_device", true, true, camera, on},
+            {"tool bar camera off", "camera_device", false, true, cameraOff, off},
+            {"tool bar camera off, disabled", "camera_device", false, false, cameraOff, disabled},
+            {"tool bar speaker on", "speaker_device", false, true, speaker, on},
+            {"tool bar speaker muted", "speaker_device", true, true, speakerOff, off},
+            {"seat microphone on", "seat_mic", false, true, mic, on},
+            {"seat microphone muted", "seat_mic", true, true, micOff, off},
+            {"seat camera on", "seat_camera", true, true, camera, on},
+            {"seat camera off", "seat_camera", false, true, cameraOff, off},
+            {"name plate microphone muted", "pure_video_mic_name_wave", true, true, micOff, off},
+            {"large seat microphone muted", "pure_video_mic", true, true, micOff, off},
+            {"large seat camera off", "pure_video_camera", false, true, cameraOff, off},
+            {"list microphone on", "memberlist_mic_on", false, true, mic, on},
+            {"list microphone off", "memberlist_mic_off", false, true, micOff, off},
+            {"list camera on", "memberlist_camera_on", false, true, camera, on},
+            {"list camera off", "memberlist_camera_off", false, true, cameraOff, off},
+        };
+        for (const Row &row : rows)
+            QTest::newRow(row.tag) << QString::fromLatin1(row.name) << row.checked << row.enabled << row.icon << row.role;
+    }
+
+    void deviceSwitchesFollowOneRule()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, checked);
+        QFETCH(bool, enabled);
+        QFETCH(QString, icon);
+        QFETCH(int, role);
+        const QIcon::Mode mode = !enabled ? QIcon::Disabled : checked ? QIcon::Selected : QIcon::Normal;
+        const QString drawn = enabled ? name : KivoSkin::switchIconName(name, checked);
+        const KivoSkin::SwitchLook look = KivoSkin::switchLook(drawn, mode);
+        QVERIFY2(KivoSkin::iconFile(look.name).endsWith(QLatin1Char('/') + icon), qPrintable(KivoSkin::iconFile(look.name)));
+        QCOMPARE(int(look.role), role);
+
+        KivoThemer *themer = KivoThemer::instance();
+        const QColor expected = look.role == KivoSkin::ColourRole::Off ? KivoSkin::offColour()
+            : look.role == KivoSkin::ColourRole::Disabled              ? themer->iconColor(QIcon::Disabled)
+                                                                       : themer->iconColor(QIcon::Normal);
+        const QColor seen = solidColour(themer->truncateIcon(drawn, mode).toImage());
+        QVERIFY2(near(seen, expected), qPrintable(seen.name() + QStringLiteral(" instead of ") + expected.name()));
+        // Off stays apart from on and from the selection blue the other checked buttons show.
+        if (look.role == KivoSkin::ColourRole::Off) {
+            QVERIFY(!near(seen, themer->iconColor(QIcon::Normal)));
+            QVERIFY(!near(seen, themer->iconColor(QIcon::Selected)));
+        }
     }
 
     void themeColoursTintTheIcons()
