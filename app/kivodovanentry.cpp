@@ -249,9 +249,7 @@ void KivoDovanEntry::processAfterAppDCFinished()
     // The settings follow the preferences from now on; their warm-up starts the media engine and
     // lists the devices, which waits for the first window.
     if (KivoSettingsController *settings = settingsController()) {
-        settings->setWarmUpScheduler([this, settings](std::function<void()> start) {
-            firstWindowQueue->add(settings, std::move(start));
-        });
+        settings->setWarmUpScheduler(this);
         settings->initialize();
     }
 
@@ -334,7 +332,7 @@ void KivoDovanEntry::showEntryView()
     setActivationWindow(homeController->mainView(), true);
 
     if (KivoSettingsController *settings = settingsController()) {
-        settings->setMainViewPositionFunc([this](const QSize &size) { return settingsWindowPosition(size); });
+        settings->setMainViewPositionFunc(this);
         // The hidden settings window is built once the home window is on screen.
         firstWindowQueue->add(settings, [settings]() {
             if (QWidget *view = settings->mainView())
@@ -352,6 +350,11 @@ void KivoDovanEntry::onLoginResponse(bool success)
         return;
     flushPendingProtocol();
     setAnalyticsIdentity();
+}
+
+void KivoDovanEntry::scheduleWarmUp(QObject *context, std::function<void()> start)
+{
+    firstWindowQueue->add(context, std::move(start));
 }
 
 QPoint KivoDovanEntry::settingsWindowPosition(const QSize &size) const
@@ -1039,7 +1042,7 @@ void KivoDovanEntry::hookUpgradeChecker()
     KivoUpgradeChecker *checker = upgradeChecker();
     if (!checker)
         return;
-    checker->setTriggerInterceptor([this](bool fromManualDetect) { return upgradeInterceptor(fromManualDetect); });
+    checker->setTriggerInterceptor(this);
     checker->disconnect(this);
     connect(checker, &KivoUpgradeChecker::appQuitRequest, this, &KivoDovanEntry::onUpgradeRequestAppQuit,
             Qt::QueuedConnection);
@@ -1053,6 +1056,11 @@ void KivoDovanEntry::checkUpgrade()
     KIVO_LOG(kModule, "[%s][%s] entry");
     if (KivoUpgradeChecker *checker = upgradeChecker())
         checker->checkUpgrade(false);
+}
+
+bool KivoDovanEntry::interceptUpgradeTrigger(bool fromManualDetect)
+{
+    return upgradeInterceptor(fromManualDetect);
 }
 
 bool KivoDovanEntry::upgradeInterceptor(bool fromManualDetect)

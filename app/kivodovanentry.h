@@ -3,6 +3,10 @@
 // data-collection library is ready, the home window, the meeting windows coming and
 // going, and the shut-down order.
 
+#include "services/ikivoupgradeinterceptor.h"
+#include "settings/ikivosettingsplacement.h"
+#include "settings/ikivosettingswarmup.h"
+
 #include <QApplication>
 #include <QFuture>
 #include <QMap>
@@ -21,7 +25,12 @@ class KivoFirstWindowQueue;
 class KivoHomeController;
 class KivoLocalPeer;
 
-class KivoDovanEntry : public QApplication
+// The application object implements the interfaces through which the upgrade checker and the
+// settings controller, which live in lower layers, reach it.
+class KivoDovanEntry : public QApplication,
+                       private IKivoUpgradeInterceptor,
+                       private IKivoSettingsWarmUp,
+                       private IKivoSettingsPlacement
 {
     Q_OBJECT
 public:
@@ -87,7 +96,10 @@ private:
     void processAfterAppDCFinished();
     void showEntryView();
     void onLoginResponse(bool success);
-    QPoint settingsWindowPosition(const QSize &size) const;
+    // Next to the home window (IKivoSettingsPlacement).
+    QPoint settingsWindowPosition(const QSize &size) const override;
+    // The warm-up starts once the first window is on screen (IKivoSettingsWarmUp).
+    void scheduleWarmUp(QObject *context, std::function<void()> start) override;
 
     // The key-value cache's folder.
     void initCacheManager(const QString &folder);
@@ -154,4 +166,5 @@ private:
     // Upgrade hand-over: installed in the upgrade checker; true when the application object
     // takes over a triggered upgrade (asks in the settings window during a meeting).
     bool upgradeInterceptor(bool fromManualDetect);
+    bool interceptUpgradeTrigger(bool fromManualDetect) override;
 };

@@ -94,9 +94,9 @@ KivoUpgradeInfoWindow *KivoUpgradeChecker::mainView() const
     return d->mainView.data();
 }
 
-void KivoUpgradeChecker::setTriggerInterceptor(std::function<bool(bool)> interceptor)
+void KivoUpgradeChecker::setTriggerInterceptor(IKivoUpgradeInterceptor *interceptor)
 {
-    d->triggerInterceptor = std::move(interceptor);
+    d->triggerInterceptor = interceptor;
 }
 
 void KivoUpgradeChecker::confirmUpgrade(bool proceed)

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class IKivoUpgradeInterceptor;
 class QAction;
 class KivoUpgradeCheckerPrivate;
 class KivoUpgradeInfoWindow;
@@ -30,9 +31,9 @@ public:
     QSharedPointer<QAction> redDotAction() const;
     // The new-version window, or null.
     KivoUpgradeInfoWindow *mainView() const;
-    // Consulted when the upgrade action fires, with whether the last check was manual; true
-    // means the caller took over and continues through confirmUpgrade().
-    void setTriggerInterceptor(std::function<bool(bool)> interceptor);
+    // Consulted when the upgrade action fires, with whether the last check was manual (see
+    // IKivoUpgradeInterceptor); not owned. Null (the start): the upgrade counts as taken over.
+    void setTriggerInterceptor(IKivoUpgradeInterceptor *interceptor);
     // true runs the upgrade; false asks the window to close.
     void confirmUpgrade(bool proceed);
     // Whether the last reply demands a forced update of this version.

@@ -9,6 +9,7 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
 #include "platform/oscompat/kivoprocess.h"
+#include "services/ikivoupgradeinterceptor.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 
@@ -50,7 +51,6 @@ KivoUpgradeCheckerPrivate::KivoUpgradeCheckerPrivate(KivoUpgradeChecker *owner)
     : QObject(nullptr)
     , upgradeAction(new QAction(owner))
     , redDotAction(new QAction(nullptr))
-    , triggerInterceptor([](bool) { return true; })
     , q(owner)
 {
     upgradeAction->setProperty("check_finished", false);
@@ -116,7 +116,7 @@ void KivoUpgradeCheckerPrivate::onUpgradeTriggered(bool checked)
 {
     Q_UNUSED(checked);
     KIVO_LOG(kModule, "[%s][%s] entry");
-    if (triggerInterceptor && triggerInterceptor(fromManualDetect))
+    if (!triggerInterceptor || triggerInterceptor->interceptUpgradeTrigger(fromManualDetect))
         return;
     upgradeTriggerImpl();
 }

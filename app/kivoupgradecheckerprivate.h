@@ -37,7 +37,7 @@ public:
     bool fromManualDetect = false;
     QSharedPointer<QAction> redDotAction;
     bool pendingMainView = false;
-    std::function<bool(bool)> triggerInterceptor;
+    IKivoUpgradeInterceptor *triggerInterceptor = nullptr; // null: every trigger is taken over
     KivoUpgradeChecker *q;
 
 signals:

@@ -24,8 +24,9 @@
 #
 # Where a lower layer owns or creates a part of a higher one (the services own the account and
 # room controller managers and the settings controller) or calls it, it does so through an
-# abstract interface it declares (services/ikivo*.h, settings/ikivosettingsmeetinghooks.h), which
-# the higher layer implements and registers when its library is loaded.
+# abstract interface it declares (services/ikivo*.h, settings/ikivosettings*.h), which
+# the higher layer implements and registers when its library is loaded (the program sets its
+# own on the objects it drives).
 option(RILO_CLIENT_EXPORT_ALL "Export every symbol of the client libraries" OFF)
 set(RILO_CLIENT_LAYERS constants services settings meeting home program)
 # The layers each layer builds on directly (those they build on in turn come with them).

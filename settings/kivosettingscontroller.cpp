@@ -36,6 +36,8 @@
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
 #include "settings/ikivosettingsmeetinghooks.h"
+#include "settings/ikivosettingsplacement.h"
+#include "settings/ikivosettingswarmup.h"
 #include "settings/kivoaccessibilitypage.h"
 #include "settings/kivodevicestringlistmodel.h"
 #include "settings/kivohotkeywindow.h"
@@ -155,7 +157,6 @@ KivoSettingsController::KivoSettingsController(QObject *parent)
     : QObject(parent)
 {
     KIVO_LOG(kModule, "[%s][%s] [new controller] settings");
-    m_positionFunc = [](const QSize &) { return QPoint(0, 0); };
     connect(KivoScreens::instance(), &KivoScreens::screenCountChanged, this,
             &KivoSettingsController::onScreenCountChanged);
 }
@@ -211,7 +212,7 @@ void KivoSettingsController::initialize()
                     guard->startWarmUp();
             };
             if (m_warmUpScheduler)
-                m_warmUpScheduler(start);
+                m_warmUpScheduler->scheduleWarmUp(this, start);
             else
                 start();
         }
@@ -219,9 +220,9 @@ void KivoSettingsController::initialize()
     KIVO_LOG(kModule, "[%s][%s] exit");
 }
 
-void KivoSettingsController::setWarmUpScheduler(WarmUpScheduler scheduler)
+void KivoSettingsController::setWarmUpScheduler(IKivoSettingsWarmUp *scheduler)
 {
-    m_warmUpScheduler = std::move(scheduler);
+    m_warmUpScheduler = scheduler;
 }
 
 bool KivoSettingsController::isWarmingUp() const
@@ -601,14 +602,14 @@ void KivoSettingsController::closeMainView()
         m_mainView->hide();
 }
 
-void KivoSettingsController::setMainViewPositionFunc(MainViewPositionFunc func)
+void KivoSettingsController::setMainViewPositionFunc(IKivoSettingsPlacement *placement)
 {
-    m_positionFunc = std::move(func);
+    m_placement = placement;
 }
 
 QPoint KivoSettingsController::mainViewPosition(const QSize &size) const
 {
-    return m_positionFunc ? m_positionFunc(size) : QPoint(0, 0);
+    return m_placement ? m_placement->settingsWindowPosition(size) : QPoint(0, 0);
 }
 
 void KivoSettingsController::onRoomWindowChanging(bool changing)

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class IKivoSettingsPlacement;
+class IKivoSettingsWarmUp;
 class KivoHotKeyWindow;
 class KivoSettingsAboutPage;
 class KivoSettingsContainer;
@@ -25,13 +27,6 @@ class QAction;
 class KivoWavPlayer;
 class KivoWindow;
 class QWidget;
-
-// Where the settings window goes for a window size: its top-left point, or the null point
-// (0, 0) when the caller has no preference.
-using MainViewPositionFunc = std::function<QPoint(const QSize &)>;
-// Runs the start of the start-up warm-up of the media engine: at once, or later when the caller
-// has more urgent work (the application: once its first window is on screen).
-using WarmUpScheduler = std::function<void(std::function<void()> start)>;
 
 // The one settings controller of the client (the app-misc service owns it): hands out the
 // application-wide settings model and owns the settings window with its page container, the
@@ -65,8 +60,8 @@ public:
     // the warm-up (the engine's completion then serves the show); a meeting begun before the
     // warm-up starts leaves the engine to the meeting.
     void initialize();
-    // Where the warm-up starts; without a scheduler it starts inside initialize.
-    void setWarmUpScheduler(WarmUpScheduler scheduler);
+    // Where the warm-up starts (not owned); without one it starts inside initialize.
+    void setWarmUpScheduler(IKivoSettingsWarmUp *scheduler);
     // True from initialize until the warm-up's engine has reported (or the warm-up was ended).
     bool isWarmingUp() const;
     // Detaches everything and releases the window and its container; safe to call twice.
@@ -84,9 +79,9 @@ public:
     // Places the window: centred on the cursor's screen and on top, else where the position
     // function says (centred and on top when it has no preference).
     void updateMainViewPosition(bool centerOnCursorScreen);
-    // Places the settings window when it is shown.
-    void setMainViewPositionFunc(MainViewPositionFunc func);
-    // Where the placement function puts a settings window of that size ((0, 0) without one).
+    // Places the settings window when it is shown (not owned; null: no preference).
+    void setMainViewPositionFunc(IKivoSettingsPlacement *placement);
+    // Where the placement puts a settings window of that size ((0, 0) without one).
     QPoint mainViewPosition(const QSize &size) const;
     // Meeting windows are being created or destroyed (true) or have finished changing (false);
     // while true the settings window is not shown.
@@ -211,8 +206,8 @@ private:
     QPointer<KivoWindow> m_mainView;
     QPointer<KivoHotKeyWindow> m_hotKeyWindow;
     QPointer<KivoToolButton> m_closeButton;
-    MainViewPositionFunc m_positionFunc;
-    WarmUpScheduler m_warmUpScheduler;
+    IKivoSettingsPlacement *m_placement = nullptr;
+    IKivoSettingsWarmUp *m_warmUpScheduler = nullptr;
     bool m_roomWindowChanging = false;
     bool m_warmUp = false;
     // The last start of the media engine without a meeting failed.

@@ -1,6 +1,7 @@
 #include "platform/kivoroomengine/kivodevicemanager.h"
 
 #include "platform/kivomeetingroom/kivomediabackend.h"
+#include "platform/kivoroomengine/kivodeviceoverrides.h"
 #include "platform/kivoroomengine/kivomediatypes.h"
 #include "platform/kivoroomengine/kivosoundlevelmeter.h"
 #include "platform/kivoroomengine/kivovideocapturesource.h"
@@ -113,10 +114,8 @@ public:
     // one is unplugged, the chosen one again once it is back.
     void followCamera(KivoDeviceManager *q);
 
-    QMap<QString, QMap<QString, QString>> extra;     // kind -> id -> name (test face)
-    QSet<QString> systemHidden;                      // kinds without system devices (test face)
+    KivoDeviceOverrides overrides;                   // set by the test face
     QMap<QString, QMap<QString, QString>> known;     // last announced lists
-    QMap<QString, QString> defaults;                  // kind -> default id (test face)
     QString currentCamera;                            // the chosen camera, kept while it is unplugged
     QString appliedCamera;                            // the camera the capture was last pointed at
     QString currentMicrophone;
@@ -164,8 +163,9 @@ QMap<QString, QString> KivoDeviceManagerPrivate::systemList(const QString &kind)
 
 QMap<QString, QString> KivoDeviceManagerPrivate::list(const QString &kind) const
 {
-    QMap<QString, QString> result = systemHidden.contains(kind) ? QMap<QString, QString>() : systemList(kind);
-    const auto added = extra.value(kind);
+    QMap<QString, QString> result = overrides.systemHidden.contains(kind) ? QMap<QString, QString>()
+                                                                         : systemList(kind);
+    const auto added = overrides.extra.value(kind);
     for (auto it = added.cbegin(); it != added.cend(); ++it)
         result.insert(it.key(), it.value());
     return result;
@@ -279,7 +279,7 @@ QMap<QString, QString> KivoDeviceManager::speakerList() const { return d->list(k
 
 QString KivoDeviceManager::defaultCamera() const
 {
-    const QString named = d->defaults.value(kCamera);
+    const QString named = d->overrides.defaults.value(kCamera);
     if (!named.isEmpty() && cameraList().contains(named))
         return named;
     return d->defaultCamera.isEmpty() ? kTestPatternCameraId : d->defaultCamera;
@@ -287,8 +287,8 @@ QString KivoDeviceManager::defaultCamera() const
 
 QString KivoDeviceManager::defaultMicrophone() const
 {
-    if (!d->defaults.value(kMicrophone).isEmpty())
-        return d->defaults.value(kMicrophone);
+    if (!d->overrides.defaults.value(kMicrophone).isEmpty())
+        return d->overrides.defaults.value(kMicrophone);
     const QString device = d->audio.defaultMicrophone;
     if (!device.isEmpty())
         return device;
@@ -298,8 +298,8 @@ QString KivoDeviceManager::defaultMicrophone() const
 
 QString KivoDeviceManager::defaultSpeaker() const
 {
-    if (!d->defaults.value(kSpeaker).isEmpty())
-        return d->defaults.value(kSpeaker);
+    if (!d->overrides.defaults.value(kSpeaker).isEmpty())
+        return d->overrides.defaults.value(kSpeaker);
     const QString device = d->audio.defaultSpeaker;
     if (!device.isEmpty())
         return device;
@@ -509,31 +509,14 @@ void KivoDeviceManager::setPollingInterval(int ms)
     d->poll->start(qMax(1, ms));
 }
 
-void KivoDeviceManager::addVirtualDevice(const QString &kind, const QString &id, const QString &name)
+KivoDeviceOverrides &KivoDeviceManager::overrides()
 {
-    d->extra[kind].insert(id, name);
-    refreshDevices();
+    return d->overrides;
 }
 
-void KivoDeviceManager::removeVirtualDevice(const QString &kind, const QString &id)
+void KivoDeviceManager::defaultsChanged()
 {
-    d->extra[kind].remove(id);
-    refreshDevices();
-}
-
-void KivoDeviceManager::setSystemDevicesHidden(const QString &kind, bool hidden)
-{
-    if (hidden)
-        d->systemHidden.insert(kind);
-    else
-        d->systemHidden.remove(kind);
-    refreshDevices();
-}
-
-void KivoDeviceManager::setDefaultDevice(const QString &kind, const QString &id)
-{
-    d->defaults.insert(kind, id);
-    if (kind == kCamera && !d->currentCamera.isEmpty())
+    if (!d->currentCamera.isEmpty())
         d->followCamera(this);
 }
 

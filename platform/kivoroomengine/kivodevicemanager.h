@@ -25,6 +25,8 @@
 
 #include <functional>
 
+struct KivoDeviceOverrides;
+
 // One listing of the machine's microphones and speakers and their defaults.
 struct KivoAudioDeviceList
 {
@@ -123,13 +125,11 @@ signals:
 
 private:
     // ---- seam of the test face (KivoRoomEngineMediaTesting) ----
-    // Extra devices besides the system's: kind "camera", "microphone", "speaker".
-    void addVirtualDevice(const QString &kind, const QString &id, const QString &name);
-    void removeVirtualDevice(const QString &kind, const QString &id);
-    // Leaves the system's devices of a kind out of the lists (a machine without them).
-    void setSystemDevicesHidden(const QString &kind, bool hidden);
-    // The system default of a kind as the face names it (an empty id: the system's own).
-    void setDefaultDevice(const QString &kind, const QString &id);
+    // Extra devices, hidden system devices and defaults the face sets; after changing the
+    // devices the face calls refreshDevices, after changing the defaults defaultsChanged.
+    KivoDeviceOverrides &overrides();
+    // The defaults changed: the capture follows the default camera where it uses it.
+    void defaultsChanged();
     // Lists the sound devices with this function (called on a worker thread) instead of the
     // media backend's listing; an empty function restores that.
     void setAudioDeviceListing(std::function<KivoAudioDeviceList()> listing);

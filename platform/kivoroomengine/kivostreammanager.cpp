@@ -431,14 +431,9 @@ void KivoStreamManager::disconnectThumbnailStatusChange() { d->thumbnails->setNo
 bool KivoStreamManager::isThumbnailStatusConnected() const { return d->thumbnails->isNotifying(); }
 QHash<int, QVariantMap> KivoStreamManager::registeredThumbnails() const { return d->thumbnails->registered(); }
 
-void KivoStreamManager::addThumbnailWindowSource(const QVariantMap &entry)
+KivoThumbnailList *KivoStreamManager::thumbnailList() const
 {
-    d->thumbnails->addWindowSource(entry);
-}
-
-void KivoStreamManager::removeThumbnailWindowSource(int thumbnailId)
-{
-    d->thumbnails->removeWindowSource(thumbnailId);
+    return d->thumbnails;
 }
 
 void KivoStreamManager::setLocalUser(const QString &userId, const QString &userName)

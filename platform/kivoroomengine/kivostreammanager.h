@@ -22,6 +22,7 @@
 
 class KivoLocalStreamModel;
 class KivoStreamManagerPrivate;
+class KivoThumbnailList;
 
 class KivoStreamManager : public QObject
 {
@@ -143,9 +144,8 @@ signals:
 
 private:
     // ---- seam of the test face (KivoRoomEngineMediaTesting) ----
-    // Window share targets besides the screens; see enumThumbnailWindowList.
-    void addThumbnailWindowSource(const QVariantMap &entry);
-    void removeThumbnailWindowSource(int thumbnailId);
+    // The share targets; the face adds window sources besides the screens to it.
+    KivoThumbnailList *thumbnailList() const;
 
     KivoStreamManagerPrivate *d;
     friend class KivoStreamManagerPrivate;

@@ -213,31 +213,6 @@ void KivoThumbnailList::notifyLater(int code, const QVariantMap &info)
     }, Qt::QueuedConnection);
 }
 
-void KivoThumbnailList::addWindowSource(const QVariantMap &entry)
-{
-    const int id = entry.value(QStringLiteral("thumbnail_id")).toInt();
-    if (id < kFirstWindowId)
-        return;
-    removeWindowSource(id);
-    m_windowSources.append(entry);
-    m_entries.append(entry);
-    if (m_notifying)
-        notifyLater(kKivoThumbnailSourceAdded, entry);
-}
-
-void KivoThumbnailList::removeWindowSource(int thumbnailId)
-{
-    for (int i = 0; i < m_windowSources.size(); ++i) {
-        if (m_windowSources.at(i).value(QStringLiteral("thumbnail_id")).toInt() != thumbnailId)
-            continue;
-        const QVariantMap entry = m_windowSources.takeAt(i);
-        m_entries.removeAll(entry);
-        if (m_notifying)
-            notifyLater(kKivoThumbnailSourceRemoved, entry);
-        return;
-    }
-}
-
 bool KivoThumbnailList::registerThumbnail(unsigned int window, int thumbnailId, const QRectF &destination,
                                           const QRectF &visibleArea)
 {

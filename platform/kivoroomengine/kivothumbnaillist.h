@@ -50,11 +50,6 @@ public:
     bool unregisterThumbnail(int thumbnailId);
     QHash<int, QVariantMap> registered() const;
 
-    // Window sources besides the screens (test face): announced with code 1 / 2 while
-    // notifications are on.
-    void addWindowSource(const QVariantMap &entry);
-    void removeWindowSource(int thumbnailId);
-
     void setNotifying(bool on);
     bool isNotifying() const;
 
@@ -92,6 +87,8 @@ private:
     static QImage fitPicture(const QImage &picture);
 
     QVariantList m_entries;
+    // Window sources besides the screens and the desktop's windows, listed after them; the test
+    // face (KivoRoomEngineMediaTesting) adds and removes them and announces that (code 1 / 2).
     QList<QVariantMap> m_windowSources;
     QHash<quint32, int> m_windowIds;
     int m_nextWindowId = 1000;
@@ -106,4 +103,6 @@ private:
     // The job runs or its pictures have not been taken yet (a new future on the watcher would
     // drop the report of one that ended).
     bool m_pictureJobPending = false;
+
+    friend class KivoRoomEngineMediaTesting;
 };

@@ -11,6 +11,7 @@
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivomeetingroom/kivomeetingroom.h"
 #include "platform/kivoutils/kivotoolbutton.h"
+#include "services/ikivoupgradeinterceptor.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivopaths.h"
 #include "tests/support/kivofakeprogramrecords.h"
@@ -36,6 +37,13 @@ QByteArray reply(int remindType, bool force = false, uint local = 1, uint target
         .arg(force ? "true" : "false")
         .toUtf8();
 }
+
+// An interceptor that a test gives as a function.
+struct FunctionInterceptor : IKivoUpgradeInterceptor
+{
+    std::function<bool(bool)> answer;
+    bool interceptUpgradeTrigger(bool fromManualDetect) override { return answer(fromManualDetect); }
+};
 } // namespace
 
 class TestKivoUpgradeChecker : public QObject
@@ -301,7 +309,9 @@ void TestKivoUpgradeChecker::closingForcedWindowRequestsQuit()
 void TestKivoUpgradeChecker::upgradeNowFinishesOnce()
 {
     KivoUpgradeChecker checker(nullptr);
-    checker.setTriggerInterceptor([](bool) { return false; });
+    FunctionInterceptor interceptor;
+    interceptor.answer = [](bool) { return false; };
+    checker.setTriggerInterceptor(&interceptor);
     QSignalSpy finished(&checker, &KivoUpgradeChecker::finished);
     answerCheck(checker, reply(2));
     QPointer<KivoUpgradeInfoWindow> window = checker.mainView();
@@ -320,12 +330,14 @@ void TestKivoUpgradeChecker::upgradeNowFinishesOnce()
 
 void TestKivoUpgradeChecker::interceptorTakesOver()
 {
-    KivoUpgradeChecker checker(nullptr);
     QList<bool> asked;
-    checker.setTriggerInterceptor([&](bool manual) {
+    FunctionInterceptor interceptor;
+    interceptor.answer = [&](bool manual) {
         asked << manual;
         return true;
-    });
+    };
+    KivoUpgradeChecker checker(nullptr);
+    checker.setTriggerInterceptor(&interceptor);
     QSignalSpy finished(&checker, &KivoUpgradeChecker::finished);
     answerCheck(checker, reply(0), true);
     QPointer<KivoUpgradeInfoWindow> window = checker.mainView();

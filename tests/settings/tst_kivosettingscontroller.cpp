@@ -13,6 +13,7 @@
 #include "platform/kivoutils/kivowindow.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
+#include "settings/ikivosettingsplacement.h"
 #include "settings/kivosecurityinfomodel.h"
 #include "settings/kivosettingscontainer.h"
 #include "settings/kivosettingscontroller.h"
@@ -52,6 +53,13 @@ static void useTestConfiguration()
 }
 
 namespace {
+
+// A placement of the settings window that a test gives as a function.
+struct FunctionPlacement : IKivoSettingsPlacement
+{
+    std::function<QPoint(const QSize &)> place;
+    QPoint settingsWindowPosition(const QSize &size) const override { return place(size); }
+};
 
 QStringList pageIdsOf(const QList<KivoSettingsController::PageConfigEntry> &entries)
 {
@@ -152,7 +160,9 @@ void TestKivoSettingsController::meetingHooksAndPosition()
 
     // The default position function has no preference; an installed one replaces it.
     QCOMPARE(controller.mainViewPosition(QSize(502, 409)), QPoint(0, 0));
-    controller.setMainViewPositionFunc([](const QSize &size) { return QPoint(10, size.height()); });
+    FunctionPlacement placement;
+    placement.place = [](const QSize &size) { return QPoint(10, size.height()); };
+    controller.setMainViewPositionFunc(&placement);
     QCOMPARE(controller.mainViewPosition(QSize(502, 409)), QPoint(10, 409));
 
     // A built window is hidden by closeMainView.
@@ -360,10 +370,12 @@ void TestKivoSettingsController::placement()
     QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
 
     QSize asked;
-    controller.setMainViewPositionFunc([&asked](const QSize &size) {
+    FunctionPlacement placement;
+    placement.place = [&asked](const QSize &size) {
         asked = size;
         return QPoint(10, 20);
-    });
+    };
+    controller.setMainViewPositionFunc(&placement);
     controller.updateMainViewPosition(false);
     QCOMPARE(asked, QSize(502, 409));
     QCOMPARE(window->pos(), QPoint(10, 20));

@@ -14,6 +14,7 @@
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoplatformseam.h"
+#include "settings/ikivosettingswarmup.h"
 #include "settings/kivodevicestringlistmodel.h"
 #include "settings/kivosettingscontainer.h"
 #include "settings/kivosettingscontroller.h"
@@ -36,6 +37,13 @@ QByteArray cipher(const QByteArray &plain)
 {
     return KivoTestStart::deploymentCipher(plain, kKey, kIv);
 }
+
+// Keeps the warm-up's starts until the test runs them.
+struct HeldWarmUps : IKivoSettingsWarmUp
+{
+    QList<std::function<void()>> held;
+    void scheduleWarmUp(QObject *, std::function<void()> start) override { held.append(std::move(start)); }
+};
 
 } // namespace
 
@@ -227,14 +235,14 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(useEngineDeployment(folder.path()));
         KivoLogCapture log;
-        QList<std::function<void()>> held;
-        auto holdWarmUp = [&held](std::function<void()> start) { held.append(std::move(start)); };
+        HeldWarmUps warmUps;
+        QList<std::function<void()>> &held = warmUps.held;
 
         {
             // The window opened before the warm-up started: the show starts the engine, and the
             // warm-up, when it comes, has nothing left to do.
             KivoSettingsController controller(nullptr);
-            controller.setWarmUpScheduler(holdWarmUp);
+            controller.setWarmUpScheduler(&warmUps);
             KivoWindow *window = controller.mainView();
             KivoMeetingRoomTesting::clearJournal();
             controller.initialize();
@@ -276,7 +284,7 @@ private slots:
             // A meeting began before the warm-up started (a launch link that joins at once): the
             // meeting's engine serves the settings and the warm-up starts nothing.
             KivoSettingsController controller(nullptr);
-            controller.setWarmUpScheduler(holdWarmUp);
+            controller.setWarmUpScheduler(&warmUps);
             controller.initialize();
             KivoCoreService::instance()->initRoomService();
             KivoMeetingRoomTesting::clearJournal();
@@ -305,9 +313,10 @@ private slots:
         };
         {
             // Shut down before the warm-up started: it starts nothing afterwards.
-            QList<std::function<void()>> held;
+            HeldWarmUps warmUps;
+            QList<std::function<void()>> &held = warmUps.held;
             KivoSettingsController controller(nullptr);
-            controller.setWarmUpScheduler([&held](std::function<void()> start) { held.append(std::move(start)); });
+            controller.setWarmUpScheduler(&warmUps);
             controller.initialize();
             QCOMPARE(held.size(), 1);
             controller.uninitialize();

@@ -1,8 +1,10 @@
 #include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 
 #include "platform/kivoroomengine/kivodevicemanager.h"
+#include "platform/kivoroomengine/kivodeviceoverrides.h"
 #include "platform/kivoroomengine/testing/kivoroomengineinterceptortesting.h"
 #include "platform/kivoroomengine/kivomediaplayer.h"
+#include "platform/kivoroomengine/kivomediatypes.h"
 #include "platform/kivoroomengine/kivomediathread.h"
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
@@ -178,26 +180,39 @@ void KivoRoomEngineMediaTesting::pushMediaSideInfo(const QString &streamId, quin
 
 void KivoRoomEngineMediaTesting::plugDevice(const QString &kind, const QString &id, const QString &name)
 {
-    if (m_devices)
-        m_devices->addVirtualDevice(kind, id, name);
+    if (!m_devices)
+        return;
+    m_devices->overrides().extra[kind].insert(id, name);
+    m_devices->refreshDevices();
 }
 
 void KivoRoomEngineMediaTesting::unplugDevice(const QString &kind, const QString &id)
 {
-    if (m_devices)
-        m_devices->removeVirtualDevice(kind, id);
+    if (!m_devices)
+        return;
+    m_devices->overrides().extra[kind].remove(id);
+    m_devices->refreshDevices();
 }
 
 void KivoRoomEngineMediaTesting::hideSystemDevices(const QString &kind, bool hidden)
 {
-    if (m_devices)
-        m_devices->setSystemDevicesHidden(kind, hidden);
+    if (!m_devices)
+        return;
+    QSet<QString> &kinds = m_devices->overrides().systemHidden;
+    if (hidden)
+        kinds.insert(kind);
+    else
+        kinds.remove(kind);
+    m_devices->refreshDevices();
 }
 
 void KivoRoomEngineMediaTesting::setDefaultDevice(const QString &kind, const QString &id)
 {
-    if (m_devices)
-        m_devices->setDefaultDevice(kind, id);
+    if (!m_devices)
+        return;
+    m_devices->overrides().defaults.insert(kind, id);
+    if (kind == QLatin1String("camera"))
+        m_devices->defaultsChanged();
 }
 
 void KivoRoomEngineMediaTesting::setAudioDeviceListing(std::function<KivoAudioDeviceList()> listing)
@@ -283,14 +298,39 @@ QVariantMap KivoRoomEngineMediaTesting::addThumbnailWindow(int thumbnailId, cons
                       {QStringLiteral("isScreen"), false},
                       {QStringLiteral("icon_bits"), icon.isNull() ? QVariant() : QVariant(KivoThumbnailList::pictureBits(icon))}};
     if (m_streams)
-        m_streams->addThumbnailWindowSource(entry);
+        addWindowSource(m_streams->thumbnailList(), entry);
     return entry;
 }
 
 void KivoRoomEngineMediaTesting::removeThumbnailWindow(int thumbnailId)
 {
     if (m_streams)
-        m_streams->removeThumbnailWindowSource(thumbnailId);
+        removeWindowSource(m_streams->thumbnailList(), thumbnailId);
+}
+
+void KivoRoomEngineMediaTesting::addWindowSource(KivoThumbnailList *list, const QVariantMap &entry)
+{
+    const int thumbnailId = entry.value(QStringLiteral("thumbnail_id")).toInt();
+    if (thumbnailId < KivoThumbnailList::kFirstWindowId)
+        return;
+    removeWindowSource(list, thumbnailId);
+    list->m_windowSources.append(entry);
+    list->m_entries.append(entry);
+    if (list->m_notifying)
+        list->notifyLater(kKivoThumbnailSourceAdded, entry);
+}
+
+void KivoRoomEngineMediaTesting::removeWindowSource(KivoThumbnailList *list, int thumbnailId)
+{
+    for (int i = 0; i < list->m_windowSources.size(); ++i) {
+        if (list->m_windowSources.at(i).value(QStringLiteral("thumbnail_id")).toInt() != thumbnailId)
+            continue;
+        const QVariantMap entry = list->m_windowSources.takeAt(i);
+        list->m_entries.removeAll(entry);
+        if (list->m_notifying)
+            list->notifyLater(kKivoThumbnailSourceRemoved, entry);
+        return;
+    }
 }
 
 void KivoRoomEngineMediaTesting::captureWindowState(KivoScreenCaptureWindowStatus status, KivoWindowHandle handle,

@@ -22,6 +22,7 @@
 class KivoMediaPlayer;
 class KivoStreamManager;
 class KivoStreamModelQt;
+class KivoThumbnailList;
 
 class KivoRoomEngineMediaTesting : public QObject
 {
@@ -97,6 +98,9 @@ public:
     QVariantMap addThumbnailWindow(int thumbnailId, const QString &title, quint64 handle,
                                    const QImage &icon = QImage());
     void removeThumbnailWindow(int thumbnailId);
+    // The same on a share target list of its own (an entry of the addThumbnailWindow form).
+    static void addWindowSource(KivoThumbnailList *list, const QVariantMap &entry);
+    static void removeWindowSource(KivoThumbnailList *list, int thumbnailId);
     void captureWindowState(KivoScreenCaptureWindowStatus status, KivoWindowHandle handle, const QRect &rect);
     void processWindowChanged(KivoScreenCaptureWindowStatus status, const QVariantMap &processParams);
     void captureError(int error);

@@ -5,6 +5,7 @@
 #include "platform/kivoroomengine/kivothumbnaillist.h"
 #include "platform/kivoroomengine/kivox11windowlist.h"
 #include "platform/kivoroomengine/kivomediatypes.h"
+#include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 #include "platform/oscompat/kivotimescale.h"
 
 #include <QApplication>
@@ -103,10 +104,10 @@ private slots:
         KivoThumbnailList thumbnails;
         thumbnails.setNotifying(true);
         QSignalSpy status(&thumbnails, &KivoThumbnailList::statusChanged);
-        thumbnails.addWindowSource({{QStringLiteral("thumbnail_id"), 20},
-                                    {QStringLiteral("handle"), qulonglong(window.winId())},
-                                    {QStringLiteral("window_title"), QStringLiteral("Editor")},
-                                    {QStringLiteral("isScreen"), false}});
+        KivoRoomEngineMediaTesting::addWindowSource(&thumbnails, {{QStringLiteral("thumbnail_id"), 20},
+                                                                  {QStringLiteral("handle"), qulonglong(window.winId())},
+                                                                  {QStringLiteral("window_title"), QStringLiteral("Editor")},
+                                                                  {QStringLiteral("isScreen"), false}});
         QVERIFY(thumbnails.registerThumbnail(77, 20, QRectF(0, 0, 176, 99), QRectF(0, 0, 720, 401)));
         const auto lastPicture = [&status] {
             QImage picture;

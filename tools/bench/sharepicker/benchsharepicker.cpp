@@ -12,6 +12,7 @@
 //   DISPLAY=:N build/bin/benchsharepicker [seconds per phase]
 
 #include "platform/kivoroomengine/kivothumbnaillist.h"
+#include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 #include "platform/kivoroomengine/kivox11windowlist.h"
 
 #include <QApplication>
@@ -73,10 +74,11 @@ int main(int argc, char **argv)
         thumbnails.setNotifying(true);
         for (int i = 0; i < int(windows.size()); ++i) {
             const int id = KivoThumbnailList::kFirstWindowId + 100 + i;
-            thumbnails.addWindowSource({{QStringLiteral("thumbnail_id"), id},
-                                        {QStringLiteral("handle"), qulonglong(windows.at(size_t(i))->winId())},
-                                        {QStringLiteral("window_title"), windows.at(size_t(i))->windowTitle()},
-                                        {QStringLiteral("isScreen"), false}});
+            const QVariantMap source{{QStringLiteral("thumbnail_id"), id},
+                                     {QStringLiteral("handle"), qulonglong(windows.at(size_t(i))->winId())},
+                                     {QStringLiteral("window_title"), windows.at(size_t(i))->windowTitle()},
+                                     {QStringLiteral("isScreen"), false}};
+            KivoRoomEngineMediaTesting::addWindowSource(&thumbnails, source);
             thumbnails.registerThumbnail(quint32(i + 1), id, QRectF(0, 0, 176, 99), QRectF(0, 0, 640, 400));
         }
         follows = KivoX11WindowList().followsChanges();
