@@ -8,7 +8,6 @@
 
 #include "app/kivodovanentry.h"
 #include "app/kivouitexts.h"
-#include "clouddisk/kivocoursewarelistmodel.h"
 #include "clouddisk/kivomycoursewarelistcontroller.h"
 #include "courseware/kivodocumentmodelqt.h"
 #include "courseware/kivocoursewarecanvasview.h"
@@ -24,7 +23,6 @@
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoutils/kivolineedit.h"
 #include "platform/kivoutils/kivotoolbar.h"
-#include "platform/kivoutils/kivotoolelementlist.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
@@ -211,18 +209,6 @@ private:
         return QTest::qWaitFor([&] { return !roadModules()->queryModule(id.toULongLong()); }, 10000);
     }
 
-    // The converted document of the member's list whose title contains the text; null until there.
-    static DocumentModel uploaded(KivoMyCoursewareListController *mine, const QString &title)
-    {
-        KivoCoursewareListModel *list = mine->model();
-        for (int row = 0; list && row < list->rowCount(); ++row) {
-            const DocumentModel each = list->documentAt(list->index(row, 0));
-            if (each && each->title().contains(title) && each->isReady() && !each->id().isEmpty())
-                return each;
-        }
-        return DocumentModel();
-    }
-
     QList<QVariantMap> roomItems() const
     {
         return KivoRoomEngineTesting::instance()->canvasItems(m_canvasName);
@@ -278,16 +264,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(showsColour(board->canvasView()->grab().toImage(), pen), 5000);
 
         // A PDF uploaded to the cloud disk and opened from it, through the share menu.
-        KivoToolBar *tools = KivoTestStart::meetingWindow()->roomWindow()->centralToolbar();
-        tools->toToolButton(QStringLiteral("room_share"))->click();
-        QMenu *menu = tools->toolMenu(QStringLiteral("room_share"));
-        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 5000);
-        QAction *documents = tools->toolElements()->action(QStringLiteral("room_share__coursewares_disk")).data();
-        QVERIFY(documents && menu->actions().contains(documents));
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(documents).center());
-        KivoRoomControllerManager *controllers = roadCore()->roomService()->roomControllerManager();
-        KivoMyCoursewareListController *mine = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(mine = controllers->controller<KivoMyCoursewareListController>(QStringLiteral("myList"), false), 5000);
+        KivoMyCoursewareListController *mine = KivoTestStart::openCloudDisk();
+        QVERIFY(mine);
         const QString path = QDir(QString::fromLocal8Bit(qgetenv("RILO_TEST_TMP"))).filePath(QStringLiteral("notes.pdf"));
         {
             QPdfWriter pdf(path);
@@ -296,7 +274,7 @@ private slots:
         }
         QVERIFY(QMetaObject::invokeMethod(mine, "onUploadRequest", Q_ARG(QString, path), Q_ARG(QString, QString())));
         DocumentModel document;
-        QTRY_VERIFY_WITH_TIMEOUT(document = uploaded(mine, QStringLiteral("notes")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(document = KivoTestStart::cloudDocument(mine, QStringLiteral("notes")), 30000);
         mine->tryShareFile(document);
         KivoCoursewareWidget *shown = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((shown = widgets->currentCoursewareWidget()) && shown->courseware()
