@@ -152,14 +152,8 @@ private:
     // Opens a blank whiteboard from the share menu; its widget once it is the current courseware.
     KivoCoursewareWidget *openWhiteboard()
     {
-        KivoRoomWindowController *window = KivoTestStart::meetingWindow();
-        KivoToolBar *tools = window ? window->roomWindow()->centralToolbar() : nullptr;
-        KivoToolButton *share = tools ? tools->toToolButton(QStringLiteral("room_share")) : nullptr;
-        if (!share)
-            return nullptr;
-        share->click();
-        QMenu *menu = tools->toolMenu(QStringLiteral("room_share"));
-        if (!menu || !QTest::qWaitFor([&] { return menu->isVisible(); }, 5000))
+        QMenu *menu = KivoTestStart::openShareMenu();
+        if (!menu)
             return nullptr;
         QAction *whiteboard = nullptr;
         for (QAction *action : menu->actions())

@@ -310,7 +310,7 @@ bool KivoTestStart::signInOnTheWindow(const QString &mail, const QString &passwo
     return true;
 }
 
-KivoMyCoursewareListController *KivoTestStart::openCloudDisk()
+QMenu *KivoTestStart::openShareMenu()
 {
     KivoRoomWindowController *window = meetingWindow();
     KivoToolBar *tools = window && window->roomWindow() ? window->roomWindow()->centralToolbar() : nullptr;
@@ -321,6 +321,15 @@ KivoMyCoursewareListController *KivoTestStart::openCloudDisk()
     QMenu *menu = tools->toolMenu(QStringLiteral("room_share"));
     if (!menu || !QTest::qWaitFor([&] { return menu->isVisible(); }, 5000))
         return nullptr;
+    return menu;
+}
+
+KivoMyCoursewareListController *KivoTestStart::openCloudDisk()
+{
+    QMenu *menu = openShareMenu();
+    if (!menu)
+        return nullptr;
+    KivoToolBar *tools = meetingWindow()->roomWindow()->centralToolbar();
     QAction *documents = tools->toolElements()->action(QStringLiteral("room_share__coursewares_disk")).data();
     if (!documents || !menu->actions().contains(documents))
         return nullptr;

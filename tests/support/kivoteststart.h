@@ -15,6 +15,7 @@ class KivoHomeWindow;
 class KivoRoomWindowController;
 class QAbstractButton;
 class QGraphicsScene;
+class QMenu;
 class QObject;
 
 class KivoTestStart
@@ -91,6 +92,9 @@ public:
     // in front. False, with a warning naming the step, when a step fails or times out (15 s).
     static bool signInOnTheWindow(const QString &mail, const QString &password);
 
+    // In the meeting window, as a user does it: clicks the tool bar's share button; its menu once
+    // shown, null on failure (5 s).
+    static QMenu *openShareMenu();
     // In the meeting window, as a user does it: the documents tool of the share menu, which opens
     // the cloud disk; its own-documents list controller once there, null on failure (5 s each).
     static KivoMyCoursewareListController *openCloudDisk();
