@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 namespace {
 
@@ -301,5 +302,14 @@ void KivoCoursewareCanvasView::resizeEvent(QResizeEvent *event)
 void KivoCoursewareCanvasView::showEvent(QShowEvent *event)
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
+    // On show the base view centres itself on the point it kept from an earlier layout, which
+    // may lie pages away once the view was hidden behind another courseware; the content stays
+    // where the bars (the room's position) had it.
+    const int horizontal = horizontalScrollBar()->value();
+    const int vertical = verticalScrollBar()->value();
     QGraphicsView::showEvent(event);
+    if (!scene())
+        return;
+    horizontalScrollBar()->setValue(horizontal);
+    verticalScrollBar()->setValue(vertical);
 }

@@ -947,6 +947,19 @@ void KivoCoursewareWidget::onMenuCloseRequested()
 void KivoCoursewareWidget::showEvent(QShowEvent *event)
 {
     QPushButton::showEvent(event);
+    // Back in front after another courseware: a view whose canvas was taken away while the
+    // other one was shown gets it back, at the room's position.
+    if (!m_model || !m_canvasView)
+        return;
+    const WhiteboardCanvas canvas = m_model->canvas();
+    if (!canvas || m_canvasView->scene() == canvas.data())
+        return;
+    suspendLocalScrollSync();
+    m_canvasView->setScene(canvas.data());
+    m_canvasView->adjustContentSize();
+    restoreCanvasRange();
+    applyPosition(m_model->scrolledPos());
+    resumeLocalScrollSync();
 }
 
 // --- detaching -----------------------------------------------------------------------------------

@@ -99,18 +99,6 @@ KivoCoreService *sharingRoadCore()
     return KivoCoreService::instance();
 }
 
-// The converted document of the member's list whose title contains the text; null until there.
-DocumentModel sharingRoadUploaded(KivoMyCoursewareListController *mine, const QString &title)
-{
-    KivoCoursewareListModel *list = mine->model();
-    for (int row = 0; list && row < list->rowCount(); ++row) {
-        const DocumentModel each = list->documentAt(list->index(row, 0));
-        if (each && each->title().contains(title) && each->isReady() && !each->id().isEmpty())
-            return each;
-    }
-    return DocumentModel();
-}
-
 KivoSharingModuleManager *sharingRoadModules()
 {
     KivoRoomService *room = sharingRoadCore()->roomService();
@@ -430,16 +418,8 @@ private slots:
         KivoSharingSceneController *controller = sharingScene();
         QVERIFY(window && controller);
         // The documents tool of the share menu opens the cloud disk and lets its lists share.
-        KivoToolBar *tools = window->roomWindow()->centralToolbar();
-        tools->toToolButton(QStringLiteral("room_share"))->click();
-        QMenu *menu = tools->toolMenu(QStringLiteral("room_share"));
-        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 5000);
-        QAction *documents = tools->toolElements()->action(QStringLiteral("room_share__coursewares_disk")).data();
-        QVERIFY(documents && menu->actions().contains(documents));
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(documents).center());
-        KivoRoomControllerManager *controllers = sharingRoadCore()->roomService()->roomControllerManager();
-        KivoMyCoursewareListController *mine = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(mine = controllers->controller<KivoMyCoursewareListController>(QStringLiteral("myList"), false), 5000);
+        KivoMyCoursewareListController *mine = KivoTestStart::openCloudDisk();
+        QVERIFY(mine);
 
         // A document of the member's own: a two-page PDF uploaded into its cloud disk.
         const QString path = QDir(QString::fromLocal8Bit(qgetenv("RILO_TEST_TMP"))).filePath(QStringLiteral("plan.pdf"));
@@ -452,7 +432,7 @@ private slots:
         }
         QVERIFY(QMetaObject::invokeMethod(mine, "onUploadRequest", Q_ARG(QString, path), Q_ARG(QString, QString())));
         DocumentModel document;
-        QTRY_VERIFY_WITH_TIMEOUT(document = sharingRoadUploaded(mine, QStringLiteral("plan")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(document = KivoTestStart::cloudDocument(mine, QStringLiteral("plan")), 30000);
 
         // Opened from the list, it becomes the room's current courseware and is shown in front.
         mine->tryShareFile(document);
@@ -485,7 +465,7 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(mine, "onUploadRequest", Q_ARG(QString, slides), Q_ARG(QString, QString())));
         DocumentModel document;
         // LibreOffice converts them; its first start takes minutes on a crowded machine.
-        QTRY_VERIFY_WITH_TIMEOUT(document = sharingRoadUploaded(mine, QStringLiteral("slides")), 600000);
+        QTRY_VERIFY_WITH_TIMEOUT(document = KivoTestStart::cloudDocument(mine, QStringLiteral("slides")), 600000);
 
         mine->tryShareFile(document);
         KivoCurrentSharingModuleWidgetAIO *widgets = controller->d_func()->widgetSet;

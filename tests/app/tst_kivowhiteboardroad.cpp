@@ -1,12 +1,15 @@
 // Drawings kept by the meeting, end to end on the program's own application object and the
 // embedded platform layers, offscreen: the demo account joins its own meeting, opens a blank
 // whiteboard from the share menu and draws two strokes on it with the mouse. It ends the
-// whiteboard (after being asked) and opens one again: the strokes are back, and the canvas tool
+// whiteboard stays drawn after a document from the cloud disk has been opened over it and closed
+// again. It ends the whiteboard (after being asked) and opens one again: the strokes are back, and the canvas tool
 // bar's undo takes the last one away, in the room too. It leaves the meeting, joins it again and
 // opens a whiteboard: the stroke left is there.
 
 #include "app/kivodovanentry.h"
 #include "app/kivouitexts.h"
+#include "clouddisk/kivomycoursewarelistcontroller.h"
+#include "courseware/kivodocumentmodelqt.h"
 #include "courseware/kivocoursewarecanvasview.h"
 #include "courseware/kivocoursewaremodel.h"
 #include "courseware/kivocoursewarewidget.h"
@@ -47,6 +50,8 @@
 #include <QGraphicsProxyWidget>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPointer>
 #include <QtTest>
 
@@ -108,6 +113,17 @@ int strokes(const WhiteboardCanvas &canvas)
     return n;
 }
 
+// Whether the image has a pixel of that colour.
+bool showsColour(const QImage &image, const QColor &colour)
+{
+    const QRgb wanted = colour.rgb();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == wanted)
+                return true;
+    return false;
+}
+
 } // namespace
 
 class TestKivoWhiteboardRoad : public QObject
@@ -136,14 +152,8 @@ private:
     // Opens a blank whiteboard from the share menu; its widget once it is the current courseware.
     KivoCoursewareWidget *openWhiteboard()
     {
-        KivoRoomWindowController *window = KivoTestStart::meetingWindow();
-        KivoToolBar *tools = window ? window->roomWindow()->centralToolbar() : nullptr;
-        KivoToolButton *share = tools ? tools->toToolButton(QStringLiteral("room_share")) : nullptr;
-        if (!share)
-            return nullptr;
-        share->click();
-        QMenu *menu = tools->toolMenu(QStringLiteral("room_share"));
-        if (!menu || !QTest::qWaitFor([&] { return menu->isVisible(); }, 5000))
+        QMenu *menu = KivoTestStart::openShareMenu();
+        if (!menu)
             return nullptr;
         QAction *whiteboard = nullptr;
         for (QAction *action : menu->actions())
@@ -234,6 +244,48 @@ private slots:
         drawWithTheMouse(view, middle, middle + QPoint(120, 60));
         QCOMPARE(strokes(board->courseware()->canvas()), 2);
         QTRY_COMPARE_WITH_TIMEOUT(roomItems().size(), 2, 5000);
+    }
+
+    void aDocumentOpenedAndClosedOverTheWhiteboardLeavesItDrawn()
+    {
+        KivoSharingSceneController *controller = roadSharingScene();
+        QVERIFY(controller);
+        KivoCurrentSharingModuleWidgetAIO *widgets = controller->d_func()->widgetSet;
+        KivoCoursewareWidget *board = widgets->currentCoursewareWidget();
+        QVERIFY(board && board->courseware() && board->courseware()->canvas());
+        const QString boardId = board->courseware()->id();
+        const QColor pen = KivoWhiteboardManager::instance()->graphicColor(kKivoWhiteboardGraphicPath);
+        QTRY_VERIFY_WITH_TIMEOUT(showsColour(board->canvasView()->grab().toImage(), pen), 5000);
+
+        // A PDF uploaded to the cloud disk and opened from it, through the share menu.
+        KivoMyCoursewareListController *mine = KivoTestStart::openCloudDisk();
+        QVERIFY(mine);
+        const QString path = QDir(QString::fromLocal8Bit(qgetenv("RILO_TEST_TMP"))).filePath(QStringLiteral("notes.pdf"));
+        {
+            QPdfWriter pdf(path);
+            QPainter painter(&pdf);
+            painter.drawText(QPointF(100, 100), QStringLiteral("Notes"));
+        }
+        QVERIFY(QMetaObject::invokeMethod(mine, "onUploadRequest", Q_ARG(QString, path), Q_ARG(QString, QString())));
+        DocumentModel document;
+        QTRY_VERIFY_WITH_TIMEOUT(document = KivoTestStart::cloudDocument(mine, QStringLiteral("notes")), 30000);
+        mine->tryShareFile(document);
+        KivoCoursewareWidget *shown = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((shown = widgets->currentCoursewareWidget()) && shown->courseware()
+                                     && shown->courseware()->hasDocument(),
+                                 20000);
+        const QString documentId = shown->courseware()->id();
+
+        // Closed for everyone: the whiteboard is in front again, with its strokes on show.
+        QVERIFY(endCurrentCourseware(documentId));
+        QTRY_VERIFY_WITH_TIMEOUT((board = widgets->currentCoursewareWidget()) && board->courseware()
+                                     && board->courseware()->id() == boardId && board->canvasView()
+                                     && board->canvasView()->isVisible(),
+                                 10000);
+        QCOMPARE(roadSceneName(), QStringLiteral("sharing"));
+        QCOMPARE(strokes(board->courseware()->canvas()), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(board->canvasView()->scene() == board->courseware()->canvas().data(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(showsColour(board->canvasView()->grab().toImage(), pen), 5000);
     }
 
     void theWhiteboardOpenedAgainShowsThemAndUndoGoesOn()

@@ -1,11 +1,17 @@
 #include "tests/support/kivoteststart.h"
 
 #include "app/kivodovanentry.h"
+#include "clouddisk/kivocoursewarelistmodel.h"
+#include "clouddisk/kivomycoursewarelistcontroller.h"
+#include "courseware/kivodocumentmodelqt.h"
 #include "home/kivohomecontroller.h"
 #include "home/kivohomewindow.h"
 #include "room/kivoroomcontrollermanager.h"
+#include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
 #include "platform/kivoutils/kivolineedit.h"
+#include "platform/kivoutils/kivotoolbar.h"
+#include "platform/kivoutils/kivotoolelementlist.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "signin/kivohomeentrycontroller.h"
 #include "signin/kivohomeentrywindow.h"
@@ -27,6 +33,7 @@
 #include <QGraphicsScene>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSettings>
 #include <QtTest>
 
@@ -301,4 +308,47 @@ bool KivoTestStart::signInOnTheWindow(const QString &mail, const QString &passwo
         return false;
     }
     return true;
+}
+
+QMenu *KivoTestStart::openShareMenu()
+{
+    KivoRoomWindowController *window = meetingWindow();
+    KivoToolBar *tools = window && window->roomWindow() ? window->roomWindow()->centralToolbar() : nullptr;
+    KivoToolButton *share = tools ? tools->toToolButton(QStringLiteral("room_share")) : nullptr;
+    if (!share)
+        return nullptr;
+    share->click();
+    QMenu *menu = tools->toolMenu(QStringLiteral("room_share"));
+    if (!menu || !QTest::qWaitFor([&] { return menu->isVisible(); }, 5000))
+        return nullptr;
+    return menu;
+}
+
+KivoMyCoursewareListController *KivoTestStart::openCloudDisk()
+{
+    QMenu *menu = openShareMenu();
+    if (!menu)
+        return nullptr;
+    KivoToolBar *tools = meetingWindow()->roomWindow()->centralToolbar();
+    QAction *documents = tools->toolElements()->action(QStringLiteral("room_share__coursewares_disk")).data();
+    if (!documents || !menu->actions().contains(documents))
+        return nullptr;
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(documents).center());
+    KivoRoomControllerManager *controllers = KivoCoreService::instance()->roomService()->roomControllerManager();
+    KivoMyCoursewareListController *mine = nullptr;
+    QTest::qWaitFor([&] {
+        return (mine = controllers->controller<KivoMyCoursewareListController>(QStringLiteral("myList"), false));
+    }, 5000);
+    return mine;
+}
+
+QSharedPointer<KivoDocumentModelQt> KivoTestStart::cloudDocument(KivoMyCoursewareListController *mine, const QString &title)
+{
+    KivoCoursewareListModel *list = mine ? mine->model() : nullptr;
+    for (int row = 0; list && row < list->rowCount(); ++row) {
+        const QSharedPointer<KivoDocumentModelQt> each = list->documentAt(list->index(row, 0));
+        if (each && each->title().contains(title) && each->isReady() && !each->id().isEmpty())
+            return each;
+    }
+    return QSharedPointer<KivoDocumentModelQt>();
 }

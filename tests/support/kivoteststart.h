@@ -3,15 +3,19 @@
 // started afresh and deterministic on a folder of its own.
 
 #include <QByteArray>
+#include <QSharedPointer>
 #include <QString>
 
 #include <functional>
 
 class KivoAppMiscService;
+class KivoDocumentModelQt;
+class KivoMyCoursewareListController;
 class KivoHomeWindow;
 class KivoRoomWindowController;
 class QAbstractButton;
 class QGraphicsScene;
+class QMenu;
 class QObject;
 
 class KivoTestStart
@@ -87,6 +91,15 @@ public:
     // mail sign-in, types `mail` and `password`, presses Return and waits until the home screen is
     // in front. False, with a warning naming the step, when a step fails or times out (15 s).
     static bool signInOnTheWindow(const QString &mail, const QString &password);
+
+    // In the meeting window, as a user does it: clicks the tool bar's share button; its menu once
+    // shown, null on failure (5 s).
+    static QMenu *openShareMenu();
+    // In the meeting window, as a user does it: the documents tool of the share menu, which opens
+    // the cloud disk; its own-documents list controller once there, null on failure (5 s each).
+    static KivoMyCoursewareListController *openCloudDisk();
+    // The converted document of that list whose title contains `title`; null until it is there.
+    static QSharedPointer<KivoDocumentModelQt> cloudDocument(KivoMyCoursewareListController *mine, const QString &title);
 
     KivoTestStart() = delete;
 };
