@@ -122,7 +122,7 @@ QString KivoCanvasItemManager::selfId() const
     return self ? self->id() : QString();
 }
 
-uint KivoCanvasItemManager::request(const QString &operation, const QString &canvasName, const QVariantList &args,
+uint KivoCanvasItemManager::request(KivoRoomOperations::Operation operation, const QString &canvasName, const QVariantList &args,
                                     std::function<int(const QString &roomId)> apply, Reply reply)
 {
     QPointer<KivoCanvasItemManager> guard(this);
@@ -139,7 +139,7 @@ uint KivoCanvasItemManager::request(const QString &operation, const QString &can
         if (error == 0)
             error = apply(room);
         if (error != 0)
-            KIVO_LOG(kModule, "[%s][%s] %s of canvas %s failed: %d", qUtf8Printable(operation),
+            KIVO_LOG(kModule, "[%s][%s] %s of canvas %s failed: %d", qUtf8Printable(KivoRoomOperations::name(operation)),
                      qUtf8Printable(canvasName), error);
         if (reply)
             reply(answer.seq, error);
@@ -148,7 +148,7 @@ uint KivoCanvasItemManager::request(const QString &operation, const QString &can
 
 uint KivoCanvasItemManager::putItem(const QString &canvasName, const QVariantMap &item, Reply reply)
 {
-    return request(QStringLiteral("KivoCanvasItemManager::putItem"), canvasName, {canvasName, item},
+    return request(KivoRoomOperations::CanvasPutItem, canvasName, {canvasName, item},
                    [canvasName, item](const QString &room) {
         const QString id = itemId(item);
         if (id.isEmpty()
@@ -170,7 +170,7 @@ uint KivoCanvasItemManager::putItem(const QString &canvasName, const QVariantMap
 
 uint KivoCanvasItemManager::removeItem(const QString &canvasName, const QString &id, Reply reply)
 {
-    return request(QStringLiteral("KivoCanvasItemManager::removeItem"), canvasName, {canvasName, id},
+    return request(KivoRoomOperations::CanvasRemoveItem, canvasName, {canvasName, id},
                    [canvasName, id](const QString &room) {
         QList<QVariantMap> &items = roomStore()[room][canvasName];
         const int at = id.isEmpty() ? -1 : indexOfItem(items, id);
@@ -183,7 +183,7 @@ uint KivoCanvasItemManager::removeItem(const QString &canvasName, const QString 
 
 uint KivoCanvasItemManager::clearItems(const QString &canvasName, Reply reply)
 {
-    return request(QStringLiteral("KivoCanvasItemManager::clearItems"), canvasName, {canvasName},
+    return request(KivoRoomOperations::CanvasClearItems, canvasName, {canvasName},
                    [canvasName](const QString &room) {
         roomStore()[room].remove(canvasName);
         return 0;
@@ -193,7 +193,7 @@ uint KivoCanvasItemManager::clearItems(const QString &canvasName, Reply reply)
 uint KivoCanvasItemManager::getItems(const QString &canvasName, ItemsReply reply)
 {
     auto items = std::make_shared<QList<QVariantMap>>();
-    return request(QStringLiteral("KivoCanvasItemManager::getItems"), canvasName, {canvasName},
+    return request(KivoRoomOperations::CanvasGetItems, canvasName, {canvasName},
                    [canvasName, items](const QString &room) {
         *items = roomItems(room, canvasName);
         return 0;

@@ -36,6 +36,8 @@
 // them for the life of the room); what is kept does not depend on the engine object, which is
 // made anew for every meeting.
 
+#include "platform/kivoroomengine/kivoroomoperations.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -100,7 +102,7 @@ signals:
     void roomCanvasesChanged();
 
 private:
-    uint request(const QString &operation, const QString &canvasName, const QVariantList &args,
+    uint request(KivoRoomOperations::Operation operation, const QString &canvasName, const QVariantList &args,
                  std::function<int(const QString &roomId)> apply, Reply reply);
 
     QPointer<KivoRoomManager> m_roomManager;

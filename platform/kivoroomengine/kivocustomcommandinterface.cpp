@@ -22,11 +22,11 @@ uint KivoCustomCommandInterface::send(const QList<TargetUser> &addressees, const
     for (const TargetUser &t : addressees)
         ids << t.userId;
     if (!m_roomManager || !m_roomManager->currentRoom() || addressees.isEmpty()) {
-        KivoEngineCalls::record(QStringLiteral("KivoCustomCommandInterface::send"), {ids, content});
+        KivoEngineCalls::record(KivoRoomOperations::CommandSend, {ids, content});
         return 0;
     }
     QPointer<KivoCustomCommandInterface> guard(this);
-    return KivoEngineCalls::start(this, QStringLiteral("KivoCustomCommandInterface::send"), {ids, content},
+    return KivoEngineCalls::start(this, KivoRoomOperations::CommandSend, {ids, content},
                                   [guard, ids, reply](const KivoEngineAnswer &answer) {
         if (!guard)
             return;

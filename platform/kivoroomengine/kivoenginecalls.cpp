@@ -1,6 +1,7 @@
 #include "platform/kivoroomengine/kivoenginecalls.h"
 
 #include "platform/kivoroomengine/kivoroomengineinterceptor.h"
+#include "platform/oscompat/kivolog.h"
 
 #include <QAtomicInteger>
 
@@ -30,11 +31,17 @@ uint KivoEngineCalls::nextSeq()
     return seq;
 }
 
+void KivoEngineCalls::record(KivoRoomOperations::Operation operation, const QVariantList &args)
+{
+    record(KivoRoomOperations::name(operation), args);
+}
+
 void KivoEngineCalls::record(const QString &operation, const QVariantList &args)
 {
     KivoRoomEngineInterceptor::current()->called(operation, args);
-    if (g_forwarder)
-        g_forwarder(nullptr, operation, args, 0, Finish());
+    if (g_forwarder && g_forwarder(nullptr, operation, args, 0, Finish()) == Route::Unrouted)
+        KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] %s has no way to the room service, not done",
+                      qUtf8Printable(operation));
 }
 
 void KivoEngineCalls::post(QObject *context, std::function<void()> fn, int delayMs)
@@ -45,6 +52,12 @@ void KivoEngineCalls::post(QObject *context, std::function<void()> fn, int delay
 void KivoEngineCalls::setForwarder(Forwarder forwarder)
 {
     g_forwarder = std::move(forwarder);
+}
+
+uint KivoEngineCalls::start(QObject *context, KivoRoomOperations::Operation operation, const QVariantList &args,
+                            Finish finish, int defaultDelayMs)
+{
+    return start(context, KivoRoomOperations::name(operation), args, std::move(finish), defaultDelayMs);
 }
 
 uint KivoEngineCalls::start(QObject *context, const QString &operation, const QVariantList &args,
@@ -77,8 +90,17 @@ uint KivoEngineCalls::start(QObject *context, const QString &operation, const QV
         delay = script.delayMs;
     const uint seq = nextSeq();
     answer.seq = seq;
-    if (script.mode == KivoScriptedReply::Default && g_forwarder && g_forwarder(context, operation, args, seq, finish))
-        return seq;
+    if (script.mode == KivoScriptedReply::Default && g_forwarder) {
+        const Route route = g_forwarder(context, operation, args, seq, finish);
+        if (route == Route::Taken)
+            return seq;
+        if (route == Route::Unrouted) {
+            // Never done on this client alone: the member would see a change nobody else sees.
+            KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] %s has no way to the room service, answered with error %d",
+                          qUtf8Printable(operation), KivoRoomOperations::kUnroutedError);
+            answer.error = KivoRoomOperations::kUnroutedError;
+        }
+    }
     deliverLater(context, [finish = std::move(finish), answer]() {
         if (finish)
             finish(answer);

@@ -9,6 +9,11 @@
 //
 // The finish function gets the answer: error 0 and no value means "do what the engine does";
 // a value from the seam replaces the engine's own value; an error from it is the request's error.
+//
+// Operations are named by the table of the engine's operations (KivoRoomOperations); the
+// overloads taking its enumeration are the ones to call.
+
+#include "platform/kivoroomengine/kivoroomoperations.h"
 
 #include <QObject>
 #include <QPointer>
@@ -32,9 +37,12 @@ public:
 
     // Starts a request. context: the answer is dropped when it is gone before the answer is due.
     // Returns the request's sequence number (never 0 nor all ones), 0 when refused.
+    static uint start(QObject *context, KivoRoomOperations::Operation operation, const QVariantList &args,
+                      Finish finish, int defaultDelayMs = 0);
     static uint start(QObject *context, const QString &operation, const QVariantList &args,
                       Finish finish, int defaultDelayMs = 0);
     // A call that has no answer (shown to the seam only).
+    static void record(KivoRoomOperations::Operation operation, const QVariantList &args = QVariantList());
     static void record(const QString &operation, const QVariantList &args = QVariantList());
     // Runs fn later on the GUI thread, delivered through the seam; used for the events that
     // follow a request (signals of the room after its effect).
@@ -42,12 +50,16 @@ public:
     // The next sequence number: 1, 2, ...; skips 0 and all ones.
     static uint nextSeq();
 
-    // Where the room is kept elsewhere (a server), requests the seam leaves to the engine may be
-    // taken by a forwarder: it returns true when it took the request, and then calls finish
-    // exactly once later on the GUI thread with that seq and the answer it got (or never, when
-    // the context is gone). Calls without an answer (record) are shown to it too, with seq 0
-    // and no finish. One forwarder at a time; null removes it.
-    using Forwarder = std::function<bool(QObject *context, const QString &operation, const QVariantList &args,
-                                         uint seq, Finish finish)>;
+    // Where the room is kept elsewhere (a server), requests the seam leaves to the engine go to
+    // a forwarder, which says what becomes of each: Taken, it calls finish exactly once later on
+    // the GUI thread with that seq and the answer it got (or never, when the context is gone);
+    // Local, the engine does it here (an operation of this client, or one the forwarder answers
+    // as the engine would); Unrouted, the operation has no way to the room: the request is
+    // answered with KivoRoomOperations::kUnroutedError, the log names it, and nothing is done
+    // here. Calls without an answer (record) are shown to it too, with seq 0 and no finish (an
+    // unrouted one is logged). One forwarder at a time; null removes it.
+    enum class Route { Local, Taken, Unrouted };
+    using Forwarder = std::function<Route(QObject *context, const QString &operation, const QVariantList &args,
+                                          uint seq, Finish finish)>;
     static void setForwarder(Forwarder forwarder);
 };

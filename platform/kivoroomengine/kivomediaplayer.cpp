@@ -3,6 +3,7 @@
 #include "platform/kivomeetingroom/kivomediabackend.h"
 #include "platform/kivomeetingroom/kivomediadecoder.h"
 #include "platform/kivoroomengine/kivomediajournal.h"
+#include "platform/kivoroomengine/kivoroomoperations.h"
 #include "platform/kivoroomengine/kivomediatypes.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/oscompat/kivolog.h"
@@ -203,7 +204,7 @@ bool KivoMediaPlayer::isInitialized() const { return d->initialized; }
 
 void KivoMediaPlayer::reset(const QString &path, bool autoPlay)
 {
-    KivoMediaJournal::record(QStringLiteral("KivoMediaPlayer::reset"), {path, autoPlay});
+    KivoMediaJournal::record(KivoRoomOperations::PlayerReset, {path, autoPlay});
     initialize();
     KIVO_LOG("RoomEngine", "[%s][%s] path: %s, auto play: %d", qUtf8Printable(path), int(autoPlay));
     if (d->player)
@@ -239,7 +240,7 @@ void KivoMediaPlayer::reset(const QString &path, bool autoPlay)
 
 void KivoMediaPlayer::start(Completion completion)
 {
-    KivoMediaJournal::record(QStringLiteral("KivoMediaPlayer::start"));
+    KivoMediaJournal::record(KivoRoomOperations::PlayerStart);
     // The file goes out on the own sharing stream: have it ready so that its publish
     // parameters can be given before the first frame.
     if (!d->path.isEmpty() && d->streams && !d->streams->localUserId().isEmpty()
@@ -250,7 +251,7 @@ void KivoMediaPlayer::start(Completion completion)
 
 void KivoMediaPlayer::pause(Completion completion)
 {
-    KivoMediaJournal::record(QStringLiteral("KivoMediaPlayer::pause"));
+    KivoMediaJournal::record(KivoRoomOperations::PlayerPause);
     initialize();
     if (d->path.isEmpty()) {
         d->complete(completion, kKivoMediaErrorFile);
@@ -262,7 +263,7 @@ void KivoMediaPlayer::pause(Completion completion)
 
 void KivoMediaPlayer::resume(Completion completion)
 {
-    KivoMediaJournal::record(QStringLiteral("KivoMediaPlayer::resume"));
+    KivoMediaJournal::record(KivoRoomOperations::PlayerResume);
     play(std::move(completion));
 }
 
@@ -289,7 +290,7 @@ void KivoMediaPlayer::stop(Completion completion)
 
 void KivoMediaPlayer::seek(int positionMs)
 {
-    KivoMediaJournal::record(QStringLiteral("KivoMediaPlayer::seek"), {positionMs});
+    KivoMediaJournal::record(KivoRoomOperations::PlayerSeek, {positionMs});
     initialize();
     if (d->path.isEmpty())
         return;
@@ -298,7 +299,7 @@ void KivoMediaPlayer::seek(int positionMs)
 
 void KivoMediaPlayer::setVolume(int volume)
 {
-    KivoMediaJournal::record(QStringLiteral("KivoMediaPlayer::setVolume"), {volume});
+    KivoMediaJournal::record(KivoRoomOperations::PlayerSetVolume, {volume});
     d->volume = qBound(0, volume, 100);
     if (d->player)
         d->player->setVolume(d->volume);

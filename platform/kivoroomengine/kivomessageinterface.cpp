@@ -24,7 +24,7 @@ uint KivoMessageInterface::send(int type, int category, const QString &text, Sen
     const UserModel self = m_roomManager ? m_roomManager->currentUser() : UserModel();
     const auto room = m_roomManager ? m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
     if (!self || !room) {
-        KivoEngineCalls::record(QStringLiteral("KivoMessageInterface::send"), {type, category, text});
+        KivoEngineCalls::record(KivoRoomOperations::ChatSend, {type, category, text});
         KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] not in a room, message not sent");
         return 0xFFFFFFFFu;
     }
@@ -32,7 +32,7 @@ uint KivoMessageInterface::send(int type, int category, const QString &text, Sen
     const QString userId = self->id();
     const QString userName = self->name();
     const bool mayChat = room->isAllowControlChat() || self->role() != KivoUserRoleAttendee;
-    return KivoEngineCalls::start(this, QStringLiteral("KivoMessageInterface::send"), {type, category, text},
+    return KivoEngineCalls::start(this, KivoRoomOperations::ChatSend, {type, category, text},
                                   [guard, userId, userName, text, mayChat, result](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
@@ -61,7 +61,7 @@ uint KivoMessageInterface::send(int type, int category, const QString &text, Sen
 void KivoMessageInterface::getHistory(qint64 id, uint count, bool flag)
 {
     QPointer<KivoMessageInterface> guard(this);
-    KivoEngineCalls::start(this, QStringLiteral("KivoMessageInterface::getHistory"), {id, count, flag},
+    KivoEngineCalls::start(this, KivoRoomOperations::ChatGetHistory, {id, count, flag},
                            [guard, id, count, flag](const KivoEngineAnswer &answer) {
         if (!guard || answer.error != 0)
             return;
@@ -85,7 +85,7 @@ void KivoMessageInterface::getHistory(qint64 id, uint count, bool flag)
 
 void KivoMessageInterface::enableBigRoomMessage(bool enable)
 {
-    KivoEngineCalls::record(QStringLiteral("KivoMessageInterface::enableBigRoomMessage"), {enable});
+    KivoEngineCalls::record(KivoRoomOperations::ChatEnableBigRoomMessage, {enable});
     m_bigRoom = enable;
 }
 
@@ -127,8 +127,25 @@ void KivoMessageInterface::deliverMessage(const QSharedPointer<KivoMessageModelQ
 
 void KivoMessageInterface::storeMessage(const QSharedPointer<KivoMessageModelQt> &message)
 {
-    if (message)
+    if (!message)
+        return;
+    if (message->id() == 0) {
         keep(message);
+        return;
+    }
+    int at = m_messages.size();
+    while (at > 0 && m_messages.at(at - 1)->id() >= message->id()) {
+        if (m_messages.at(at - 1)->id() == message->id())
+            return;
+        --at;
+    }
+    if (at == m_messages.size()) {
+        keep(message);
+        return;
+    }
+    if (message->time() == 0)
+        message->setTime(QDateTime::currentMSecsSinceEpoch());
+    m_messages.insert(at, message);
 }
 
 void KivoMessageInterface::storeEarlier(const QString &userId, const QString &userName, const QStringList &texts)

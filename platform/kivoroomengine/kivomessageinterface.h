@@ -43,7 +43,9 @@ public:
     // Stores messages of a member without announcing them: what the room held before this
     // client entered (only history requests return them).
     void storeEarlier(const QString &userId, const QString &userName, const QStringList &texts);
-    // Stores a message made elsewhere (with its id and time) without announcing it.
+    // Stores a message made elsewhere (with its id and time) without announcing it, in the order
+    // of the ids (an earlier page of the history goes before the later messages); a message of
+    // an id already stored is not stored again.
     void storeMessage(const QSharedPointer<KivoMessageModelQt> &message);
     void announceMoreMessages(qulonglong minId, qulonglong maxId);
     // Forgets the stored messages (a new room); ids start again at 1.

@@ -32,48 +32,52 @@ const char kModule[] = "RoomEngine";
 // The remote room whose forwarder and listener are installed (one engine at a time).
 KivoRemoteRoom *g_installed = nullptr;
 
-// The room model's control operations and the room control each one switches (empty value:
-// the operation's own flag; "mute_all"/"unmute_all" switch mute_all on or off).
-const QHash<QString, QString> &controlOperations()
+using Ops = KivoRoomOperations;
+using Route = KivoEngineCalls::Route;
+
+// The room control a control operation of the room model switches ("mute_all" by muteAll and
+// unmuteAll, on and off); empty for other operations.
+QString controlOf(Ops::Operation op)
 {
-    static const QHash<QString, QString> ops{
-        {QStringLiteral("KivoRoomModelQt::lock"), QStringLiteral("locked")},
-        {QStringLiteral("KivoRoomModelQt::allowControlCamera"), QStringLiteral("allow_control_camera")},
-        {QStringLiteral("KivoRoomModelQt::allowControlMicrophone"), QStringLiteral("allow_control_microphone")},
-        {QStringLiteral("KivoRoomModelQt::allowControlChat"), QStringLiteral("allow_control_chat")},
-        {QStringLiteral("KivoRoomModelQt::closeAllCamera"), QStringLiteral("close_all_camera")},
-        {QStringLiteral("KivoRoomModelQt::muteAll"), QStringLiteral("mute_all")},
-        {QStringLiteral("KivoRoomModelQt::unmuteAll"), QStringLiteral("mute_all")},
-    };
-    return ops;
+    switch (op) {
+    case Ops::RoomLock: return QStringLiteral("locked");
+    case Ops::RoomAllowControlCamera: return QStringLiteral("allow_control_camera");
+    case Ops::RoomAllowControlMicrophone: return QStringLiteral("allow_control_microphone");
+    case Ops::RoomAllowControlChat: return QStringLiteral("allow_control_chat");
+    case Ops::RoomCloseAllCamera: return QStringLiteral("close_all_camera");
+    case Ops::RoomMuteAll:
+    case Ops::RoomUnmuteAll: return QStringLiteral("mute_all");
+    default: return QString();
+    }
 }
 
-// The module manager's property requests and the module property each one sets.
-const QHash<QString, QString> &moduleOperations()
+// The module property a property request of the module manager sets; empty for other operations.
+QString propertyOf(Ops::Operation op)
 {
-    static const QHash<QString, QString> ops{
-        {QStringLiteral("KivoSharingModuleManager::move"), kKivoSharingModulePosition},
-        {QStringLiteral("KivoSharingModuleManager::resize"), kKivoSharingModuleSize},
-        {QStringLiteral("KivoSharingModuleManager::setZOrder"), kKivoSharingModuleZOrder},
-        {QStringLiteral("KivoSharingModuleManager::setVisible"), kKivoSharingModuleVisible},
-        {QStringLiteral("KivoSharingModuleManager::setEnable"), kKivoSharingModuleEnable},
-        {QStringLiteral("KivoSharingModuleManager::setWindowState"), kKivoSharingModuleWindowState},
-        {QStringLiteral("KivoSharingModuleManager::setReserved"), kKivoSharingModuleReserved},
-        {QStringLiteral("KivoSharingModuleManager::setContent"), kKivoSharingModuleContent},
-    };
-    return ops;
+    switch (op) {
+    case Ops::ModuleMove: return kKivoSharingModulePosition;
+    case Ops::ModuleResize: return kKivoSharingModuleSize;
+    case Ops::ModuleSetZOrder: return kKivoSharingModuleZOrder;
+    case Ops::ModuleSetVisible: return kKivoSharingModuleVisible;
+    case Ops::ModuleSetEnable: return kKivoSharingModuleEnable;
+    case Ops::ModuleSetWindowState: return kKivoSharingModuleWindowState;
+    case Ops::ModuleSetReserved: return kKivoSharingModuleReserved;
+    case Ops::ModuleSetContent: return kKivoSharingModuleContent;
+    default: return QString();
+    }
 }
 
-// The canvas requests and their intents.
-const QHash<QString, QString> &canvasOperations()
+// The module properties the members change.
+const QStringList &moduleProperties()
 {
-    static const QHash<QString, QString> ops{
-        {QStringLiteral("KivoCanvasItemManager::putItem"), QStringLiteral("room_canvas_put")},
-        {QStringLiteral("KivoCanvasItemManager::removeItem"), QStringLiteral("room_canvas_remove")},
-        {QStringLiteral("KivoCanvasItemManager::clearItems"), QStringLiteral("room_canvas_clear")},
-        {QStringLiteral("KivoCanvasItemManager::getItems"), QStringLiteral("room_canvas_get")},
-    };
-    return ops;
+    static const QStringList keys = [] {
+        QStringList list;
+        for (int op = 0; op < Ops::OperationCount; ++op)
+            if (!propertyOf(Ops::Operation(op)).isEmpty())
+                list << propertyOf(Ops::Operation(op));
+        return list;
+    }();
+    return keys;
 }
 
 // Another member's canvas operation (a "canvas" event) on a canvas's items:
@@ -213,114 +217,141 @@ bool KivoRemoteRoom::waitingSelf(const QString &userId) const
     return self && self->id() == userId && self->waitState() != 0;
 }
 
-bool KivoRemoteRoom::forward(const QString &operation, const QVariantList &args, uint seq, Finish finish)
+Route KivoRemoteRoom::forward(const QString &operation, const QVariantList &args, uint seq, Finish finish)
 {
+    const Ops::Operation op = Ops::find(operation);
+    if (op == Ops::NoOperation)
+        return Route::Unrouted;
+    if (Ops::servedBy(op) != Ops::Served::RoomService)
+        return Route::Local;
+    const QString intent = Ops::intent(op);
     if (!finish) {
-        // Calls without an answer: the member's own choice of the current module, and the
-        // removals and assistant changes the client sends through its own senders (the room
-        // service checks them again and tells the members concerned).
-        if (operation == QLatin1String("KivoRoomModelQt::setCurrentSharingModuleId") && args.value(1).toBool()) {
-            send(QStringLiteral("room_module_current"), QJsonObject{{QStringLiteral("id"), args.value(0).toString()}}, 0, {});
-        } else if (operation == QLatin1String("KivoRoomManager::kickoutMember")) {
-            for (const QString &id : args.value(0).toStringList())
-                send(QStringLiteral("room_kick"), QJsonObject{{QStringLiteral("user"), id}}, 0, {});
-        } else if (operation == QLatin1String("KivoRoomManager::setAssistantHost")) {
-            send(QStringLiteral("room_assistant"),
-                 QJsonObject{{QStringLiteral("user"), args.value(1).toString()}, {QStringLiteral("set"), args.value(3).toBool()}}, 0, {});
-        }
-        return false;
+        // A request recorded without an answer was refused before it was made: nothing to carry.
+        return Ops::isRequest(op) ? Route::Local : forwardNotice(op, intent, args);
     }
-    const QString property = moduleOperations().value(operation);
+    const QString property = propertyOf(op);
     if (!property.isEmpty()) {
-        send(QStringLiteral("room_module_set"),
-             QJsonObject{{QStringLiteral("id"), QString::number(args.value(0).toULongLong())},
-                         {QStringLiteral("key"), property},
-                         {QStringLiteral("value"), encodeValue(args.value(1))}},
+        send(intent, QJsonObject{{QStringLiteral("id"), QString::number(args.value(0).toULongLong())},
+                                 {QStringLiteral("key"), property},
+                                 {QStringLiteral("value"), encodeValue(args.value(1))}},
              seq, std::move(finish));
-        return true;
+        return Route::Taken;
     }
-    const QString canvasCall = canvasOperations().value(operation);
-    if (!canvasCall.isEmpty()) {
-        QJsonObject intent{{QStringLiteral("canvas"), args.value(0).toString()}};
-        if (canvasCall == QLatin1String("room_canvas_put"))
-            intent.insert(QStringLiteral("item"), encodeValue(args.value(1)));
-        else if (canvasCall == QLatin1String("room_canvas_remove"))
-            intent.insert(QStringLiteral("id"), args.value(1).toString());
-        send(canvasCall, intent, seq, std::move(finish));
-        return true;
-    }
-    const QString control = controlOperations().value(operation);
+    const QString control = controlOf(op);
     if (!control.isEmpty()) {
-        const bool value = operation == QLatin1String("KivoRoomModelQt::muteAll")
-            || (operation != QLatin1String("KivoRoomModelQt::unmuteAll") && args.value(1).toBool());
-        send(QStringLiteral("room_control"), QJsonObject{{QStringLiteral("key"), control}, {QStringLiteral("value"), value}},
-             seq, std::move(finish));
-    } else if (operation == QLatin1String("KivoRoomManager::enter") || operation == QLatin1String("KivoRoomManager::enterWithToken")) {
+        const bool value = op == Ops::RoomMuteAll || (op != Ops::RoomUnmuteAll && args.value(1).toBool());
+        send(intent, QJsonObject{{QStringLiteral("key"), control}, {QStringLiteral("value"), value}}, seq, std::move(finish));
+        return Route::Taken;
+    }
+    QJsonObject carried;
+    switch (op) {
+    case Ops::ManagerEnter:
+    case Ops::ManagerEnterWithToken:
         m_entered = QJsonObject();
-        send(QStringLiteral("room_join"), QJsonObject{{QStringLiteral("room"), args.value(0).toString()}}, seq, std::move(finish));
-    } else if (operation == QLatin1String("KivoRoomManager::leave")) {
-        send(QStringLiteral("room_leave"), QJsonObject(), seq, std::move(finish));
-    } else if (operation == QLatin1String("KivoRoomManager::setRoomControl") && args.value(1).toString() == kKivoRoomControlEndFlag) {
-        send(QStringLiteral("room_end"), QJsonObject(), seq, std::move(finish));
-    } else if ((operation == QLatin1String("KivoUserInterface::setMemberMute")
-                || operation == QLatin1String("KivoUserInterface::enableMemberVideo"))
-               && waitingSelf(args.value(0).toString())) {
-        // The own microphone or camera while waiting: switched here, told to the server once
-        // the own member is let in (the room's snapshot then).
-        QTimer::singleShot(0, this, [seq, finish = std::move(finish)] {
-            KivoEngineAnswer answer;
-            answer.seq = seq;
-            finish(answer);
-        });
-    } else if (operation == QLatin1String("KivoUserInterface::setMemberMute")) {
-        send(QStringLiteral("room_mute"),
-             QJsonObject{{QStringLiteral("user"), args.value(0).toString()}, {QStringLiteral("mute"), args.value(1).toBool()}},
-             seq, std::move(finish));
-    } else if (operation == QLatin1String("KivoUserInterface::enableMemberVideo")) {
-        send(QStringLiteral("room_video"),
-             QJsonObject{{QStringLiteral("user"), args.value(0).toString()}, {QStringLiteral("enable"), args.value(1).toBool()}},
-             seq, std::move(finish));
-    } else if (operation == QLatin1String("KivoUserModelQt::setWaitStateToRemote")) {
-        send(QStringLiteral("room_admit"),
-             QJsonObject{{QStringLiteral("user"), args.value(0).toString()}, {QStringLiteral("wait"), args.value(1).toUInt() != 0}},
-             seq, std::move(finish));
-    } else if (operation == QLatin1String("KivoUserInterface::setMemberPermissions")) {
-        send(QStringLiteral("room_permissions"),
-             QJsonObject{{QStringLiteral("user"), args.value(0).toString()},
-                         {QStringLiteral("permissions"), double(args.value(1).toUInt())}},
-             seq, std::move(finish));
-    } else if (operation == QLatin1String("KivoSharingModuleManager::create")) {
-        send(QStringLiteral("room_module_create"),
-             QJsonObject{{QStringLiteral("params"), encodeValue(args.value(0))},
-                         {QStringLiteral("delete_flag"), args.value(1).toInt()},
-                         {QStringLiteral("unique_flag"), args.value(2).toInt()}},
-             seq, std::move(finish));
-    } else if (operation == QLatin1String("KivoSharingModuleManager::destroy")) {
+        carried.insert(QStringLiteral("room"), args.value(0).toString());
+        break;
+    case Ops::ManagerLeave:
+        break;
+    case Ops::ManagerSetRoomControl:
+        // The room service takes the end of the meeting; no other room control travels this way.
+        if (args.value(1).toString() != kKivoRoomControlEndFlag)
+            return Route::Unrouted;
+        break;
+    case Ops::UsersSetMemberMute:
+    case Ops::UsersEnableMemberVideo:
+        if (waitingSelf(args.value(0).toString())) {
+            // The own microphone or camera while waiting: switched here, told to the server once
+            // the own member is let in (the room's snapshot then).
+            QTimer::singleShot(0, this, [seq, finish = std::move(finish)] {
+                KivoEngineAnswer answer;
+                answer.seq = seq;
+                finish(answer);
+            });
+            return Route::Taken;
+        }
+        carried.insert(QStringLiteral("user"), args.value(0).toString());
+        carried.insert(op == Ops::UsersSetMemberMute ? QStringLiteral("mute") : QStringLiteral("enable"), args.value(1).toBool());
+        break;
+    case Ops::UserSetWaitStateToRemote:
+        carried.insert(QStringLiteral("user"), args.value(0).toString());
+        carried.insert(QStringLiteral("wait"), args.value(1).toUInt() != 0);
+        break;
+    case Ops::UsersSetMemberPermissions:
+        carried.insert(QStringLiteral("user"), args.value(0).toString());
+        carried.insert(QStringLiteral("permissions"), double(args.value(1).toUInt()));
+        break;
+    case Ops::ModuleCreate:
+        carried.insert(QStringLiteral("params"), encodeValue(args.value(0)));
+        carried.insert(QStringLiteral("delete_flag"), args.value(1).toInt());
+        carried.insert(QStringLiteral("unique_flag"), args.value(2).toInt());
+        break;
+    case Ops::ModuleDestroy:
         // A module the room no longer has (its removal came from the server) is gone: the
         // engine answers so itself, as the local room does, instead of asking again.
         if (!m_engine->sharingModuleManager()->queryModule(args.value(0).toULongLong()))
-            return false;
-        send(QStringLiteral("room_module_destroy"), QJsonObject{{QStringLiteral("id"), QString::number(args.value(0).toULongLong())}},
-             seq, std::move(finish));
-    } else if (operation == QLatin1String("KivoRoomModelQt::setSharingStateRequest")) {
-        send(QStringLiteral("room_sharing"), QJsonObject{{QStringLiteral("sharing"), args.value(1).toBool()}}, seq, std::move(finish));
-    } else if (operation == QLatin1String("KivoRoomModelQt::synchronizeLayout")) {
-        send(QStringLiteral("room_layout"),
-             QJsonObject{{QStringLiteral("syncing"), args.value(0).toBool()},
-                         {QStringLiteral("mode"), args.value(1).toInt()},
-                         {QStringLiteral("speaker"), args.value(2).toString()}},
-             seq, std::move(finish));
-    } else if (operation == QLatin1String("KivoMessageInterface::send")) {
-        send(QStringLiteral("room_chat"), QJsonObject{{QStringLiteral("text"), args.value(2).toString()}}, seq, std::move(finish));
-    } else if (operation == QLatin1String("KivoCustomCommandInterface::send")) {
-        send(QStringLiteral("room_command"),
-             QJsonObject{{QStringLiteral("to"), QJsonArray::fromStringList(args.value(0).toStringList())},
-                         {QStringLiteral("content"), args.value(1).toString()}},
-             seq, std::move(finish));
-    } else {
-        return false;
+            return Route::Local;
+        carried.insert(QStringLiteral("id"), QString::number(args.value(0).toULongLong()));
+        break;
+    case Ops::RoomSetSharingStateRequest:
+        carried.insert(QStringLiteral("sharing"), args.value(1).toBool());
+        break;
+    case Ops::RoomSynchronizeLayout:
+        carried.insert(QStringLiteral("syncing"), args.value(0).toBool());
+        carried.insert(QStringLiteral("mode"), args.value(1).toInt());
+        carried.insert(QStringLiteral("speaker"), args.value(2).toString());
+        break;
+    case Ops::ChatSend:
+        carried.insert(QStringLiteral("text"), args.value(2).toString());
+        break;
+    case Ops::ChatGetHistory:
+        // Up to count messages after the id, or before it (0: the latest).
+        carried.insert(args.value(2).toBool() ? QStringLiteral("after") : QStringLiteral("before"),
+                       double(qMax<qint64>(0, args.value(0).toLongLong())));
+        carried.insert(QStringLiteral("count"), int(qMin<uint>(args.value(1).toUInt(), 0x7FFFFFFFu)));
+        break;
+    case Ops::CommandSend:
+        carried.insert(QStringLiteral("to"), QJsonArray::fromStringList(args.value(0).toStringList()));
+        carried.insert(QStringLiteral("content"), args.value(1).toString());
+        break;
+    case Ops::CanvasPutItem:
+    case Ops::CanvasRemoveItem:
+    case Ops::CanvasClearItems:
+    case Ops::CanvasGetItems:
+        carried.insert(QStringLiteral("canvas"), args.value(0).toString());
+        if (op == Ops::CanvasPutItem)
+            carried.insert(QStringLiteral("item"), encodeValue(args.value(1)));
+        else if (op == Ops::CanvasRemoveItem)
+            carried.insert(QStringLiteral("id"), args.value(1).toString());
+        break;
+    default:
+        // Served by the room service, but this face cannot carry it.
+        return Route::Unrouted;
     }
-    return true;
+    send(intent, carried, seq, std::move(finish));
+    return Route::Taken;
+}
+
+Route KivoRemoteRoom::forwardNotice(Ops::Operation op, const QString &intent, const QVariantList &args)
+{
+    // The member's own choice of the current module, and the removals and assistant changes the
+    // client sends through its own senders (the room service checks them again and tells the
+    // members concerned). The current module set from another member's choice is this room's.
+    switch (op) {
+    case Ops::RoomSetCurrentSharingModuleId:
+        if (args.value(1).toBool())
+            send(intent, QJsonObject{{QStringLiteral("id"), args.value(0).toString()}}, 0, {});
+        return Route::Local;
+    case Ops::ManagerKickoutMember:
+        for (const QString &id : args.value(0).toStringList())
+            send(intent, QJsonObject{{QStringLiteral("user"), id}}, 0, {});
+        return Route::Local;
+    case Ops::ManagerSetAssistantHost:
+        send(intent, QJsonObject{{QStringLiteral("user"), args.value(1).toString()}, {QStringLiteral("set"), args.value(3).toBool()}},
+             0, {});
+        return Route::Local;
+    default:
+        return Route::Unrouted;
+    }
 }
 
 void KivoRemoteRoom::send(const QString &call, const QJsonObject &intent, uint seq, Finish finish)
@@ -403,6 +434,10 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
             KivoCanvasItemManager::setRoomItems(m_engine->roomManager()->currentRoomId(), waiting.canvas, items);
         else
             m_engine->canvasItemManager()->applyOthersItems(waiting.canvas, items);
+    } else if (waiting.call == QLatin1String("room_chat_history") && answer.error == 0) {
+        // The page the server keeps joins the messages this client holds, which answer the request.
+        for (const QJsonValue &line : record.value(QStringLiteral("messages")).toArray())
+            m_engine->messageInterface()->storeMessage(messageFrom(line.toObject()));
     } else if (waiting.call == QLatin1String("room_chat") && answer.error == 0) {
         answer.value = QVariantMap{{QStringLiteral("id"), record.value(QStringLiteral("id")).toVariant()},
                                    {QStringLiteral("time"), record.value(QStringLiteral("time")).toVariant()}};
@@ -616,7 +651,7 @@ void KivoRemoteRoom::applySharingSnapshot(const QJsonObject &sharing)
         }
         // A module this client has: what changed while it was away (a page turned, a window
         // moved) changes here too, as the others' changes do.
-        for (const QString &key : moduleOperations()) {
+        for (const QString &key : moduleProperties()) {
             if (params.contains(key) && known->params().value(key) != params.value(key))
                 modules->changeRemoteModule(id, key, params.value(key));
         }

@@ -2,13 +2,14 @@
 // The engine's remote room: where the client uses a server (the data-collection library's
 // remote face is active), the room lives in rilo-server's room service and this object is its
 // face in the engine. Through the engine's request path (KivoEngineCalls' forwarder) the
-// engine's room requests become intents on the library's connection: entering and leaving,
-// ending, microphones, cameras, permissions, room controls, chat lines, custom commands,
-// sharing modules and their properties, the current module, the sharing state, the layout sync
-// and the canvases' drawing;
-// their finish functions run with the server's answer (its refusal code, or 0 and the same
-// local effect as the embedded room's; the destruction of a module the room no longer has is
-// answered here, as gone, without asking). The server's events feed the same models and signals
+// engine's room requests become intents on the library's connection, as the table of the
+// engine's operations (KivoRoomOperations) names them: entering and leaving, ending,
+// microphones, cameras, permissions, room controls, chat lines and the chat's history, custom
+// commands, sharing modules and their properties, the current module, the sharing state, the
+// layout sync and the canvases' drawing (an operation of the room without a way to the server
+// is answered as an error, never done here alone); their finish functions run with the
+// server's answer (its refusal code, or 0 and the same local effect as the embedded room's; the
+// destruction of a module the room no longer has is answered here, as gone, without asking). The server's events feed the same models and signals
 // the local room feeds: members joining and leaving, their states (a change by another member
 // announced as such), room controls, chat, custom commands, sharing modules, the current module,
 // the layout, removal and the meeting's end (ended by another member, it comes as the room's
@@ -32,6 +33,9 @@
 // learn new ids). Without the media library the meeting goes on without media and
 // its room says so (KivoRoomModelQt::mediaUnavailable).
 
+#include "platform/kivoroomengine/kivoenginecalls.h"
+#include "platform/kivoroomengine/kivoroomoperations.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QHash>
@@ -42,7 +46,6 @@
 class KivoRemoteMedia;
 class KivoRoomEngine;
 class KivoRoomModelQt;
-struct KivoEngineAnswer;
 
 class KivoRemoteRoom : public QObject
 {
@@ -65,7 +68,10 @@ private:
         QString canvas; // a canvas intent's canvas
     };
 
-    bool forward(const QString &operation, const QVariantList &args, uint seq, Finish finish);
+    // Carries an engine operation the room service serves as its intent (KivoRoomOperations).
+    KivoEngineCalls::Route forward(const QString &operation, const QVariantList &args, uint seq, Finish finish);
+    // The same for an operation without an answer.
+    KivoEngineCalls::Route forwardNotice(KivoRoomOperations::Operation op, const QString &intent, const QVariantList &args);
     void send(const QString &call, const QJsonObject &intent, uint seq, Finish finish);
     void onMessage(const QJsonObject &message);
     void onReply(const Waiting &waiting, const QJsonObject &reply);

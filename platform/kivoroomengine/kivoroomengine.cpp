@@ -119,14 +119,14 @@ void KivoRoomEngine::wireStreams()
 
 void KivoRoomEngine::initialize()
 {
-    KivoEngineCalls::record(QStringLiteral("KivoRoomEngine::initialize"));
+    KivoEngineCalls::record(KivoRoomOperations::EngineInitialize);
     m_initialized = true;
     KivoMeetingRoomBase::instance().start(0, QByteArray());
 }
 
 void KivoRoomEngine::initialize(uint appId, const QByteArray &appSign, int bizType)
 {
-    KivoEngineCalls::record(QStringLiteral("KivoRoomEngine::initialize"), {appId, bizType});
+    KivoEngineCalls::record(KivoRoomOperations::EngineInitialize, {appId, bizType});
     KIVO_LOG("RoomEngine", "[%s][%s] app id: %u, business type: %d", appId, bizType);
     m_initialized = true;
     KivoMeetingRoomBase::instance().setBusinessType(bizType);
@@ -135,7 +135,7 @@ void KivoRoomEngine::initialize(uint appId, const QByteArray &appSign, int bizTy
 
 void KivoRoomEngine::uninitialize()
 {
-    KivoEngineCalls::record(QStringLiteral("KivoRoomEngine::uninitialize"));
+    KivoEngineCalls::record(KivoRoomOperations::EngineUninitialize);
     KIVO_LOG("RoomEngine", "[%s][%s] entry");
     m_initialized = false;
 }
@@ -185,7 +185,7 @@ KivoCanvasItemManager *KivoRoomEngine::canvasItemManager() const { return m_canv
 
 void KivoRoomEngine::suspend()
 {
-    KivoEngineCalls::record(QStringLiteral("KivoRoomEngine::suspend"));
+    KivoEngineCalls::record(KivoRoomOperations::EngineSuspend);
     if (m_suspended)
         return;
     m_suspended = true;
@@ -194,7 +194,7 @@ void KivoRoomEngine::suspend()
 
 void KivoRoomEngine::resume()
 {
-    KivoEngineCalls::record(QStringLiteral("KivoRoomEngine::resume"));
+    KivoEngineCalls::record(KivoRoomOperations::EngineResume);
     if (!m_suspended)
         return;
     m_suspended = false;

@@ -54,7 +54,7 @@ bool KivoRoomManager::enter(const QString &roomId, const QString &roomTitle, con
     entry.role = role;
     entry.reportOp = 1;
     if (roomId.isEmpty() || userId.isEmpty()) {
-        KivoEngineCalls::record(QStringLiteral("KivoRoomManager::enter"), {roomId, roomTitle, userId, userName, role});
+        KivoEngineCalls::record(KivoRoomOperations::ManagerEnter, {roomId, roomTitle, userId, userName, role});
         return false;
     }
     return startEntry(entry);
@@ -65,7 +65,7 @@ bool KivoRoomManager::enterWithToken(const QString &token, int flag1, int flag2)
     KIVO_LOG("RoomEngine", "[%s][%s] token: %s, %d, %d", kivoMask(token).toUtf8().constData(), flag1, flag2);
     KivoLocalRoomToken decoded;
     if (!KivoLocalRoomToken::decode(token.toUtf8(), &decoded)) {
-        KivoEngineCalls::record(QStringLiteral("KivoRoomManager::enterWithToken"), {kivoMask(token), flag1, flag2});
+        KivoEngineCalls::record(KivoRoomOperations::ManagerEnterWithToken, {kivoMask(token), flag1, flag2});
         KIVO_LOG_ERROR("RoomEngine", "[ERROR][%s][%s] the room token cannot be read");
         return false;
     }
@@ -109,8 +109,8 @@ KivoRoomEntryPlan KivoRoomManager::entryPlan(const Entry &entry)
 
 bool KivoRoomManager::startEntry(Entry entry)
 {
-    const QString operation = entry.reportOp == 0 ? QStringLiteral("KivoRoomManager::enterWithToken")
-                                                  : QStringLiteral("KivoRoomManager::enter");
+    const KivoRoomOperations::Operation operation =
+        entry.reportOp == 0 ? KivoRoomOperations::ManagerEnterWithToken : KivoRoomOperations::ManagerEnter;
     // A room the connection lost for good (real disconnect, removal) stays readable until the
     // next entry replaces it.
     if (m_room && m_roomLost && !m_entering)
@@ -209,7 +209,7 @@ void KivoRoomManager::finishEntry(const Entry &entry, int error)
 bool KivoRoomManager::leave(const QString &reason, bool flag)
 {
     if (!m_room && !m_entering) {
-        KivoEngineCalls::record(QStringLiteral("KivoRoomManager::leave"), {reason, flag});
+        KivoEngineCalls::record(KivoRoomOperations::ManagerLeave, {reason, flag});
         return false;
     }
     QPointer<KivoRoomManager> guard(this);
@@ -231,7 +231,7 @@ bool KivoRoomManager::leave(const QString &reason, bool flag)
             guard->dropRoom();
         emit guard->leaveResult(error, roomId);
     };
-    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoRoomManager::leave"), {reason, flag},
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::ManagerLeave, {reason, flag},
                                             [finish](const KivoEngineAnswer &answer) {
         if (*finish)
             (*finish)(answer.error);
@@ -266,7 +266,7 @@ bool KivoRoomManager::isEntering() const { return m_entering; }
 void KivoRoomManager::initializePostEnter()
 {
     QPointer<KivoRoomManager> guard(this);
-    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoRoomManager::initializePostEnter"), {},
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::ManagerInitializePostEnter, {},
                                             [guard](const KivoEngineAnswer &answer) {
         if (guard)
             emit guard->initializeFinished(answer.error == 0 && guard->m_room);
@@ -291,10 +291,10 @@ bool KivoRoomManager::setRoomControl(const QString &roomId, const QString &key, 
                                      std::function<void(int)> callback)
 {
     if (!m_room || roomId != m_room->id()) {
-        KivoEngineCalls::record(QStringLiteral("KivoRoomManager::setRoomControl"), {roomId, key, value});
+        KivoEngineCalls::record(KivoRoomOperations::ManagerSetRoomControl, {roomId, key, value});
         return false;
     }
-    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoRoomManager::setRoomControl"),
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::ManagerSetRoomControl,
                                             {roomId, key, value}, [callback](const KivoEngineAnswer &answer) {
         if (callback)
             callback(answer.error);
@@ -305,11 +305,11 @@ bool KivoRoomManager::setRoomControl(const QString &roomId, const QString &key, 
 bool KivoRoomManager::getRoomControl(const QString &roomId, Completion completion)
 {
     if (!m_room || roomId != m_room->id()) {
-        KivoEngineCalls::record(QStringLiteral("KivoRoomManager::getRoomControl"), {roomId});
+        KivoEngineCalls::record(KivoRoomOperations::ManagerGetRoomControl, {roomId});
         return false;
     }
     QPointer<KivoRoomManager> guard(this);
-    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoRoomManager::getRoomControl"), {roomId},
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::ManagerGetRoomControl, {roomId},
                                             [guard, roomId, completion](const KivoEngineAnswer &answer) {
         if (!guard || !completion)
             return;
@@ -325,7 +325,7 @@ bool KivoRoomManager::getRoomControl(const QString &roomId, Completion completio
 
 bool KivoRoomManager::getAssistantHostList(const QString &roomId, Completion completion)
 {
-    KivoEngineCalls::record(QStringLiteral("KivoRoomManager::getAssistantHostList"), {roomId});
+    KivoEngineCalls::record(KivoRoomOperations::ManagerGetAssistantHostList, {roomId});
     if (!m_room || !m_assistantListFunc)
         return false;
     const uint seq = m_assistantListFunc(roomId);
@@ -340,7 +340,7 @@ bool KivoRoomManager::getAssistantHostList(const QString &roomId, Completion com
 
 bool KivoRoomManager::kickoutMember(const QStringList &ids, Completion completion)
 {
-    KivoEngineCalls::record(QStringLiteral("KivoRoomManager::kickoutMember"), {ids});
+    KivoEngineCalls::record(KivoRoomOperations::ManagerKickoutMember, {ids});
     if (!m_room || !m_kickoutFunc || ids.isEmpty())
         return false;
     // Managers remove members; an assistant removes attendees only; nobody removes oneself.
@@ -368,7 +368,7 @@ bool KivoRoomManager::kickoutMember(const QStringList &ids, Completion completio
 bool KivoRoomManager::setAssistantHost(const QString &roomId, const QString &userId, const QString &userName,
                                        bool set, Completion completion)
 {
-    KivoEngineCalls::record(QStringLiteral("KivoRoomManager::setAssistantHost"), {roomId, userId, userName, set});
+    KivoEngineCalls::record(KivoRoomOperations::ManagerSetAssistantHost, {roomId, userId, userName, set});
     if (!m_room || !m_setAssistantFunc)
         return false;
     // Hosts and administrators make attendees assistants and take the role back.
@@ -417,7 +417,7 @@ bool KivoRoomManager::takePending(uint seq, int kind, Pending *out)
 
 void KivoRoomManager::onKickoutCallback(uint seq, int code)
 {
-    KivoEngineCalls::record(QStringLiteral("KivoRoomManager::onKickoutCallback"), {seq, code});
+    KivoEngineCalls::record(KivoRoomOperations::ManagerOnKickoutCallback, {seq, code});
     Pending p;
     if (!takePending(seq, 1, &p))
         return;
@@ -433,7 +433,7 @@ void KivoRoomManager::onKickoutCallback(uint seq, int code)
 
 void KivoRoomManager::onSetAssistantHostCallback(uint seq, int code)
 {
-    KivoEngineCalls::record(QStringLiteral("KivoRoomManager::onSetAssistantHostCallback"), {seq, code});
+    KivoEngineCalls::record(KivoRoomOperations::ManagerOnSetAssistantHostCallback, {seq, code});
     Pending p;
     if (!takePending(seq, 2, &p))
         return;
@@ -446,7 +446,7 @@ void KivoRoomManager::onSetAssistantHostCallback(uint seq, int code)
 
 void KivoRoomManager::onGetAssistantHostListCallback(uint seq, int code, const QString &text)
 {
-    KivoEngineCalls::record(QStringLiteral("KivoRoomManager::onGetAssistantHostListCallback"), {seq, code, text});
+    KivoEngineCalls::record(KivoRoomOperations::ManagerOnGetAssistantHostListCallback, {seq, code, text});
     Pending p;
     if (!takePending(seq, 3, &p))
         return;
@@ -483,11 +483,11 @@ QSet<QString> KivoRoomManager::assistantIds(const QString &text)
 bool KivoRoomManager::getCurrentSharingModule(const QString &roomId, Completion completion)
 {
     if (!m_room || roomId != m_room->id()) {
-        KivoEngineCalls::record(QStringLiteral("KivoRoomManager::getCurrentSharingModule"), {roomId});
+        KivoEngineCalls::record(KivoRoomOperations::ManagerGetCurrentSharingModule, {roomId});
         return false;
     }
     QPointer<KivoRoomManager> guard(this);
-    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoRoomManager::getCurrentSharingModule"),
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::ManagerGetCurrentSharingModule,
                                             {roomId}, [guard, roomId, completion](const KivoEngineAnswer &answer) {
         if (!guard || !completion)
             return;
@@ -508,11 +508,11 @@ bool KivoRoomManager::getCurrentSharingModule(const QString &roomId, Completion 
 bool KivoRoomManager::getWhiteboardCounter(const QString &roomId, Completion completion)
 {
     if (!m_room || roomId != m_room->id()) {
-        KivoEngineCalls::record(QStringLiteral("KivoRoomManager::getWhiteboardCounter"), {roomId});
+        KivoEngineCalls::record(KivoRoomOperations::ManagerGetWhiteboardCounter, {roomId});
         return false;
     }
     QPointer<KivoRoomManager> guard(this);
-    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoRoomManager::getWhiteboardCounter"),
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::ManagerGetWhiteboardCounter,
                                             {roomId}, [guard, roomId, completion](const KivoEngineAnswer &answer) {
         if (!guard)
             return;

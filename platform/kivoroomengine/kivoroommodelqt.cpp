@@ -69,13 +69,13 @@ bool KivoRoomModelQt::isMemberSkip(const UserModel &member) const
 
 void KivoRoomModelQt::suspendSortMember()
 {
-    KivoEngineCalls::record(QStringLiteral("KivoRoomModelQt::suspendSortMember"));
+    KivoEngineCalls::record(KivoRoomOperations::RoomSuspendSortMember);
     ++m_sortSuspended;
 }
 
 void KivoRoomModelQt::resumeSortMember()
 {
-    KivoEngineCalls::record(QStringLiteral("KivoRoomModelQt::resumeSortMember"));
+    KivoEngineCalls::record(KivoRoomOperations::RoomResumeSortMember);
     if (m_sortSuspended > 0)
         --m_sortSuspended;
     if (m_sortSuspended == 0) {
@@ -95,7 +95,7 @@ bool KivoRoomModelQt::isLocked() const { return m_locked; }
 
 void KivoRoomModelQt::updateLockStatus(bool locked)
 {
-    KivoEngineCalls::record(QStringLiteral("KivoRoomModelQt::updateLockStatus"), {locked});
+    KivoEngineCalls::record(KivoRoomOperations::RoomUpdateLockStatus, {locked});
     if (m_locked == locked)
         return;
     m_locked = locked;
@@ -109,7 +109,7 @@ void KivoRoomModelQt::updateLockStatus(bool locked)
 
 void KivoRoomModelQt::updateRoomState(const QVariantMap &state)
 {
-    KivoEngineCalls::record(QStringLiteral("KivoRoomModelQt::updateRoomState"), {state});
+    KivoEngineCalls::record(KivoRoomOperations::RoomUpdateRoomState, {state});
     applyRoomState(state);
 }
 
@@ -156,7 +156,7 @@ int KivoRoomModelQt::sharingState() const { return m_sharingState; }
 
 bool KivoRoomModelQt::setSharingState(bool sharing)
 {
-    KivoEngineCalls::record(QStringLiteral("KivoRoomModelQt::setSharingState"), {sharing});
+    KivoEngineCalls::record(KivoRoomOperations::RoomSetSharingState, {sharing});
     if ((m_sharingState != 0) == sharing)
         return false;
     m_sharingState = sharing ? 1 : 0;
@@ -172,7 +172,7 @@ bool KivoRoomModelQt::setSharingState(bool sharing)
 bool KivoRoomModelQt::setSharingState(bool sharing, Completion completion)
 {
     QPointer<KivoRoomModelQt> guard(this);
-    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoRoomModelQt::setSharingStateRequest"),
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::RoomSetSharingStateRequest,
                                             {m_facts.id, sharing},
                                             [guard, sharing, completion](const KivoEngineAnswer &answer) {
         if (!guard)
@@ -189,7 +189,7 @@ QString KivoRoomModelQt::currentSharingModuleId() const { return m_currentModule
 
 bool KivoRoomModelQt::setCurrentSharingModuleId(const QString &id, bool byMember)
 {
-    KivoEngineCalls::record(QStringLiteral("KivoRoomModelQt::setCurrentSharingModuleId"), {id, byMember});
+    KivoEngineCalls::record(KivoRoomOperations::RoomSetCurrentSharingModuleId, {id, byMember});
     KIVO_LOG("RoomEngine", "[%s][%s] current sharing module: %s -> %s, by member: %d",
              m_currentModuleId.toUtf8().constData(), id.toUtf8().constData(), int(byMember));
     m_currentModuleId = id;
@@ -198,7 +198,7 @@ bool KivoRoomModelQt::setCurrentSharingModuleId(const QString &id, bool byMember
 
 void KivoRoomModelQt::updateCurrentSharingModuleInner(const QVariantMap &params)
 {
-    KivoEngineCalls::record(QStringLiteral("KivoRoomModelQt::updateCurrentSharingModuleInner"), {params});
+    KivoEngineCalls::record(KivoRoomOperations::RoomUpdateCurrentSharingModuleInner, {params});
     const QVariant id = params.value(kKivoSharingModuleId);
     const QString text = id.isValid() && id.toULongLong() != 0 ? QString::number(id.toULongLong()) : QString();
     if (text == m_currentModuleId)
@@ -214,7 +214,7 @@ bool KivoRoomModelQt::synchronizeLayout(bool syncing, int mode, const QString &s
 {
     QPointer<KivoRoomModelQt> self(this);
     const bool hasGuard = !guard.isNull();
-    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoRoomModelQt::synchronizeLayout"),
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::RoomSynchronizeLayout,
                                             {syncing, mode, speakerId, modifyUserId},
                                             [self, guard, hasGuard, syncing, mode, speakerId, modifyUserId,
                                              completion](const KivoEngineAnswer &answer) {
@@ -300,7 +300,7 @@ QSharedPointer<QAction> KivoRoomModelQt::action(const QString &key)
 
 void KivoRoomModelQt::connectUI()
 {
-    KivoEngineCalls::record(QStringLiteral("KivoRoomModelQt::connectUI"));
+    KivoEngineCalls::record(KivoRoomOperations::RoomConnectUI);
     QPointer<KivoRoomModelQt> guard(this);
     KivoEngineCalls::post(this, [guard]() {
         if (!guard)
@@ -509,24 +509,24 @@ bool KivoRoomModelQt::selfIsManager() const { return m_self && isManagerRole(m_s
 
 void KivoRoomModelQt::onControlAction(const QString &key, bool checked)
 {
-    QString operation;
+    KivoRoomOperations::Operation operation = KivoRoomOperations::NoOperation;
     bool wanted = checked;
     if (key == kKivoRoomControlLockFlag) {
-        operation = QStringLiteral("KivoRoomModelQt::lock");
+        operation = KivoRoomOperations::RoomLock;
         wanted = !m_locked;
     } else if (key == kKivoRoomControlAllowControlVideoManually) {
-        operation = QStringLiteral("KivoRoomModelQt::allowControlCamera");
+        operation = KivoRoomOperations::RoomAllowControlCamera;
     } else if (key == kKivoRoomControlAllowControlAudioManually) {
-        operation = QStringLiteral("KivoRoomModelQt::allowControlMicrophone");
+        operation = KivoRoomOperations::RoomAllowControlMicrophone;
     } else if (key == kKivoRoomControlEnableTalk) {
-        operation = QStringLiteral("KivoRoomModelQt::allowControlChat");
+        operation = KivoRoomOperations::RoomAllowControlChat;
     } else if (key == kKivoRoomControlEnableVideo) {
-        operation = QStringLiteral("KivoRoomModelQt::closeAllCamera");
+        operation = KivoRoomOperations::RoomCloseAllCamera;
     } else if (key == kKivoRoomControlDisableAudio) {
-        operation = QStringLiteral("KivoRoomModelQt::muteAll");
+        operation = KivoRoomOperations::RoomMuteAll;
         wanted = true;
     } else if (key == kKivoRoomControlEnableAudio) {
-        operation = QStringLiteral("KivoRoomModelQt::unmuteAll");
+        operation = KivoRoomOperations::RoomUnmuteAll;
         wanted = false;
     } else {
         return;

@@ -36,7 +36,7 @@ QString KivoSharingModuleManager::selfId() const
 uint KivoSharingModuleManager::create(const QVariantMap &params, int deleteFlag, int uniqueFlag, Reply reply)
 {
     QPointer<KivoSharingModuleManager> guard(this);
-    return KivoEngineCalls::start(this, QStringLiteral("KivoSharingModuleManager::create"),
+    return KivoEngineCalls::start(this, KivoRoomOperations::ModuleCreate,
                                   {params, deleteFlag, uniqueFlag},
                                   [guard, params, deleteFlag, uniqueFlag, reply](const KivoEngineAnswer &answer) {
         if (!guard)
@@ -77,7 +77,7 @@ uint KivoSharingModuleManager::create(const QVariantMap &params, int deleteFlag,
 uint KivoSharingModuleManager::destroy(quint64 id, Reply reply)
 {
     QPointer<KivoSharingModuleManager> guard(this);
-    return KivoEngineCalls::start(this, QStringLiteral("KivoSharingModuleManager::destroy"), {id},
+    return KivoEngineCalls::start(this, KivoRoomOperations::ModuleDestroy, {id},
                                   [guard, id, reply](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
@@ -98,7 +98,7 @@ uint KivoSharingModuleManager::destroy(quint64 id, Reply reply)
     });
 }
 
-bool KivoSharingModuleManager::requestProperty(const QString &operation, quint64 id, const QString &key,
+bool KivoSharingModuleManager::requestProperty(KivoRoomOperations::Operation operation, quint64 id, const QString &key,
                                            const QVariant &value, Reply reply)
 {
     QPointer<KivoSharingModuleManager> guard(this);
@@ -125,47 +125,47 @@ bool KivoSharingModuleManager::requestProperty(const QString &operation, quint64
 
 bool KivoSharingModuleManager::move(quint64 id, const QPoint &pos, Reply reply)
 {
-    return requestProperty(QStringLiteral("KivoSharingModuleManager::move"), id, kKivoSharingModulePosition, pos, reply);
+    return requestProperty(KivoRoomOperations::ModuleMove, id, kKivoSharingModulePosition, pos, reply);
 }
 
 bool KivoSharingModuleManager::resize(quint64 id, const QSize &size, Reply reply)
 {
-    return requestProperty(QStringLiteral("KivoSharingModuleManager::resize"), id, kKivoSharingModuleSize, size, reply);
+    return requestProperty(KivoRoomOperations::ModuleResize, id, kKivoSharingModuleSize, size, reply);
 }
 
 bool KivoSharingModuleManager::setZOrder(quint64 id, uint zOrder, Reply reply)
 {
-    return requestProperty(QStringLiteral("KivoSharingModuleManager::setZOrder"), id, kKivoSharingModuleZOrder, zOrder,
+    return requestProperty(KivoRoomOperations::ModuleSetZOrder, id, kKivoSharingModuleZOrder, zOrder,
                        reply);
 }
 
 bool KivoSharingModuleManager::setVisible(quint64 id, bool visible, Reply reply)
 {
-    return requestProperty(QStringLiteral("KivoSharingModuleManager::setVisible"), id, kKivoSharingModuleVisible, visible,
+    return requestProperty(KivoRoomOperations::ModuleSetVisible, id, kKivoSharingModuleVisible, visible,
                        reply);
 }
 
 bool KivoSharingModuleManager::setEnable(quint64 id, bool enable, Reply reply)
 {
-    return requestProperty(QStringLiteral("KivoSharingModuleManager::setEnable"), id, kKivoSharingModuleEnable, enable,
+    return requestProperty(KivoRoomOperations::ModuleSetEnable, id, kKivoSharingModuleEnable, enable,
                        reply);
 }
 
 bool KivoSharingModuleManager::setWindowState(quint64 id, int state, Reply reply)
 {
-    return requestProperty(QStringLiteral("KivoSharingModuleManager::setWindowState"), id, kKivoSharingModuleWindowState,
+    return requestProperty(KivoRoomOperations::ModuleSetWindowState, id, kKivoSharingModuleWindowState,
                        state, reply);
 }
 
 bool KivoSharingModuleManager::setReserved(quint64 id, uint reserved, Reply reply)
 {
-    return requestProperty(QStringLiteral("KivoSharingModuleManager::setReserved"), id, kKivoSharingModuleReserved,
+    return requestProperty(KivoRoomOperations::ModuleSetReserved, id, kKivoSharingModuleReserved,
                        reserved, reply);
 }
 
 bool KivoSharingModuleManager::setContent(quint64 id, const QString &content, Reply reply)
 {
-    return requestProperty(QStringLiteral("KivoSharingModuleManager::setContent"), id, kKivoSharingModuleContent, content,
+    return requestProperty(KivoRoomOperations::ModuleSetContent, id, kKivoSharingModuleContent, content,
                        reply);
 }
 
@@ -188,7 +188,7 @@ QList<SharingModuleModel> KivoSharingModuleManager::enumModuleList(uint type) co
 bool KivoSharingModuleManager::getSharingModuleList(uint type, ListReply reply)
 {
     QPointer<KivoSharingModuleManager> guard(this);
-    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoSharingModuleManager::getSharingModuleList"),
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::ModuleGetSharingModuleList,
                                             {type}, [guard, type, reply](const KivoEngineAnswer &answer) {
         if (!guard || !reply)
             return;
@@ -208,7 +208,7 @@ bool KivoSharingModuleManager::getSharingModuleList(uint type, ListReply reply)
 
 void KivoSharingModuleManager::setParentWindowSize(uint key, const QSize &size)
 {
-    KivoEngineCalls::record(QStringLiteral("KivoSharingModuleManager::setParentWindowSize"), {key, size});
+    KivoEngineCalls::record(KivoRoomOperations::ModuleSetParentWindowSize, {key, size});
     // A size with a negative side is no size: the last one stays.
     if (size.isValid())
         m_parentSizes.insert(key, size);

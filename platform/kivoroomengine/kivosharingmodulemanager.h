@@ -5,6 +5,7 @@
 // property signals report changes made by other members.
 
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
+#include "platform/kivoroomengine/kivoroomoperations.h"
 
 #include <QMap>
 #include <QObject>
@@ -83,7 +84,7 @@ signals:
     void listEmpty();
 
 private:
-    bool requestProperty(const QString &operation, quint64 id, const QString &key, const QVariant &value, Reply reply);
+    bool requestProperty(KivoRoomOperations::Operation operation, quint64 id, const QString &key, const QVariant &value, Reply reply);
     quint64 insertModule(QVariantMap params, const QString &creatorId, int deleteFlag);
     void eraseModule(quint64 id, bool announce);
     void emitPropertySignal(const SharingModuleModel &module, const QString &key, const QVariant &value);

@@ -44,7 +44,7 @@ uint KivoUserModelQt::permissions() const { return m_permissions; }
 
 bool KivoUserModelQt::setPermissions(uint permissions)
 {
-    KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::setPermissions"), {m_id, permissions});
+    KivoEngineCalls::record(KivoRoomOperations::UserSetPermissions, {m_id, permissions});
     if (m_permissions == permissions)
         return false;
     m_later = true;
@@ -57,7 +57,7 @@ bool KivoUserModelQt::isMuted() const { return m_muted; }
 
 bool KivoUserModelQt::setMute(bool muted)
 {
-    KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::setMute"), {m_id, muted});
+    KivoEngineCalls::record(KivoRoomOperations::UserSetMute, {m_id, muted});
     if (m_muted == muted)
         return false;
     m_later = true;
@@ -70,7 +70,7 @@ bool KivoUserModelQt::isVideoEnabled() const { return m_video; }
 
 bool KivoUserModelQt::enableVideo(bool enabled)
 {
-    KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::enableVideo"), {m_id, enabled});
+    KivoEngineCalls::record(KivoRoomOperations::UserEnableVideo, {m_id, enabled});
     if (m_video == enabled)
         return false;
     m_later = true;
@@ -83,7 +83,7 @@ bool KivoUserModelQt::isSpeakerMuted() const { return m_speakerMuted; }
 
 bool KivoUserModelQt::setSpeakerMute(bool muted)
 {
-    KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::setSpeakerMute"), {m_id, muted});
+    KivoEngineCalls::record(KivoRoomOperations::UserSetSpeakerMute, {m_id, muted});
     if (m_speakerMuted == muted)
         return false;
     m_later = true;
@@ -98,7 +98,7 @@ bool KivoUserModelQt::setWaitStateToRemote(uint waitState, WaitStateCompletion c
 {
     QPointer<KivoUserModelQt> guard(this);
     const QString id = m_id;
-    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoUserModelQt::setWaitStateToRemote"),
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::UserSetWaitStateToRemote,
                                             {m_id, waitState},
                                             [guard, id, waitState, completion](const KivoEngineAnswer &answer) {
         // Only hosts, assistants and administrators move another member; nobody moves oneself.
@@ -139,7 +139,7 @@ int KivoUserModelQt::streamPlayState(bool main) const
 
 bool KivoUserModelQt::beginPlayStream(bool main)
 {
-    KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::beginPlayStream"), {m_id, main});
+    KivoEngineCalls::record(KivoRoomOperations::UserBeginPlayStream, {m_id, main});
     const StreamModel s = stream(main);
     if (!s)
         return false;
@@ -151,7 +151,7 @@ bool KivoUserModelQt::beginPlayStream(bool main)
 
 bool KivoUserModelQt::endPlayStream(bool main, int reason)
 {
-    KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::endPlayStream"), {m_id, main, reason});
+    KivoEngineCalls::record(KivoRoomOperations::UserEndPlayStream, {m_id, main, reason});
     const StreamModel s = stream(main);
     if (!s)
         return false;
@@ -176,7 +176,7 @@ void KivoUserModelQt::relayStream(bool main, const StreamModel &s)
 
 void KivoUserModelQt::updateMainStreamParams()
 {
-    KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::updateMainStreamParams"), {m_id});
+    KivoEngineCalls::record(KivoRoomOperations::UserUpdateMainStreamParams, {m_id});
     const StreamModel main = stream(true);
     if (!m_streamParamFunc || !main)
         return;

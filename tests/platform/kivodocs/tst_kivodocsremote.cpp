@@ -8,6 +8,7 @@
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/kivodocs/kivodocsremote.h"
+#include "tests/support/kivoscriptedwireserver.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,7 +17,6 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QWebSocket>
-#include <QWebSocketServer>
 #include <QtTest>
 
 #include <atomic>
@@ -27,68 +27,7 @@ namespace docsremote {
 
 const QString kDocsId = QStringLiteral("0123456789abcdef0123456789abcdef");
 
-// Answers requests with what the test scripts; a hello is always welcome.
-class ScriptedServer : public QObject
-{
-public:
-    using Handler = std::function<QJsonObject(QWebSocket *socket, const QString &call, const QJsonArray &args)>;
-
-    ScriptedServer()
-    {
-        connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
-            QWebSocket *socket = m_server.nextPendingConnection();
-            m_sockets << socket;
-            connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &text) {
-                QString error;
-                const QJsonObject o = KivoAppDCWire::parse(text.toUtf8(), &error);
-                if (o.contains(QStringLiteral("hello"))) {
-                    if (holdHellos)
-                        heldHellos << socket;
-                    else
-                        welcome(socket);
-                    return;
-                }
-                const QString call = o.value(QStringLiteral("call")).toString();
-                calls << call;
-                QJsonObject reply = handler ? handler(socket, call, o.value(QStringLiteral("args")).toArray()) : QJsonObject();
-                reply.insert(QStringLiteral("id"), o.value(QStringLiteral("id")));
-                if (!reply.contains(QStringLiteral("error")))
-                    reply.insert(QStringLiteral("error"), 0);
-                socket->sendTextMessage(QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact)));
-            });
-        });
-    }
-    bool start() { return m_server.listen(QHostAddress::LocalHost, 0); }
-    static void welcome(QWebSocket *socket)
-    {
-        socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::helloAccepted(QStringLiteral("scripted"))));
-    }
-    void releaseHellos()
-    {
-        holdHellos = false;
-        for (QWebSocket *socket : std::exchange(heldHellos, {}))
-            welcome(socket);
-    }
-    QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_server.serverPort())); }
-    void stop()
-    {
-        m_server.close();
-        for (QWebSocket *socket : qAsConst(m_sockets))
-            socket->abort();
-        qDeleteAll(m_sockets);
-        m_sockets.clear();
-    }
-
-    Handler handler;
-    QStringList calls;
-    // While set, hellos wait unanswered (a connection still being made).
-    bool holdHellos = false;
-    QList<QWebSocket *> heldHellos;
-
-private:
-    QList<QWebSocket *> m_sockets;
-    QWebSocketServer m_server{QStringLiteral("scripted"), QWebSocketServer::NonSecureMode};
-};
+using ScriptedServer = KivoScriptedWireServer;
 
 // A listing of one file and its parts, as a server gives them.
 ScriptedServer::Handler serving(const QString &name, const QByteArray &content, qint64 announced = -1)
