@@ -595,6 +595,13 @@ void KivoRoomWindowManagerPrivate::connectRoomProperties()
         room->connectUI();
 }
 
+void KivoRoomWindowManagerPrivate::followRoomControls(const QSharedPointer<KivoRoomModelQt> &room)
+{
+    if (room)
+        QObject::connect(room.data(), &KivoRoomModelQt::roomControlChanged, q,
+                         &KivoRoomWindowManager::onRoomControlChanged, Qt::UniqueConnection);
+}
+
 void KivoRoomWindowManagerPrivate::connectSelfProperties()
 {
     KivoRoomService *service = KivoCoreService::instance()->roomService();
@@ -682,6 +689,14 @@ void KivoRoomWindowManager::initialize(bool detectScreens)
                 &KivoRoomWindowManager::onScreenCountChanged, Qt::QueuedConnection);
     }
     d->setMultiScreenMode(count > 1);
+    // The room's end flag is followed from the moment the room exists: the meeting may end
+    // while this client is still entering or preparing it, before its windows are ready.
+    if (KivoRoomManager *rooms = engine() ? engine()->roomManager() : nullptr) {
+        disconnect(rooms, &KivoRoomManager::currentRoomChanged, this, nullptr);
+        connect(rooms, &KivoRoomManager::currentRoomChanged, this,
+                [this](const QSharedPointer<KivoRoomModelQt> &room) { d->followRoomControls(room); });
+        d->followRoomControls(rooms->currentRoom());
+    }
     if (settings) {
         disconnect(settings, nullptr, this, nullptr);
         connect(settings, &KivoSettingsModel::screenModeSelChanged, this,
@@ -1015,7 +1030,13 @@ void KivoRoomWindowManager::onPostLoad(int reason, int errorCode)
         connect(room.data(), &KivoRoomModelQt::sharingStateChangedByRemote, this,
                 &KivoRoomWindowManager::onRoomSharingStateChangedByRemote);
         connect(room.data(), &KivoRoomModelQt::memberCountChanged, this, &KivoRoomWindowManager::onRoomMemberCountChanged);
-        connect(room.data(), &KivoRoomModelQt::roomControlChanged, this, &KivoRoomWindowManager::onRoomControlChanged);
+        d->followRoomControls(room);
+        // The meeting ended while it was being prepared: nothing more of it is shown.
+        if (d->endFlagActedOn) {
+            if (d->sharingToolController)
+                emit d->sharingToolController->postLoad(reason, errorCode);
+            return;
+        }
         KivoAppMiscService *misc = appMisc();
         KivoProtocolParser *parser = misc ? misc->protocolParser() : nullptr;
         const int attendType = parser ? parser->attendType() : kDefaultAttendType;
@@ -1254,6 +1275,7 @@ void KivoRoomWindowManager::onRoomControlChanged(QString key, QVariantMap value)
     const int flag = value.value(QStringLiteral("value")).toString().toInt();
     if (flag == 0)
         return;
+    d->endFlagActedOn = true;
     if (flag == 2) {
         onForceCloseAllRoomWindow();
         emit roomConferenceDeleted();

@@ -40,6 +40,8 @@ public:
     // Room and own-user connections made when the room is entered.
     void connectRoomProperties();
     void connectSelfProperties();
+    // Follows the room's controls (its end flag) from now on, once per room.
+    void followRoomControls(const QSharedPointer<KivoRoomModelQt> &room);
     // The window that shows the scene, null when none does.
     KivoRoomWindowController *windowOfScene(KivoRoomSceneController *scene) const;
     // Every sharing scene learns the room's sharing state.
@@ -59,6 +61,8 @@ public:
     QMap<QString, KivoRoomWindowController *> detachedWindows;
     QVector<KivoRoomSceneController *> scenes;
     bool conferenceEnded = false;
+    // The room's end flag (ended or deleted) was acted on: its later phases show nothing more.
+    bool endFlagActedOn = false;
     QPointer<KivoRoomLayoutManager> layoutManager;
     KivoSharingToolController *sharingToolController = nullptr;
     QMap<QString, KivoToolPluginConfig> toolPlugins;

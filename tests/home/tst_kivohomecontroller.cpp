@@ -9,6 +9,9 @@
 #include "home/kivoconferencehomewindow.h"
 #include "home/kivohomecontroller.h"
 #include "home/kivohomewindow.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoutils/kivoindicator.h"
 #include "platform/kivoutils/kivotitlebar.h"
@@ -17,6 +20,7 @@
 #include "room/kivoroomloginhandler.h"
 #include "room/kivoroomwindowmanager.h"
 #include "services/kivoappmiscservice.h"
+#include "services/kivoconferenceservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 #include "signin/kivohomeentrycontroller.h"
@@ -266,6 +270,51 @@ private slots:
         // Shown once.
         m_home->handleNativeRoomDestroyed();
         QCOMPARE(KivoUtilsTesting::notices(kind).size(), 1);
+    }
+
+    void hostsEndWhileEnteringOutweighsTheMeetingStatus_data()
+    {
+        QTest::addColumn<bool>("homeScreen");
+        QTest::newRow("sign-in screen") << false;
+        QTest::newRow("home screen") << true;
+    }
+
+    // The host ends the meeting while this client is still entering it (its meeting window not
+    // yet prepared); the meeting's status, asked when the window is prepared, then says it
+    // ended. The one notice names the host, whichever screen asked: no generic one instead.
+    void hostsEndWhileEnteringOutweighsTheMeetingStatus()
+    {
+        QFETCH(bool, homeScreen);
+        m_home->showMainView(true, true);
+        if (homeScreen)
+            showHomeScreen();
+        QSignalSpy entered(m_home, &KivoHomeController::roomLoginSucceed);
+        enterRoom(KivoTestRoom::token(QStringLiteral("8"), QStringLiteral("Otto")));
+        QTRY_COMPARE_WITH_TIMEOUT(entered.size(), 1, 30000);
+        // In the room, its meeting window not prepared yet (nothing here prepares it): the
+        // host's end arrives, as the room engine hands it on.
+        QSignalSpy ended(core()->roomService()->roomWindowManager(), &KivoRoomWindowManager::roomConferenceEnd);
+        const QSharedPointer<KivoRoomModelQt> room = core()->roomService()->roomEngine()->roomManager()->currentRoom();
+        QVERIFY(room);
+        room->applyRoomControl(
+            QStringLiteral("roomcontrol_end_flag"),
+            {{QStringLiteral("value"), QStringLiteral("1")}, {QStringLiteral("modify_user_name"), QStringLiteral("Host")},
+             {QStringLiteral("modify_user_id"), QStringLiteral("7")}});
+        QCOMPARE(ended.size(), 1);
+        QWidget meeting;
+        misc()->setPrimaryRoomWindow(&meeting);
+        KivoAppDCAnswer status;
+        status.value1 = 4;
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::ConferenceQueryStatus, KivoAppDCScript::with(status));
+        QSignalSpy told(core()->conferenceService(), &KivoConferenceService::conferenceStatusChanged);
+        core()->conferenceService()->queryConferenceStatus(QStringLiteral("8"));
+        deliver();
+        QTRY_COMPARE(told.size(), 1);
+        QCoreApplication::processEvents();
+        misc()->setPrimaryRoomWindow(nullptr);
+        m_home->handleNativeRoomDestroyed();
+        QCOMPARE(KivoUtilsTesting::noticeTexts("message_box"), QStringList{kText_has_end_the_conference_p.arg("Host")});
+        QCOMPARE(KivoUtilsTesting::noticeTexts("confirm_message_box"), QStringList());
     }
 
     void twoEntriesDeliverEachRoomEventOnce()

@@ -483,7 +483,7 @@ private slots:
         QPointer<QWidget> view = window("0")->mainView(false);
         QSignalSpy end(manager(), &KivoRoomWindowManager::roomConferenceEnd);
         QSignalSpy removed(manager(), &KivoRoomWindowManager::roomConferenceDeleted);
-        // The room's signals are followed from the prepared phase on.
+        // Prepared, as a meeting that goes on is.
         emit core()->roomService()->roomControllerManager()->postLoad(3, 0);
         // The notice that the meeting is ready, left unanswered: a window of its own.
         QPointer<QWidget> ready = KivoUtilsTesting::findDialog(QStringLiteral("dialog_room"));
@@ -503,6 +503,57 @@ private slots:
             QVERIFY(view);
             QVERIFY(ready && ready->isVisible());
         }
+    }
+
+    void endFlagIsHeardHoweverFarTheEntryIs_data()
+    {
+        QTest::addColumn<int>("phase");
+        QTest::newRow("room just made, not entered") << 0;
+        QTest::newRow("entered, not prepared") << 1;
+        QTest::newRow("prepared") << 2;
+    }
+
+    // The host's end reaches this client at any point of its entry: the meeting is over, its
+    // windows close and its end names the host, once; a prepared phase coming afterwards shows
+    // nothing of the meeting.
+    void endFlagIsHeardHoweverFarTheEntryIs()
+    {
+        QFETCH(int, phase);
+        KivoFakeScreens screens({screenAt("A", 0)});
+        core()->initRoomService();
+        QSignalSpy end(manager(), &KivoRoomWindowManager::roomConferenceEnd);
+        const auto hostEnds = [] {
+            KivoRoomEngineTesting::instance()->injectRoomControl(
+                "roomcontrol_end_flag", {{"value", "1"}, {"modify_user_name", "Host"}, {"modify_user_id", "h1"}});
+        };
+        KivoRoomManager *rooms = core()->roomService()->roomEngine()->roomManager();
+        QMetaObject::Connection early;
+        if (phase == 0) {
+            early = connect(rooms, &KivoRoomManager::currentRoomChanged, this, [&early, hostEnds] {
+                disconnect(early);
+                hostEnds();
+            });
+        }
+        QVERIFY(logIn());
+        QPointer<QWidget> view;
+        if (phase > 0) {
+            manager()->showRoomWindow();
+            view = window("0")->mainView(false);
+            QVERIFY(view);
+            if (phase == 2)
+                emit core()->roomService()->roomControllerManager()->postLoad(3, 0);
+            hostEnds();
+        }
+        QTRY_COMPARE(end.count(), 1);
+        QCOMPARE(end.first(), (QVariantList{"Host", "h1"}));
+        QVERIFY(manager()->isConferenceEnded());
+        QTRY_VERIFY(!view);
+        if (phase < 2) {
+            emit core()->roomService()->roomControllerManager()->postLoad(3, 0);
+            QPointer<QWidget> ready = KivoUtilsTesting::findDialog(QStringLiteral("dialog_room"));
+            QVERIFY(!ready || !ready->isVisible());
+        }
+        QCOMPARE(end.count(), 1);
     }
 
     void permissionsReachTheToolBarOnceAfterAReconnection()

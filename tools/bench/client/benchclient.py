@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""CPU of the real client in a meeting (run by hand, on an X server).
+"""CPU and memory of the real client in a meeting (run by hand, on an X server).
 
 For each simulated-member count the client is started with the quick-join link of a meeting
 (signed in already: the per-user folders given by --profile hold a signed-in session; sign in
@@ -13,6 +13,16 @@ is measured the same way in the same pass, and the ratio is printed. Passes alte
 
 Prints, per member count, each pass and the median CPU (% of one core) and the ratio; with
 --threads also the client's median CPU per thread name.
+
+With --streams 1,2,4,8 it measures memory instead: the client's resident memory (VmRSS) once it
+has settled with as many remote camera streams arriving (the fewest simulated members that send
+that many: every third member keeps its camera off), and in the same pass without any member (the
+baseline); it prints each count's median, its ratio to the baseline and the memory each stream
+adds (the difference to the baseline divided by the streams), and that per-stream figure as a
+ratio to the one of the smallest count; then the memory per stream over all counts (the slope of a
+least-squares line through every run), as a share of the baseline.
+
+  tools/bench/client/benchclient.py --build build --profile /tmp/prof --streams 1,2,4,8
 """
 
 import argparse
@@ -52,6 +62,26 @@ def thread_cpu(pid):
     return threads
 
 
+def resident_kib(pid):
+    """VmRSS of a process in KiB."""
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise RuntimeError(f"no VmRSS for {pid}")
+
+
+def members_for_streams(streams):
+    """The fewest simulated members of which `streams` send their camera (member k keeps it off
+    when k % 3 == 2)."""
+    members = sent = 0
+    while sent < streams:
+        if members % 3 != 2:
+            sent += 1
+        members += 1
+    return members
+
+
 def environment(args, members):
     env = dict(os.environ)
     root = os.path.abspath(args.profile)
@@ -68,9 +98,10 @@ def environment(args, members):
     return env
 
 
-def measure(command, env, settle, seconds, threads=None):
+def measure(command, env, settle, seconds, threads=None, memory=None):
     """Starts the command, waits `settle` s, returns its CPU share (%) over `seconds` s. With a
-    dict as `threads`, adds each thread name's share to its list there."""
+    dict as `threads`, adds each thread name's share to its list there; with a list as `memory`,
+    appends the resident memory (KiB) at the end of the window to it."""
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         time.sleep(settle)
@@ -81,6 +112,8 @@ def measure(command, env, settle, seconds, threads=None):
         time.sleep(seconds)
         used, end_threads = cpu_seconds(proc) - start_cpu, thread_cpu(process.pid)
         wall = time.monotonic() - start_wall
+        if memory is not None:
+            memory.append(resident_kib(process.pid))
         if threads is not None:
             for name, end in end_threads.items():
                 threads.setdefault(name, []).append(100.0 * (end - start_threads.get(name, 0.0)) / wall)
@@ -106,6 +139,7 @@ def main():
     parser.add_argument("--passes", type=int, default=3)
     parser.add_argument("--bare", action="append", default=[], help="MEMBERS=SEATSxWxH")
     parser.add_argument("--threads", action="store_true", help="also the client's CPU per thread name")
+    parser.add_argument("--streams", help="memory per received stream for these stream counts, e.g. 1,2,4,8")
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         sys.exit("benchclient: needs DISPLAY (an X server such as Xvfb with a window manager)")
@@ -117,6 +151,11 @@ def main():
     client = os.path.join(args.build, "bin", "RiloVideoConference")
     bench = os.path.join(args.build, "bin", "benchvideoseats")
     link = f"rilo://quickjoin?rn={args.meeting}"
+    if args.streams:
+        print(f"client {client}, meeting {args.meeting}, resident memory {args.settle:g} s after the start, "
+              f"{args.passes} passes")
+        measure_memory(args, client, link)
+        return
     print(f"client {client}, meeting {args.meeting}, {args.seconds:g} s after {args.settle:g} s, "
           f"{args.passes} passes")
     for members in [int(m) for m in args.members.split(",")]:
@@ -139,6 +178,40 @@ def main():
             print("    threads (median %): " + ", ".join(f"{name} {statistics.median(shares):.1f}"
                                                      for name, shares in busy if statistics.median(shares) >= 0.1),
                   flush=True)
+
+
+def measure_memory(args, client, link):
+    """Resident memory against the streams received, the baseline (none) in the same passes."""
+    counts = [0] + [int(s) for s in args.streams.split(",") if int(s) > 0]
+    runs = {count: [] for count in counts}
+    for _ in range(args.passes):
+        for count in counts:
+            members = members_for_streams(count)
+            measure([client, link], environment(args, members), args.settle, 1, memory=runs[count])
+    base = statistics.median(runs[0])
+    print(f"streams  0 (no member): RSS " + " ".join(f"{kib / 1024:6.1f}" for kib in runs[0])
+          + f"  median {base / 1024:6.1f} MiB (baseline)", flush=True)
+    first = None
+    for count in counts[1:]:
+        rss = statistics.median(runs[count])
+        per_stream = (rss - base) / count
+        if first is None:
+            first = per_stream
+        line = (f"streams {count:2d} ({members_for_streams(count):2d} members): RSS "
+                + " ".join(f"{kib / 1024:6.1f}" for kib in runs[count])
+                + f"  median {rss / 1024:6.1f} MiB, {rss / base:.3f}x baseline,"
+                f" per stream {per_stream / 1024:5.2f} MiB")
+        if first > 0:
+            line += f" ({per_stream / first:.2f}x the first count's)"
+        print(line, flush=True)
+    # The heap of one run differs from the next by several MiB: the slope over every count (least
+    # squares on all runs) says more than any one difference.
+    points = [(count, kib) for count in counts for kib in runs[count]]
+    mean_x = statistics.mean(x for x, _ in points)
+    mean_y = statistics.mean(y for _, y in points)
+    slope = sum((x - mean_x) * (y - mean_y) for x, y in points) / sum((x - mean_x) ** 2 for x, _ in points)
+    print(f"per received stream over all counts (least squares): {slope / 1024:5.2f} MiB,"
+          f" {100.0 * slope / base:.2f} % of the baseline", flush=True)
 
 
 if __name__ == "__main__":

@@ -204,11 +204,12 @@ int network(const Options &o)
     server.setProcessEnvironment(env);
     server.start(QStringLiteral(RILO_SERVER_PROGRAM),
                  {"--listen", "127.0.0.1:0", "--store", dir.filePath(QStringLiteral("store")), "--log",
-                  dir.filePath(QStringLiteral("server.log")), "--config", ini.fileName()});
+                  dir.filePath(QStringLiteral("server.log")), "--config", ini.fileName(), "--demo-data"});
     const QUrl url = server.waitForStarted(20000) ? kivoServerListeningUrl(server, 60000) : QUrl();
-    if (url.isEmpty()
-        || !KivoTestDriverClient::givePassword(url, dir.filePath(QStringLiteral("store/verification-outbox.txt")), kAliceMail,
-                                               kAlicePassword)) {
+    // The demo company's accounts get their passwords as users do.
+    const QString outbox = dir.filePath(QStringLiteral("store/verification-outbox.txt"));
+    if (url.isEmpty() || !KivoTestDriverClient::givePassword(url, outbox, kDemoMail, kDemoPassword)
+        || !KivoTestDriverClient::givePassword(url, outbox, kAliceMail, kAlicePassword)) {
         std::fprintf(stderr, "benchjoin: rilo-server did not start (see %s)\n", qPrintable(dir.filePath(QStringLiteral("server.log"))));
         return 1;
     }
