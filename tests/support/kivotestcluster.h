@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariant>
 
 #include <memory>
 #include <vector>
@@ -63,6 +64,9 @@ public:
     bool restart(int index, QString *why);
 
     KivoStoreServer database() const { return m_database; }
+    // One statement on the cluster's database, on a connection of the test's own: the first
+    // column of its first row (invalid when there is none, or it failed).
+    QVariant lookUp(const QString &sql, const QVariantList &values = {}) const;
     KivoTestPostgres &postgres() { return m_postgres; }
     KivoTestNetns &net() { return m_net; }
 

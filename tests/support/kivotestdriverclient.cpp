@@ -40,6 +40,11 @@ void KivoTestDriverClient::setEnvironment(const QString &name, const QString &va
 
 bool KivoTestDriverClient::start(const QString &root, const QUrl &server)
 {
+    return start(root, server.toString());
+}
+
+bool KivoTestDriverClient::start(const QString &root, const QString &servers)
+{
     QDir dir(root);
     for (const char *sub : {"home", "data", "config", "cache", "runtime"}) {
         if (!dir.mkpath(QString::fromLatin1(sub)))
@@ -54,7 +59,7 @@ bool KivoTestDriverClient::start(const QString &root, const QUrl &server)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
     env.insert(QStringLiteral("RILO_TEST_TMP"), root);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("RILO_DRIVER_SERVER"), server.toString());
+    env.insert(QStringLiteral("RILO_DRIVER_SERVER"), servers);
     env.insert(QStringLiteral("RILO_DRIVER_PROFILE"), m_name);
     env.remove(QStringLiteral("RILO_DEPLOYMENT_FILE"));
     env.insert(m_extra);

@@ -21,6 +21,8 @@ public:
     // QT_QPA_PLATFORM, offscreen unless set here).
     void setEnvironment(const QString &name, const QString &value);
     bool start(const QString &root, const QUrl &server);
+    // The same with several servers (a cluster's: addresses separated by commas).
+    bool start(const QString &root, const QString &servers);
     void send(const QString &command);
     // The next answer line ("ok ..." or "fail ..."); "fail no answer from NAME" when none came.
     QString answer();
