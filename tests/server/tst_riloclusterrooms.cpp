@@ -9,7 +9,8 @@
 // acknowledged before the kill is lost and both clients are back in it without a new sign-in
 // (the time is printed). Two servers never both serve one room: both are asked at once to let
 // the same member into a new meeting, many times, and exactly one of them takes each meeting,
-// the other naming it.
+// the other naming it. A server whose store session is ended (by PostgreSQL) gives its meetings
+// up: its members' connections are closed, and the other server serves the meeting.
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "server/riloroomservice.h"
@@ -18,6 +19,7 @@
 #include "tests/support/kivotestwireclient.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -25,7 +27,6 @@
 #include <memory>
 #include <tuple>
 
-#include <time.h>
 
 namespace {
 
@@ -38,18 +39,9 @@ constexpr int kAliceId = 10002;
 const QString kAdminKey = QStringLiteral("cluster-road-admin-key-0123456789");
 const QString kRoomKey = QStringLiteral("cluster-road-room-key-0123456789");
 
-qint64 monotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// The monotonic clock of an answer "ok NS"; 0 for any other answer.
-qint64 answeredNs(const QString &answer)
-{
-    return answer.startsWith(QLatin1String("ok ")) ? answer.mid(3).toLongLong() : 0;
-}
+// The clock of the driver's timed answers.
+const auto monotonicNs = &KivoTestDriverClient::monotonicNs;
+const auto answeredNs = &KivoTestDriverClient::answeredNs;
 
 QByteArray readAll(const QString &path)
 {
@@ -69,6 +61,7 @@ private slots:
     void membersOnTwoServersMeetInOneRoom();
     void theOwnersDeathMovesItsMeetings();
     void twoServersNeverServeOneRoom();
+    void aServerThatLosesItsStoreGivesItsMeetingsUp();
 
 private:
     // Both clients meet in SUBJECT: A (the host, the demo user) reaches server `aServer` first,
@@ -334,6 +327,45 @@ void TestRiloClusterRooms::twoServersNeverServeOneRoom()
                            + logs.count(QStringLiteral("room %1 taken up again").arg(meeting).toUtf8());
         QVERIFY2(served == 1, qPrintable(QStringLiteral("meeting %1 served %2 times").arg(meeting).arg(served)));
     }
+}
+
+void TestRiloClusterRooms::aServerThatLosesItsStoreGivesItsMeetingsUp()
+{
+    KivoTestWireClient there;
+    QVERIFY(!there.connectTo(m_cluster->url(0)).isEmpty());
+    QCOMPARE(there.code(QStringLiteral("kivo_appdc_user_login_by_mail"),
+                        {QString::fromLatin1(kAliceMail), QString::fromLatin1(kAlicePassword)}),
+             0);
+    const QString session = there.waitFor([](const QJsonObject &o) {
+                                     return o.value(QStringLiteral("push")).toString() == QLatin1String("session");
+                                 })
+                                .value(QStringLiteral("token"))
+                                .toString();
+    const QString meeting = there.scheduleMeetingWithBob(QStringLiteral("Store-Lost"));
+    QVERIFY(!meeting.isEmpty());
+    const QVariantList join{QVariantMap{{QStringLiteral("room"), meeting}}};
+    QCOMPARE(there.code(QStringLiteral("room_join"), join), 0);
+    QCOMPARE(there.code(QStringLiteral("room_chat"), {QVariantMap{{QStringLiteral("text"), QStringLiteral("Before")}}}), 0);
+    // PostgreSQL ends the session of server 0 (the one holding the meeting's lock).
+    QVERIFY(m_cluster
+                ->lookUp(QStringLiteral("SELECT bool_and(pg_terminate_backend(pid)) FROM pg_locks WHERE locktype = 'advisory'"
+                                        " AND granted AND pid <> pg_backend_pid()"))
+                .toBool());
+    // Server 0 gives the meeting up: the member's connection there is closed.
+    QTRY_VERIFY_WITH_TIMEOUT(there.closed, 20000);
+    QVERIFY(readAll(m_cluster->logFile(0)).contains("running meeting(s) served here are given up"));
+    // The member comes back through server 1, which serves the meeting now, as it was.
+    KivoTestWireClient back;
+    QVERIFY(back.connectTo(m_cluster->url(1), session).value(QStringLiteral("signed_in")).toBool());
+    QJsonObject joined;
+    QTRY_VERIFY_WITH_TIMEOUT((joined = back.call(QStringLiteral("room_join"), join)).value(QStringLiteral("error")).toInt(-1) == 0,
+                             20000);
+    QVERIFY2(QJsonDocument(joined).toJson().contains("Before"), QJsonDocument(joined).toJson().constData());
+    QCOMPARE(back.code(QStringLiteral("room_leave"), {QVariantMap()}), 0);
+    // Server 0 is of no use without its store: started again.
+    QVERIFY(m_cluster->kill(0));
+    QString why;
+    QVERIFY2(m_cluster->restart(0, &why), qPrintable(why));
 }
 
 QTEST_GUILESS_MAIN(TestRiloClusterRooms)

@@ -4,8 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 namespace {
 constexpr int kPort = 8181;
@@ -196,25 +194,5 @@ bool KivoTestCluster::restart(int index, QString *why)
 
 QVariant KivoTestCluster::lookUp(const QString &sql, const QVariantList &values) const
 {
-    const QString name = QStringLiteral("kivo-test-cluster-lookup");
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(m_database.host);
-        db.setPort(m_database.port);
-        db.setDatabaseName(m_database.database);
-        db.setUserName(m_database.user);
-        db.setPassword(m_database.password);
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.prepare(sql);
-            for (const QVariant &v : values)
-                q.addBindValue(v);
-            if (q.exec() && q.next())
-                value = q.value(0);
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return value;
+    return KivoTestPostgres::lookUp(m_database, sql, values);
 }

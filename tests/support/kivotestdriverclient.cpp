@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include <csignal>
+#include <time.h>
 
 namespace {
 constexpr int kAnswerMs = 60000;
@@ -215,4 +216,16 @@ bool KivoTestDriverClient::givePassword(const QUrl &server, const QString &outbo
         KivoAppDCWire::request(2, QStringLiteral("kivo_appdc_user_reset_password"),
                                {verifySeq, code.captured(1), QString::fromLatin1(password)})));
     return reply(2).value(QStringLiteral("error")).toInt(-1) == 0;
+}
+
+qint64 KivoTestDriverClient::monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+qint64 KivoTestDriverClient::answeredNs(const QString &answer)
+{
+    return answer.startsWith(QLatin1String("ok ")) ? answer.mid(3).toLongLong() : 0;
 }

@@ -41,6 +41,10 @@ public:
     // Another person's account gets a password the way a user resets one: a mail code (read
     // from the server's outbox file), then the reset, over a connection of its own.
     static bool givePassword(const QUrl &server, const QString &outbox, const char *mail, const char *password);
+    // The clock the program's timed answers ("ok NS") are read on: CLOCK_MONOTONIC in ns.
+    static qint64 monotonicNs();
+    // The time of an answer "ok NS"; 0 for any other answer.
+    static qint64 answeredNs(const QString &answer);
 
 private:
     QString m_name;
