@@ -70,6 +70,9 @@ private:
                  QString *failed);
     // Server i's list of servers, itself first.
     QString serversFrom(int first) const;
+    // Alice signs in on a connection of the client's own to server `index`: her session's
+    // token (empty when refused).
+    QString signInAt(KivoTestWireClient &client, int index) const;
 
     QTemporaryDir m_dir;
     std::unique_ptr<KivoTestCluster> m_cluster;
@@ -107,6 +110,19 @@ QString TestRiloClusterRooms::serversFrom(int first) const
     for (int i = 0; i < m_cluster->count(); ++i)
         urls.append(m_cluster->url((first + i) % m_cluster->count()).toString());
     return urls.join(QLatin1Char(','));
+}
+
+QString TestRiloClusterRooms::signInAt(KivoTestWireClient &client, int index) const
+{
+    if (client.connectTo(m_cluster->url(index)).isEmpty()
+        || client.code(QStringLiteral("kivo_appdc_user_login_by_mail"),
+                       {QString::fromLatin1(kAliceMail), QString::fromLatin1(kAlicePassword)})
+               != 0)
+        return QString();
+    return client
+        .waitFor([](const QJsonObject &o) { return o.value(QStringLiteral("push")).toString() == QLatin1String("session"); })
+        .value(QStringLiteral("token"))
+        .toString();
 }
 
 QString TestRiloClusterRooms::meet(KivoTestDriverClient &a, int aServer, KivoTestDriverClient &b, int bServer,
@@ -264,15 +280,7 @@ void TestRiloClusterRooms::twoServersNeverServeOneRoom()
 {
     // One member on both servers: signed in at server 0, its session presented at server 1.
     KivoTestWireClient first;
-    QVERIFY(!first.connectTo(m_cluster->url(0)).isEmpty());
-    QCOMPARE(first.code(QStringLiteral("kivo_appdc_user_login_by_mail"),
-                        {QString::fromLatin1(kAliceMail), QString::fromLatin1(kAlicePassword)}),
-             0);
-    const QString session = first.waitFor([](const QJsonObject &o) {
-                                     return o.value(QStringLiteral("push")).toString() == QLatin1String("session");
-                                 })
-                                .value(QStringLiteral("token"))
-                                .toString();
+    const QString session = signInAt(first, 0);
     QVERIFY(!session.isEmpty());
     KivoTestWireClient second;
     QVERIFY(second.connectTo(m_cluster->url(1), session).value(QStringLiteral("signed_in")).toBool());
@@ -332,15 +340,8 @@ void TestRiloClusterRooms::twoServersNeverServeOneRoom()
 void TestRiloClusterRooms::aServerThatLosesItsStoreGivesItsMeetingsUp()
 {
     KivoTestWireClient there;
-    QVERIFY(!there.connectTo(m_cluster->url(0)).isEmpty());
-    QCOMPARE(there.code(QStringLiteral("kivo_appdc_user_login_by_mail"),
-                        {QString::fromLatin1(kAliceMail), QString::fromLatin1(kAlicePassword)}),
-             0);
-    const QString session = there.waitFor([](const QJsonObject &o) {
-                                     return o.value(QStringLiteral("push")).toString() == QLatin1String("session");
-                                 })
-                                .value(QStringLiteral("token"))
-                                .toString();
+    const QString session = signInAt(there, 0);
+    QVERIFY(!session.isEmpty());
     const QString meeting = there.scheduleMeetingWithBob(QStringLiteral("Store-Lost"));
     QVERIFY(!meeting.isEmpty());
     const QVariantList join{QVariantMap{{QStringLiteral("room"), meeting}}};
