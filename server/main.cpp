@@ -4,6 +4,7 @@
 #include "server/rilojanusrooms.h"
 #include "server/rilorequestrouter.h"
 #include "server/riloserver.h"
+#include "server/riloroomowners.h"
 #include "server/riloroomservice.h"
 #include "server/riloroomstore.h"
 #include "server/riloserverconfig.h"
@@ -46,6 +47,9 @@ int main(int argc, char *argv[])
     RiloRoomService rooms(&server);
     rooms.setMediaRooms(&janusRooms);
     rooms.setStore(&roomStore);
+    // Servers sharing a PostgreSQL store serve each running meeting from one of them.
+    RiloRoomOwners owners(&roomStore, config.advertisedUrl.isEmpty() ? QUrl(config.urlFor(config.port)) : config.advertisedUrl);
+    rooms.setOwners(&owners);
     RiloDocumentService documents(&server, config.maxFrameBytes);
     // Where each request goes: the room intents to the room service, the documents to the
     // document service, everything else to the backend; the room service takes note of each
@@ -66,6 +70,7 @@ int main(int argc, char *argv[])
     if (!backend.open(config.store, config.database, &error) || !roomStore.createTables(&error)
         || !documents.open(config.store, &error))
         return failed();
+    owners.start();
     // Before the server listens: a client that comes back at once finds its meeting.
     rooms.restoreRooms();
     if (!server.start(&error))

@@ -8,6 +8,7 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "server/rilojanusrooms.h"
+#include "server/riloroomowners.h"
 #include "server/riloroomstore.h"
 #include "server/riloserver.h"
 #include "server/riloserverconnection.h"
@@ -408,12 +409,17 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
         answer(c, id, outcome);
         return;
     }
+    // On a shared store the meeting's owner serves its room (this server, once it claimed it).
+    if (!meeting.over && !serveHere(c, id, meeting))
+        return;
     // A member of the running room coming back on a new connection gave the password before.
     const auto running = m_rooms.value(meeting.id);
     const bool admitted = meeting.password.isEmpty() || c->memberId == meeting.hostId
         || meeting.invited.contains(c->memberId) || m_attended.value(c).contains(meeting.id)
         || (running && running->room.contains(c->memberId));
     if (meeting.over || !admitted) {
+        if (!running)
+            releaseLater(meeting.id);
         outcome.error = RiloRoom::kNoPermission;
         outcome.text = meeting.over ? QStringLiteral("the meeting is over")
                                     : QStringLiteral("the meeting's password was not given");
@@ -520,6 +526,7 @@ void RiloRoomService::afterOutcome(const QString &roomId, const RiloRoom::Outcom
         // Its going out of the store failed: tried again until it is out.
         if (live->retry.pending)
             forget(roomId);
+        releaseLater(roomId);
         if (m_media)
             m_media->meetingEnded(roomId, [](const RiloJanusRooms::Result &) {});
         return;
@@ -723,6 +730,9 @@ void RiloRoomService::writeChanges()
     }
     if (m_server->outputHeld())
         m_server->releaseOutput();
+    // The rooms that ended or emptied in this pass are out of the store now.
+    if (!m_toRelease.isEmpty())
+        releaseEnded();
 }
 
 void RiloRoomService::takeBack(const std::shared_ptr<Live> &live)
@@ -848,8 +858,10 @@ void RiloRoomService::retryForget()
     const QSet<QString> rooms = m_toForget;
     for (const QString &id : rooms) {
         // A room of the meeting running again replaces what was kept with its own first write.
-        if (m_rooms.contains(id) || m_store->forget(id))
+        if (m_rooms.contains(id) || m_store->forget(id)) {
             m_toForget.remove(id);
+            releaseLater(id);
+        }
     }
     if (m_toForget.isEmpty())
         m_forgetRetry.done();
@@ -861,6 +873,12 @@ int RiloRoomService::restoreRooms()
 {
     if (!m_store)
         return 0;
+    // On a shared store only the rooms nobody serves (and the regular look goes on with it).
+    if (m_owners && m_owners->shared()) {
+        const int before = m_rooms.size();
+        takeUpRooms();
+        return m_rooms.size() - before;
+    }
     m_restoreRetry.pending = false;
     bool read = false;
     const QList<RiloRoom::Saved> kept = m_store->load(&read);
@@ -878,27 +896,8 @@ int RiloRoomService::restoreRooms()
             again = true;
             continue;
         }
-        // A meeting that ended (or went) while the server was down has no room any more.
-        if (!found || meeting.over || saved.members.isEmpty() || m_toForget.contains(saved.id)) {
-            KIVO_LOG(kModule, "[%s][%s] room %s is over: not taken up again", qUtf8Printable(saved.id));
-            forget(saved.id);
-            // Its media room, left in Janus by the server that died, goes as well.
-            if (m_media && !m_rooms.contains(saved.id))
-                m_media->meetingEnded(saved.id, [](const RiloJanusRooms::Result &) {});
-            continue;
-        }
-        auto live = std::make_shared<Live>(saved);
-        m_rooms.insert(saved.id, live);
-        // Every member is back as one whose connection was lost.
-        for (const quint32 member : live->room.memberIds())
-            loseSeat(saved.id, member, live->seats[member]);
-        if (m_media)
-            m_media->meetingStarted(saved.id, [](const RiloJanusRooms::Result &) {});
-        syncMedia(live);
-        KIVO_LOG(kModule, "[%s][%s] room %s taken up again: %d member(s), %d chat line(s), event %lld",
-                 qUtf8Printable(saved.id), live->room.memberIds().size(), saved.chat.size(),
-                 static_cast<long long>(live->room.lastSeq()));
-        ++restored;
+        if (takeUpSaved(saved, meeting, found))
+            ++restored;
     }
     if (!again) {
         m_restoreRetry.done();
@@ -909,6 +908,150 @@ int RiloRoomService::restoreRooms()
     KIVO_LOG_WARN(kModule, "[WARN][%s][%s] running rooms left unread: reading them again in %d ms", pause);
     QTimer::singleShot(pause, this, [this] { restoreRooms(); });
     return restored;
+}
+
+bool RiloRoomService::takeUpSaved(const RiloRoom::Saved &saved, const Meeting &meeting, bool found)
+{
+    // A meeting that ended (or went) while the server was down has no room any more.
+    if (!found || meeting.over || saved.members.isEmpty() || m_toForget.contains(saved.id)) {
+        KIVO_LOG(kModule, "[%s][%s] room %s is over: not taken up again", qUtf8Printable(saved.id));
+        forget(saved.id);
+        releaseLater(saved.id);
+        // Its media room, left in Janus by the server that died, goes as well.
+        if (m_media && !m_rooms.contains(saved.id))
+            m_media->meetingEnded(saved.id, [](const RiloJanusRooms::Result &) {});
+        return false;
+    }
+    auto live = std::make_shared<Live>(saved);
+    m_rooms.insert(saved.id, live);
+    // Every member is back as one whose connection was lost.
+    for (const quint32 member : live->room.memberIds())
+        loseSeat(saved.id, member, live->seats[member]);
+    if (m_media)
+        m_media->meetingStarted(saved.id, [](const RiloJanusRooms::Result &) {});
+    syncMedia(live);
+    KIVO_LOG(kModule, "[%s][%s] room %s taken up again: %d member(s), %d chat line(s), event %lld",
+             qUtf8Printable(saved.id), live->room.memberIds().size(), saved.chat.size(),
+             static_cast<long long>(live->room.lastSeq()));
+    return true;
+}
+
+void RiloRoomService::setOwners(RiloRoomOwners *owners)
+{
+    if (m_owners)
+        disconnect(m_owners, nullptr, this, nullptr);
+    m_owners = owners;
+    if (!owners)
+        return;
+    connect(owners, &RiloRoomOwners::lost, this, &RiloRoomService::onOwnersLost);
+    connect(owners, &RiloRoomOwners::takeUpDue, this, &RiloRoomService::takeUpRooms);
+    // Nothing of a room this server does not hold goes to the store.
+    if (m_store)
+        m_store->setFence([owners](const QString &roomId) { return owners->holds(roomId); });
+}
+
+bool RiloRoomService::serveHere(RiloServerConnection *c, qint64 id, const Meeting &meeting)
+{
+    if (!m_owners || !m_owners->shared() || m_rooms.contains(meeting.id))
+        return true;
+    QUrl owner;
+    if (m_owners->claim(meeting.id, &owner) == RiloRoomOwners::Claim::Owned) {
+        // What the store keeps of the room (its owner died) is taken up first.
+        RiloRoom::Saved saved;
+        bool found = false;
+        if (m_store->loadRoom(meeting.id, &saved, &found)) {
+            if (!found || !takeUpSaved(saved, meeting, true))
+                KIVO_LOG(kModule, "[%s][%s] meeting %s is served here", qUtf8Printable(meeting.id));
+            return true;
+        }
+        m_owners->release(meeting.id);
+    }
+    KivoAppDCAnswer a;
+    a.error = KIVO_APPDC_ERR_ELSEWHERE;
+    a.text = owner.isEmpty() ? QByteArray("the server that serves this meeting is not known yet: try again")
+                             : QByteArray("another server serves this meeting");
+    a.record = QVariantMap{{QStringLiteral("server"), owner.toString()}};
+    KIVO_LOG(kModule, "[%s][%s] room %s: member %u sent to %s", qUtf8Printable(meeting.id), c->memberId,
+             owner.isEmpty() ? "(not known yet)" : qUtf8Printable(owner.toString()));
+    m_server->reply(c, id, a);
+    return false;
+}
+
+void RiloRoomService::takeUpRooms()
+{
+    if (!m_store || !m_owners || !m_owners->shared())
+        return;
+    QStringList kept;
+    if (!m_store->keptRoomIds(&kept))
+        return; // the next look tries again
+    for (const QString &id : qAsConst(kept)) {
+        if (m_rooms.contains(id) || m_toForget.contains(id) || m_owners->owns(id))
+            continue;
+        if (m_owners->claim(id) != RiloRoomOwners::Claim::Owned)
+            continue;
+        RiloRoom::Saved saved;
+        bool found = false;
+        Meeting meeting;
+        if (!m_store->loadRoom(id, &saved, &found)) {
+            m_owners->release(id);
+            continue;
+        }
+        const bool known = found && m_meetingLookup(id, &meeting);
+        if (found && !known && meeting.unreadable) {
+            m_owners->release(id);
+            continue;
+        }
+        if (!found)
+            releaseLater(id);
+        else
+            takeUpSaved(saved, meeting, known);
+    }
+}
+
+void RiloRoomService::onOwnersLost(const QStringList &meetings)
+{
+    for (const QString &id : meetings) {
+        m_toForget.remove(id);
+        m_toRelease.remove(id);
+        const auto live = m_rooms.take(id);
+        if (!live)
+            continue;
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] room %s is served here no more: its members come back through its new owner",
+                      qUtf8Printable(id));
+        for (auto it = live->seats.begin(); it != live->seats.end(); ++it) {
+            RiloServerConnection *c = it->connection;
+            if (!c)
+                continue;
+            m_roomOf.remove(c);
+            c->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("the meeting moved to another server"));
+        }
+    }
+}
+
+void RiloRoomService::releaseLater(const QString &roomId)
+{
+    if (!m_owners || !m_owners->shared())
+        return;
+    m_toRelease.insert(roomId);
+    // After the end of this pass, whose commit takes the room out of the store.
+    QMetaObject::invokeMethod(this, &RiloRoomService::releaseEnded, Qt::QueuedConnection);
+}
+
+void RiloRoomService::releaseEnded()
+{
+    const QSet<QString> ids = m_toRelease;
+    for (const QString &id : ids) {
+        // Running again, or still to be taken out of the store: held on.
+        if (m_rooms.contains(id)) {
+            m_toRelease.remove(id);
+            continue;
+        }
+        // Once the pass that takes it out of the store is written (writeChanges comes back).
+        if (m_toForget.contains(id) || m_server->outputHeld())
+            continue;
+        m_toRelease.remove(id);
+        m_owners->release(id);
+    }
 }
 
 void RiloRoomService::dropLost(const QString &roomId, quint32 member, quint64 lostAt)

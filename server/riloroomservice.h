@@ -68,6 +68,18 @@
 // kept room is forgotten only when its meeting is known to be over (or gone); when the store
 // cannot be read, the rooms stay in it and reading them is tried again.
 //
+// Servers sharing one store (setOwners, RiloRoomOwners): a meeting's room is served only by
+// the server that owns the meeting. A join of a meeting that another server owns is answered
+// KIVO_APPDC_ERR_ELSEWHERE with the record {"server": that server's advertised address} (empty
+// while it is not known: the client asks again), and nothing changes here; a client then joins
+// there (its session is valid at every server of the store). A join of a meeting that nobody
+// owns makes this server its owner, taking up what the store keeps of its room (its owner
+// died) as restoreRooms() does; so does the regular look for kept rooms without an owner
+// (RiloRoomOwners::takeUpDue), so that a dead server's meetings go on within the grace time even
+// before a member comes back. A meeting whose room ends or empties is let go once that is in
+// the store. Rooms whose claims are lost (the store session ended) are served no more at once:
+// their members' connections are closed, and those clients come back through the owner.
+//
 // A snapshot (a join's answer, an admitted member's "snapshot" event) is never larger than the
 // server may send one client (RiloServerConfig::largestMessageBytes), so that a room stays
 // joinable whatever it holds: while it is, its oldest chat lines are left out ("chat_more"
@@ -86,6 +98,7 @@
 #include <functional>
 #include <memory>
 
+class RiloRoomOwners;
 class RiloRoomStore;
 class RiloServer;
 class RiloServerConnection;
@@ -135,6 +148,9 @@ public:
     void setMediaRooms(RiloJanusRooms *media);
     // Where running rooms are kept (null: nowhere); not owned, outlives this service.
     void setStore(RiloRoomStore *store) { m_store = store; }
+    // Which server serves each meeting, on a shared store (null: this one serves every
+    // meeting); not owned, outlives this service. After setStore().
+    void setOwners(RiloRoomOwners *owners);
     // Takes up the rooms the store kept (call it before the server listens); how many. Rooms
     // that could not be read are tried again later.
     int restoreRooms();
@@ -250,6 +266,19 @@ private:
     // The member's seat has no connection now: after the grace time the member is lost.
     void loseSeat(const QString &roomId, quint32 member, Seat &seat);
     void dropLost(const QString &roomId, quint32 member, quint64 lostAt);
+    // Makes a running room of what the store kept of it, its members lost (false: it is over,
+    // or gone, and was taken out).
+    bool takeUpSaved(const RiloRoom::Saved &saved, const Meeting &meeting, bool found);
+    // On a shared store: whether this server serves the meeting's room now (taking it up from
+    // the store when nobody owned it); otherwise the join is answered here (elsewhere, or the
+    // store's error).
+    bool serveHere(RiloServerConnection *c, qint64 id, const Meeting &meeting);
+    // Takes up the kept rooms that no server owns (a dead server's).
+    void takeUpRooms();
+    void onOwnersLost(const QStringList &meetings);
+    // Lets go of the meetings whose rooms ended or emptied (once that was written).
+    void releaseLater(const QString &roomId);
+    void releaseEnded();
     // Grants and withdraws media tokens as the room's admitted members are now.
     void syncMedia(const std::shared_ptr<Live> &live);
     void grantMedia(const std::shared_ptr<Live> &live, quint32 member);
@@ -276,6 +305,8 @@ private:
     NameLookup m_nameLookup;
     RiloJanusRooms *m_media = nullptr;
     RiloRoomStore *m_store = nullptr;
+    RiloRoomOwners *m_owners = nullptr;
+    QSet<QString> m_toRelease;
     // Rooms over that the store still keeps, and the retries of taking them out.
     QSet<QString> m_toForget;
     Backoff m_forgetRetry;

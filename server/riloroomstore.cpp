@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <utility>
+
 namespace {
 
 const char kModule[] = "RiloServer";
@@ -47,6 +49,11 @@ bool control(QSqlDatabase &db, const char *sql)
 template <class Write>
 bool RiloRoomStore::write(const QString &roomId, const char *what, Write writes)
 {
+    // A room this server no longer holds is another's to write.
+    if (m_fence && !m_fence(roomId)) {
+        logRefused(roomId, what, QStringLiteral("the room is not served by this server"));
+        return false;
+    }
     QSqlDatabase db = KivoLocalBackend::database();
     if (m_batch) {
         // Within the batch: a room that cannot be written takes back its own writes only.
@@ -103,6 +110,7 @@ bool RiloRoomStore::createTables(QString *error)
         " PRIMARY KEY (room_id, id))",
         "CREATE TABLE IF NOT EXISTS running_canvas_items (room_id TEXT NOT NULL, canvas TEXT NOT NULL,"
         " item_id TEXT NOT NULL, entry INTEGER NOT NULL, body TEXT NOT NULL, PRIMARY KEY (room_id, canvas, item_id))",
+        "CREATE TABLE IF NOT EXISTS running_owners (room_id TEXT PRIMARY KEY, server TEXT NOT NULL, since_ms INTEGER NOT NULL)",
     };
     QSqlDatabase db = KivoLocalBackend::database();
     // Servers that share a database make them one at a time.
@@ -318,10 +326,73 @@ QList<RiloRoom::Saved> RiloRoomStore::load(bool *ok)
     return rooms;
 }
 
-bool RiloRoomStore::readRooms(QList<RiloRoom::Saved> *rooms)
+bool RiloRoomStore::loadRoom(const QString &roomId, RiloRoom::Saved *room, bool *found)
+{
+    QList<RiloRoom::Saved> rooms;
+    QSqlDatabase db = KivoLocalBackend::database();
+    bool read = db.isOpen() && db.transaction();
+    if (read) {
+        read = readRooms(&rooms, roomId);
+        db.commit();
+    }
+    if (!read) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] room %s cannot be read from the store: %s", qUtf8Printable(roomId),
+                       qUtf8Printable(db.lastError().text()));
+        return false;
+    }
+    *found = !rooms.isEmpty();
+    if (*found)
+        *room = rooms.first();
+    return true;
+}
+
+bool RiloRoomStore::keptRoomIds(QStringList *ids)
+{
+    QList<QVariantMap> rows;
+    if (!KivoLocalBackend::exec(QStringLiteral("SELECT id FROM running_rooms ORDER BY id"), {}, &rows))
+        return false;
+    for (const QVariantMap &row : qAsConst(rows))
+        ids->append(row.value(QStringLiteral("id")).toString());
+    return true;
+}
+
+bool RiloRoomStore::recordOwner(const QString &roomId, const QString &server)
+{
+    // Written by the server that has just come to hold the room: past the fence.
+    const auto fence = std::exchange(m_fence, nullptr);
+    const bool written = write(roomId, "owner", [&] {
+        return run(QStringLiteral("INSERT INTO running_owners (room_id, server, since_ms) VALUES (?, ?, ?)"
+                                  " ON CONFLICT (room_id) DO UPDATE SET server = excluded.server, since_ms = excluded.since_ms"),
+                   {roomId, server, QDateTime::currentMSecsSinceEpoch()});
+    });
+    m_fence = fence;
+    return written;
+}
+
+QString RiloRoomStore::ownerOf(const QString &roomId)
+{
+    return KivoLocalBackend::row(QStringLiteral("SELECT server FROM running_owners WHERE room_id = ?"), {roomId})
+        .value(QStringLiteral("server"))
+        .toString();
+}
+
+bool RiloRoomStore::forgetOwner(const QString &roomId, const QString &server)
+{
+    const auto fence = std::exchange(m_fence, nullptr);
+    const bool written = write(roomId, "owner", [&] {
+        return run(QStringLiteral("DELETE FROM running_owners WHERE room_id = ? AND server = ?"), {roomId, server});
+    });
+    m_fence = fence;
+    return written;
+}
+
+bool RiloRoomStore::readRooms(QList<RiloRoom::Saved> *rooms, const QString &only)
 {
     QList<QVariantMap> roomRows;
-    if (!KivoLocalBackend::exec(QStringLiteral("SELECT * FROM running_rooms ORDER BY id"), {}, &roomRows))
+    const bool read = only.isEmpty()
+                          ? KivoLocalBackend::exec(QStringLiteral("SELECT * FROM running_rooms ORDER BY id"), {}, &roomRows)
+                          : KivoLocalBackend::exec(QStringLiteral("SELECT * FROM running_rooms WHERE id = ?"), {only}, &roomRows);
+    if (!read)
         return false;
     for (const QVariantMap &row : qAsConst(roomRows)) {
         RiloRoom::Saved s;

@@ -14,11 +14,17 @@
 // is committed.
 // The store connection is the calling thread's (KivoLocalBackend); the store must be open.
 // The tables are this class's own (createTables): a client's store has none of them.
+// Servers that share the store keep there too which of them serves each running meeting
+// (running_owners: its advertised address, see RiloRoomOwners), and every write of a room
+// first passes the fence (setFence): a room that this server does not hold is not written.
 
 #include "server/riloroom.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class RiloRoomStore
 {
@@ -36,6 +42,18 @@ public:
     // Every room the store keeps, read in one transaction; none and *ok false when any part of
     // it could not be read (logged).
     QList<RiloRoom::Saved> load(bool *ok = nullptr);
+    // One room the store keeps: false when it cannot be read; *found false when none is kept.
+    bool loadRoom(const QString &roomId, RiloRoom::Saved *room, bool *found);
+    // The ids of the rooms the store keeps; false when they cannot be read.
+    bool keptRoomIds(QStringList *ids);
+
+    // Servers sharing the store: the address of the server that serves the meeting (written by
+    // that server once it holds it), empty when none is known; taken out by that server only.
+    bool recordOwner(const QString &roomId, const QString &server);
+    QString ownerOf(const QString &roomId);
+    bool forgetOwner(const QString &roomId, const QString &server);
+    // Whether a room may be written now (null: always); a room it refuses is refused (logged).
+    void setFence(std::function<bool(const QString &roomId)> fence) { m_fence = std::move(fence); }
 
     // Opens a batch: record, save and forget write into one transaction until commitBatch(),
     // each room's writes under a savepoint of their own (a room the store refuses is rolled
@@ -51,7 +69,8 @@ private:
     // One room's writes: a transaction of their own, or a savepoint of the batch.
     template <class Write>
     bool write(const QString &roomId, const char *what, Write writes);
-    bool readRooms(QList<RiloRoom::Saved> *rooms);
+    // Every room, or only the one named.
+    bool readRooms(QList<RiloRoom::Saved> *rooms, const QString &only = QString());
     bool forgetRows(const QString &roomId);
     bool writeRoom(const RiloRoom &room);
     bool writeMember(const RiloRoom &room, quint32 member, qint64 entry);
@@ -61,4 +80,5 @@ private:
     bool writeEvent(const RiloRoom &room, const QJsonObject &event);
 
     bool m_batch = false;
+    std::function<bool(const QString &roomId)> m_fence;
 };

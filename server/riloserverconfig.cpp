@@ -160,7 +160,7 @@ bool RiloServerConfig::readFile(const QString &path, QString *error)
     if (!readStrangerLimits(ini, path, error) || !readDocumentAndRoomLimits(ini, path, error))
         return false;
     ini.endGroup();
-    return readDatabase(ini, path, error) && readJanus(ini, path, error);
+    return readDatabase(ini, path, error) && readJanus(ini, path, error) && readCluster(ini, path, error);
 }
 
 KivoAppDCAttempts::Settings RiloServerConfig::servedAttempts()
@@ -367,6 +367,29 @@ bool RiloServerConfig::readJanus(QSettings &ini, const QString &path, QString *e
     return true;
 }
 
+bool RiloServerConfig::readCluster(QSettings &ini, const QString &path, QString *error)
+{
+    if (!ini.childGroups().contains(QStringLiteral("cluster")))
+        return true;
+    ini.beginGroup(QStringLiteral("cluster"));
+    const bool known = onlyKnownKeys(ini, {QStringLiteral("advertised_url")}, path, QStringLiteral("cluster"), error);
+    const QString text = ini.value(QStringLiteral("advertised_url")).toString().trimmed();
+    ini.endGroup();
+    if (!known)
+        return false;
+    if (text.isEmpty())
+        return true;
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != QLatin1String("ws") && url.scheme() != QLatin1String("wss")) || url.host().isEmpty()
+        || url.port() <= 0 || !url.path().isEmpty() || url.hasQuery() || !url.userInfo().isEmpty()) {
+        *error = QStringLiteral("config file %1: [cluster] advertised_url must be a ws:// or wss:// address with a port")
+                     .arg(path);
+        return false;
+    }
+    advertisedUrl = url;
+    return true;
+}
+
 bool RiloServerConfig::readDatabase(QSettings &ini, const QString &path, QString *error)
 {
     if (!ini.childGroups().contains(QStringLiteral("postgresql")))
@@ -390,6 +413,8 @@ bool RiloServerConfig::readDatabase(QSettings &ini, const QString &path, QString
         }
         db.port = static_cast<int>(p);
     }
+    // The groups after this one are read from the top again.
+    ini.endGroup();
     if (db.database.isEmpty()) {
         *error = QStringLiteral("config file %1: [postgresql] names no database").arg(path);
         return false;

@@ -73,6 +73,11 @@
 // admin key: a secret, so again only from an owner-only config file). Both addresses are wss://
 // unless their host is a loopback address or one that plain_hosts (a list) names as reached
 // over a trusted network. Without it meetings run without media.
+//
+// Servers that share a PostgreSQL store (a cluster) serve each running meeting from one of
+// them, its owner; the group [cluster] says how clients reach this one: advertised_url (a
+// ws:// or wss:// address with its port; default: the address it listens on), the address
+// the others send a meeting's members to when this server owns it.
 
 #include "platform/kivoappdc/kivoappdcattempts.h"
 #include "platform/localbackend/kivostoreserver.h"
@@ -105,6 +110,7 @@ public:
     qint64 roomModuleBytes = 4 * 1024 * 1024;
     KivoStoreServer database;
     RiloJanusRooms::Settings janus;
+    QUrl advertisedUrl; // empty: the address listened on
     // What strangers may take and try (the keys above).
     bool demoData = false;
     int maxConnections = 0;
@@ -142,6 +148,7 @@ private:
     static QStringList strangerKeys();
     bool readStrangerLimits(const QSettings &ini, const QString &path, QString *error);
     bool readJanus(QSettings &ini, const QString &path, QString *error);
+    bool readCluster(QSettings &ini, const QString &path, QString *error);
     // The document and room limits of the [server] group.
     bool readDocumentAndRoomLimits(const QSettings &ini, const QString &path, QString *error);
 };

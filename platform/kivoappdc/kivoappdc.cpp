@@ -114,8 +114,12 @@ bool kivo_appdc_init(const char *name, uint32_t number, const char *folder)
     else
         KIVO_APPDC_WARN("local store cannot be opened in %s", folderText.toUtf8().constData());
     // A backend server, when one is named, answers the backend's requests from now on.
-    if (KivoAppDCRemote::serverUrl().isEmpty() && kivoDeploymentHas(QStringLiteral("appdc_server_url")))
-        KivoAppDCRemote::setServerUrl(kivoDeploymentText(QStringLiteral("appdc_server_url")));
+    // Several servers of a cluster: a list (an ini reads unquoted commas as one).
+    if (KivoAppDCRemote::serverUrl().isEmpty() && kivoDeploymentHas(QStringLiteral("appdc_server_url"))) {
+        const QVariant servers = kivoDeploymentValue(QStringLiteral("appdc_server_url"));
+        KivoAppDCRemote::setServerUrl(servers.type() == QVariant::StringList ? servers.toStringList().join(QLatin1Char(' '))
+                                                                             : servers.toString());
+    }
     KivoAppDCRemote::start(folderText);
     engine.postTask(
         [opened, scripted, script]() {

@@ -21,6 +21,8 @@
 /* answered by a backend server (rilo-server) in place of the request's own answer */
 #define KIVO_APPDC_ERR_BUSY (-10092)           /* too many requests on this connection: refused */
 #define KIVO_APPDC_ERR_PROTOCOL (-10091)       /* message or protocol version the peer does not speak */
+#define KIVO_APPDC_ERR_ELSEWHERE (-10090)      /* a room's join: another server of the cluster serves the meeting,
+                                                  the record's "server" says which (empty: not known yet, ask again) */
 
 /* ---------- answered by the local backend ---------- */
 /* sign-in, sign-up and passwords */

@@ -1,6 +1,7 @@
 #include "platform/kivoappdc/kivoappdcremote.h"
 
 #include "platform/kivoappdc/kivoappdcengine.h"
+#include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdclogger.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/oscompat/kivodeployment.h"
@@ -17,6 +18,7 @@
 #include <QMutex>
 #include <QWaitCondition>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
@@ -60,6 +62,7 @@ struct Pending
     bool sent = false;
     QString function;
     QVariantList args;
+    QObject *via = nullptr; // the connection it went out on
 };
 
 // A blocking call of another layer: the caller waits on it.
@@ -143,12 +146,21 @@ std::atomic<int> &pingCount()
     return count;
 }
 
-// The connection, living on a thread of its own.
+// The same server address, however written.
+QUrl sameForm(const QUrl &url)
+{
+    return url.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments);
+}
+
+// The connection, living on a thread of its own. It goes to one of the servers it knows at a
+// time: a lost connection comes back at the next one (in turn), and a room's join that
+// another server of the cluster serves moves it there.
 class Link : public QObject
 {
 public:
-    Link(const QUrl &url, const QString &folder)
-        : m_url(url)
+    Link(const QList<QUrl> &urls, const QString &folder)
+        : m_urls(urls)
+        , m_url(urls.value(0))
         , m_tokenFile(folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("server-session")))
     {
         m_clock.start();
@@ -156,8 +168,7 @@ public:
 
     void begin()
     {
-        m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-        trustConfiguredAuthority();
+        makeSocket();
         m_retry = new QTimer(this);
         m_retry->setSingleShot(true);
         m_sweep = new QTimer(this);
@@ -165,9 +176,22 @@ public:
         m_keepAlive = new QTimer(this);
         m_keepAlive->setInterval(kivoScaledMs(KivoAppDCRemote::kPingIntervalMs, KivoAppDCRemote::kLeastPingIntervalMs));
         QObject::connect(m_keepAlive, &QTimer::timeout, this, [this] { keepAlive(); });
-        QObject::connect(m_socket, &QWebSocket::pong, this, [this] { m_unanswered = 0; });
-        QObject::connect(m_retry, &QTimer::timeout, this, [this] { m_socket->open(m_url); });
+        QObject::connect(m_retry, &QTimer::timeout, this, [this] {
+            trustConfiguredAuthority();
+            m_socket->open(m_url);
+        });
         QObject::connect(m_sweep, &QTimer::timeout, this, [this] { expire(); });
+        m_sweep->start();
+        m_keepAlive->start();
+        m_socket->open(m_url);
+    }
+
+    // The socket of the connection to m_url (a new one after a move).
+    void makeSocket()
+    {
+        m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+        trustConfiguredAuthority();
+        QObject::connect(m_socket, &QWebSocket::pong, this, [this] { m_unanswered = 0; });
         QObject::connect(m_socket, &QWebSocket::connected, this, [this] {
             m_unanswered = 0;
             m_presented = storedToken();
@@ -185,11 +209,9 @@ public:
             for (const QSslError &e : errors)
                 KIVO_APPDC_WARN("server certificate refused: %s", e.errorString().toUtf8().constData());
         });
+        QWebSocket *socket = m_socket;
         QObject::connect(m_socket, &QWebSocket::textMessageReceived, this,
-                         [this](const QString &text) { onMessage(text.toUtf8()); });
-        m_sweep->start();
-        m_keepAlive->start();
-        m_socket->open(m_url);
+                         [this, socket](const QString &text) { onMessage(text.toUtf8(), socket); });
     }
 
     void end()
@@ -199,6 +221,8 @@ public:
         m_sweep->stop();
         m_keepAlive->stop();
         m_socket->close(QWebSocketProtocol::CloseCodeNormal);
+        for (QWebSocket *old : std::exchange(m_draining, {}))
+            old->abort();
         failAll();
     }
 
@@ -211,6 +235,10 @@ public:
 
     void send(KivoAppDCReply kind, KivoSeq seq, const QString &function, const QVariantList &args)
     {
+        // A meeting's password goes again to the server that serves the meeting, when the
+        // connection moves there to join it.
+        if (function == QLatin1String(kAttendCall))
+            m_attend = args;
         Pending p;
         p.kind = kind;
         request(seq, p, function, args);
@@ -249,8 +277,10 @@ private:
     void transmit(qint64 id, Pending p, const QString &function, const QVariantList &args)
     {
         p.sent = true;
-        p.function.clear();
-        p.args.clear();
+        p.via = m_socket;
+        // A room's join keeps what it sends: it goes again to the server that serves the room.
+        p.function = p.from == Pending::From::Room && function == QLatin1String(kJoinCall) ? function : QString();
+        p.args = p.function.isEmpty() ? QVariantList() : args;
         // A library request without a reply kind expects no answer.
         if (p.from != Pending::From::Library || p.kind != KivoAppDCReply::None)
             m_pending.insert(id, p);
@@ -354,8 +384,13 @@ private:
         m_socket->ping();
     }
 
-    void onMessage(const QByteArray &frame)
+    void onMessage(const QByteArray &frame, QWebSocket *from)
     {
+        // A connection left behind by a move only brings the answers it still owes.
+        if (from != m_socket) {
+            answerFrom(frame, from);
+            return;
+        }
         m_unanswered = 0;
         QString error;
         const QJsonObject o = KivoAppDCWire::parse(frame, &error);
@@ -375,6 +410,7 @@ private:
             }
             m_ready = true;
             m_connecting = false;
+            m_moving = false;
             m_pauseMs = kFirstPauseMs;
             const bool taken = o.value(QStringLiteral("signed_in")).toBool();
             const bool hadSession = !m_presented.isEmpty();
@@ -416,13 +452,131 @@ private:
             }
             return;
         }
+        answer(o);
+    }
+
+    void answer(const QJsonObject &o)
+    {
         const qint64 id = KivoJsonReader::wholeNumber(o.value(QStringLiteral("id")));
         const auto it = m_pending.constFind(id);
         if (id == 0 || it == m_pending.constEnd() || !it->sent)
             return;
         const Pending p = it.value();
         m_pending.erase(it);
+        if (p.from == Pending::From::Room && !p.function.isEmpty()
+            && KivoJsonReader::wholeNumber(o.value(QStringLiteral("error"))) == KIVO_APPDC_ERR_ELSEWHERE
+            && joinElsewhere(id, p, o))
+            return;
         finish(id, p, o);
+        closeDrained(p.via);
+    }
+
+    void answerFrom(const QByteArray &frame, QWebSocket *from)
+    {
+        QString error;
+        const QJsonObject o = KivoAppDCWire::parse(frame, &error);
+        if (error.isEmpty() && !o.contains(QStringLiteral("push")) && !o.contains(QStringLiteral("hello")))
+            answer(o);
+        closeDrained(from);
+    }
+
+    // A room's join that another server serves: the connection moves there (a server this
+    // client knows: the session goes only to those) and the join goes again; while that server
+    // is not known yet, the join is asked again after a pause, within its time-out.
+    bool joinElsewhere(qint64 id, Pending p, const QJsonObject &reply)
+    {
+        const QUrl to(reply.value(QStringLiteral("record")).toObject().value(QStringLiteral("server")).toString(),
+                      QUrl::StrictMode);
+        const bool known = std::any_of(m_urls.cbegin(), m_urls.cend(),
+                                       [&](const QUrl &u) { return sameForm(u) == sameForm(to); });
+        if (!to.isEmpty() && !known) {
+            KIVO_APPDC_WARN("the meeting is served at an address this client does not know: not followed");
+            return false;
+        }
+        p.sent = false;
+        p.via = nullptr;
+        if (to.isEmpty() || sameForm(to) == sameForm(m_url)) {
+            if (p.deadlineMs <= m_clock.elapsed())
+                return false;
+            m_pending.insert(id, p);
+            QTimer::singleShot(kivoScaledMs(kElsewherePauseMs), this, [this, id] {
+                const auto it = m_pending.constFind(id);
+                if (it != m_pending.constEnd() && !it->sent && m_ready)
+                    transmit(id, it.value(), it->function, it->args);
+                else if (it != m_pending.constEnd() && !it->sent && !m_unsent.contains(id))
+                    m_unsent.append(id);
+            });
+            return true;
+        }
+        moveTo(to);
+        // Its password first, then the join, once the new connection is up.
+        if (!m_attend.isEmpty()) {
+            Pending attend;
+            attend.deadlineMs = m_clock.elapsed() + requestTimeoutMs();
+            attend.function = QLatin1String(kAttendCall);
+            attend.args = m_attend;
+            const qint64 attendId = m_nextCallId++;
+            m_pending.insert(attendId, attend);
+            m_unsent.append(attendId);
+        }
+        m_pending.insert(id, p);
+        m_unsent.append(id);
+        return true;
+    }
+
+    // Goes on at another server: the connection there is made (its hello presents the
+    // session), and the one before stays until it has brought the answers it owes.
+    void moveTo(const QUrl &url)
+    {
+        KIVO_APPDC_LOG("the meeting is served at %s: the connection moves there",
+                       url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toUtf8().constData());
+        m_url = url;
+        QWebSocket *old = m_socket;
+        QObject::disconnect(old, nullptr, this, nullptr);
+        m_draining.append(old);
+        QObject::connect(old, &QWebSocket::textMessageReceived, this,
+                         [this, old](const QString &text) { onMessage(text.toUtf8(), old); });
+        QObject::connect(old, &QWebSocket::disconnected, this, [this, old] { dropDrained(old); });
+        makeSocket();
+        m_ready = false;
+        m_connecting = true;
+        m_moving = true;
+        m_unanswered = 0;
+        m_socket->open(m_url);
+        closeDrained(old);
+    }
+
+    // A connection left behind that owes no answer any more is closed.
+    void closeDrained(QObject *via)
+    {
+        auto *old = qobject_cast<QWebSocket *>(via);
+        if (!old || !m_draining.contains(old))
+            return;
+        for (const Pending &p : qAsConst(m_pending)) {
+            if (p.sent && p.via == old)
+                return;
+        }
+        old->close(QWebSocketProtocol::CloseCodeNormal);
+        dropDrained(old);
+    }
+
+    // What it still owed gets the network error.
+    void dropDrained(QWebSocket *old)
+    {
+        if (!m_draining.removeOne(old))
+            return;
+        QList<QPair<qint64, Pending>> owed;
+        for (auto it = m_pending.begin(); it != m_pending.end();) {
+            if (it->sent && it->via == old) {
+                owed.append({it.key(), it.value()});
+                it = m_pending.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (const auto &o : qAsConst(owed))
+            fail(o.first, o.second);
+        old->deleteLater();
     }
 
     void failAll()
@@ -450,6 +604,7 @@ private:
             if (o.second.from == Pending::From::Library)
                 KIVO_APPDC_WARN("seq: %u not answered in time", static_cast<KivoSeq>(o.first));
             fail(o.first, o.second);
+            closeDrained(o.second.via);
         }
     }
 
@@ -457,12 +612,19 @@ private:
     {
         if (m_retry->isActive())
             return; // told already (error and disconnected both come)
-        const bool wasReady = m_ready;
+        // A move that fails is a lost connection too: it comes back wherever it can.
+        const bool wasReady = m_ready || m_moving;
         m_ready = false;
         m_connecting = false;
+        m_moving = false;
         failAll();
         if (m_ending)
             return;
+        // The next try goes to the next server known (the one lost may be gone for good).
+        const int at = int(std::find_if(m_urls.cbegin(), m_urls.cend(), [this](const QUrl &u) {
+                               return sameForm(u) == sameForm(m_url);
+                           }) - m_urls.cbegin());
+        m_url = m_urls.value((at + 1) % m_urls.size());
         if (wasReady) {
             KIVO_APPDC_WARN("connection to the server lost");
             m_wasLost = true;
@@ -474,9 +636,18 @@ private:
         m_pauseMs = std::min(m_pauseMs * 2, kLongestPauseMs);
     }
 
-    QUrl m_url;
+    static constexpr const char *kJoinCall = "room_join";
+    static constexpr const char *kAttendCall = "kivo_appdc_conference_attend";
+    // A join whose server is not known yet is asked again after this pause.
+    static constexpr int kElsewherePauseMs = 250;
+
+    QList<QUrl> m_urls;
+    QUrl m_url; // the server of the connection now
     QString m_tokenFile;
     QWebSocket *m_socket = nullptr;
+    QList<QWebSocket *> m_draining; // left behind by a move, owing answers
+    QVariantList m_attend;           // the last meeting password given (attend's arguments)
+    bool m_moving = false;
     QTimer *m_retry = nullptr;
     QTimer *m_sweep = nullptr;
     QTimer *m_keepAlive = nullptr;
@@ -564,18 +735,25 @@ void KivoAppDCRemote::start(const QString &folder)
 {
     stop();
     QMutexLocker lock(&state().mutex);
-    const QUrl url(state().url);
-    if (state().url.isEmpty() || state().serving)
+    if (state().url.trimmed().isEmpty() || state().serving)
         return;
-    if (!url.isValid() || (url.scheme() != QLatin1String("ws") && url.scheme() != QLatin1String("wss"))) {
-        KIVO_APPDC_WARN("server address is no ws:// or wss:// address: the local backend answers");
-        return;
+    // One address, or several (servers of one cluster) separated by commas or spaces.
+    QList<QUrl> urls;
+    QStringList shown;
+    for (const QString &text : state().url.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts)) {
+        const QUrl url(text);
+        if (!url.isValid() || (url.scheme() != QLatin1String("ws") && url.scheme() != QLatin1String("wss"))) {
+            KIVO_APPDC_WARN("server address is no ws:// or wss:// address: the local backend answers");
+            return;
+        }
+        urls.append(url);
+        shown.append(url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
     }
-    KIVO_APPDC_LOG("backend server %s", url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toUtf8().constData());
+    KIVO_APPDC_LOG("backend server %s", shown.join(QStringLiteral(", ")).toUtf8().constData());
     // A crash on the connection's thread still leaves a dump (its own alternate signal stack).
     auto *thread = new KivoThread;
     thread->setObjectName(QStringLiteral("rilo-appdc-remote"));
-    auto *link = new Link(url, folder);
+    auto *link = new Link(urls, folder);
     link->moveToThread(thread);
     QObject::connect(thread, &QThread::finished, link, &QObject::deleteLater);
     thread->start();

@@ -15,6 +15,17 @@
 // A server that answers no ping for kMissedPings pings in a row (kPingIntervalMs apart) while
 // the connection seems open (it hangs, or the network between went away) counts as lost too,
 // and so does a connection under way that the server has not taken up by then.
+//
+// Several servers of one cluster: the address may be a list (commas or spaces between). The
+// connection goes to the first; one that is lost comes back at the next in turn, presenting
+// the same session (every server of the cluster knows it). A room's join answered
+// KIVO_APPDC_ERR_ELSEWHERE moves the connection to the server the answer names, only when it is
+// one of the list (the session is shown to no other), and the join (after the last meeting
+// password given, kivo_appdc_conference_attend, which that server has not seen) goes again
+// there; the connection before stays until it brought the answers it owes, so no request is
+// lost by the move. Without a server named (not known yet) the join is asked again after a
+// short pause, within its time-out. A move that fails is a loss: the room hears "lost", and
+// "back" once the connection came back anywhere.
 
 //
 // The room engine shares the connection: room intents (calls "room_...") go out with ids of

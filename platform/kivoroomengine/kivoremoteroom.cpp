@@ -405,6 +405,9 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
         if (m_reentering && !waiting.finish) {
             m_reentering = false;
             KivoRoomManager *manager = m_engine->roomManager();
+            // Lost again before the server answered: the next return enters again.
+            if (answer.error == KivoAppDCRemote::kNetworkError)
+                return;
             if (answer.error != 0) {
                 // The room is gone (ended, or this member removed) while the connection was down.
                 manager->injectDisconnect(answer.error, false);

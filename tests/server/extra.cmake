@@ -96,3 +96,9 @@ target_link_libraries(tst_rilobackendoutlet PRIVATE riloserver)
 if(RILO_SANITIZE)
   set_tests_properties(tst_kivomediaroad tst_kivotwoclientsroad PROPERTIES TIMEOUT 3600)
 endif()
+# Several servers on one PostgreSQL store, with Janus and two real clients, in a private network
+# namespace the test makes.
+add_dependencies(tst_riloclusterrooms rilo-server riloclientdriver)
+target_compile_definitions(tst_riloclusterrooms PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>"
+  RILO_CLIENT_DRIVER="$<TARGET_FILE:riloclientdriver>" RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+set_tests_properties(tst_riloclusterrooms PROPERTIES LABELS net)

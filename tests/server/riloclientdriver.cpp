@@ -235,6 +235,7 @@
 #include "signin/kivohomeentrycontroller.h"
 #include "signin/kivohomeentrywindow.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivotestdriverclient.h"
 #include "tests/support/kivoteststart.h"
 #include "tests/support/kivotestpicturecheck.h"
 #include "tests/support/kivotestshownicons.h"
@@ -352,12 +353,7 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-qint64 monotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
+const auto monotonicNs = &KivoTestDriverClient::monotonicNs;
 
 // CPU time of the calling thread.
 qint64 threadCpuNs()

@@ -8,7 +8,10 @@
 // the query's answer. Nothing the log keeps holds the password or the session token. Room
 // messages (intent replies, the connection's loss and return, the network error of an intent
 // while it is down) reach the room listener on its context's thread, and nothing once the
-// context is gone; the connection's own thread has the crash handler's alternate stack.
+// context is gone; the connection's own thread has the crash handler's alternate stack. A
+// room's join that the server says another server of the cluster serves moves the connection
+// there (presenting the session) only when the client knows that server, and is asked again
+// while the server is not known yet (stand-in servers of the test's own).
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
@@ -27,6 +30,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebSocket>
+#include <QWebSocketServer>
 #include <QtTest>
 
 #include <atomic>
@@ -129,6 +133,48 @@ int loginError(KivoSeq seq)
 
 // Room messages as the room engine gets them: through the listener of room pushes, bound to
 // this object's thread and lifetime.
+// A stand-in server on 127.0.0.1: takes every hello (signed in), answers the room's joins with
+// the servers of `elsewhere` in turn (the record's "server" of -10090; empty: not known yet),
+// and with 0 once they are used up.
+class StandIn : public QObject
+{
+public:
+    StandIn()
+        : server(QString(), QWebSocketServer::NonSecureMode)
+    {
+        server.listen(QHostAddress::LocalHost);
+        connect(&server, &QWebSocketServer::newConnection, this, [this] {
+            QWebSocket *socket = server.nextPendingConnection();
+            socket->setParent(this);
+            connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &text) {
+                const QJsonObject m = QJsonDocument::fromJson(text.toUtf8()).object();
+                if (m.contains(QStringLiteral("hello"))) {
+                    sessions.append(m.value(QStringLiteral("session")).toString());
+                    socket->sendTextMessage(QStringLiteral("{\"hello\":\"rilo\",\"version\":\"1.0\",\"signed_in\":true}"));
+                    return;
+                }
+                calls.append(m.value(QStringLiteral("call")).toString());
+                if (calls.last() != QLatin1String("room_join"))
+                    return;
+                ++joins;
+                QJsonObject reply{{QStringLiteral("id"), m.value(QStringLiteral("id"))}, {QStringLiteral("error"), 0}};
+                if (!elsewhere.isEmpty()) {
+                    reply.insert(QStringLiteral("error"), -10090);
+                    reply.insert(QStringLiteral("record"), QJsonObject{{QStringLiteral("server"), elsewhere.takeFirst()}});
+                }
+                socket->sendTextMessage(QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact)));
+            });
+        });
+    }
+    QString url() const { return QStringLiteral("ws://127.0.0.1:%1").arg(server.serverPort()); }
+
+    QWebSocketServer server;
+    QStringList sessions; // presented by each hello
+    int joins = 0;
+    QStringList elsewhere;
+    QStringList calls; // every request's call, in order
+};
+
 class RoomInbox : public QObject
 {
 public:
@@ -190,6 +236,8 @@ private slots:
     void orderPaymentComesBackAsTheQueryAnswer();
     void aSignInElsewhereEndsTheSession();
     void theLogsKeepNoSecret();
+    void aJoinElsewhereMovesOnlyToAKnownServer_data();
+    void aJoinElsewhereMovesOnlyToAKnownServer();
 
 private:
     QTemporaryDir m_dir;
@@ -500,6 +548,52 @@ void TestKivoAppDCRemote::theLogsKeepNoSecret()
         QVERIFY2(!text.contains(kDemoPassword), qPrintable(path));
         QVERIFY2(!text.contains(session), qPrintable(path));
     }
+}
+
+void TestKivoAppDCRemote::aJoinElsewhereMovesOnlyToAKnownServer_data()
+{
+    QTest::addColumn<bool>("known");     // the client's list names the owner
+    QTest::addColumn<bool>("namedLater"); // the first answer names no server yet
+    QTest::newRow("known owner") << true << false;
+    QTest::newRow("owner not known yet") << true << true;
+    QTest::newRow("owner the client does not know") << false << false;
+}
+
+void TestKivoAppDCRemote::aJoinElsewhereMovesOnlyToAKnownServer()
+{
+    QFETCH(bool, known);
+    QFETCH(bool, namedLater);
+    StandIn first;
+    StandIn owner;
+    first.elsewhere = namedLater ? QStringList{QString(), owner.url()} : QStringList{owner.url()};
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile token(folder.filePath(QStringLiteral("server-session")));
+    QVERIFY(token.open(QIODevice::WriteOnly));
+    token.write("stand-in-session");
+    token.close();
+    KivoAppDCRemote::stop();
+    KivoAppDCRemote::setServerUrl(known ? first.url() + QStringLiteral(", ") + owner.url() : first.url());
+    KivoAppDCRemote::start(folder.path());
+    QTRY_COMPARE_WITH_TIMEOUT(first.sessions.size(), 1, 20000);
+    {
+        RoomInbox inbox;
+        // The meeting's password given first goes to the owner again, before the join.
+        KivoAppDCRemote::send(KivoAppDCReply::None, 0, QStringLiteral("kivo_appdc_conference_attend"),
+                              {QStringLiteral("m1"), QStringLiteral("pw")});
+        const qint64 id = KivoAppDCRemote::sendRoom(QStringLiteral("room_join"), {{"room", "m1"}});
+        const QJsonObject reply = inbox.waitFor(QStringLiteral("id"), double(id));
+        QCOMPARE(reply.value(QStringLiteral("error")).toInt(), known ? 0 : -10090);
+    }
+    QCOMPARE(first.joins, namedLater ? 2 : 1);
+    // The session went to the owner only when the client knew it.
+    QCOMPARE(owner.sessions, known ? QStringList{QStringLiteral("stand-in-session")} : QStringList());
+    QCOMPARE(owner.joins, known ? 1 : 0);
+    const QStringList atOwner{QStringLiteral("kivo_appdc_conference_attend"), QStringLiteral("room_join")};
+    QCOMPARE(owner.calls, known ? atOwner : QStringList());
+    KivoAppDCRemote::stop();
+    kivo_appdc_set_server_url(m_url.toString().toUtf8().constData());
+    KivoAppDCRemote::start(m_dir.filePath(QStringLiteral("misc")));
 }
 
 QTEST_GUILESS_MAIN(TestKivoAppDCRemote)

@@ -66,7 +66,6 @@
 #include <memory>
 
 #include <signal.h>
-#include <time.h>
 
 namespace {
 
@@ -81,18 +80,9 @@ constexpr int kDemoId = 10001;
 constexpr int kBobId = 10003;
 constexpr int kAnswerMs = 60000;
 
-qint64 monotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// The monotonic clock of an answer "ok NS"; 0 for any other answer.
-qint64 answeredNs(const QString &answer)
-{
-    return answer.startsWith(QLatin1String("ok ")) ? answer.mid(3).toLongLong() : 0;
-}
+// The clock of the driver's timed answers.
+const auto monotonicNs = &KivoTestDriverClient::monotonicNs;
+const auto answeredNs = &KivoTestDriverClient::answeredNs;
 
 double seconds(qint64 ns)
 {

@@ -99,6 +99,8 @@ private slots:
     void aSustainedFloodIsClosed();
     void argumentsStayOutOfTheLog();
     void config_data();
+    void clusterAddress_data();
+    void clusterAddress();
     void config();
     void configFile();
     void secureHello();
@@ -426,6 +428,49 @@ void TestRiloServer::config()
     QCOMPARE(ok, problem.isEmpty());
     if (ok)
         QCOMPARE(c.urlFor(c.port), url);
+    else
+        QVERIFY2(error.contains(problem), qPrintable(error));
+}
+
+void TestRiloServer::clusterAddress_data()
+{
+    QTest::addColumn<QByteArray>("group");
+    QTest::addColumn<QString>("problem"); // empty: accepted
+    QTest::addColumn<QUrl>("advertised");
+    const QString bad = QStringLiteral("advertised_url must be a ws:// or wss:// address with a port");
+    QTest::newRow("none") << QByteArray() << QString() << QUrl();
+    QTest::newRow("plain") << QByteArray("[cluster]\nadvertised_url=ws://127.0.0.12:8181\n") << QString()
+                           << QUrl(QStringLiteral("ws://127.0.0.12:8181"));
+    QTest::newRow("tls") << QByteArray("[cluster]\nadvertised_url=wss://rilo-2.example:8443\n") << QString()
+                         << QUrl(QStringLiteral("wss://rilo-2.example:8443"));
+    // A group after [postgresql] is read as well.
+    QTest::newRow("after the database") << QByteArray("[postgresql]\ndatabase=rilo\n[cluster]\nadvertised_url=ws://127.0.0.12:8181\n")
+                                        << QString() << QUrl(QStringLiteral("ws://127.0.0.12:8181"));
+    QTest::newRow("no port") << QByteArray("[cluster]\nadvertised_url=ws://127.0.0.12\n") << bad << QUrl();
+    QTest::newRow("http") << QByteArray("[cluster]\nadvertised_url=http://127.0.0.12:8181\n") << bad << QUrl();
+    QTest::newRow("with a path") << QByteArray("[cluster]\nadvertised_url=ws://127.0.0.12:8181/x?token=1\n") << bad << QUrl();
+    QTest::newRow("with a user") << QByteArray("[cluster]\nadvertised_url=\"ws://me@127.0.0.12:8181\"\n") << bad << QUrl();
+    QTest::newRow("unknown key") << QByteArray("[cluster]\nadvertise=ws://127.0.0.12:8181\n")
+                                 << QStringLiteral("unknown key \"advertise\" in [cluster]") << QUrl();
+}
+
+void TestRiloServer::clusterAddress()
+{
+    QFETCH(QByteArray, group);
+    QFETCH(QString, problem);
+    QFETCH(QUrl, advertised);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("rilo-server.ini"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[server]\nlisten=127.0.0.1:9100\n" + group);
+    f.close();
+    RiloServerConfig c;
+    QString error;
+    QCOMPARE(c.parse({QStringLiteral("rilo-server"), QStringLiteral("--config"), path}, &error), problem.isEmpty());
+    if (problem.isEmpty())
+        QCOMPARE(c.advertisedUrl, advertised);
     else
         QVERIFY2(error.contains(problem), qPrintable(error));
 }

@@ -35,24 +35,7 @@ namespace {
 // the first row.
 QVariant lookUp(const KivoStoreServer &server, const QString &sql)
 {
-    const QString name = QStringLiteral("lookup_") + QUuid::createUuid().toString(QUuid::Id128);
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(server.host);
-        db.setPort(server.port);
-        db.setDatabaseName(server.database);
-        db.setUserName(server.user);
-        db.setPassword(server.password);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(sql) && q.next())
-                value = q.value(0);
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return value;
+    return KivoTestPostgres::lookUp(server, sql);
 }
 
 QByteArray iniFor(const KivoStoreServer &db, const QString &password)

@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include <csignal>
+#include <time.h>
 
 namespace {
 constexpr int kAnswerMs = 60000;
@@ -40,6 +41,11 @@ void KivoTestDriverClient::setEnvironment(const QString &name, const QString &va
 
 bool KivoTestDriverClient::start(const QString &root, const QUrl &server)
 {
+    return start(root, server.toString());
+}
+
+bool KivoTestDriverClient::start(const QString &root, const QString &servers)
+{
     QDir dir(root);
     for (const char *sub : {"home", "data", "config", "cache", "runtime"}) {
         if (!dir.mkpath(QString::fromLatin1(sub)))
@@ -54,7 +60,7 @@ bool KivoTestDriverClient::start(const QString &root, const QUrl &server)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
     env.insert(QStringLiteral("RILO_TEST_TMP"), root);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("RILO_DRIVER_SERVER"), server.toString());
+    env.insert(QStringLiteral("RILO_DRIVER_SERVER"), servers);
     env.insert(QStringLiteral("RILO_DRIVER_PROFILE"), m_name);
     env.remove(QStringLiteral("RILO_DEPLOYMENT_FILE"));
     env.insert(m_extra);
@@ -210,4 +216,16 @@ bool KivoTestDriverClient::givePassword(const QUrl &server, const QString &outbo
         KivoAppDCWire::request(2, QStringLiteral("kivo_appdc_user_reset_password"),
                                {verifySeq, code.captured(1), QString::fromLatin1(password)})));
     return reply(2).value(QStringLiteral("error")).toInt(-1) == 0;
+}
+
+qint64 KivoTestDriverClient::monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+qint64 KivoTestDriverClient::answeredNs(const QString &answer)
+{
+    return answer.startsWith(QLatin1String("ok ")) ? answer.mid(3).toLongLong() : 0;
 }

@@ -21,6 +21,8 @@ public:
     // QT_QPA_PLATFORM, offscreen unless set here).
     void setEnvironment(const QString &name, const QString &value);
     bool start(const QString &root, const QUrl &server);
+    // The same with several servers (a cluster's: addresses separated by commas).
+    bool start(const QString &root, const QString &servers);
     void send(const QString &command);
     // The next answer line ("ok ..." or "fail ..."); "fail no answer from NAME" when none came.
     QString answer();
@@ -39,6 +41,10 @@ public:
     // Another person's account gets a password the way a user resets one: a mail code (read
     // from the server's outbox file), then the reset, over a connection of its own.
     static bool givePassword(const QUrl &server, const QString &outbox, const char *mail, const char *password);
+    // The clock the program's timed answers ("ok NS") are read on: CLOCK_MONOTONIC in ns.
+    static qint64 monotonicNs();
+    // The time of an answer "ok NS"; 0 for any other answer.
+    static qint64 answeredNs(const QString &answer);
 
 private:
     QString m_name;

@@ -178,6 +178,21 @@ KivoStoreServer KivoTestPostgres::adminDatabase() const
     return s;
 }
 
+namespace {
+// A connection of the test's own to a database of the server, opened (or not: see isOpen()).
+QSqlDatabase openDatabase(const KivoStoreServer &server, const QString &connection)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+    db.setHostName(server.host);
+    db.setPort(server.port);
+    db.setDatabaseName(server.database);
+    db.setUserName(server.user);
+    db.setPassword(server.password);
+    db.open();
+    return db;
+}
+} // namespace
+
 KivoStoreServer KivoTestPostgres::createDatabase(const QString &name, QString *why)
 {
     if (!m_running) {
@@ -189,13 +204,8 @@ KivoStoreServer KivoTestPostgres::createDatabase(const QString &name, QString *w
     const QString connection = QStringLiteral("kivotestpostgres_") + QUuid::createUuid().toString(QUuid::Id128);
     QString problem;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-        db.setHostName(admin.host);
-        db.setPort(admin.port);
-        db.setDatabaseName(admin.database);
-        db.setUserName(admin.user);
-        db.setPassword(admin.password);
-        if (!db.open()) {
+        QSqlDatabase db = openDatabase(admin, connection);
+        if (!db.isOpen()) {
             problem = db.lastError().text();
         } else {
             // The name is the test's own; quoted as an identifier all the same.
@@ -215,4 +225,31 @@ KivoStoreServer KivoTestPostgres::createDatabase(const QString &name, QString *w
     KivoStoreServer s = admin;
     s.database = name;
     return s;
+}
+
+QVariant KivoTestPostgres::lookUp(const KivoStoreServer &server, const QString &sql, const QVariantList &values)
+{
+    const QString name = QStringLiteral("lookup_") + QUuid::createUuid().toString(QUuid::Id128);
+    QVariant value;
+    {
+        QSqlDatabase db = openDatabase(server, name);
+        if (db.isOpen()) {
+            // Without values as it is (a schema statement cannot be prepared).
+            QSqlQuery q(db);
+            bool done = false;
+            if (values.isEmpty()) {
+                done = q.exec(sql);
+            } else {
+                q.prepare(sql);
+                for (const QVariant &v : values)
+                    q.addBindValue(v);
+                done = q.exec();
+            }
+            if (done && q.next())
+                value = q.value(0);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
 }

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class KivoTestPostgres
 {
@@ -32,6 +33,9 @@ public:
     // The database "postgres" of this server: for looking into a store from the test.
     KivoStoreServer adminDatabase() const;
     QString password() const { return m_password; }
+    // One statement on a database of a server, on a connection of the test's own (outside any
+    // store): the first column of its first row (invalid when there is none, or it failed).
+    static QVariant lookUp(const KivoStoreServer &server, const QString &sql, const QVariantList &values = {});
     QString socketFolder() const { return m_folder; }
 
 private:

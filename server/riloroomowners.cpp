@@ -1,0 +1,130 @@
+#include "server/riloroomowners.h"
+
+#include "platform/localbackend/kivolocalbackend.h"
+#include "platform/localbackend/kivostoredialect.h"
+#include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivotimescale.h"
+#include "server/riloroomstore.h"
+
+#include <QCryptographicHash>
+#include <QtEndian>
+
+namespace {
+
+const char kModule[] = "RiloServer";
+
+// The meeting's advisory lock: 64 bits of a hash of its id (ids of any form and length).
+qint64 lockKey(const QString &meeting)
+{
+    const QByteArray hash = QCryptographicHash::hash("rilo-room:" + meeting.toUtf8(), QCryptographicHash::Sha256);
+    return qFromBigEndian<qint64>(hash.constData());
+}
+
+} // namespace
+
+RiloRoomOwners::RiloRoomOwners(RiloRoomStore *store, const QUrl &self, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_self(self)
+{
+    m_check.setInterval(kivoScaledMs(kCheckMs));
+    connect(&m_check, &QTimer::timeout, this, &RiloRoomOwners::check);
+}
+
+void RiloRoomOwners::start()
+{
+    m_shared = KivoStoreDialect::kindOf(KivoLocalBackend::database()) == KivoStoreDialect::Kind::PostgreSQL;
+    if (!m_shared)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] shared store: running meetings are served by one server each; this one is reached at %s",
+             qUtf8Printable(m_self.toString()));
+    m_check.start();
+}
+
+qint64 RiloRoomOwners::sessionId() const
+{
+    QList<QVariantMap> rows;
+    if (!KivoLocalBackend::exec(QStringLiteral("SELECT pg_backend_pid() AS session"), {}, &rows) || rows.isEmpty())
+        return 0;
+    return rows.first().value(QStringLiteral("session")).toLongLong();
+}
+
+void RiloRoomOwners::loseAll(const char *why)
+{
+    if (m_owned.isEmpty())
+        return;
+    const QStringList meetings = m_owned.values();
+    m_owned.clear();
+    KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] %s: the %d running meeting(s) served here are given up", why,
+                   meetings.size());
+    // Told once the caller (a write of the store, perhaps) is done.
+    QMetaObject::invokeMethod(this, [this, meetings] { emit lost(meetings); }, Qt::QueuedConnection);
+}
+
+RiloRoomOwners::Claim RiloRoomOwners::claim(const QString &meeting, QUrl *owner)
+{
+    if (!m_shared || m_owned.contains(meeting))
+        return Claim::Owned;
+    QList<QVariantMap> rows;
+    if (!KivoLocalBackend::exec(QStringLiteral("SELECT pg_try_advisory_lock(?) AS taken, pg_backend_pid() AS session"),
+                                {lockKey(meeting)}, &rows)
+        || rows.isEmpty()) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] meeting %s: who serves it cannot be read from the store",
+                      qUtf8Printable(meeting));
+        return Claim::Failed;
+    }
+    const qint64 session = rows.first().value(QStringLiteral("session")).toLongLong();
+    if (session != m_session) {
+        // A new store session holds none of the locks the old one took.
+        loseAll("the connection to the store was made anew");
+        m_session = session;
+    }
+    if (rows.first().value(QStringLiteral("taken")).toBool()) {
+        if (!m_store->recordOwner(meeting, m_self.toString())) {
+            KivoLocalBackend::exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {lockKey(meeting)});
+            return Claim::Failed;
+        }
+        m_owned.insert(meeting);
+        return Claim::Owned;
+    }
+    const QUrl at(m_store->ownerOf(meeting), QUrl::StrictMode);
+    // Its owner has not written its address yet (or this server's own is left from before).
+    if (!at.isValid() || at.isEmpty() || at == m_self)
+        return Claim::Failed;
+    if (owner)
+        *owner = at;
+    return Claim::Elsewhere;
+}
+
+void RiloRoomOwners::release(const QString &meeting)
+{
+    if (!m_shared || !m_owned.remove(meeting))
+        return;
+    m_store->forgetOwner(meeting, m_self.toString());
+    KivoLocalBackend::exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {lockKey(meeting)});
+    KIVO_LOG(kModule, "[%s][%s] meeting %s is no longer served here", qUtf8Printable(meeting));
+}
+
+bool RiloRoomOwners::holds(const QString &meeting)
+{
+    if (!m_shared)
+        return true;
+    if (!m_owned.contains(meeting))
+        return false;
+    if (sessionId() == m_session)
+        return true;
+    loseAll("the store session that holds the meetings is gone");
+    return false;
+}
+
+void RiloRoomOwners::check()
+{
+    if (!m_owned.isEmpty()) {
+        const qint64 session = sessionId();
+        if (session == 0)
+            loseAll("the store cannot be reached");
+        else if (session != m_session)
+            loseAll("the connection to the store was made anew");
+    }
+    emit takeUpDue();
+}
