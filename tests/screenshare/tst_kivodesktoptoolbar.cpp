@@ -72,8 +72,10 @@ private slots:
         QWidget *panel = desktopBarPanel(bar);
         QCOMPARE(panel->pos(), QPoint(0, 6));
         QCOMPARE(bar->size(), panel->size() + QSize(0, 6));
-        QCOMPARE(bar->width(), tools->width());
-        QCOMPARE(bar->findChild<QWidget *>("toast")->size(), QSize(tools->width(), 60));
+        // At least as wide as the number and the stop button side by side.
+        const int buttons = 278 + 6 + 202;
+        QCOMPARE(bar->width(), qMax(tools->width(), buttons));
+        QCOMPARE(bar->findChild<QWidget *>("toast")->size(), QSize(bar->width(), 60));
 
         // The same list again changes nothing and reports a trigger once.
         const QSize size = bar->size();
