@@ -7,6 +7,7 @@
 #include "platform/kivoutils/kivotoolbar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivotoolelementlist.h"
+#include "platform/kivoutils/kivowindowshadoweffect.h"
 #include "platform/oscompat/kivotimescale.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QRegion>
 #include <QScreen>
@@ -26,6 +28,10 @@
 namespace {
 
 const char kStopShareButtonName[] = "stopScreenShare";
+// Where the panel sits while the tool part is down.
+const QPoint kPanelDown(0, 6);
+// Between the meeting number and the stop button.
+constexpr int kButtonSpacing = 6;
 
 QHBoxLayout *desktopToolBarRow()
 {
@@ -80,11 +86,13 @@ KivoDesktopToolBar::KivoDesktopToolBar(QWidget *parent)
     m_noticeArea->setContentsMargins(0, 0, 0, 0);
 
     QHBoxLayout *tools = desktopToolBarRow();
+    tools->addStretch();
     tools->addWidget(m_toolBar);
+    tools->addStretch();
     QHBoxLayout *buttons = desktopToolBarRow();
     buttons->addStretch();
     buttons->addWidget(m_meetingIdButton);
-    buttons->addSpacing(6);
+    buttons->addSpacing(kButtonSpacing);
     buttons->addWidget(m_stopShareButton);
     buttons->addStretch();
     QHBoxLayout *notices = desktopToolBarRow();
@@ -148,11 +156,20 @@ KivoDesktopToolBar::~KivoDesktopToolBar() = default;
 
 void KivoDesktopToolBar::updateShape()
 {
+    // While the tool part is up or on its way, the places the parts take when it is down count
+    // too (see-through, so only where the desktop shows see-through windows; elsewhere they
+    // would show black).
+    const QPoint toDown = kPanelDown - m_panel->pos();
+    const bool withDownPlaces = !toDown.isNull() && KivoWindowShadowEffect::isCompositionEnabled();
     QRegion shown;
     for (QWidget *part : {static_cast<QWidget *>(m_toolBar.data()), static_cast<QWidget *>(m_meetingIdButton),
                           static_cast<QWidget *>(m_stopShareButton)}) {
-        if (part && !part->isHidden())
-            shown += QRect(part->mapTo(this, QPoint(0, 0)), part->size());
+        if (!part || part->isHidden())
+            continue;
+        const QRect place(part->mapTo(this, QPoint(0, 0)), part->size());
+        shown += place;
+        if (withDownPlaces)
+            shown += place.translated(toDown);
     }
     // A notice shows in the notice area while it has one.
     for (QWidget *notice : m_noticeArea->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -170,7 +187,45 @@ bool KivoDesktopToolBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_noticeArea && (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved))
         QTimer::singleShot(0, this, &KivoDesktopToolBar::updateShape);
+    // The native window sees a press before a widget is chosen for it: a press where nothing of
+    // the bar shows yet brings the tool part down first, so that it goes to what lies there then.
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress && !isDown()
+        && !showsPartAt(static_cast<QMouseEvent *>(event)->pos()))
+        expandAtOnce();
     return QWidget::eventFilter(watched, event);
+}
+
+void KivoDesktopToolBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (QWindow *window = windowHandle())
+        window->installEventFilter(this);
+}
+
+bool KivoDesktopToolBar::isDown() const
+{
+    return !m_collapsed && !m_collapsing && !m_expanding && m_panel->pos() == kPanelDown;
+}
+
+bool KivoDesktopToolBar::showsPartAt(const QPoint &pos) const
+{
+    for (QWidget *widget = childAt(pos); widget && widget != m_panel; widget = widget->parentWidget()) {
+        if (widget == m_toolBar || widget == m_meetingIdButton || widget == m_stopShareButton)
+            return true;
+    }
+    return false;
+}
+
+void KivoDesktopToolBar::expandAtOnce()
+{
+    m_hideTimer->stop();
+    m_collapseAnimation->stop();
+    m_expandAnimation->stop();
+    m_collapsing = false;
+    m_expanding = false;
+    m_collapsed = false;
+    m_panel->move(kPanelDown);
+    updateShape();
 }
 
 void KivoDesktopToolBar::resizeEvent(QResizeEvent *event)
@@ -207,14 +262,18 @@ void KivoDesktopToolBar::setToolElements(KivoToolElementList *list)
     m_toolBar->setFixedHeight(62);
     // The bar is not laid out before the window shows: its width is the one its buttons ask for.
     m_toolBar->adjustSize();
-    QSize size(m_toolBar->width(),
+    // A short tool row still leaves the row below room for the number and the stop button side
+    // by side (they have fixed widths and would otherwise lie on each other); the tool row is
+    // then centred above them.
+    const int buttonsWidth = m_meetingIdButton->width() + kButtonSpacing + m_stopShareButton->width();
+    QSize size(qMax(m_toolBar->width(), buttonsWidth),
                m_toolBar->height() + m_meetingIdButton->height() + m_noticeArea->height() + 28);
     m_noticeArea->setFixedSize(size.width(), 60);
     size.rheight() += m_noticeArea->height();
     m_panel->setFixedSize(size);
     size.rheight() += 6;
     setFixedSize(size);
-    m_panel->move(0, 6);
+    m_panel->move(kPanelDown);
     if (QLayout *column = m_panel->layout())
         column->activate();
     updateShape();
@@ -317,7 +376,7 @@ void KivoDesktopToolBar::enterEvent(QEvent *event)
         m_collapsing = false;
     }
     m_expandAnimation->setStartValue(m_panel->pos());
-    m_expandAnimation->setEndValue(QPoint(0, 6));
+    m_expandAnimation->setEndValue(kPanelDown);
     m_expanding = true;
     m_expandAnimation->start();
 }

@@ -126,7 +126,7 @@ QString KivoCurrentSharingModuleController::currentSharingModuleId() const
 QString KivoCurrentSharingModuleController::currentSharingModuleTitle() const
 {
     const SharingModuleModel module = m_listModel ? m_listModel->currentSharingModule() : nullptr;
-    return module ? module->title() : QString();
+    return sharingModuleShownTitle(module);
 }
 
 bool KivoCurrentSharingModuleController::isListFocused() const

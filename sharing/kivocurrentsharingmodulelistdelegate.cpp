@@ -94,7 +94,7 @@ void KivoCurrentSharingModuleListDelegate::paint(QPainter *painter, const QStyle
     painter->setFont(font);
     painter->setPen(text);
     painter->drawText(QRect(r.left() + kTextLeft, r.top(), textWidth, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      elidedFileName(module->title(), QFontMetrics(font), textWidth));
+                      elidedFileName(sharingModuleShownTitle(module), QFontMetrics(font), textWidth));
     painter->restore();
 
     const int iconTop = qMax(0, (r.height() - kIconSize) / 2);

@@ -1,5 +1,6 @@
 #include "sharing/kivocurrentsharingmodulelistmodel.h"
 
+#include "app/kivouitexts.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivolog.h"
@@ -30,6 +31,19 @@ QString elidedFileName(QString text, QFontMetrics metrics, int width)
         return metrics.elidedText(text, Qt::ElideMiddle, width);
     const QString suffix = text.right(text.length() - dot + 2);
     return metrics.elidedText(text, Qt::ElideRight, width - metrics.horizontalAdvance(suffix)) + suffix;
+}
+
+QString sharingModuleShownTitle(const SharingModuleModel &module)
+{
+    if (!module)
+        return QString();
+    const QString title = module->title();
+    const bool blankWhiteboard = module->type() == 1002
+                                 && module->contentParams(QStringLiteral("file_metadata")).isEmpty()
+                                 && !module->contentParams(QStringLiteral("whiteboard_metadata")).isEmpty();
+    if (!blankWhiteboard)
+        return title;
+    return title.isEmpty() ? QString(kText_whiteboard_name) : QStringLiteral("%1 %2").arg(kText_whiteboard_name, title);
 }
 
 KivoCurrentSharingModuleListModel::KivoCurrentSharingModuleListModel(QObject *parent)
@@ -65,7 +79,7 @@ QVariant KivoCurrentSharingModuleListModel::data(const QModelIndex &index, int r
         return QVariant();
     switch (role) {
     case Qt::ToolTipRole:
-        return module->title();
+        return sharingModuleShownTitle(module);
     case Qt::TextAlignmentRole:
         return kAlignLeftVCenter;
     case Qt::ForegroundRole:

@@ -17,6 +17,11 @@ class KivoCurrentSharingModuleListModelPrivate;
 // dot) visible; a title without a dot is elided in the middle.
 QString elidedFileName(QString text, QFontMetrics metrics, int width);
 
+// The title a module is shown under: its own title, but for a blank whiteboard (a courseware
+// without a document), whose title is only its number in the room, the word for a whiteboard and
+// that number ("Whiteboard 1"). Empty for a null module.
+QString sharingModuleShownTitle(const SharingModuleModel &module);
+
 class KivoCurrentSharingModuleListModel : public QAbstractTableModel
 {
     Q_OBJECT

@@ -48,6 +48,6 @@ void KivoCurrentSharingModuleMenuDelegate::paint(QPainter *painter, const QStyle
     painter->setFont(m_font);
     painter->setPen(text);
     painter->drawText(option.rect.translated(kTextLeft, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                      elidedFileName(module->title(), QFontMetrics(m_font), kTextWidth));
+                      elidedFileName(sharingModuleShownTitle(module), QFontMetrics(m_font), kTextWidth));
     painter->restore();
 }

@@ -310,8 +310,8 @@ void KivoCurrentSharingModuleView::onListRefresh(KivoCurrentSharingModuleListMod
         const bool own = m_selfUser && sharing.contains(creatorKey)
             && sharing.value(creatorKey).toString() == m_selfUser->id();
         const QString who = own ? kText_I : sharing.value(QStringLiteral("creator_name")).toString();
-        title->setToolTip(who + QLatin1Char(' ') + kText_is_sharing_module + QLatin1Char(' ') + module->title());
-        title->setText(elidedFileName(module->title(), title->fontMetrics(), kTitleMaxWidth));
+        title->setToolTip(who + QLatin1Char(' ') + kText_is_sharing_module + QLatin1Char(' ') + sharingModuleShownTitle(module));
+        title->setText(elidedFileName(sharingModuleShownTitle(module), title->fontMetrics(), kTitleMaxWidth));
     }
 
     clearWaves();

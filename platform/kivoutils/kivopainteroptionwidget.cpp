@@ -3,11 +3,15 @@
 #include "platform/kivoutils/kivopainteroptionmodel.h"
 
 #include <QAbstractButton>
-#include <QHBoxLayout>
+#include <QFrame>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
+// Side of an item, and the margin around the column: the panel is 4 + 24 + 4 = 32 px wide.
+constexpr int kItemSide = 24;
+constexpr int kColumnMargin = 4;
+
 class OptionButton : public QAbstractButton
 {
 public:
@@ -15,7 +19,7 @@ public:
         : QAbstractButton(parent), m_data(data), m_colour(colour)
     {
         setCheckable(true);
-        setFixedSize(24, 24);
+        setFixedSize(kItemSide, kItemSide);
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -52,8 +56,9 @@ KivoPainterOptionWidget::KivoPainterOptionWidget(KivoPainterOptionModel *model, 
 {
     setObjectName(model ? model->name() : QStringLiteral("painter_option"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(6);
+    layout->setContentsMargins(kColumnMargin, 8, kColumnMargin, 8);
+    layout->setSpacing(4);
+    setFixedWidth(kItemSide + 2 * kColumnMargin);
     setModel(model);
 }
 
@@ -67,22 +72,26 @@ void KivoPainterOptionWidget::setModel(KivoPainterOptionModel *model)
         return;
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     for (const QString &section : model->sections()) {
-        auto *row = new QHBoxLayout();
-        row->setSpacing(4);
+        if (layout->count() > 0) {
+            auto *line = new QFrame(this);
+            line->setObjectName(QStringLiteral("painter_option_separator"));
+            line->setFrameShape(QFrame::HLine);
+            line->setFrameShadow(QFrame::Plain);
+            line->setFixedSize(kItemSide - 4, 1);
+            layout->addWidget(line, 0, Qt::AlignHCenter);
+        }
         const bool colour = section.endsWith(QLatin1String("_color"));
         const QVariantList items = model->items(section);
         for (int i = 0; i < items.size(); ++i) {
             auto *b = new OptionButton(items.at(i), colour, this);
             b->setObjectName(QStringLiteral("%1_%2").arg(section).arg(i));
-            row->addWidget(b);
+            layout->addWidget(b, 0, Qt::AlignHCenter);
             connect(b, &QAbstractButton::clicked, this, [this, section, i]() {
                 if (m_model)
                     m_model->setCurrentIndex(section, i);
                 refresh();
             });
         }
-        row->addStretch(1);
-        layout->addLayout(row);
     }
     connect(model, &KivoPainterOptionModel::sigCurSelUserDataChanged, this, &KivoPainterOptionWidget::refresh);
     refresh();
@@ -92,12 +101,7 @@ void KivoPainterOptionWidget::clearRows()
 {
     QLayout *layout = this->layout();
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QLayout *row = item->layout()) {
-            while (QLayoutItem *cell = row->takeAt(0)) {
-                delete cell->widget();
-                delete cell;
-            }
-        }
+        delete item->widget();
         delete item;
     }
 }

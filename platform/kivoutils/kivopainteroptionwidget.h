@@ -1,6 +1,6 @@
 #pragma once
-// The choice panel of a drawing tool: a row of colour swatches and a row of sizes, bound to a
-// KivoPainterOptionModel.
+// The choice panel of a drawing tool, bound to a KivoPainterOptionModel: one narrow column (32 px
+// wide) of its colour swatches, then, below a separator, its sizes.
 
 #include <QPointer>
 #include <QWidget>

@@ -387,6 +387,11 @@ KivoToolButton::Layout KivoToolButton::computeLayout() const
         x = content.x();
     else if (!hasText && (m_iconAlignment & Qt::AlignRight))
         x = content.right() + 1 - placedW;
+    // Text on the left with the icon after it: the horizontal offset says where the text begins.
+    const bool offsetPlacesText = !vertical && hasText && (m_textAlignment & Qt::AlignLeft)
+                                  && (m_iconAlignment & Qt::AlignRight) && m_iconOffset.x() > 0;
+    if (offsetPlacesText)
+        x = qMax(content.x(), m_iconOffset.x());
     // A block wider than the content spreads into the margins but stays inside the button, so
     // no icon and no first character is cut off at an edge; text that still does not fit is
     // elided at its end (below).
@@ -418,7 +423,7 @@ KivoToolButton::Layout KivoToolButton::computeLayout() const
         else
             l.icon = QRect(x, y + (blockH - is.height()) / 2, is.width(), is.height());
     }
-    l.icon.translate(m_iconOffset);
+    l.icon.translate(offsetPlacesText ? QPoint(0, m_iconOffset.y()) : m_iconOffset);
     if (m_menuArrow) {
         const int ax = (m_menuArrowAlignment & Qt::AlignRight) ? x + blockW + m_menuArrowSpacing
                                                                : l.icon.right() + 1 + m_menuArrowSpacing;
@@ -446,6 +451,9 @@ void KivoToolButton::paintEvent(QPaintEvent *)
     // style-sheet background and border
     QStyleOption opt;
     opt.initFrom(this);
+    // so that style sheet rules on :checked apply to a checkable button
+    if (isCheckable())
+        opt.state |= isChecked() ? QStyle::State_On : QStyle::State_Off;
     style()->drawPrimitive(QStyle::PE_Widget, &opt, &p, this);
 
     const QIcon::Mode mode = currentIconMode();

@@ -45,6 +45,10 @@ public:
     Qt::Alignment textAlignment() const;
     void setIconTextSpacing(int spacing);
     int iconTextSpacing() const;
+    // The icon is moved by the offset; with the text aligned left and the icon aligned right (after
+    // the text), a positive horizontal offset instead places text and icon together: the text
+    // begins that far from the button's left edge (not inside its contents margin, nor so far
+    // that the icon would leave the button).
     void setIconOffset(int horizontal, int vertical);
     void setIconHorizontalOffset(int offset);
     void setIconVerticalOffset(int offset);

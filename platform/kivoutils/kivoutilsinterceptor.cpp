@@ -54,6 +54,11 @@ int KivoUtilsInterceptor::blurRadius(int radius)
     return radius;
 }
 
+bool KivoUtilsInterceptor::compositionEnabled(bool detected)
+{
+    return detected;
+}
+
 QLocale KivoUtilsInterceptor::systemLocale()
 {
     return QLocale::system();

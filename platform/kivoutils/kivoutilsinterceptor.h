@@ -3,7 +3,7 @@
 // in place of its modal loop, and it is asked where the skin's resources and the tool
 // configurations are, how wide a window shadow is drawn and which locale the system has. The
 // program runs on this base class, the embedded default (real modal loops, the library's own
-// resources, the shadow the desktop allows, the system's locale); the test face (a library of its own that only tests link) installs its own
+// resources, the shadow and translucency the desktop allows, the system's locale); the test face (a library of its own that only tests link) installs its own
 // when a test first uses it. GUI thread.
 
 #include "platform/kivoutils/kivoutilsnamespace.h"
@@ -61,6 +61,9 @@ public:
     virtual QString resourceFile(KivoUtilsResource kind, const QString &name);
     // The blur radius of a window shadow, after the library's own limits.
     virtual int blurRadius(int radius);
+    // Whether the desktop shows translucent windows (a compositor runs), given what the library
+    // detected.
+    virtual bool compositionEnabled(bool detected);
     // The locale the system language is read from.
     virtual QLocale systemLocale();
     // A folder dialog about to run its modal loop: true with *folder (empty: cancelled) to answer

@@ -27,7 +27,8 @@ KivoWindowShadowEffect::KivoWindowShadowEffect(QWidget *target, int blurRadius, 
 
 KivoWindowShadowEffect::~KivoWindowShadowEffect() = default;
 
-bool KivoWindowShadowEffect::isCompositionEnabled()
+namespace {
+bool detectComposition()
 {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal") || platform.isEmpty())
@@ -42,6 +43,12 @@ bool KivoWindowShadowEffect::isCompositionEnabled()
         return native->nativeResourceForScreen(QByteArrayLiteral("compositingenabled"), screen) != nullptr;
     }
     return true;
+}
+} // namespace
+
+bool KivoWindowShadowEffect::isCompositionEnabled()
+{
+    return KivoUtilsInterceptor::current()->compositionEnabled(detectComposition());
 }
 
 KivoWindowShadowEffect *KivoWindowShadowEffect::decorate(QWidget *target, int radius, QWidget *inner, bool noBackground)

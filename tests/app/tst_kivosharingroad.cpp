@@ -45,6 +45,7 @@
 #include "platform/kivoutils/kivotoolelementlist.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivowindow.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "room/kivoroomcontrollermanager.h"
@@ -69,6 +70,7 @@
 #include "tests/support/kivoteststart.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
@@ -276,6 +278,53 @@ private:
         return window && window->currentScene() ? window->currentScene()->sceneName() : QString();
     }
 
+    // Shares the own screen from the meeting window's share menu: the picker, its first screen,
+    // start. The desktop tool bar that shows then, or null.
+    static KivoDesktopToolBar *startOwnScreenShare()
+    {
+        KivoRoomWindowController *window = KivoTestStart::meetingWindow();
+        KivoToolBar *tools = window ? window->roomWindow()->centralToolbar() : nullptr;
+        if (!tools)
+            return nullptr;
+        tools->toToolButton(QStringLiteral("room_share"))->click();
+        QMenu *menu = tools->toolMenu(QStringLiteral("room_share"));
+        if (!QTest::qWaitFor([&] { return menu->isVisible(); }, 5000))
+            return nullptr;
+        QAction *screen = tools->toolElements()->action(QStringLiteral("room_share__screen_share")).data();
+        if (!screen || !menu->actions().contains(screen))
+            return nullptr;
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(screen).center());
+        KivoShareThumbnailWindow *picker = nullptr;
+        if (!QTest::qWaitFor([&] { return picker = sharingRoadTopLevel<KivoShareThumbnailWindow>(); }, 10000))
+            return nullptr;
+        QAbstractButton *start = nullptr;
+        if (!QTest::qWaitFor(
+                [&] {
+                    start = picker->findChild<QAbstractButton *>(QStringLiteral("share_button"));
+                    return start && start->isVisible() && start->isEnabled();
+                },
+                5000))
+            return nullptr;
+        start->click();
+        KivoDesktopToolBar *bar = nullptr;
+        QTest::qWaitFor([&] { return bar = sharingRoadTopLevel<KivoDesktopToolBar>(); }, 15000);
+        return bar;
+    }
+
+    // The stop of the own screen share asks first; confirmed, the share ends and the meeting
+    // window is back on the videos.
+    void confirmOwnScreenShareStop()
+    {
+        KivoTipDialog *ask = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(ask = sharingRoadTopLevel<KivoTipDialog>(), 5000);
+        QCOMPARE(ask->text(), kText_make_sure_to_end_screen_sharing);
+        QVERIFY(ask->clickButton(kText_confirm));
+        QTRY_VERIFY_WITH_TIMEOUT(!sharingRoadTopLevel<KivoDesktopToolBar>(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!sharingRoadTopLevel<KivoScreenshotBorderView>(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(sharingRoadRoom()->sharingState(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(currentSceneName(), QStringLiteral("purevideo"), 10000);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -287,6 +336,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             m_log.contains("[AppEntry][KivoDovanEntry::onAppDCInitFinished] error code:0"), 15000);
     }
+
+    // Back to what the desktop really does after a test that said otherwise.
+    void cleanup() { KivoUtilsTesting::forceComposition(-1); }
 
     void signedInMemberJoinsTheMeeting()
     {
@@ -596,23 +648,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(playing(), 10000);
 
         for (const bool byButton : {true, false}) {
-            // Share the screen from the share menu: the picker, its first screen, start.
-            KivoToolBar *tools = window->roomWindow()->centralToolbar();
-            tools->toToolButton(QStringLiteral("room_share"))->click();
-            QMenu *menu = tools->toolMenu(QStringLiteral("room_share"));
-            QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 5000);
-            QAction *screen = tools->toolElements()->action(QStringLiteral("room_share__screen_share")).data();
-            QVERIFY(screen && menu->actions().contains(screen));
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(screen).center());
-            KivoShareThumbnailWindow *picker = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT(picker = sharingRoadTopLevel<KivoShareThumbnailWindow>(), 10000);
-            auto *start = picker->findChild<QAbstractButton *>(QStringLiteral("share_button"));
-            QTRY_VERIFY_WITH_TIMEOUT(start && start->isVisible() && start->isEnabled(), 5000);
-            start->click();
-
             // Sharing: the frame around the screen and the tool bar with its stop button.
             KivoDesktopToolBar *bar = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT(bar = sharingRoadTopLevel<KivoDesktopToolBar>(), 15000);
+            QVERIFY(bar = startOwnScreenShare());
             KivoScreenshotBorderView *frame = nullptr;
             QTRY_VERIFY_WITH_TIMEOUT(frame = sharingRoadTopLevel<KivoScreenshotBorderView>(), 5000);
             auto *stop = bar->findChild<QAbstractButton *>(QStringLiteral("stopScreenShare"));
@@ -647,19 +685,62 @@ private slots:
                 QTest::keyClick(bar, Qt::Key_Escape);
             }
             // The stop asks first; confirmed, the share ends.
-            KivoTipDialog *ask = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT(ask = sharingRoadTopLevel<KivoTipDialog>(), 5000);
-            QCOMPARE(ask->text(), kText_make_sure_to_end_screen_sharing);
-            QVERIFY(ask->clickButton(kText_confirm));
-            QTRY_VERIFY_WITH_TIMEOUT(!sharingRoadTopLevel<KivoDesktopToolBar>(), 15000);
-            QTRY_VERIFY_WITH_TIMEOUT(!sharingRoadTopLevel<KivoScreenshotBorderView>(), 5000);
-            QTRY_COMPARE_WITH_TIMEOUT(sharingRoadRoom()->sharingState(), 0, 10000);
-            QTRY_COMPARE_WITH_TIMEOUT(currentSceneName(), QStringLiteral("purevideo"), 10000);
+            confirmOwnScreenShareStop();
+            if (QTest::currentTestFailed())
+                return;
 
             // Every member's video plays again, the muted one's too.
             QTRY_VERIFY_WITH_TIMEOUT(playing(), 10000);
         }
     }
+    void collapsedToolBarTakesTheFirstClickAtItsPlace_data()
+    {
+        QTest::addColumn<bool>("whereItShowsUp");
+        // Where the meeting number shows once the tool part is down, nothing of the bar shows
+        // while it is up: the first press there still reaches the number.
+        QTest::newRow("where it shows down") << false;
+        // Where the number shows while the tool part is up: the press goes to what shows there.
+        QTest::newRow("where it shows up") << true;
+    }
+
+    void collapsedToolBarTakesTheFirstClickAtItsPlace()
+    {
+        QFETCH(bool, whereItShowsUp);
+        // A desktop that shows see-through windows, as every compositing desktop does.
+        KivoUtilsTesting::forceComposition(1);
+        KivoDesktopToolBar *bar = nullptr;
+        QVERIFY(bar = startOwnScreenShare());
+        auto *number = bar->findChild<QAbstractButton *>(QStringLiteral("meetingId"));
+        QWidget *panel = number ? number->parentWidget() : nullptr;
+        QVERIFY(panel);
+        const QPoint down(0, 6);
+        QTRY_COMPARE_WITH_TIMEOUT(panel->pos(), down, 5000);
+        const QPoint downAt = number->mapTo(bar, number->rect().center());
+
+        // Without a visit the tool part slides up out of sight, and the number with it.
+        QTRY_COMPARE_WITH_TIMEOUT(panel->pos(), QPoint(0, -bar->findChild<KivoToolBar *>()->height()), 15000);
+        const QPoint upAt = number->mapTo(bar, number->rect().center());
+        QVERIFY(upAt.y() < downAt.y());
+        const QPoint at = whereItShowsUp ? upAt : downAt;
+        QCOMPARE(bar->childAt(at) == number, whereItShowsUp);
+
+        // The window takes the press at that place: no window below gets it.
+        QVERIFY(sharingRoadClickTargets(bar->mapToGlobal(at)).contains(bar));
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(bar->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), sharingRoadRoom()->number(), 5000);
+        QCOMPARE(panel->pos() == down, !whereItShowsUp);
+        if (!whereItShowsUp) {
+            QCOMPARE(bar->childAt(at), number);
+            QVERIFY(bar->mask().contains(at));
+        }
+
+        auto *stop = bar->findChild<QAbstractButton *>(QStringLiteral("stopScreenShare"));
+        QVERIFY(stop);
+        stop->click();
+        confirmOwnScreenShareStop();
+    }
+
     void noWindowShowedAStandInImage()
     {
         // every icon and picture the windows of this road asked the skin for is one of its own

@@ -72,8 +72,10 @@ private slots:
         QWidget *panel = desktopBarPanel(bar);
         QCOMPARE(panel->pos(), QPoint(0, 6));
         QCOMPARE(bar->size(), panel->size() + QSize(0, 6));
-        QCOMPARE(bar->width(), tools->width());
-        QCOMPARE(bar->findChild<QWidget *>("toast")->size(), QSize(tools->width(), 60));
+        // At least as wide as the number and the stop button side by side.
+        const int buttons = 278 + 6 + 202;
+        QCOMPARE(bar->width(), qMax(tools->width(), buttons));
+        QCOMPARE(bar->findChild<QWidget *>("toast")->size(), QSize(bar->width(), 60));
 
         // The same list again changes nothing and reports a trigger once.
         const QSize size = bar->size();
@@ -157,6 +159,43 @@ private slots:
         QCOMPARE(down->state(), QAbstractAnimation::Running);
         QTRY_COMPARE_WITH_TIMEOUT(panel->pos(), QPoint(0, 6), 10000);
         QTRY_VERIFY(!desktopBarAnimating(&bar));
+    }
+
+    void downPlacesWhereTheDesktopComposes_data()
+    {
+        QTest::addColumn<int>("composing");
+        QTest::newRow("compositing desktop") << 1;
+        QTest::newRow("no compositor") << 0;
+    }
+
+    // Up, the bar keeps the places of its parts when down only where see-through places can take
+    // the mouse (elsewhere they would show black); a press there puts the tool part down at once.
+    void downPlacesWhereTheDesktopComposes()
+    {
+        QFETCH(int, composing);
+        KivoScopedTimeScale fast(0.02);
+        KivoUtilsTesting::forceComposition(composing);
+        KivoToolElementList list("room_central_tool");
+        KivoDesktopToolBar bar;
+        bar.setAttribute(Qt::WA_DeleteOnClose, false);
+        bar.setToolElements(&list);
+        bar.setMeetingNumber(QStringLiteral("123456789"));
+        bar.showOnScreen();
+        QWidget *panel = desktopBarPanel(&bar);
+        auto *number = bar.findChild<KivoToolButton *>("meetingId");
+        const QPoint down = number->mapTo(&bar, number->rect().center());
+        QVERIFY(bar.mask().contains(down));
+        QTRY_COMPARE_WITH_TIMEOUT(panel->pos(), QPoint(0, -62), 10000);
+        QCOMPARE(bar.mask().contains(down), composing == 1);
+        QVERIFY(bar.mask().contains(number->mapTo(&bar, number->rect().center())));
+        if (!composing)
+            return;
+
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(bar.windowHandle(), Qt::LeftButton, Qt::NoModifier, down);
+        QCOMPARE(panel->pos(), QPoint(0, 6));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("123456789"));
+        QVERIFY(!desktopBarAnimating(&bar));
     }
 
     void meetingNumber_data()

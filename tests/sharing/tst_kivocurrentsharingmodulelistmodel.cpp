@@ -2,6 +2,7 @@
 // colour, media files replaced as a group, the local user's own media file, the item roles,
 // the log lines of changes and the shortening of file names.
 
+#include "app/kivouitexts.h"
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoutils/kivothemer.h"
@@ -74,6 +75,7 @@ private:
 private slots:
     void initTestCase()
     {
+        initUiTexts();
         kivoSetTimeScale(0.01);
         QVERIFY(KivoTestRoom::enter(QStringLiteral("me"), QStringLiteral("Me"), KivoUserRoleHost));
     }
@@ -275,6 +277,36 @@ private slots:
     }
 
     // Last: the room service ends here.
+    void showsABlankWhiteboardByName_data()
+    {
+        QTest::addColumn<QVariantMap>("content"); // content groups of a courseware
+        QTest::addColumn<QString>("shown");
+        const QVariantMap board{{QStringLiteral("whiteboard_metadata"), QVariantMap{{QStringLiteral("canvas_name"), "c"}}}};
+        QVariantMap document = board;
+        document.insert(QStringLiteral("file_metadata"), QVariantMap{{QStringLiteral("file_id"), "f"}});
+        QTest::newRow("blank whiteboard") << board << QStringLiteral("%1 3").arg(kText_whiteboard_name);
+        QTest::newRow("document with its canvas") << document << QStringLiteral("3");
+        QTest::newRow("without content") << QVariantMap() << QStringLiteral("3");
+    }
+
+    // A blank whiteboard's title is its number only: lists, tips and questions name it.
+    void showsABlankWhiteboardByName()
+    {
+        QFETCH(QVariantMap, content);
+        QFETCH(QString, shown);
+        SharingModuleModel module = listedModule(7, 1, kKivoSharingModuleTypeCourseware,
+                                                 kKivoSharingModuleSubTypeCourseware, QStringLiteral("3"));
+        module->setParseContentParamsFunc([content](const QString &, QMap<QString, QVariantMap> &groups) {
+            for (auto it = content.cbegin(); it != content.cend(); ++it)
+                groups.insert(it.key(), it.value().toMap());
+        });
+        QCOMPARE(sharingModuleShownTitle(module), shown);
+        KivoCurrentSharingModuleListModel model;
+        QVERIFY(model.appendSharingModule(module));
+        QCOMPARE(model.index(0, 0).data(Qt::ToolTipRole).toString(), shown);
+        QCOMPARE(sharingModuleShownTitle(SharingModuleModel()), QString());
+    }
+
     void withoutRoomServiceNoIdIsFound()
     {
         m_model->appendSharingModule(mediaFile(1, 5, QStringLiteral("me")));

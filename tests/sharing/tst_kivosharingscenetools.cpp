@@ -489,8 +489,9 @@ private slots:
         quint64 id = 0;
         QString title;
         if (kind < 2) {
-            title = kind == 0 ? "Deck" : "Board";
-            id = addCurrentCourseware(kind == 0, title);
+            id = addCurrentCourseware(kind == 0, kind == 0 ? "Deck" : "Board");
+            // a blank whiteboard is asked about by name
+            title = kind == 0 ? QStringLiteral("Deck") : QStringLiteral("%1 Board").arg(kText_whiteboard_name);
         } else {
             title = "clip.mp4";
             id = addVideoModule(2, "u2", title);

@@ -55,6 +55,8 @@ public:
 
     int blurRadius(int radius) override { return forcedBlur >= 0 ? forcedBlur : radius; }
 
+    bool compositionEnabled(bool detected) override { return forcedComposition >= 0 ? forcedComposition > 0 : detected; }
+
     QLocale systemLocale() override { return localeSet ? locale : KivoUtilsInterceptor::systemLocale(); }
 
     bool answerFolderDialog(QWidget *, const QString &, const QString &, QString *folder) override
@@ -79,6 +81,7 @@ public:
     QQueue<int> answers;
     QList<KivoNoticeRecord> notices;
     int forcedBlur = -1;
+    int forcedComposition = -1;
     QHash<QString, QString> toolFiles;
     QSet<QString> missingTables;
     QSet<QString> missingStyleSheets;
@@ -110,6 +113,7 @@ void KivoUtilsTesting::reset()
     face.answers.clear();
     face.notices.clear();
     face.forcedBlur = -1;
+    face.forcedComposition = -1;
     face.toolFiles.clear();
     face.missingTables.clear();
     face.missingStyleSheets.clear();
@@ -273,6 +277,11 @@ void KivoUtilsTesting::changeThemeItems(const QVariantMap &items, bool iconColor
 void KivoUtilsTesting::forceBlurRadius(int radius)
 {
     state().forcedBlur = radius;
+}
+
+void KivoUtilsTesting::forceComposition(int composing)
+{
+    state().forcedComposition = composing;
 }
 
 void KivoUtilsTesting::setToolConfigurationFile(const QString &configName, const QString &file)

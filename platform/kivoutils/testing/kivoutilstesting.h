@@ -60,6 +60,9 @@ public:
 
     // KivoWindowShadowEffect::toLimitedBlurRadius answers this radius (-1: the real answer).
     static void forceBlurRadius(int radius);
+    // KivoWindowShadowEffect::isCompositionEnabled answers whether the desktop shows translucent
+    // windows: 1 yes, 0 no (-1: the real answer).
+    static void forceComposition(int composing);
 
     // Tool element configurations read from a file instead of the library's resources.
     static void setToolConfigurationFile(const QString &configName, const QString &file);

@@ -371,6 +371,59 @@ private slots:
         QVERIFY(textLeft + shownWidth <= button.width() || iconSide == Qt::AlignRight);
     }
 
+    void leftTextBeginsAtTheOffset_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("leftMargin");
+        QTest::addColumn<int>("textLeft"); // -1: as far right as the icon leaves room for
+        QTest::newRow("at the offset") << 81 << 0 << 81;
+        QTest::newRow("never inside the margin") << 6 << 12 << 12;
+        QTest::newRow("the icon stays inside") << 240 << 0 << -1;
+    }
+
+    // Text on the left with the icon after it: the offset places both, the text beginning there
+    // (the strip's mode button, the meeting number of the desktop tool bar).
+    void leftTextBeginsAtTheOffset()
+    {
+        QFETCH(int, offset);
+        QFETCH(int, leftMargin);
+        QFETCH(int, textLeft);
+        KivoToolButton button(QStringLiteral("conferenceid_copy_icon"));
+        button.setText(QStringLiteral("Expand all"));
+        button.setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        button.setIconAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        button.setIconTextSpacing(6);
+        button.setButtonContentsMargins(leftMargin, 0, 0, 0);
+        button.setFixedSize(256, 24);
+        button.setIconHorizontalOffset(offset);
+        const QRect text = button.textRect();
+        const QRect icon = button.iconRect();
+        QCOMPARE(button.shownText(), button.text());
+        QCOMPARE(icon.left(), text.right() + 1 + 6);
+        QVERIFY(button.rect().contains(icon));
+        QCOMPARE(text.left(), textLeft >= 0 ? textLeft : button.width() - icon.width() - 6 - text.width());
+
+        // Elsewhere the offset moves the icon alone.
+        button.setTextAlignment(Qt::AlignCenter);
+        const QRect centred = button.textRect();
+        QCOMPARE(button.iconRect().left(), centred.right() + 1 + 6 + offset);
+    }
+
+    // A checkable button's style sheet background follows its checked state.
+    void checkedStateReachesTheStyleSheet()
+    {
+        QWidget window;
+        window.setStyleSheet(QStringLiteral("KivoToolButton { background: #00ff00; }"
+                                            "KivoToolButton:checked { background: #ff0000; }"));
+        auto *button = new KivoToolButton(QString(), &window);
+        button->setCheckable(true);
+        button->setFixedSize(40, 20);
+        window.show();
+        QCOMPARE(button->grab().toImage().pixelColor(20, 10), QColor(QStringLiteral("#00ff00")));
+        button->setChecked(true);
+        QCOMPARE(button->grab().toImage().pixelColor(20, 10), QColor(QStringLiteral("#ff0000")));
+    }
+
     // A width that is a floor: a longer text widens the button and is shown whole; a shorter
     // one keeps the given width.
     void fixedWidthAtLeastShowsTheWholeText()
