@@ -68,9 +68,10 @@ namespace {
 void fitSwitchText(KivoToolButton *button)
 {
     constexpr int kWidth = 100;
-    constexpr int kMaxWidth = 112;
+    // the device panel (240) less the settings button (100) and the gap between them (8)
+    constexpr int kMaxWidth = 240 - 100 - 8;
     button->ensurePolished();
-    const int need = button->fontMetrics().horizontalAdvance(button->text()) + 12;
+    const int need = qMax(button->sizeHint().width(), button->fontMetrics().horizontalAdvance(button->text()) + 12);
     button->setFixedWidth(qBound(kWidth, need, kMaxWidth));
     button->setToolTip(button->shownText() == button->text() ? QString() : button->text());
 }

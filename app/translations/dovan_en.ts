@@ -1125,11 +1125,11 @@
     </message>
     <message>
         <source>back_password_email_p</source>
-        <translation>Reset with email instead</translation>
+        <translation>Use email</translation>
     </message>
     <message>
         <source>back_password_phone_p</source>
-        <translation>Reset with phone number instead</translation>
+        <translation>Use phone</translation>
     </message>
     <message>
         <source>login_invalid_alert_title</source>
@@ -1445,7 +1445,7 @@
     </message>
     <message>
         <source>pay_agree</source>
-        <translation>I agree to the purchase terms</translation>
+        <translation>I agree to the</translation>
     </message>
     <message>
         <source>pay_confirm</source>
