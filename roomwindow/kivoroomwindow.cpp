@@ -1234,7 +1234,9 @@ QWidget *KivoRoomWindowPrivate::buildDeviceConsole(QWidget *parent, bool microph
         rowLayout->addStretch();
         auto *agc = new QCheckBox(kText_microphone_autovolume, row);
         agc->setObjectName(QStringLiteral("menu_combox_mic_agc"));
-        agc->setFixedHeight(16);
+        // a line of its font, or the descenders of its text are cut off
+        agc->ensurePolished();
+        agc->setFixedHeight(qMax(16, agc->fontMetrics().height()));
         QObject::connect(agc, &QCheckBox::clicked, window, &KivoRoomWindow::onAutoMicVolumnCheckBoxClicked);
         rowLayout->addWidget(agc);
         column->addWidget(row);

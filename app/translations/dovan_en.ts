@@ -5829,7 +5829,7 @@
     </message>
     <message>
         <source>microphone_autovolume</source>
-        <translation>Adjust automatically</translation>
+        <translation>Auto-adjust</translation>
     </message>
     <message>
         <source>speaker_test</source>
