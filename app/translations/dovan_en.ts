@@ -1557,7 +1557,7 @@
     </message>
     <message>
         <source>company_more_version</source>
-        <translation>More editions</translation>
+        <translation>Compare</translation>
     </message>
     <message>
         <source>company_personal_to_enterprise_p</source>
