@@ -25,6 +25,7 @@
 #include "settings/kivosettingsmodel.h"
 
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -38,6 +39,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -124,6 +127,14 @@ Widget *withRole(Widget *widget, const char *role)
     return widget;
 }
 
+// A one-line label at least as wide as its letters' ink, which may reach past the text's advance.
+void keepInkWidth(QLabel *label)
+{
+    const QMargins margins = label->contentsMargins();
+    const int ink = int(std::ceil(QFontMetricsF(label->font()).tightBoundingRect(label->text()).right()));
+    label->setMinimumWidth(qMax(label->sizeHint().width(), ink + margins.left() + margins.right() + 2 * label->margin()));
+}
+
 // The network-error pages: a picture, a line of text and a retry button.
 QWidget *errorPage(QWidget *parent, int top, const QString &tipName, const QString &tip, const QString &retryName,
                    KivoToolButton **retry)
@@ -133,11 +144,15 @@ QWidget *errorPage(QWidget *parent, int top, const QString &tipName, const QStri
     QLabel *picture = iconLabel(kKivoIconRoomlistNetbroken, page);
     picture->setFixedHeight(180);
     layout->addWidget(picture);
-    layout->addSpacing(16);
+    // A line of 15 pixels, or the font's line where that is higher (its descenders would be cut
+    // off), taken from the gaps around it so that the line stays where it was.
     QLabel *text = label(tipName, tip, page, Qt::AlignCenter);
-    text->setFixedHeight(15);
+    text->ensurePolished();
+    const int grown = qMax(0, text->fontMetrics().height() - 15);
+    text->setFixedHeight(15 + grown);
+    layout->addSpacing(16 - grown / 2);
     layout->addWidget(text);
-    layout->addSpacing(16);
+    layout->addSpacing(16 - (grown - grown / 2));
     auto *row = new QWidget(page);
     row->setFixedHeight(15);
     QHBoxLayout *rowLayout = hbox(row);
@@ -485,12 +500,13 @@ void KivoPayWindowPrivate::initProductSubPage()
     rightPart->setFixedWidth(rightLayout->sizeHint().width());
     leftPart->setFixedWidth(bottom->width() - rightPart->width());
     // (a few pixels spare: widths measured at a fractional scale of the screen may round up)
+    keepInkWidth(agree);
     const int over = protocolLayout->sizeHint().width() - leftPart->width() + 4;
     if (over > 4) {
         agree->setToolTip(agree->text());
         const int room = qMax(0, agree->sizeHint().width() - over);
         agree->setText(agree->fontMetrics().elidedText(agree->text(), Qt::ElideRight, room));
-        agree->setMinimumWidth(agree->sizeHint().width());
+        keepInkWidth(agree);
     }
     bottomLayout->addWidget(leftPart);
     bottomLayout->addStretch();
@@ -525,12 +541,17 @@ void KivoPayWindowPrivate::initTradeFlowPage()
     tips->setFixedSize(520, 84);
     QVBoxLayout *tipsLayout = vbox(tips, 16, 14, 64, 14);
     QLabel *tipTitle = label(QStringLiteral("trade_flow_tip_title"), kText_trade_flow_tip_title, tips, Qt::AlignLeft);
+    tipTitle->ensurePolished();
     QFont font = tipTitle->font();
     font.setWeight(75);
     tipTitle->setFont(font);
-    tipTitle->setFixedHeight(14);
+    // 14 pixels, or the bold line where that is higher (its letters would be cut off at the top
+    // and bottom), the growth taken from the margin above and the gap below.
+    const int grown = qMax(0, QFontMetrics(font).height() - 14);
+    tipTitle->setFixedHeight(14 + grown);
+    tipsLayout->setContentsMargins(16, 14 - qMin(14, grown / 2), 64, 14);
     tipsLayout->addWidget(tipTitle);
-    tipsLayout->addSpacing(10);
+    tipsLayout->addSpacing(qMax(0, 10 - (grown - grown / 2)));
     tipsLayout->addWidget(label(QStringLiteral("trade_flow_tips"), kText_trade_flow_tips_p, tips, Qt::AlignLeft));
     layout->addWidget(tips);
     layout->addSpacing(8);

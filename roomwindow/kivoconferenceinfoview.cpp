@@ -85,6 +85,10 @@ KivoConferenceInfoView::KivoConferenceInfoView(QWidget *parent)
     auto *shadow = KivoWindowShadowEffect::decorate(this, KivoWindowShadowEffect::toLimitedBlurRadius(5, true), nullptr);
     shadow->setBackgroundColor(QColor(QStringLiteral("#26292b")));
     shadow->setShadowColor(Qt::black);
+
+    // The caption as high as its lines need in the pop-up's font, where a language wraps it.
+    linkCaption->ensurePolished();
+    linkCaption->setFixedHeight(qMax(35, linkCaption->heightForWidth(linkCaption->width())));
 }
 
 KivoConferenceInfoView::~KivoConferenceInfoView() = default;

@@ -209,9 +209,9 @@ void KivoRoomInviteWindow::setContent(QVariantMap content)
     const QString link = text(content, "invite_url");
     m_link->setToolTip(link);
     const QFontMetrics linkFont(m_link->font());
-    m_link->setText(linkFont.horizontalAdvance(link) > m_link->width()
-                        ? linkFont.elidedText(link, Qt::ElideMiddle, m_link->width())
-                        : link);
+    // (a few pixels kept for the last letter's edge, which may reach past its advance)
+    const int room = m_link->width() - 3;
+    m_link->setText(linkFont.horizontalAdvance(link) > room ? linkFont.elidedText(link, Qt::ElideMiddle, room) : link);
 }
 
 QVariantMap KivoRoomInviteWindow::content() const

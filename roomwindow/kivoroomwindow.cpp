@@ -68,9 +68,10 @@ namespace {
 void fitSwitchText(KivoToolButton *button)
 {
     constexpr int kWidth = 100;
-    constexpr int kMaxWidth = 112;
+    // the device panel (240) less the settings button (100) and the gap between them (8)
+    constexpr int kMaxWidth = 240 - 100 - 8;
     button->ensurePolished();
-    const int need = button->fontMetrics().horizontalAdvance(button->text()) + 12;
+    const int need = qMax(button->sizeHint().width(), button->fontMetrics().horizontalAdvance(button->text()) + 12);
     button->setFixedWidth(qBound(kWidth, need, kMaxWidth));
     button->setToolTip(button->shownText() == button->text() ? QString() : button->text());
 }
@@ -1233,7 +1234,9 @@ QWidget *KivoRoomWindowPrivate::buildDeviceConsole(QWidget *parent, bool microph
         rowLayout->addStretch();
         auto *agc = new QCheckBox(kText_microphone_autovolume, row);
         agc->setObjectName(QStringLiteral("menu_combox_mic_agc"));
-        agc->setFixedHeight(16);
+        // a line of its font, or the descenders of its text are cut off
+        agc->ensurePolished();
+        agc->setFixedHeight(qMax(16, agc->fontMetrics().height()));
         QObject::connect(agc, &QCheckBox::clicked, window, &KivoRoomWindow::onAutoMicVolumnCheckBoxClicked);
         rowLayout->addWidget(agc);
         column->addWidget(row);

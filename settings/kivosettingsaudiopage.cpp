@@ -88,10 +88,10 @@ void KivoSettingsAudioPage::setupUi()
     m_microphoneVolumeLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_agcCheck = new QCheckBox(content);
     m_agcCheck->setObjectName(QStringLiteral("microphone_agc"));
-    m_agcCheck->setFixedHeight(16);
+    fitCheckBoxHeight(m_agcCheck);
     m_autoMutedCheck = new QCheckBox(content);
     m_autoMutedCheck->setObjectName(QStringLiteral("microphone_muted_on_join"));
-    m_autoMutedCheck->setFixedHeight(16);
+    fitCheckBoxHeight(m_autoMutedCheck);
 
     QFormLayout *microphoneForm = createForm();
     microphoneForm->addRow(m_microphoneLabel, m_microphone.combo);

@@ -84,11 +84,11 @@ void KivoSettingsCameraPage::setupUi()
     auto *options = new QWidget(content);
     m_flipCheck = new QCheckBox(options);
     m_flipCheck->setObjectName(QStringLiteral("camera_flip"));
-    m_flipCheck->setFixedHeight(16);
+    fitCheckBoxHeight(m_flipCheck);
     auto *fillRow = new QWidget(options);
     m_fillModeCheck = new QCheckBox(fillRow);
     m_fillModeCheck->setObjectName(QStringLiteral("camera_fill_mode"));
-    m_fillModeCheck->setFixedHeight(16);
+    fitCheckBoxHeight(m_fillModeCheck);
     KivoToolButton *tips = createTipsButton(fillRow, QStringLiteral("fill_mode"), kText_video_fill_description,
                                             TipsPlacementTop, kTipsPopupSize);
     auto *fillLayout = new QHBoxLayout(fillRow);
@@ -100,7 +100,7 @@ void KivoSettingsCameraPage::setupUi()
     fillLayout->addStretch();
     m_disableCameraCheck = new QCheckBox(options);
     m_disableCameraCheck->setObjectName(QStringLiteral("camera_off_on_join"));
-    m_disableCameraCheck->setFixedHeight(16);
+    fitCheckBoxHeight(m_disableCameraCheck);
     auto *optionsLayout = new QVBoxLayout(options);
     optionsLayout->setSpacing(0);
     optionsLayout->setContentsMargins(0, 0, 0, 0);

@@ -88,6 +88,12 @@ QLabel *KivoSettingsPage::createFormLabel(QWidget *parent)
     return label;
 }
 
+void KivoSettingsPage::fitCheckBoxHeight(QCheckBox *box)
+{
+    box->ensurePolished();
+    box->setFixedHeight(qMax(16, box->fontMetrics().height()));
+}
+
 QComboBox *KivoSettingsPage::createCombo(QWidget *parent, const QSize &size)
 {
     auto *combo = new QComboBox(parent);

@@ -68,6 +68,9 @@ protected:
     // Sets the text of a form's name that has at most `maxWidth` beside its field: the name
     // keeps one line while it fits and wraps onto more lines otherwise.
     static void setFormName(QLabel *label, const QString &text, int maxWidth);
+    // Makes a check box 16 pixels high, or a line of its font where that is higher (the letters'
+    // descenders would be cut off).
+    static void fitCheckBoxHeight(QCheckBox *box);
     // A combo of that fixed size with a list view as its pop-up.
     static QComboBox *createCombo(QWidget *parent, const QSize &size);
     // A form of the pages' metrics: no margins, spacings 18 and 14, left and vertically centred.

@@ -97,7 +97,7 @@ void KivoSettingsRecordPage::setupUi()
     buttonLayout->addStretch();
     m_openFolderCheck = new QCheckBox(content);
     m_openFolderCheck->setObjectName(QStringLiteral("record_open_folder"));
-    m_openFolderCheck->setFixedHeight(16);
+    fitCheckBoxHeight(m_openFolderCheck);
     QFormLayout *secondForm = createForm();
     secondForm->addRow(buttonHolder);
     secondForm->addRow(m_openFolderCheck);

@@ -1125,11 +1125,11 @@
     </message>
     <message>
         <source>back_password_email_p</source>
-        <translation>Reset with email instead</translation>
+        <translation>Use email</translation>
     </message>
     <message>
         <source>back_password_phone_p</source>
-        <translation>Reset with phone number instead</translation>
+        <translation>Use phone</translation>
     </message>
     <message>
         <source>login_invalid_alert_title</source>
@@ -1445,7 +1445,7 @@
     </message>
     <message>
         <source>pay_agree</source>
-        <translation>I agree to the purchase terms</translation>
+        <translation>I agree to the</translation>
     </message>
     <message>
         <source>pay_confirm</source>
@@ -1557,7 +1557,7 @@
     </message>
     <message>
         <source>company_more_version</source>
-        <translation>More editions</translation>
+        <translation>Compare</translation>
     </message>
     <message>
         <source>company_personal_to_enterprise_p</source>
@@ -5829,7 +5829,7 @@
     </message>
     <message>
         <source>microphone_autovolume</source>
-        <translation>Adjust automatically</translation>
+        <translation>Auto-adjust</translation>
     </message>
     <message>
         <source>speaker_test</source>

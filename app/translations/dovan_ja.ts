@@ -1125,11 +1125,11 @@
     </message>
     <message>
         <source>back_password_email_p</source>
-        <translation>メールでリセットする</translation>
+        <translation>メールで</translation>
     </message>
     <message>
         <source>back_password_phone_p</source>
-        <translation>電話番号でリセットする</translation>
+        <translation>電話番号で</translation>
     </message>
     <message>
         <source>login_invalid_alert_title</source>
@@ -1345,7 +1345,7 @@
     </message>
     <message>
         <source>iap_purchase_instructions_title</source>
-        <translation>購入に関する注意事項</translation>
+        <translation>購入時の注意</translation>
     </message>
     <message>
         <source>iap_purchase_success</source>
@@ -1445,7 +1445,7 @@
     </message>
     <message>
         <source>pay_agree</source>
-        <translation>購入規約に同意します</translation>
+        <translation>次に同意します：</translation>
     </message>
     <message>
         <source>pay_confirm</source>
@@ -2513,7 +2513,7 @@
     </message>
     <message>
         <source>conference_detail_operate_weekly</source>
-        <translation>これは毎週の会議です。どの回を変更しますか？</translation>
+        <translation>毎週の会議です。どの回を変更しますか？</translation>
     </message>
     <message>
         <source>conference_detail_pwd_description_p</source>
@@ -3629,7 +3629,7 @@
     </message>
     <message>
         <source>control_all_mic_on</source>
-        <translation>全員のミュートを解除</translation>
+        <translation>ミュート全解除</translation>
     </message>
     <message>
         <source>control_allow_on_camera</source>

@@ -1129,7 +1129,7 @@
     </message>
     <message>
         <source>back_password_phone_p</source>
-        <translation>휴대폰 번호로 재설정하기</translation>
+        <translation>휴대폰 번호로</translation>
     </message>
     <message>
         <source>login_invalid_alert_title</source>

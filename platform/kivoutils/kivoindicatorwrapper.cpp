@@ -44,12 +44,17 @@ KivoNoticeRecord record(QObject *target, const QString &kind, const QString &tex
     return r;
 }
 
-void dismissWhere(const std::function<bool(KivoNoticeOverlay *)> &pred)
+// fade false: the notice goes at once (one replaced by a new notice in its place would otherwise
+// fade out under the new one, their texts drawn over each other).
+void dismissWhere(const std::function<bool(KivoNoticeOverlay *)> &pred, bool fade = true)
 {
     const QList<KivoNoticeOverlay *> list = KivoNoticeOverlay::overlays();
     for (KivoNoticeOverlay *o : list) {
-        if (pred(o))
+        if (pred(o)) {
             o->dismiss();
+            if (!fade)
+                o->hide();
+        }
     }
 }
 
@@ -62,11 +67,13 @@ void showHud(QObject *target, KivoNoticeOverlay::Kind kind, const QString &kindN
         return;
     // one timed HUD of a kind per target: a new one replaces the old one
     if (kind != KivoNoticeOverlay::ProgressHUD) {
-        dismissWhere([&](KivoNoticeOverlay *o) { return o->target() == target && o->kind() == kind; });
+        dismissWhere([&](KivoNoticeOverlay *o) { return o->target() == target && o->kind() == kind; }, false);
     } else {
-        dismissWhere([&](KivoNoticeOverlay *o) {
-            return o->kind() == kind && (id.isEmpty() ? o->target() == target : o->id() == id);
-        });
+        dismissWhere(
+            [&](KivoNoticeOverlay *o) {
+                return o->kind() == kind && (id.isEmpty() ? o->target() == target : o->id() == id);
+            },
+            false);
     }
     new KivoNoticeOverlay(host, target, kind, text, type, duration, offset + shift, id);
 }

@@ -50,14 +50,23 @@ KivoNoticeOverlay::KivoNoticeOverlay(QWidget *host, QObject *target, Kind kind, 
     }
     m_label = new QLabel(text, this);
     m_label->setTextFormat(Qt::PlainText);
-    const int maxWidth = host ? qMax(120, host->width() - 40) : 420;
-    m_label->setMaximumWidth(maxWidth);
-    // short texts stay on one line; long ones wrap at the host's width
-    m_label->setWordWrap(m_label->fontMetrics().horizontalAdvance(text) > maxWidth);
     QColor fg = Qt::white;
     if (kind == TopTip)
         fg = QColor(0x1F, 0x27, 0x33);
     m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; background: transparent;").arg(fg.name()));
+    // measured in the sheet's font, the one the text is drawn in
+    m_label->ensurePolished();
+    const int maxWidth = host ? qMax(120, host->width() - 40) : 420;
+    // Short texts stay on one line, whole (a pixel to spare for the last letter's edge); long
+    // ones wrap at the host's width with every line's height kept.
+    const int need = m_label->fontMetrics().horizontalAdvance(text) + 1;
+    if (need > maxWidth) {
+        m_label->setWordWrap(true);
+        m_label->setFixedWidth(maxWidth);
+        m_label->setFixedHeight(m_label->heightForWidth(maxWidth));
+    } else {
+        m_label->setFixedWidth(need);
+    }
     layout->addWidget(m_label);
     adjustSize();
 
@@ -123,6 +132,13 @@ void KivoNoticeOverlay::dismiss()
         return;
     m_dismissing = true;
     allOverlays().removeAll(this);
+    // the progress notices under this one move up into its place
+    if (m_kind == ProgressHUD) {
+        for (KivoNoticeOverlay *o : allOverlays()) {
+            if (o->m_host == m_host && o->m_kind == ProgressHUD)
+                o->place();
+        }
+    }
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect());
     auto *anim = new QPropertyAnimation(effect, "opacity", this);
     anim->setDuration(kivoScaledMs(kFadeMs));
@@ -147,6 +163,16 @@ void KivoNoticeOverlay::place()
     int y = (r.height() - height()) / 2;
     if (m_kind == TopTip || m_kind == TopTextHUD)
         y = 0;
+    // Progress notices of one host stand in a column, the later ones under the earlier ones,
+    // rather than over each other.
+    if (m_kind == ProgressHUD) {
+        for (const KivoNoticeOverlay *o : allOverlays()) {
+            if (o == this)
+                break;
+            if (o->m_host == m_host && o->m_kind == ProgressHUD)
+                y += o->height() + 8;
+        }
+    }
     x += m_offset.x();
     y += m_offset.y();
     // The host clips its children: a notice pushed past an edge stays whole inside it.

@@ -12,6 +12,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
+#include <QFontMetricsF>
+
+#include <cmath>
 
 KIVO_UTILS_BEGIN_NAMESPACE
 
@@ -350,6 +353,18 @@ QString KivoToolButton::shownText() const
     return computeLayout().shown;
 }
 
+namespace {
+// The room a one-line text takes: its advance, or where its letters' ink ends when that lies
+// further (the overhang of the last letter, wider in some faces and weights).
+int textRoom(const QFont &font, const QString &text)
+{
+    const QFontMetrics fm(font);
+    const int advance = fm.horizontalAdvance(text);
+    const int ink = int(std::ceil(QFontMetricsF(font).tightBoundingRect(text).right()));
+    return qMax(advance, ink);
+}
+} // namespace
+
 KivoToolButton::Layout KivoToolButton::computeLayout() const
 {
     Layout l;
@@ -357,7 +372,7 @@ KivoToolButton::Layout KivoToolButton::computeLayout() const
     const QSize is = effectiveIconSize();
     const QString t = text();
     const QFontMetrics fm(font());
-    const QSize ts = t.isEmpty() ? QSize(0, 0) : QSize(fm.horizontalAdvance(t), fm.height());
+    const QSize ts = t.isEmpty() ? QSize(0, 0) : QSize(textRoom(font(), t), fm.height());
     const bool hasIcon = !m_iconName.isEmpty();
     const bool hasText = !t.isEmpty();
     QSize arrowSize;
@@ -480,7 +495,7 @@ void KivoToolButton::paintEvent(QPaintEvent *)
             p.setFont(font());
             const Qt::Alignment vAlign = Qt::AlignVCenter;
             Qt::Alignment hAlign = Qt::AlignHCenter;
-            if (l.text.width() < width() && !(m_iconAlignment & (Qt::AlignTop | Qt::AlignBottom)))
+            if (l.text.width() <= width() && !(m_iconAlignment & (Qt::AlignTop | Qt::AlignBottom)))
                 hAlign = Qt::AlignLeft;
             p.drawText(l.text.adjusted(0, 0, qMax(0, width() - l.text.right()), 0), int(hAlign | vAlign), l.shown);
         }
@@ -520,7 +535,7 @@ QSize KivoToolButton::sizeHint() const
     const QSize is = effectiveIconSize();
     const QString t = text();
     const QFontMetrics fm(font());
-    const QSize ts = t.isEmpty() ? QSize(0, 0) : QSize(fm.horizontalAdvance(t), fm.height());
+    const QSize ts = t.isEmpty() ? QSize(0, 0) : QSize(textRoom(font(), t), fm.height());
     const bool both = !m_iconName.isEmpty() && !t.isEmpty();
     QSize s;
     if (both && (m_iconAlignment & (Qt::AlignTop | Qt::AlignBottom)))

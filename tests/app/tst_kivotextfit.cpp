@@ -208,6 +208,10 @@ private:
     {
         KivoTextFit::settle(window);
         report(KivoTextFit::problems(window, name, language, kElidedOnPurpose));
+        // RILO_TEXTFIT_SHOTS=<folder> keeps a picture of every window state checked, to look at.
+        const QString shots = qEnvironmentVariable("RILO_TEXTFIT_SHOTS");
+        if (!shots.isEmpty())
+            window->grab().save(QStringLiteral("%1/%2 %3.png").arg(shots, name, language));
         // The Chinese interfaces show no English beyond names and texts that every language shares.
         if (!language.startsWith(QLatin1String("zh")))
             return;

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <cmath>
+
 class TestKivoToolButton : public QObject
 {
     Q_OBJECT
@@ -355,7 +357,10 @@ private slots:
         button.setTextAlignment(Qt::Alignment(textAlignment));
         button.setIconTextSpacing(6);
         button.setButtonContentsMargins(margins.x(), margins.y(), margins.width(), margins.height());
-        const int textWidth = button.fontMetrics().horizontalAdvance(button.text());
+        // The text's room: its advance, or where its letters' ink ends when that lies further.
+        const int textWidth
+            = qMax(button.fontMetrics().horizontalAdvance(button.text()),
+                   int(std::ceil(QFontMetricsF(button.font()).tightBoundingRect(button.text()).right())));
         const int block = button.effectiveIconSize().width() + 6 + textWidth;
         button.setFixedSize(block + spare, 24);
         const QRect icon = button.iconRect();
