@@ -96,3 +96,10 @@ target_link_libraries(tst_rilobackendoutlet PRIVATE riloserver)
 if(RILO_SANITIZE)
   set_tests_properties(tst_kivomediaroad tst_kivotwoclientsroad PROPERTIES TIMEOUT 3600)
 endif()
+# Several servers on one PostgreSQL store and one server on several Janus instances, in a
+# private network namespace the test makes.
+target_link_libraries(tst_riloservercluster PRIVATE riloserver)
+add_dependencies(tst_riloservercluster rilo-server)
+target_compile_definitions(tst_riloservercluster PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>"
+  RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+set_tests_properties(tst_riloservercluster PROPERTIES LABELS net)
