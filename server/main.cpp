@@ -1,7 +1,8 @@
 // rilo-server: the Rilo backend served to many clients over WebSockets.
 #include "server/rilobackendservice.h"
 #include "server/rilodocumentservice.h"
-#include "server/rilojanusrooms.h"
+#include "server/rilojanuspool.h"
+#include "server/rilopushrelay.h"
 #include "server/rilorequestrouter.h"
 #include "server/riloserver.h"
 #include "server/riloroomowners.h"
@@ -39,8 +40,12 @@ int main(int argc, char *argv[])
     }
     RiloServer server(config);
     RiloBackendService backend(&server);
-    // The media rooms of running meetings; without Janus meetings run without media.
-    RiloJanusRooms janusRooms(config.janus);
+    // The media rooms of running meetings, on the Janus instances listed; without Janus meetings
+    // run without media.
+    RiloJanusPool janusRooms(config.janusInstances());
+    // Servers that share a PostgreSQL store tell each other what concerns members elsewhere.
+    RiloPushRelay relay;
+    backend.setRelay(&relay);
     // Running meetings are kept in the store as they change, and taken up again at start (the
     // store outlives the room service).
     RiloRoomStore roomStore;
@@ -71,6 +76,7 @@ int main(int argc, char *argv[])
         || !documents.open(config.store, &error))
         return failed();
     owners.start();
+    relay.open(config.database);
     // Before the server listens: a client that comes back at once finds its meeting.
     rooms.restoreRooms();
     if (!server.start(&error))
@@ -82,6 +88,7 @@ int main(int argc, char *argv[])
         // What was changed in this pass is written and told before the connections close.
         rooms.writeChanges();
         server.stop();
+        relay.close();
         documents.close();
         backend.close();
         app.quit();
@@ -91,6 +98,7 @@ int main(int argc, char *argv[])
     const int code = app.exec();
     rooms.writeChanges();
     server.stop();
+    relay.close();
     documents.close();
     backend.close();
     KIVO_LOG("RiloServer", "[%s][%s] ended");

@@ -11,6 +11,7 @@
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
+#include "server/rilopushrelay.h"
 #include "server/riloserver.h"
 #include "server/riloserverconnection.h"
 
@@ -26,6 +27,9 @@ namespace {
 const char kModule[] = "RiloServer";
 // The library's error notice of a session that a sign-in on another computer ended.
 constexpr int kSignedInElsewhere = 20;
+// What servers sharing a store tell each other.
+const char kRelayMeetingChanged[] = "meeting_changed";
+const char kRelaySignIn[] = "sign_in";
 
 bool isMeetingCall(const QString &call)
 {
@@ -138,6 +142,15 @@ void RiloBackendService::close()
             c->context->setOutlet({});
     }
     kivo_appdc_uninit();
+}
+
+void RiloBackendService::setRelay(RiloPushRelay *relay)
+{
+    m_relay = relay;
+    if (!relay)
+        return;
+    relay->serve(QLatin1String(kRelayMeetingChanged), [this](const QJsonObject &notice) { heardMeetingChanged(notice); });
+    relay->serve(QLatin1String(kRelaySignIn), [this](const QJsonObject &notice) { heardSignIn(notice); });
 }
 
 void RiloBackendService::prepareContext(RiloServerConnection *c)
@@ -328,23 +341,49 @@ void RiloBackendService::syncSession(RiloServerConnection *c)
 void RiloBackendService::endSessionsElsewhere(RiloServerConnection *c)
 {
     // The sign-in ended the account's other sessions in the store; the connections that held
-    // them are signed out and told, as a sign-in on another computer is told.
+    // them are signed out and told, as a sign-in on another computer is told; so are those on
+    // the other servers.
     for (RiloServerConnection *other : m_server->connections()) {
         if (other == c || other->memberId != c->memberId || other->sessionToken == c->sessionToken || !other->context)
             continue;
-        other->context->setMemberId(0);
-        other->context->setSessionToken(QByteArray());
-        other->memberId = 0;
-        other->sessionToken.clear();
-        m_server->sendPush(other, QStringLiteral("session"), {{QStringLiteral("token"), QString()}});
-        KivoAppDCAnswer ended;
-        ended.error = kSignedInElsewhere;
-        ended.text = "the account signed in on another computer";
-        QJsonObject notice = KivoAppDCWire::answerJson(ended);
-        notice.insert(QStringLiteral("kind"), QString::fromLatin1(kivoAppDCReplyName(KivoAppDCReply::AppError)));
-        m_server->sendPush(other, QStringLiteral("notice"), notice);
-        KIVO_LOG(kModule, "[%s][%s] %s: session of member %u ended by a sign-in elsewhere", qUtf8Printable(other->peer()),
-                 c->memberId);
+        endSession(other, c->memberId);
+    }
+    if (m_relay)
+        m_relay->publish(QLatin1String(kRelaySignIn), {{QStringLiteral("member"), qint64(c->memberId)}});
+}
+
+void RiloBackendService::endSession(RiloServerConnection *other, quint32 member)
+{
+    other->context->setMemberId(0);
+    other->context->setSessionToken(QByteArray());
+    other->memberId = 0;
+    other->sessionToken.clear();
+    m_server->sendPush(other, QStringLiteral("session"), {{QStringLiteral("token"), QString()}});
+    KivoAppDCAnswer ended;
+    ended.error = kSignedInElsewhere;
+    ended.text = "the account signed in on another computer";
+    QJsonObject notice = KivoAppDCWire::answerJson(ended);
+    notice.insert(QStringLiteral("kind"), QString::fromLatin1(kivoAppDCReplyName(KivoAppDCReply::AppError)));
+    m_server->sendPush(other, QStringLiteral("notice"), notice);
+    KIVO_LOG(kModule, "[%s][%s] %s: session of member %u ended by a sign-in elsewhere", qUtf8Printable(other->peer()), member);
+}
+
+void RiloBackendService::heardSignIn(const QJsonObject &notice)
+{
+    const quint32 member = quint32(notice.value(QStringLiteral("member")).toDouble());
+    if (member == 0)
+        return;
+    // The notice names no session: the store says which of this member's sessions still stand.
+    for (RiloServerConnection *other : m_server->connections()) {
+        if (other->memberId != member || !other->context)
+            continue;
+        quint32 stored = 0;
+        {
+            const KivoAppDCContext::Scope scope(other->context.get());
+            stored = KivoAppDCSession::instance().storedSessionMember();
+        }
+        if (stored != member)
+            endSession(other, member);
     }
 }
 
@@ -396,6 +435,22 @@ void RiloBackendService::pushMeetingChanged(RiloServerConnection *from, const Pe
     QJsonObject fields;
     fields.insert(QStringLiteral("meeting"), meeting);
     fields.insert(QStringLiteral("change"), pending.call.mid(int(qstrlen("kivo_appdc_conference_"))));
+    const int told = tellMeetingChanged(from, members, fields);
+    KIVO_LOG(kModule, "[%s][%s] meeting %s: %s, %d connection(s) told", qUtf8Printable(meeting),
+             qUtf8Printable(pending.call), told);
+    if (m_relay) {
+        QJsonArray concerned;
+        for (const quint32 member : qAsConst(members))
+            concerned.append(qint64(member));
+        QJsonObject notice = fields;
+        notice.insert(QStringLiteral("members"), concerned);
+        m_relay->publish(QLatin1String(kRelayMeetingChanged), notice);
+    }
+}
+
+int RiloBackendService::tellMeetingChanged(RiloServerConnection *from, const QSet<quint32> &members,
+                                           const QJsonObject &fields)
+{
     int told = 0;
     for (RiloServerConnection *c : m_server->connections()) {
         if (c == from || c->memberId == 0 || !members.contains(c->memberId))
@@ -403,8 +458,24 @@ void RiloBackendService::pushMeetingChanged(RiloServerConnection *from, const Pe
         m_server->sendPush(c, QStringLiteral("meeting_changed"), fields);
         ++told;
     }
-    KIVO_LOG(kModule, "[%s][%s] meeting %s: %s, %d connection(s) told", qUtf8Printable(meeting),
-             qUtf8Printable(pending.call), told);
+    return told;
+}
+
+void RiloBackendService::heardMeetingChanged(const QJsonObject &notice)
+{
+    QSet<quint32> members;
+    for (const QJsonValue &v : notice.value(QStringLiteral("members")).toArray())
+        members.insert(quint32(v.toDouble()));
+    members.remove(0);
+    const QString meeting = notice.value(QStringLiteral("meeting")).toString();
+    const QString change = notice.value(QStringLiteral("change")).toString();
+    if (members.isEmpty() || meeting.isEmpty())
+        return;
+    const int told = tellMeetingChanged(nullptr, members,
+                                        {{QStringLiteral("meeting"), meeting}, {QStringLiteral("change"), change}});
+    if (told > 0)
+        KIVO_LOG(kModule, "[%s][%s] meeting %s: %s at another server, %d connection(s) told", qUtf8Printable(meeting),
+                 qUtf8Printable(change), told);
 }
 
 void RiloBackendService::onConnectionClosed(RiloServerConnection *c)

@@ -26,6 +26,10 @@
 // concerns (host and attendees, before and after) when it was created, changed, deleted or
 // ended; {"push":"notice","kind":"AppError","error":20,...} and an empty session to the other
 // connections of an account that signed in again elsewhere (its earlier sessions end).
+// With a relay (setRelay: servers sharing one PostgreSQL store) both reach the connections of
+// the other servers too: a meeting's change is published with the members it concerns, and a
+// sign-in with its member; a server that hears of one ends those of its connections of that
+// member whose session the store no longer holds.
 
 #include "platform/kivoappdc/kivoappdcanswer.h"
 #include "platform/localbackend/kivostoreserver.h"
@@ -42,6 +46,7 @@ class QWebSocket;
 
 class KivoAppDCContext;
 class RiloServer;
+class RiloPushRelay;
 class RiloServerConnection;
 
 class RiloBackendService : public QObject
@@ -56,6 +61,9 @@ public:
     bool open(const QString &storeFolder, QString *error);
     bool open(const QString &storeFolder, const KivoStoreServer &database, QString *error);
     void close();
+    // Changes are told to the other servers through the relay, and theirs heard (not owned;
+    // null: this server alone).
+    void setRelay(RiloPushRelay *relay);
 
     // Serves one call of the data-collection library (the server's RiloRequestRouter routes
     // here the calls no other service takes).
@@ -81,12 +89,20 @@ private:
                  const KivoAppDCAnswer &answer);
     void syncSession(RiloServerConnection *c);
     void endSessionsElsewhere(RiloServerConnection *c);
+    // Signs the connection out and tells it that its account signed in on another computer.
+    void endSession(RiloServerConnection *other, quint32 member);
     void pushMeetingChanged(RiloServerConnection *from, const Pending &pending, const KivoAppDCAnswer &answer);
+    // Sends the push to the connections of those members but `from`; how many were told.
+    int tellMeetingChanged(RiloServerConnection *from, const QSet<quint32> &members, const QJsonObject &fields);
+    // What another server published.
+    void heardMeetingChanged(const QJsonObject &notice);
+    void heardSignIn(const QJsonObject &notice);
     void onConnectionClosed(RiloServerConnection *c);
     // The connection's sign-in `seq` was answered: its requests that waited are read.
     void signInAnswered(RiloServerConnection *c, KivoSeq seq);
 
     RiloServer *m_server;
+    RiloPushRelay *m_relay = nullptr;
     bool m_open = false;
 
     QHash<RiloServerConnection *, QHash<KivoSeq, Pending>> m_pending;

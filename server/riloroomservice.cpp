@@ -153,13 +153,15 @@ QJsonObject RiloRoomService::fitSnapshot(const QString &roomId, QJsonObject snap
     return snapshot;
 }
 
-void RiloRoomService::setMediaRooms(RiloJanusRooms *media)
+void RiloRoomService::setMediaRooms(RiloJanusPool *media)
 {
     if (m_media)
         disconnect(m_media, nullptr, this, nullptr);
     m_media = media && media->isConfigured() ? media : nullptr;
-    if (m_media)
-        connect(m_media, &RiloJanusRooms::readyChanged, this, &RiloRoomService::onMediaReady);
+    if (m_media) {
+        connect(m_media, &RiloJanusPool::readyChanged, this, &RiloRoomService::onMediaReady);
+        connect(m_media, &RiloJanusPool::mediaMoved, this, &RiloRoomService::onMediaMoved);
+    }
 }
 
 void RiloRoomService::grantMedia(const std::shared_ptr<Live> &live, quint32 member)
@@ -187,8 +189,8 @@ bool RiloRoomService::sendGrant(const Live &live, quint32 member, const RiloJanu
         return false;
     m_server->sendPush(seat.connection, QStringLiteral("media"),
                        QJsonObject{{QStringLiteral("room"), live.room.id()},
-                                   {QStringLiteral("janus"), m_media->clientUrl().toString()},
-                                   {QStringLiteral("janus_plain"), m_media->clientPlainTrusted()},
+                                   {QStringLiteral("janus"), m_media->clientUrl(live.room.id()).toString()},
+                                   {QStringLiteral("janus_plain"), m_media->clientPlainTrusted(live.room.id())},
                                    {QStringLiteral("media_room"), r.room},
                                    {QStringLiteral("token"), r.token},
                                    {QStringLiteral("camera"), r.camera},
@@ -299,14 +301,27 @@ void RiloRoomService::onMediaReady(bool ready)
         return;
     // Janus is back (perhaps started anew, without the rooms it had): every running meeting
     // gets a media room afresh and its members new tokens.
-    for (const std::shared_ptr<Live> &live : qAsConst(m_rooms)) {
-        const QString id = live->room.id();
-        m_media->meetingEnded(id, [](const RiloJanusRooms::Result &) {});
-        m_media->meetingStarted(id, [](const RiloJanusRooms::Result &) {});
-        const QSet<quint32> granted = live->media;
-        for (const quint32 member : granted)
-            grantMedia(live, member);
+    for (const std::shared_ptr<Live> &live : qAsConst(m_rooms))
+        remakeMedia(live);
+}
+
+void RiloRoomService::onMediaMoved(const QStringList &meetingIds)
+{
+    for (const QString &id : meetingIds) {
+        const auto it = m_rooms.constFind(id);
+        if (it != m_rooms.constEnd())
+            remakeMedia(it.value());
     }
+}
+
+void RiloRoomService::remakeMedia(const std::shared_ptr<Live> &live)
+{
+    const QString id = live->room.id();
+    m_media->meetingEnded(id, [](const RiloJanusRooms::Result &) {});
+    m_media->meetingStarted(id, [](const RiloJanusRooms::Result &) {});
+    const QSet<quint32> granted = live->media;
+    for (const quint32 member : granted)
+        grantMedia(live, member);
 }
 
 const RiloRoom *RiloRoomService::room(const QString &id) const

@@ -40,6 +40,8 @@
 // time withdraw it; the Janus room goes with the meeting's room. Tokens are never logged nor
 // sent to anyone else. Without Janus (none configured, down) meetings run as before without
 // media and the members see no error; when Janus comes back the running rooms get their media.
+// With several Janus instances (RiloJanusPool) the meetings of one that goes away get new media
+// rooms on another at once, and their members new grants.
 //
 // With a store (setStore) every change of a room is written there before its intent is
 // answered and its events are sent: the changes made during one pass of the event loop go in
@@ -87,7 +89,7 @@
 // limits, its oldest modules (logged). The modules' limits (RiloRoomSharing::moduleLimits) are
 // the config's room_modules and roomModuleBytesServed().
 
-#include "server/rilojanusrooms.h"
+#include "server/rilojanuspool.h"
 #include "server/riloroom.h"
 
 #include <QHash>
@@ -145,7 +147,7 @@ public:
     void setNameLookup(NameLookup lookup) { m_nameLookup = std::move(lookup); }
 
     // The media rooms of the running meetings (null: none); not owned, outlives this service.
-    void setMediaRooms(RiloJanusRooms *media);
+    void setMediaRooms(RiloJanusPool *media);
     // Where running rooms are kept (null: nowhere); not owned, outlives this service.
     void setStore(RiloRoomStore *store) { m_store = store; }
     // Which server serves each meeting, on a shared store (null: this one serves every
@@ -292,6 +294,10 @@ private:
     // Tells every granted member of the room the publisher ids of all ("media_feeds" push).
     void announceFeeds(const Live &live);
     void onMediaReady(bool ready);
+    // Those meetings' media server went away: their media rooms are made anew on another.
+    void onMediaMoved(const QStringList &meetingIds);
+    // Makes the room's media room anew and grants its members new tokens.
+    void remakeMedia(const std::shared_ptr<Live> &live);
 
     RiloServer *m_server;
     QHash<QString, std::shared_ptr<Live>> m_rooms;
@@ -303,7 +309,7 @@ private:
     QHash<RiloServerConnection *, QHash<qint64, QString>> m_attending;
     MeetingLookup m_meetingLookup;
     NameLookup m_nameLookup;
-    RiloJanusRooms *m_media = nullptr;
+    RiloJanusPool *m_media = nullptr;
     RiloRoomStore *m_store = nullptr;
     RiloRoomOwners *m_owners = nullptr;
     QSet<QString> m_toRelease;

@@ -316,34 +316,56 @@ bool RiloServerConfig::readJanus(QSettings &ini, const QString &path, QString *e
     if (!onlyKnownKeys(ini, known, path, QStringLiteral("janus"), error))
         return false;
     RiloJanusRooms::Settings j = janus;
-    const auto wsUrl = [&](const char *name, QUrl *out) {
-        const QString text = ini.value(QLatin1String(name)).toString().trimmed();
-        if (text.isEmpty())
-            return true;
-        const QUrl url(text, QUrl::StrictMode);
-        if (!url.isValid() || (url.scheme() != QLatin1String("ws") && url.scheme() != QLatin1String("wss"))
-            || url.host().isEmpty()) {
-            *error = QStringLiteral("config file %1: [janus] %2 must be a ws:// or wss:// address")
-                         .arg(path, QLatin1String(name));
-            return false;
+    // One address, or several separated by commas (the ini reader gives those as a list).
+    const auto wsUrls = [&](const char *name, QList<QUrl> *out) {
+        const QVariant value = ini.value(QLatin1String(name));
+        QStringList texts = value.type() == QVariant::StringList ? value.toStringList() : QStringList{value.toString()};
+        for (QString &text : texts)
+            text = text.trimmed();
+        texts.removeAll(QString());
+        for (const QString &text : qAsConst(texts)) {
+            const QUrl url(text, QUrl::StrictMode);
+            if (!url.isValid() || (url.scheme() != QLatin1String("ws") && url.scheme() != QLatin1String("wss"))
+                || url.host().isEmpty()) {
+                *error = QStringLiteral("config file %1: [janus] %2 must be a ws:// or wss:// address, or several separated by commas")
+                             .arg(path, QLatin1String(name));
+                return false;
+            }
+            if (out->contains(url)) {
+                *error = QStringLiteral("config file %1: [janus] %2 names %3 twice").arg(path, QLatin1String(name), text);
+                return false;
+            }
+            out->append(url);
         }
-        *out = url;
         return true;
     };
-    if (!wsUrl("url", &j.url) || !wsUrl("client_url", &j.clientUrl))
+    QList<QUrl> urls;
+    QList<QUrl> clientUrls;
+    if (!wsUrls("url", &urls) || !wsUrls("client_url", &clientUrls))
         return false;
+    if (!clientUrls.isEmpty() && clientUrls.size() != urls.size()) {
+        *error = QStringLiteral("config file %1: [janus] client_url names %2 address(es) for %3 in url: as many, in the same order")
+                     .arg(path)
+                     .arg(clientUrls.size())
+                     .arg(urls.size());
+        return false;
+    }
+    j.url = urls.value(0);
+    j.clientUrl = clientUrls.value(0);
     // Tokens and the admin key cross plain ws:// only to a loopback address or to a host the
     // config names as reached over a trusted network.
     j.plainHosts.clear();
     for (const QString &host : ini.value(QStringLiteral("plain_hosts")).toStringList())
         if (!host.trimmed().isEmpty())
             j.plainHosts.append(host.trimmed());
-    for (const auto &[name, url] : {std::make_pair("url", j.url), std::make_pair("client_url", j.clientUrl)}) {
-        if (!url.isEmpty() && !RiloJanusRooms::plainAllowed(url, j.plainHosts)) {
-            *error = QStringLiteral("config file %1: [janus] %2 is a plain ws:// address of %3, which is not a loopback "
-                                    "address: give a wss:// address, or name the host in plain_hosts if the network to it is trusted")
-                         .arg(path, QLatin1String(name), url.host());
-            return false;
+    for (const auto &[name, list] : {std::make_pair("url", urls), std::make_pair("client_url", clientUrls)}) {
+        for (const QUrl &url : list) {
+            if (!RiloJanusRooms::plainAllowed(url, j.plainHosts)) {
+                *error = QStringLiteral("config file %1: [janus] %2 is a plain ws:// address of %3, which is not a loopback "
+                                        "address: give a wss:// address, or name the host in plain_hosts if the network to it is trusted")
+                             .arg(path, QLatin1String(name), url.host());
+                return false;
+            }
         }
     }
     j.adminKey = ini.value(QStringLiteral("admin_key")).toString();
@@ -364,6 +386,13 @@ bool RiloServerConfig::readJanus(QSettings &ini, const QString &path, QString *e
     if (!j.roomKey.isEmpty() && !ownerOnly(path, QStringLiteral("the media room key"), error))
         return false;
     janus = j;
+    janusMore.clear();
+    for (int i = 1; i < urls.size(); ++i) {
+        RiloJanusRooms::Settings more = j;
+        more.url = urls.at(i);
+        more.clientUrl = clientUrls.value(i);
+        janusMore.append(more);
+    }
     return true;
 }
 

@@ -70,7 +70,10 @@
 //
 // The media server is named by the group [janus]: url (Janus's WebSocket API, as the server
 // reaches it), client_url (as clients reach it; default: url) and admin_key (the VideoRoom
-// admin key: a secret, so again only from an owner-only config file). Both addresses are wss://
+// admin key: a secret, so again only from an owner-only config file). Several Janus instances
+// are a list of urls separated by commas (client_url then empty or a list as long, in the same
+// order; admin_key and room_key are the same for all): janus holds the first, janusMore the
+// others (see RiloJanusPool). Both addresses are wss://
 // unless their host is a loopback address or one that plain_hosts (a list) names as reached
 // over a trusted network. Without it meetings run without media.
 //
@@ -111,6 +114,9 @@ public:
     KivoStoreServer database;
     RiloJanusRooms::Settings janus;
     QUrl advertisedUrl; // empty: the address listened on
+    QList<RiloJanusRooms::Settings> janusMore;
+    // Every instance: janus, then janusMore.
+    QList<RiloJanusRooms::Settings> janusInstances() const { return QList<RiloJanusRooms::Settings>{janus} + janusMore; }
     // What strangers may take and try (the keys above).
     bool demoData = false;
     int maxConnections = 0;

@@ -485,13 +485,7 @@ QSqlDatabase KivoLocalBackend::database()
         return db;
     }
     if (onServer) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(server.host);
-        db.setPort(server.port);
-        db.setDatabaseName(server.database);
-        db.setUserName(server.user);
-        db.setPassword(server.password);
-        db.setConnectOptions(server.options);
+        QSqlDatabase db = server.addConnection(name);
         db.open();
         return db;
     }

@@ -5,6 +5,7 @@
 // ("sslmode=require;connect_timeout=5"). The password is a secret: describe() leaves it out,
 // and it is never logged.
 
+#include <QSqlDatabase>
 #include <QString>
 
 struct KivoStoreServer
@@ -16,6 +17,18 @@ struct KivoStoreServer
     QString password;
     QString options;
 
+    // A QPSQL connection of that name to this database (added, not opened).
+    QSqlDatabase addConnection(const QString &name) const
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(host);
+        db.setPort(port);
+        db.setDatabaseName(database);
+        db.setUserName(user);
+        db.setPassword(password);
+        db.setConnectOptions(options);
+        return db;
+    }
     // No database named: the store is the SQLite file.
     bool isSet() const { return !database.isEmpty(); }
     // "postgresql://rilo@db.example:5432/rilo" (the password never).

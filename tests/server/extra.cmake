@@ -102,3 +102,10 @@ add_dependencies(tst_riloclusterrooms rilo-server riloclientdriver)
 target_compile_definitions(tst_riloclusterrooms PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>"
   RILO_CLIENT_DRIVER="$<TARGET_FILE:riloclientdriver>" RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 set_tests_properties(tst_riloclusterrooms PROPERTIES LABELS net)
+# Several servers on one PostgreSQL store and one server on several Janus instances, in a
+# private network namespace the test makes.
+target_link_libraries(tst_riloservercluster PRIVATE riloserver)
+add_dependencies(tst_riloservercluster rilo-server)
+target_compile_definitions(tst_riloservercluster PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>"
+  RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+set_tests_properties(tst_riloservercluster PROPERTIES LABELS net)

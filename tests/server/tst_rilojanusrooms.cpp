@@ -6,12 +6,13 @@
 // logged once; a Janus without the VideoRoom plugin counts as none. A server started anew with
 // the same room key reaches the rooms a run that died left: it destroys an ended meeting's room
 // and makes a running meeting's room anew (old tokens refused). And the config's [janus]
-// group with its refusals. With the room service on real sockets: each member admitted to a
+// group with its refusals, and its list of several instances as a pool. With the room service on real sockets: each member admitted to a
 // running meeting gets a token of its own that Janus accepts and no other member sees, leaving,
 // a loss after the grace time and the meeting's end withdraw it; a member whose camera id
 // another took gets it won back (the holder kicked, new ids, named to the others once it is in
 // under them), and is granted new ids even when the holder cannot be put out (the room gone
 // from Janus, Janus stalled); without Janus meetings run as before.
+#include "server/rilojanuspool.h"
 #include "server/rilojanusrooms.h"
 #include "server/riloroomservice.h"
 #include "server/rilorequestrouter.h"
@@ -210,7 +211,7 @@ std::unique_ptr<RiloServer> roomServer(RiloJanusRooms *media, std::unique_ptr<Ri
         return meeting == QLatin1String("mw");
     });
     (*service)->setNameLookup([](quint32 member) { return QStringLiteral("Member %1").arg(member); });
-    (*service)->setMediaRooms(media);
+    (*service)->setMediaRooms(new RiloJanusPool(QList<RiloJanusRooms *>{media}, service->get()));
     QString error;
     if (!server->start(&error))
         return nullptr;
@@ -272,6 +273,7 @@ private slots:
     void notConfigured();
     void configFile_data();
     void configFile();
+    void severalInstancesInTheConfig();
 
 private:
     bool startJanus();
@@ -947,6 +949,57 @@ void TestRiloJanusRooms::configFile_data()
                                                               << QStringLiteral("url is a plain ws:// address of 192.0.2.7");
     QTest::newRow("unknown key") << QByteArray("url=ws://127.0.0.1:8188\napi=1\n") << 0600
                                  << QStringLiteral("unknown key \"api\" in [janus]");
+    // Several instances.
+    QTest::newRow("client urls fewer than urls")
+        << QByteArray("url=ws://127.0.0.1:8188, ws://127.0.0.2:8188\nclient_url=wss://media.example.org/janus\n") << 0600
+        << QStringLiteral("client_url names 1 address(es) for 2 in url");
+    QTest::newRow("one instance twice") << QByteArray("url=ws://127.0.0.1:8188, ws://127.0.0.1:8188\n") << 0600
+                                        << QStringLiteral("url names ws://127.0.0.1:8188 twice");
+    QTest::newRow("a later instance plain to another host")
+        << QByteArray("url=ws://127.0.0.1:8188, ws://192.0.2.7:8188\n") << 0600
+        << QStringLiteral("url is a plain ws:// address of 192.0.2.7");
+    QTest::newRow("a later instance not ws") << QByteArray("url=ws://127.0.0.1:8188, http://127.0.0.2:8188\n") << 0600
+                                             << QStringLiteral("[janus] url must be a ws:// or wss:// address");
+}
+
+void TestRiloJanusRooms::severalInstancesInTheConfig()
+{
+    const QString path = m_dir.filePath(QStringLiteral("pool.ini"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    // After a [postgresql] group too (the servers that share a store are the ones with several).
+    f.write("[server]\nlisten=127.0.0.1:0\n[postgresql]\nhost=/run/postgresql\ndatabase=rilo\n"
+            "[janus]\nurl=ws://127.0.0.1:8188, ws://192.0.2.3:8188 ,wss://media.example.org/j\n"
+            "client_url=wss://a.example.org/j, wss://b.example.org/j, wss://c.example.org/j\nplain_hosts=192.0.2.3\n"
+            "admin_key=k3y-k3y-k3y-k3y-k3y\nroom_key=r00m-r00m-r00m-r00m\n");
+    f.close();
+    QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    RiloServerConfig config;
+    QString error;
+    QVERIFY2(config.parse({QStringLiteral("rilo-server"), QStringLiteral("--config"), path}, &error), qPrintable(error));
+    QCOMPARE(config.database.database, QStringLiteral("rilo"));
+    const QList<RiloJanusRooms::Settings> instances = config.janusInstances();
+    QCOMPARE(instances.size(), 3);
+    const QStringList urls{QStringLiteral("ws://127.0.0.1:8188"), QStringLiteral("ws://192.0.2.3:8188"),
+                           QStringLiteral("wss://media.example.org/j")};
+    const QStringList clientUrls{QStringLiteral("wss://a.example.org/j"), QStringLiteral("wss://b.example.org/j"),
+                                 QStringLiteral("wss://c.example.org/j")};
+    for (int i = 0; i < instances.size(); ++i) {
+        QCOMPARE(instances.at(i).url, QUrl(urls.at(i)));
+        QCOMPARE(instances.at(i).clientUrl, QUrl(clientUrls.at(i)));
+        // The keys are the same for every instance.
+        QCOMPARE(instances.at(i).adminKey, QStringLiteral("k3y-k3y-k3y-k3y-k3y"));
+        QCOMPARE(instances.at(i).roomKey, QByteArray("r00m-r00m-r00m-r00m"));
+    }
+    // A pool of them, none reachable yet: no meeting has an instance, and a member is told why.
+    RiloJanusPool pool(instances);
+    QVERIFY(pool.isConfigured());
+    QVERIFY(!pool.isReady());
+    QCOMPARE(pool.instances().size(), 3);
+    const auto granted = await([&](auto done) { pool.memberJoined(QStringLiteral("m-9"), QStringLiteral("7"), done); }, 5000);
+    QVERIFY(granted && !granted->ok);
+    QVERIFY2(granted->error.contains(QStringLiteral("no media server was reachable")), qPrintable(granted->error));
+    QVERIFY(pool.clientUrl(QStringLiteral("m-9")).isEmpty());
 }
 
 void TestRiloJanusRooms::configFile()

@@ -6,6 +6,10 @@
 // server killed outright is reported and Janus goes on; SIGTERM ends both and the script.
 // `scripts/serve-nearby` runs the same in a namespace of its own: a restart puts the new server
 // into that same namespace, and a second serve-nearby for the build folder is refused.
+// `scripts/serve-cluster BUILD 2 2` (as root, with PostgreSQL) starts PostgreSQL, two servers
+// and two Janus in a namespace of its own: both servers share the store and listen for each
+// other's pushes, each reaches both Janus, the database password stays out of what it says and
+// of the logs, and SIGTERM ends everything.
 #include "tests/support/kivotestnetns.h"
 #include "tests/support/kivotestwireclient.h"
 
@@ -18,6 +22,7 @@
 #include <QtTest>
 
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 constexpr int kWaitMs = 30000;
@@ -77,6 +82,7 @@ private slots:
     void initTestCase();
     void restartsOneOfTheTwo();
     void nearbyRestartsInsideItsNamespace();
+    void clusterStartsEveryPartAndTheyFindEachOther();
 
 private:
     // Runs a control command of the script; its exit code and what it said.
@@ -233,6 +239,59 @@ void TestRiloServeScripts::nearbyRestartsInsideItsNamespace()
     QVERIFY(nearby.waitForFinished(kWaitMs));
     QVERIFY(!alive(restarted));
     QVERIFY(!alive(janus));
+}
+
+void TestRiloServeScripts::clusterStartsEveryPartAndTheyFindEachOther()
+{
+    if (::geteuid() != 0)
+        QSKIP("serve-cluster runs as root");
+    if (QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+        QSKIP("PostgreSQL is missing (Debian package postgresql)");
+    // PostgreSQL runs as its own account: the folders above its socket must be passable.
+    QVERIFY(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup
+                                                    | QFile::ExeOther));
+    QProcess cluster;
+    cluster.setProcessChannelMode(QProcess::MergedChannels);
+    cluster.start(QStringLiteral("bash"), {m_scripts + QStringLiteral("serve-cluster"), m_build, QStringLiteral("2"),
+                                           QStringLiteral("2")});
+    QVERIFY(cluster.waitForStarted(kWaitMs));
+    QByteArray said;
+    QTRY_VERIFY2_WITH_TIMEOUT((said += cluster.readAll()).contains("clients:") || cluster.state() == QProcess::NotRunning,
+                              said.constData(), 120000);
+    QVERIFY2(said.contains("clients:"), said.constData());
+    const QString run = m_build + QStringLiteral("/serve-cluster");
+    const auto logOf = [&](int k) {
+        QFile f(QStringLiteral("%1/server-%2/server.log").arg(run).arg(k));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (int k = 1; k <= 2; ++k) {
+        QTRY_VERIFY_WITH_TIMEOUT(logOf(k).contains("pushes between servers through postgresql://rilo@"), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(logOf(k).contains("media server ready at ws://192.0.2.11:8188"), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(logOf(k).contains("media server ready at ws://192.0.2.12:8188"), kWaitMs);
+    }
+    QVERIFY(said.contains("on ws://127.0.0.2:8181"));
+    // The servers run in the script's namespace, not in this one.
+    QFile pidFile(m_build + QStringLiteral("/serve/nearby.pid"));
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const qint64 inside = pidFile.readAll().trimmed().toLongLong();
+    const qint64 server = childNamed(inside, QStringLiteral("rilo-server"));
+    QVERIFY(server != 0);
+    QVERIFY(netns(server) != netns(QCoreApplication::applicationPid()));
+    // The database's password is in the servers' owner-only configs only.
+    QFile ini(run + QStringLiteral("/server-1/rilo-server.ini"));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QCOMPARE(int(ini.permissions() & (QFile::ReadGroup | QFile::ReadOther)), 0);
+    QByteArray password;
+    for (const QByteArray &line : ini.readAll().split('\n'))
+        if (line.startsWith("password="))
+            password = line.mid(9);
+    QVERIFY(password.size() >= 16);
+    QVERIFY(!said.contains(password) && !logOf(1).contains(password) && !logOf(2).contains(password));
+
+    cluster.terminate();
+    QVERIFY(cluster.waitForFinished(kWaitMs));
+    QVERIFY(!alive(server));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(run + QStringLiteral("/pg/data/postmaster.pid")), kWaitMs);
 }
 
 QTEST_GUILESS_MAIN(TestRiloServeScripts)

@@ -29,6 +29,28 @@ QString KivoTestNetns::janusAddress() { return QStringLiteral("192.0.2.1"); }
 
 QString KivoTestNetns::peerAddress() { return QStringLiteral("192.0.2.2"); }
 
+bool KivoTestNetns::addInterface(const QString &name, const QString &address, QString *why)
+{
+    const QString peer = name + QStringLiteral("p");
+    const QList<QStringList> steps{
+        {"link", "add", name, "type", "veth", "peer", "name", peer},
+        {"addr", "add", address + "/32", "dev", name},
+        {"link", "set", name, "up"},
+        {"link", "set", peer, "up"},
+    };
+    for (const QStringList &step : steps)
+        if (!run(QStringLiteral("ip"), step, why))
+            return false;
+    return true;
+}
+
+void KivoTestNetns::setJanusAddress(const QString &address, const QString &interface, const QString &rtpPorts)
+{
+    m_address = address;
+    m_interface = interface;
+    m_rtpPorts = rtpPorts;
+}
+
 bool KivoTestNetns::enter(QString *why)
 {
     if (qEnvironmentVariableIsSet(kInside)) {
@@ -85,8 +107,8 @@ bool KivoTestNetns::startJanus(const QString &sourceDir, const QString &folder, 
     env.insert(QStringLiteral("RILO_JANUS_ADMIN_KEY"), adminKey);
     writer.setProcessEnvironment(env);
     writer.start(QStringLiteral("bash"), {sourceDir + QStringLiteral("/scripts/janus-config"), folder, "--ws",
-                                          janusAddress() + ":8188", "--rtp-ports", "20000-20199", "--ice-interfaces",
-                                          "rilo0", "--interface", janusAddress()});
+                                          m_address + ":8188", "--rtp-ports", m_rtpPorts, "--ice-interfaces",
+                                          m_interface, "--interface", m_address});
     if (!writer.waitForFinished(30000) || writer.exitCode() != 0) {
         *why = QStringLiteral("janus-config: ") + QString::fromUtf8(writer.readAllStandardError());
         return false;
@@ -146,7 +168,7 @@ void KivoTestNetns::stopJanus()
 
 QUrl KivoTestNetns::janusUrl() const
 {
-    return QUrl(QStringLiteral("ws://%1:8188").arg(janusAddress()));
+    return QUrl(QStringLiteral("ws://%1:8188").arg(m_address));
 }
 
 qint64 KivoTestNetns::janusPid() const

@@ -8,6 +8,9 @@
 //
 // And Janus inside it: the config scripts/janus-config writes (WebSockets on janusAddress()
 // only, ICE on rilo0 only, the DTLS certificate made once, no STUN/TURN), started as a child.
+// Further Janus instances (one object each) listen on interfaces of their own (Janus binds its
+// API to the interface that holds its address): addInterface(), then setJanusAddress() before
+// startJanus(), with media ports of their own.
 
 #include <QProcess>
 #include <QString>
@@ -23,10 +26,15 @@ public:
     static bool enter(QString *why);
     static QString janusAddress(); // on rilo0, where Janus listens and gathers
     static QString peerAddress();  // on rilo1
+    // Inside: a veth pair `name`/`name`p, up, with the address on `name`.
+    static bool addInterface(const QString &name, const QString &address, QString *why);
+    // Where this object's Janus listens and gathers (default janusAddress() on rilo0) and its
+    // media ports ("MIN-MAX").
+    void setJanusAddress(const QString &address, const QString &interface, const QString &rtpPorts);
 
     ~KivoTestNetns();
     // Writes the config into `folder` (with the VideoRoom admin key) and starts Janus on
-    // janusAddress():8188; its output goes to folder/../janus.log. False with why when it
+    // its address (janusAddress()):8188; its output goes to folder/../janus.log. False with why when it
     // cannot (no janus program: why starts with "janus is missing").
     bool startJanus(const QString &sourceDir, const QString &folder, const QString &adminKey, QString *why);
     void stopJanus();
@@ -45,4 +53,7 @@ private:
 
     std::unique_ptr<QProcess> m_janus;
     QString m_folder;
+    QString m_address = janusAddress();
+    QString m_interface = QStringLiteral("rilo0");
+    QString m_rtpPorts = QStringLiteral("20000-20199");
 };

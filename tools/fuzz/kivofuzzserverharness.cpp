@@ -13,6 +13,7 @@
 #include "platform/oscompat/kivotimescale.h"
 #include "server/rilobackendservice.h"
 #include "server/rilodocumentservice.h"
+#include "server/rilojanuspool.h"
 #include "server/rilojanusrooms.h"
 #include "server/rilorequestrouter.h"
 #include "server/riloroomservice.h"
@@ -76,6 +77,7 @@ struct Environment
     RiloBackendService *opener = nullptr;
     KivoFuzzJanus *janus = nullptr;
     RiloJanusRooms *media = nullptr;
+    RiloJanusPool *pool = nullptr; // of that one instance, as the room service takes media rooms
     QString docsRoot;
     QString docsId;
     QString docsCreator;
@@ -197,6 +199,7 @@ Environment *environment()
         waited.start();
         while (!e->media->isReady() && waited.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        e->pool = new RiloJanusPool(QList<RiloJanusRooms *>{e->media});
         e->ready = e->media->isReady();
         return e;
     }();
@@ -292,7 +295,7 @@ public:
         , m_router(&m_server)
     {
         m_rooms.setStore(&m_store);
-        m_rooms.setMediaRooms(env->media);
+        m_rooms.setMediaRooms(env->pool);
         QString error;
         m_documents.open(env->store, &error);
         // The server's routes, as the program sets them up.

@@ -28,12 +28,22 @@
 // runs on that program first, then on the program measured, and the ratios of the two are
 // printed.
 //
-//   build/bin/benchload [--members 10,50,200] [--rate 1] [--seconds 10] [--threads 4]
-//                       [--server PROGRAM] [--compare PROGRAM]
+// With --meetings M the members are spread over M meetings (member i in meeting i mod M). With
+// --servers N (2 or more) the store is a PostgreSQL database (a server of this program's own,
+// as the tests start it; as root it runs as postgres) and every member count runs twice: through
+// one server, then through N servers on 127.0.0.1 to 127.0.0.N sharing that store (meeting m
+// and its members at server m mod N, as a deployment sends a meeting's members to one server),
+// each on a fresh database; each run prints its sign-in and fan-out median and 99th percentile
+// and each server's CPU, and the ratios of the N-server run to the one-server run.
+//
+//   build/bin/benchload [--members 10,50,200] [--meetings 1] [--servers 1] [--rate 1]
+//                       [--seconds 10] [--threads 4] [--server PROGRAM] [--compare PROGRAM]
+//   e.g. build/bin/benchload --members 600 --meetings 30 --servers 3
 
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
+#include "tests/support/kivotestpostgres.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -143,8 +153,9 @@ ProcessUse useOf(qint64 pid)
 }
 
 // The store the server runs on: the seeded store and `count` accounts with the bench's password.
-bool seedStore(const QString &folder, int count, QString *error)
+bool seedStore(const QString &folder, const KivoStoreServer &database, int count, QString *error)
 {
+    KivoLocalBackend::setStoreServer(database);
     if (!KivoLocalBackend::open(folder)) {
         *error = KivoLocalBackend::openError();
         return false;
@@ -163,14 +174,17 @@ bool seedStore(const QString &folder, int count, QString *error)
     if (!ok)
         *error = QStringLiteral("the accounts could not be stored");
     KivoLocalBackend::close();
+    KivoLocalBackend::setStoreServer(KivoStoreServer());
     return ok;
 }
 
 // What every member shares: the server, the meeting, the clock and each member's last intent.
 struct Shared
 {
-    QUrl url;
-    QString meeting;
+    QList<QUrl> urls;        // the servers
+    QStringList meetings;    // member i is in meeting i mod their count, at server (i mod it) mod theirs
+    QUrl urlOf(int index) const { return urls.at((index % meetings.size()) % urls.size()); }
+    QString meetingOf(int index) const { return meetings.at(index % meetings.size()); }
     std::vector<std::atomic<qint64>> lastIntentNs;
     std::atomic<int> signedIn{0};
     std::atomic<int> joined{0};
@@ -202,7 +216,7 @@ public:
             // Closed before its sign-in (too many connections of 127.0.0.1 in their
             // handshake): it connects again.
             if (m_loginId < 0 || signInMs == 0) {
-                retryLater([this] { m_socket.open(m_shared->url); });
+                retryLater([this] { m_socket.open(m_shared->urlOf(m_index)); });
                 return;
             }
             ++m_shared->failed;
@@ -222,12 +236,12 @@ public:
     void start()
     {
         m_startNs = nowNs();
-        m_socket.open(m_shared->url);
+        m_socket.open(m_shared->urlOf(m_index));
     }
     void join()
     {
         m_joinNs = nowNs();
-        m_joinId = send(QStringLiteral("room_join"), {QVariantMap{{QStringLiteral("room"), m_shared->meeting}}});
+        m_joinId = send(QStringLiteral("room_join"), {QVariantMap{{QStringLiteral("room"), m_shared->meetingOf(m_index)}}});
     }
     void startSending(double perSecond, int phaseMs)
     {
@@ -408,18 +422,28 @@ private:
 class Server
 {
 public:
-    bool start(const QString &program, const QString &store, const QString &folder)
+    // On that loopback address; the store in the folder, or in the database when it is set.
+    bool start(const QString &program, const QString &store, const QString &folder, const QString &address,
+               const KivoStoreServer &database)
     {
         const QString config = QDir(folder).filePath(QStringLiteral("rilo-server.ini"));
         QFile ini(config);
         if (!ini.open(QIODevice::WriteOnly))
             return false;
+        // Owner-only: it may hold the database's password.
+        ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         // Every member comes from 127.0.0.1 and sends as fast as the bench asks; the limits of
         // the whole server (password checks at once among them) are its defaults.
         ini.write("[server]\nconnections_per_address=0\nhandshakes_per_address=64\nrequests_per_second=1000\n"
                   "request_burst=1000\n");
+        if (database.isSet())
+            ini.write(QStringLiteral("[postgresql]\nhost=%1\nport=%2\ndatabase=%3\nuser=%4\npassword=%5\n")
+                          .arg(database.host)
+                          .arg(database.port)
+                          .arg(database.database, database.user, database.password)
+                          .toUtf8());
         ini.close();
-        m_process.start(program, {QStringLiteral("--config"), config, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+        m_process.start(program, {QStringLiteral("--config"), config, QStringLiteral("--listen"), address + QStringLiteral(":0"),
                                   QStringLiteral("--store"), store, QStringLiteral("--log"),
                                   QDir(folder).filePath(QStringLiteral("server.log"))});
         QByteArray said;
@@ -447,8 +471,8 @@ private:
     QProcess m_process;
 };
 
-// One synchronous exchange on a connection of the main thread: the host schedules the meeting.
-QString scheduleMeeting(const QUrl &url)
+// One synchronous exchange on a connection of the main thread: the host schedules the meetings.
+QStringList scheduleMeetings(const QUrl &url, int count)
 {
     QWebSocket socket;
     QList<QJsonObject> received;
@@ -457,6 +481,7 @@ QString scheduleMeeting(const QUrl &url)
     socket.open(url);
     if (!waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 20000))
         return {};
+    QStringList meetings;
     const auto answer = [&](qint64 id) {
         QJsonObject found;
         waitUntil([&] {
@@ -472,43 +497,86 @@ QString scheduleMeeting(const QUrl &url)
         1, QStringLiteral("kivo_appdc_user_login_by_mail"), {mailOf(0), QString::fromLatin1(kPassword)})));
     if (answer(1).value(QStringLiteral("error")).toInt() != 0)
         return {};
-    QJsonObject body;
-    body.insert(QStringLiteral("subject"), QStringLiteral("Load"));
-    body.insert(QStringLiteral("begin_timestamp"), (QDateTime::currentMSecsSinceEpoch() / 60000 + 1) * 60000);
-    body.insert(QStringLiteral("duration"), 60);
-    socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(
-        2, QStringLiteral("kivo_appdc_conference_create"), {QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))})));
-    const QJsonObject created = answer(2);
+    for (int m = 0; m < count; ++m) {
+        QJsonObject body;
+        body.insert(QStringLiteral("subject"), QStringLiteral("Load %1").arg(m));
+        body.insert(QStringLiteral("begin_timestamp"), (QDateTime::currentMSecsSinceEpoch() / 60000 + 1) * 60000);
+        body.insert(QStringLiteral("duration"), 60);
+        socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(
+            2 + m, QStringLiteral("kivo_appdc_conference_create"), {QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))})));
+        const QString id = QJsonDocument::fromJson(answer(2 + m).value(QStringLiteral("text")).toString().toUtf8())
+                               .object()
+                               .value(QStringLiteral("id"))
+                               .toString();
+        if (id.isEmpty())
+            return {};
+        meetings.append(id);
+    }
     socket.close();
-    return QJsonDocument::fromJson(created.value(QStringLiteral("text")).toString().toUtf8()).object().value(QStringLiteral("id")).toString();
+    return meetings;
 }
 
 struct Figures
 {
-    double signInMedian = 0, signInSlowest = 0, joinMedian = 0, joinSlowest = 0, allInMs = 0;
+    double signInMedian = 0, signInP99 = 0, signInSlowest = 0, joinMedian = 0, joinSlowest = 0, allInMs = 0;
+    QList<double> serverCpus; // each server's, percent of one core
     double fanOutMedian = 0, fanOut99 = 0, eventsPerSecond = 0;
     double serverCpu = 0, clientCpu = 0, memoryPerMemberKiB = 0, memoryMiB = 0;
     qint64 refused = 0;
     qint64 retried = 0;
 };
 
-bool runOnce(const QString &program, const QString &store, int count, double rate, int seconds, int threads, Figures *out)
+// The run's shape: its members, meetings and servers.
+struct Shape
 {
+    int members = 0;
+    int meetings = 1;
+    int servers = 1;
+    double rate = 1;
+    int seconds = 10;
+    int threads = 4;
+};
+
+bool runOnce(const QString &program, const QString &store, const KivoStoreServer &database, const Shape &shape, Figures *out)
+{
+    const int count = shape.members;
+    const double rate = shape.rate;
+    const int seconds = shape.seconds;
+    const int threads = shape.threads;
     QTemporaryDir folder;
-    Server server;
-    if (!server.start(program, store, folder.path())) {
-        std::fprintf(stderr, "benchload: the server did not start\n");
-        return false;
+    std::vector<std::unique_ptr<Server>> servers;
+    Shared shared(count);
+    for (int k = 0; k < shape.servers; ++k) {
+        const QString own = folder.filePath(QStringLiteral("server-%1").arg(k + 1));
+        QDir().mkpath(own);
+        // Each server's own files beside the shared store (the one server alone: the store's folder).
+        const QString files = shape.servers == 1 ? store : own + QStringLiteral("/store");
+        QDir().mkpath(files);
+        servers.push_back(std::make_unique<Server>());
+        if (!servers.back()->start(program, files, own, QStringLiteral("127.0.0.%1").arg(k + 1), database)) {
+            std::fprintf(stderr, "benchload: server %d did not start\n", k + 1);
+            return false;
+        }
+        shared.urls.append(servers.back()->url);
     }
-    const QString meeting = scheduleMeeting(server.url);
-    if (meeting.isEmpty()) {
+    shared.meetings = scheduleMeetings(shared.urls.constFirst(), shape.meetings);
+    if (shared.meetings.size() != shape.meetings) {
         std::fprintf(stderr, "benchload: no meeting\n");
         return false;
     }
-    const ProcessUse atStart = useOf(server.pid());
-    Shared shared(count);
-    shared.url = server.url;
-    shared.meeting = meeting;
+    const auto useOfServers = [&] {
+        QList<ProcessUse> uses;
+        for (const auto &server : servers)
+            uses.append(useOf(server->pid()));
+        return uses;
+    };
+    const auto residentOf = [](const QList<ProcessUse> &uses) {
+        qint64 bytes = 0;
+        for (const ProcessUse &u : uses)
+            bytes += u.residentBytes;
+        return bytes;
+    };
+    const QList<ProcessUse> atStart = useOfServers();
     std::vector<std::unique_ptr<Group>> groups;
     for (int t = 0; t < threads; ++t)
         groups.push_back(std::make_unique<Group>());
@@ -538,12 +606,13 @@ bool runOnce(const QString &program, const QString &store, int count, double rat
             joins.push_back(m->joinMs);
         });
     out->signInMedian = percentile(signIns, 0.5);
+    out->signInP99 = percentile(signIns, 0.99);
     out->signInSlowest = percentile(signIns, 1.0);
     out->joinMedian = percentile(joins, 0.5);
     out->joinSlowest = percentile(joins, 1.0);
 
     // Sending, each member at its own phase within the first period.
-    const ProcessUse serverBefore = useOf(server.pid());
+    const QList<ProcessUse> serverBefore = useOfServers();
     const ProcessUse clientBefore = useOf(getpid());
     const qint64 receivedBefore = shared.received;
     const qint64 sendStart = nowNs();
@@ -554,7 +623,7 @@ bool runOnce(const QString &program, const QString &store, int count, double rat
     for (auto &g : groups)
         g->each([](Member *m) { m->stopSending(); });
     const double sendSeconds = (nowNs() - sendStart) / 1e9;
-    const ProcessUse serverAfter = useOf(server.pid());
+    const QList<ProcessUse> serverAfter = useOfServers();
     const ProcessUse clientAfter = useOf(getpid());
     // What is under way arrives.
     for (qint64 seen = -1; seen != shared.received;) {
@@ -567,10 +636,14 @@ bool runOnce(const QString &program, const QString &store, int count, double rat
     out->fanOutMedian = percentile(delays, 0.5);
     out->fanOut99 = percentile(delays, 0.99);
     out->eventsPerSecond = (shared.received - receivedBefore) / sendSeconds;
-    out->serverCpu = 100.0 * (serverAfter.cpuSeconds - serverBefore.cpuSeconds) / sendSeconds;
+    out->serverCpu = 0;
+    for (int k = 0; k < serverAfter.size(); ++k) {
+        out->serverCpus.append(100.0 * (serverAfter.at(k).cpuSeconds - serverBefore.at(k).cpuSeconds) / sendSeconds);
+        out->serverCpu += out->serverCpus.last();
+    }
     out->clientCpu = 100.0 * (clientAfter.cpuSeconds - clientBefore.cpuSeconds) / sendSeconds;
-    out->memoryMiB = serverAfter.residentBytes / 1048576.0;
-    out->memoryPerMemberKiB = (serverAfter.residentBytes - atStart.residentBytes) / 1024.0 / count;
+    out->memoryMiB = residentOf(serverAfter) / 1048576.0;
+    out->memoryPerMemberKiB = (residentOf(serverAfter) - residentOf(atStart)) / 1024.0 / count;
     out->refused = shared.refused;
     out->retried = shared.retried;
     groups.clear();
@@ -585,6 +658,11 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({QStringLiteral("members"), QStringLiteral("member counts"), QStringLiteral("list"), QStringLiteral("10,50,200")});
+    parser.addOption({QStringLiteral("meetings"), QStringLiteral("meetings the members are spread over"), QStringLiteral("n"),
+                      QStringLiteral("1")});
+    parser.addOption({QStringLiteral("servers"),
+                      QStringLiteral("servers on one PostgreSQL store: each count runs through one, then through this many"),
+                      QStringLiteral("n"), QStringLiteral("1")});
     parser.addOption({QStringLiteral("rate"), QStringLiteral("messages per second of each member (chat and intents in turn)"),
                       QStringLiteral("n"), QStringLiteral("1")});
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("how long the members send"), QStringLiteral("s"), QStringLiteral("10")});
@@ -599,44 +677,89 @@ int main(int argc, char *argv[])
     QList<int> counts;
     for (const QString &text : parser.value(QStringLiteral("members")).split(QLatin1Char(',')))
         counts << text.toInt();
-    const double rate = parser.value(QStringLiteral("rate")).toDouble();
-    const int seconds = parser.value(QStringLiteral("seconds")).toInt();
-    const int threads = std::max(1, parser.value(QStringLiteral("threads")).toInt());
+    Shape shape;
+    shape.rate = parser.value(QStringLiteral("rate")).toDouble();
+    shape.seconds = parser.value(QStringLiteral("seconds")).toInt();
+    shape.threads = std::max(1, parser.value(QStringLiteral("threads")).toInt());
+    shape.meetings = parser.value(QStringLiteral("meetings")).toInt();
+    const int serverCount = parser.value(QStringLiteral("servers")).toInt();
     const int most = *std::max_element(counts.begin(), counts.end());
-    if (most < 2 || rate <= 0 || seconds <= 0) {
-        std::fprintf(stderr, "benchload: needs member counts of 2 or more, a rate and seconds\n");
+    const int least = *std::min_element(counts.begin(), counts.end());
+    if (least < 2 || shape.rate <= 0 || shape.seconds <= 0 || shape.meetings < 1 || least < 2 * shape.meetings
+        || serverCount < 1 || serverCount > 250) {
+        std::fprintf(stderr, "benchload: needs member counts of 2 or more (two per meeting at least), a rate, seconds,"
+                             " 1 meeting or more and 1 to 250 servers\n");
         return 2;
     }
+    const QString baseline = parser.value(QStringLiteral("compare"));
+    if (serverCount > 1 && !baseline.isEmpty()) {
+        std::fprintf(stderr, "benchload: --servers compares one server with several: not with --compare too\n");
+        return 2;
+    }
+    // Several servers share a PostgreSQL store; the one-server run beside them uses one too.
+    KivoTestPostgres postgres;
+    if (serverCount > 1) {
+        QString why;
+        if (!postgres.start(&why)) {
+            std::fprintf(stderr, "benchload: no PostgreSQL for several servers: %s\n", qPrintable(why));
+            return 1;
+        }
+    }
     QTemporaryDir root;
-    std::printf("%d member(s) in one meeting, each sending %.2f message(s)/s (chat, microphone, camera in turn) for %d s,"
-                " rilo-server on 127.0.0.1, members on %d thread(s) of this program\n",
-                most, rate, seconds, threads);
+    std::printf("%d member(s) in %d meeting(s), each sending %.2f message(s)/s (chat, microphone, camera in turn) for %d s,"
+                " rilo-server on 127.0.0.1%s, members on %d thread(s) of this program\n",
+                most, shape.meetings, shape.rate, shape.seconds,
+                serverCount > 1 ? qPrintable(QStringLiteral(", then %1 on 127.0.0.1-%1, on PostgreSQL").arg(serverCount)) : "",
+                shape.threads);
     std::printf("%7s | %17s %7s %17s %9s | %17s %9s | %8s %8s %8s %9s %9s | %7s\n", "members", "sign-in ms med/max",
                 "retried", "join ms med/max", "all in ms", "fan-out ms med/p99", "events/s", "srv cpu%", "us/event",
                 "own cpu%", "srv MiB", "KiB/memb", "refused");
     std::fflush(stdout);
     // With a baseline program each member count runs on it first, then on the program measured,
-    // each on a fresh store, and the ratios of the second to the first are printed.
-    const QString baseline = parser.value(QStringLiteral("compare"));
-    QList<QPair<QString, QString>> programs;
+    // each on a fresh store, and the ratios of the second to the first are printed; with several
+    // servers, through one server first, then through them all.
+    struct Run
+    {
+        QString label;
+        QString program;
+        int servers = 1;
+    };
+    QList<Run> programs;
+    const QString program = parser.value(QStringLiteral("server"));
     if (!baseline.isEmpty())
-        programs.append({QStringLiteral("base"), baseline});
-    programs.append({baseline.isEmpty() ? QString() : QStringLiteral("this"), parser.value(QStringLiteral("server"))});
+        programs.append({QStringLiteral("base"), baseline, 1});
+    if (serverCount > 1) {
+        programs.append({QStringLiteral("1 server"), program, 1});
+        programs.append({QStringLiteral("%1 servers").arg(serverCount), program, serverCount});
+    } else {
+        programs.append({baseline.isEmpty() ? QString() : QStringLiteral("this"), program, 1});
+    }
     Figures base;
     int runs = 0;
     for (const int count : counts) {
         QList<Figures> rows;
-        for (const auto &program : qAsConst(programs)) {
+        for (const Run &run : qAsConst(programs)) {
             // Members leave without a word: the server would keep the meeting for the next run.
             const QString store = root.filePath(QStringLiteral("store-%1").arg(++runs));
             QString error;
-            if (!QDir().mkpath(store) || !seedStore(store, count, &error)) {
+            KivoStoreServer database;
+            if (postgres.isRunning()) {
+                database = postgres.createDatabase(QStringLiteral("benchload_%1").arg(runs), &error);
+                if (!database.isSet()) {
+                    std::fprintf(stderr, "benchload: no database: %s\n", qPrintable(error));
+                    return 1;
+                }
+            }
+            if (!QDir().mkpath(store) || !seedStore(store, database, count, &error)) {
                 std::fprintf(stderr, "benchload: no store: %s\n", qPrintable(error));
                 return 1;
             }
             Figures f;
-            if (count < 2 || !runOnce(program.second, store, count, rate, seconds, threads, &f)) {
-                std::fprintf(stderr, "benchload: the meeting of %d members failed (%s)\n", count, qPrintable(program.second));
+            Shape now = shape;
+            now.members = count;
+            now.servers = run.servers;
+            if (!runOnce(run.program, store, database, now, &f)) {
+                std::fprintf(stderr, "benchload: the meetings of %d members failed (%s)\n", count, qPrintable(run.program));
                 return 1;
             }
             if (base.fanOutMedian == 0) {
@@ -648,7 +771,15 @@ int main(int argc, char *argv[])
             std::printf("%7d | %8.1f %8.1f %7lld %8.1f %8.1f %9.0f | %8.2f %8.2f %9.0f | %8.1f %8.2f %8.1f %9.1f %9.1f | %7lld %s\n",
                         count, f.signInMedian, f.signInSlowest, static_cast<long long>(f.retried), f.joinMedian, f.joinSlowest, f.allInMs, f.fanOutMedian,
                         f.fanOut99, f.eventsPerSecond, f.serverCpu, perEvent, f.clientCpu, f.memoryMiB,
-                        f.memoryPerMemberKiB, static_cast<long long>(f.refused), qPrintable(program.first));
+                        f.memoryPerMemberKiB, static_cast<long long>(f.refused), qPrintable(run.label));
+            if (run.servers > 1 || serverCount > 1) {
+                QStringList each;
+                for (const double cpu : qAsConst(f.serverCpus))
+                    each << QString::number(cpu, 'f', 1);
+                std::printf("%7s   %s: sign-in ms med %.1f p99 %.1f, fan-out ms med %.2f p99 %.2f, CPU%% per server %s\n", "",
+                            qPrintable(run.label), f.signInMedian, f.signInP99, f.fanOutMedian, f.fanOut99,
+                            qPrintable(each.join(QStringLiteral(" / "))));
+            }
             std::fflush(stdout);
             rows.append(f);
         }
@@ -658,11 +789,15 @@ int main(int argc, char *argv[])
         if (rows.size() == 2) {
             const Figures &b = rows.first();
             const auto ratio = [](double now, double before) { return before > 0 ? now / before : 0.0; };
-            std::printf("%7s   this/base: fan-out median x%.2f p99 x%.2f, sign-in median x%.2f slowest x%.2f,"
-                        " join median x%.2f slowest x%.2f, server CPU x%.2f\n",
-                        "", ratio(f.fanOutMedian, b.fanOutMedian), ratio(f.fanOut99, b.fanOut99),
-                        ratio(f.signInMedian, b.signInMedian), ratio(f.signInSlowest, b.signInSlowest),
-                        ratio(f.joinMedian, b.joinMedian), ratio(f.joinSlowest, b.joinSlowest), ratio(f.serverCpu, b.serverCpu));
+            const auto busiest = [](const Figures &x) {
+                return x.serverCpus.isEmpty() ? 0.0 : *std::max_element(x.serverCpus.cbegin(), x.serverCpus.cend());
+            };
+            std::printf("%7s   %s/%s: fan-out median x%.2f p99 x%.2f, sign-in median x%.2f p99 x%.2f slowest x%.2f,"
+                        " join median x%.2f slowest x%.2f, server CPU in all x%.2f, busiest server's CPU x%.2f\n",
+                        "", qPrintable(programs.last().label), qPrintable(programs.first().label), ratio(f.fanOutMedian, b.fanOutMedian),
+                        ratio(f.fanOut99, b.fanOut99), ratio(f.signInMedian, b.signInMedian), ratio(f.signInP99, b.signInP99),
+                        ratio(f.signInSlowest, b.signInSlowest), ratio(f.joinMedian, b.joinMedian), ratio(f.joinSlowest, b.joinSlowest),
+                        ratio(f.serverCpu, b.serverCpu), ratio(busiest(f), busiest(b)));
         }
         std::fflush(stdout);
     }

@@ -1,0 +1,314 @@
+// Several rilo-servers on one PostgreSQL store and one rilo-server on several Janus instances,
+// all inside a private network namespace the test makes (servers on 127.0.0.1 and 127.0.0.2,
+// Janus on 192.0.2.1 and 192.0.2.3), skipped with the reason where the namespace, PostgreSQL
+// or Janus cannot be had. A meeting scheduled through one server reaches its attendee
+// connected to the other at once, and so do its change and its deletion; a sign-in through one
+// server ends the account's session on the other (the notice "signed in elsewhere"), the
+// session of another account staying. With two Janus instances the meetings' media rooms are
+// spread over both; one SIGKILLed, its meeting's members get new grants (new rooms, new
+// tokens) on the other, while the other meeting keeps its room.
+#include "platform/kivoappdc/kivoappdcerrors.h"
+#include "platform/localbackend/kivolocalbackend.h"
+#include "tests/support/kivoserverlistening.h"
+#include "tests/support/kivotestnetns.h"
+#include "tests/support/kivotestpostgres.h"
+#include "tests/support/kivotestwireclient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using Client = KivoTestWireClient;
+
+const char kAdminKey[] = "cluster-test-admin-key-0123456789";
+const char kRoomKey[] = "cluster-test-room-key-0123456789";
+
+bool writeOwnerOnly(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size())
+        return false;
+    f.close();
+    return f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool signIn(Client &client, const char *mail)
+{
+    return client.code(QStringLiteral("kivo_appdc_user_login_by_mail"),
+                       {QString::fromLatin1(mail), QString::fromLatin1(Client::kPassword)})
+        == 0;
+}
+
+// The "media" pushes a client got so far for the meeting.
+QList<QJsonObject> grants(const Client &client, const QString &meeting)
+{
+    QList<QJsonObject> found;
+    for (const QJsonObject &o : client.pushes(QStringLiteral("media"))) {
+        if (o.value(QStringLiteral("room")).toString() == meeting)
+            found.append(o);
+    }
+    return found;
+}
+
+} // namespace
+
+class TestRiloServerCluster : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void aMeetingScheduledThroughOneServerReachesAnAttendeeOnAnother();
+    void aSignInThroughOneServerEndsTheSessionOnAnother();
+    void meetingsSpreadOverJanusInstancesAndMoveWhenOneDies();
+
+private:
+    // Starts a rilo-server on that address of the namespace's loopback with the store in the
+    // test's database and the extra ini text; its URL (empty on failure, said in *why).
+    QUrl startServer(const QString &name, const QString &address, const QByteArray &extra, QString *why);
+    void needCluster();
+    // Two servers on the store (started once): false with why when one did not start.
+    bool twoServers(QString *why);
+
+    QTemporaryDir m_dir;
+    KivoTestPostgres m_postgres;
+    KivoStoreServer m_database;
+    QString m_missing;
+    std::vector<std::unique_ptr<QProcess>> m_servers;
+    QUrl m_one;
+    QUrl m_two;
+};
+
+void TestRiloServerCluster::initTestCase()
+{
+    QString why;
+    if (!KivoTestNetns::enter(&why))
+        QSKIP(qPrintable(QStringLiteral("no private network namespace here: ") + why));
+    QVERIFY(m_dir.isValid());
+    if (!m_postgres.start(&m_missing))
+        return; // the tests skip, saying why
+    m_database = m_postgres.createDatabase(QStringLiteral("rilo_cluster"), &m_missing);
+    if (!m_database.isSet())
+        return;
+    // The store made and seeded here; the members get the test's password.
+    KivoLocalBackend::setStoreServer(m_database);
+    const QString folder = m_dir.filePath(QStringLiteral("seed"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY2(KivoLocalBackend::open(folder), qPrintable(KivoLocalBackend::openError()));
+    QVERIFY(Client::givePasswords());
+    KivoLocalBackend::close();
+    KivoLocalBackend::setStoreServer(KivoStoreServer());
+}
+
+void TestRiloServerCluster::cleanupTestCase()
+{
+    for (const std::unique_ptr<QProcess> &server : m_servers) {
+        server->terminate();
+        if (!server->waitForFinished(20000))
+            server->kill();
+    }
+    m_servers.clear();
+    m_postgres.stop();
+}
+
+void TestRiloServerCluster::needCluster()
+{
+    if (!m_database.isSet())
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL for this test: ") + m_missing));
+}
+
+QUrl TestRiloServerCluster::startServer(const QString &name, const QString &address, const QByteArray &extra, QString *why)
+{
+    const QString folder = m_dir.filePath(name);
+    QDir().mkpath(folder);
+    const QString config = folder + QStringLiteral("/rilo-server.ini");
+    const QByteArray ini = QStringLiteral("[server]\nlisten=%1:0\nstore=store\nlog=server.log\n[postgresql]\nhost=%2\nport=%3\n"
+                                          "database=%4\nuser=%5\npassword=%6\n")
+                               .arg(address, m_database.host)
+                               .arg(m_database.port)
+                               .arg(m_database.database, m_database.user, m_database.password)
+                               .toUtf8()
+        + extra;
+    if (!writeOwnerOnly(config, ini)) {
+        *why = QStringLiteral("the config file cannot be written");
+        return {};
+    }
+    auto server = std::make_unique<QProcess>();
+    server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server->start(QStringLiteral(RILO_SERVER_PROGRAM), {QStringLiteral("--config"), config});
+    QByteArray said;
+    const QUrl url = server->waitForStarted() ? kivoServerListeningUrl(*server, 30000, &said) : QUrl();
+    if (url.isEmpty())
+        *why = QStringLiteral("%1 did not start: %2").arg(name, QString::fromUtf8(said));
+    m_servers.push_back(std::move(server));
+    return url;
+}
+
+bool TestRiloServerCluster::twoServers(QString *why)
+{
+    if (m_one.isEmpty())
+        m_one = startServer(QStringLiteral("one"), QStringLiteral("127.0.0.1"), {}, why);
+    if (!m_one.isEmpty() && m_two.isEmpty())
+        m_two = startServer(QStringLiteral("two"), QStringLiteral("127.0.0.2"), {}, why);
+    return !m_one.isEmpty() && !m_two.isEmpty();
+}
+
+void TestRiloServerCluster::aMeetingScheduledThroughOneServerReachesAnAttendeeOnAnother()
+{
+    needCluster();
+    QString why;
+    QVERIFY2(twoServers(&why), qPrintable(why));
+    const QUrl one = m_one;
+    const QUrl two = m_two;
+    QCOMPARE(two.host(), QStringLiteral("127.0.0.2"));
+
+    Client alice;
+    Client bob;
+    QVERIFY(!alice.connectTo(one).isEmpty());
+    QVERIFY(!bob.connectTo(two).isEmpty());
+    QVERIFY(signIn(alice, Client::kAliceMail));
+    QVERIFY(signIn(bob, Client::kBobMail));
+
+    // Created through server one: Bob, on server two, hears of it at once.
+    const QString meeting = alice.scheduleMeetingWithBob(QStringLiteral("Across two servers"));
+    QVERIFY(!meeting.isEmpty());
+    const auto changed = [&](const QString &change) {
+        return bob.waitFor([&](const QJsonObject &o) {
+            return o.value(QStringLiteral("push")).toString() == QLatin1String("meeting_changed")
+                && o.value(QStringLiteral("meeting")).toString() == meeting
+                && o.value(QStringLiteral("change")).toString() == change;
+        });
+    };
+    QVERIFY2(!changed(QStringLiteral("create")).isEmpty(), "the attendee on the other server was not told");
+    // Its deletion reaches him too; Alice's own connection is told nothing by the other server.
+    QCOMPARE(alice.code(QStringLiteral("kivo_appdc_conference_delete"), {meeting, QString(), 0}), 0);
+    QVERIFY(!changed(QStringLiteral("delete")).isEmpty());
+    QVERIFY(alice.pushes(QStringLiteral("meeting_changed")).isEmpty());
+    for (const std::unique_ptr<QProcess> &server : m_servers)
+        QCOMPARE(server->state(), QProcess::Running);
+}
+
+void TestRiloServerCluster::aSignInThroughOneServerEndsTheSessionOnAnother()
+{
+    needCluster();
+    QString why;
+    QVERIFY2(twoServers(&why), qPrintable(why));
+    const QUrl first = m_one;
+    const QUrl second = m_two;
+
+    Client bobOld;
+    Client alice;
+    QVERIFY(!bobOld.connectTo(second).isEmpty());
+    QVERIFY(!alice.connectTo(second).isEmpty());
+    QVERIFY(signIn(bobOld, Client::kBobMail));
+    QVERIFY(signIn(alice, Client::kAliceMail));
+    Client bobNew;
+    QVERIFY(!bobNew.connectTo(first).isEmpty());
+    QVERIFY(signIn(bobNew, Client::kBobMail));
+    // Bob's connection on the other server is signed out and told why.
+    const QJsonObject notice = bobOld.waitFor([](const QJsonObject &o) {
+        return o.value(QStringLiteral("push")).toString() == QLatin1String("notice")
+            && o.value(QStringLiteral("error")).toInt() == 20;
+    });
+    QVERIFY2(!notice.isEmpty(), "the session on the other server was not ended");
+    QVERIFY(bobOld.waitFor([](const QJsonObject &o) {
+                      return o.value(QStringLiteral("push")).toString() == QLatin1String("session")
+                          && o.value(QStringLiteral("token")).toString().isEmpty();
+                  })
+                .size()
+            > 0);
+    // A request of the old session needs a session now; Alice's session on that server stays.
+    QCOMPARE(bobOld.code(QStringLiteral("kivo_appdc_conference_delete"), {QStringLiteral("1"), QString(), 0}),
+             KIVO_APPDC_ERR_NOT_SIGNED_IN);
+    QVERIFY(alice.pushes(QStringLiteral("notice")).isEmpty());
+    QCOMPARE(bobNew.pushes(QStringLiteral("notice")).size(), 0);
+}
+
+void TestRiloServerCluster::meetingsSpreadOverJanusInstancesAndMoveWhenOneDies()
+{
+    needCluster();
+    QString why;
+    const QString secondAddress = QStringLiteral("192.0.2.3");
+    QVERIFY2(KivoTestNetns::addInterface(QStringLiteral("rilo3"), secondAddress, &why), qPrintable(why));
+    KivoTestNetns janusA;
+    KivoTestNetns janusB;
+    janusB.setJanusAddress(secondAddress, QStringLiteral("rilo3"), QStringLiteral("20200-20399"));
+    QDir().mkpath(m_dir.filePath(QStringLiteral("janus-a")));
+    QDir().mkpath(m_dir.filePath(QStringLiteral("janus-b")));
+    if (!janusA.startJanus(QStringLiteral(RILO_SOURCE_DIR), m_dir.filePath(QStringLiteral("janus-a/config")),
+                           QString::fromLatin1(kAdminKey), &why))
+        QSKIP(qPrintable(QStringLiteral("no Janus for this test: ") + why));
+    QVERIFY2(janusB.startJanus(QStringLiteral(RILO_SOURCE_DIR), m_dir.filePath(QStringLiteral("janus-b/config")),
+                               QString::fromLatin1(kAdminKey), &why),
+             qPrintable(why));
+    const QString a = janusA.janusUrl().toString();
+    const QString b = janusB.janusUrl().toString();
+    const QByteArray janus = QStringLiteral("[janus]\nurl=%1, %2\nadmin_key=%3\nroom_key=%4\nplain_hosts=%5, %6\n")
+                                 .arg(a, b, QLatin1String(kAdminKey), QLatin1String(kRoomKey), KivoTestNetns::janusAddress(),
+                                      secondAddress)
+                                 .toUtf8();
+    const QUrl url = startServer(QStringLiteral("media"), QStringLiteral("127.0.0.1"), janus, &why);
+    QVERIFY2(!url.isEmpty(), qPrintable(why));
+    // Both instances reached before the meetings start.
+    const QString log = m_dir.filePath(QStringLiteral("media/server.log"));
+    const auto logged = [&](const QString &text) {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains(text.toUtf8());
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("media server ready at ") + a), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("media server ready at ") + b), 30000);
+
+    // Alice and Bob, each on one connection per meeting (a connection is in one room at a
+    // time): the second connections take the sessions of the first up.
+    Client alice[2];
+    Client bob[2];
+    QVERIFY(!alice[0].connectTo(url).isEmpty());
+    QVERIFY(!bob[0].connectTo(url).isEmpty());
+    QVERIFY(signIn(alice[0], Client::kAliceMail));
+    QVERIFY(signIn(bob[0], Client::kBobMail));
+    QVERIFY(!alice[1].connectTo(url, alice[0].push(QStringLiteral("session")).value(QStringLiteral("token")).toString()).isEmpty());
+    QVERIFY(!bob[1].connectTo(url, bob[0].push(QStringLiteral("session")).value(QStringLiteral("token")).toString()).isEmpty());
+    // Two meetings, both members in each: one room on each instance (the least loaded).
+    QStringList meetings;
+    QStringList placedOn;
+    for (int i = 0; i < 2; ++i) {
+        const QString meeting = alice[0].scheduleMeetingWithBob(QStringLiteral("Media %1").arg(i));
+        QVERIFY(!meeting.isEmpty());
+        for (Client *member : {&alice[i], &bob[i]})
+            QCOMPARE(member->code(QStringLiteral("room_join"), {QVariantMap{{QStringLiteral("room"), meeting}}}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!grants(alice[i], meeting).isEmpty() && !grants(bob[i], meeting).isEmpty(), 20000);
+        meetings.append(meeting);
+        placedOn.append(grants(alice[i], meeting).constFirst().value(QStringLiteral("janus")).toString());
+        QCOMPARE(grants(bob[i], meeting).constFirst().value(QStringLiteral("janus")).toString(), placedOn.last());
+    }
+    QCOMPARE(QSet<QString>(placedOn.cbegin(), placedOn.cend()), (QSet<QString>{a, b}));
+
+    // The instance of one meeting dies: its members get new grants on the other one.
+    const int moved = placedOn.indexOf(a);
+    const int stayed = 1 - moved;
+    const QString oldToken = grants(alice[moved], meetings.at(moved)).constLast().value(QStringLiteral("token")).toString();
+    const int grantsOfStayed = grants(alice[stayed], meetings.at(stayed)).size();
+    QVERIFY(janusA.killJanus());
+    for (Client *member : {&alice[moved], &bob[moved]}) {
+        QTRY_VERIFY_WITH_TIMEOUT(grants(*member, meetings.at(moved)).constLast().value(QStringLiteral("janus")).toString() == b,
+                                 20000);
+        const QJsonObject grant = grants(*member, meetings.at(moved)).constLast();
+        QVERIFY(grant.value(QStringLiteral("token")).toString() != oldToken);
+        QVERIFY(grant.value(QStringLiteral("media_room")).toDouble() > 0);
+    }
+    // The meeting on the instance that lives keeps its room: no new grant for it.
+    QCOMPARE(grants(alice[stayed], meetings.at(stayed)).size(), grantsOfStayed);
+    QVERIFY(logged(QStringLiteral("the media of 1 meeting(s) are made anew")));
+}
+
+QTEST_GUILESS_MAIN(TestRiloServerCluster)
+#include "tst_riloservercluster.moc"
