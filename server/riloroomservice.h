@@ -76,7 +76,7 @@
 // the config's room_modules and roomModuleBytesServed().
 
 #include "server/rilojanusrooms.h"
-#include "server/riloroom.h"
+#include "platform/riloroomcore/riloroom.h"
 
 #include <QHash>
 #include <QJsonObject>

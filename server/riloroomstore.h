@@ -15,7 +15,7 @@
 // The store connection is the calling thread's (KivoLocalBackend); the store must be open.
 // The tables are this class's own (createTables): a client's store has none of them.
 
-#include "server/riloroom.h"
+#include "platform/riloroomcore/riloroom.h"
 
 #include <QList>
 #include <QString>

@@ -96,3 +96,6 @@ target_link_libraries(tst_rilobackendoutlet PRIVATE riloserver)
 if(RILO_SANITIZE)
   set_tests_properties(tst_kivomediaroad tst_kivotwoclientsroad PROPERTIES TIMEOUT 3600)
 endif()
+# The embedded room and the server's room service deciding the same intents alike, on loopback.
+target_link_libraries(tst_riloroomfaces PRIVATE riloserver)
+set_tests_properties(tst_riloroomfaces PROPERTIES LABELS net)
