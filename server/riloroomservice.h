@@ -90,7 +90,7 @@
 // the config's room_modules and roomModuleBytesServed().
 
 #include "server/rilojanuspool.h"
-#include "server/riloroom.h"
+#include "platform/riloroomcore/riloroom.h"
 
 #include <QHash>
 #include <QJsonObject>

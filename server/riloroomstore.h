@@ -18,7 +18,7 @@
 // (running_owners: its advertised address, see RiloRoomOwners), and every write of a room
 // first passes the fence (setFence): a room that this server does not hold is not written.
 
-#include "server/riloroom.h"
+#include "platform/riloroomcore/riloroom.h"
 
 #include <QList>
 #include <QString>

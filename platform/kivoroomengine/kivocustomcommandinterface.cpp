@@ -1,10 +1,12 @@
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
 
 #include "platform/kivoroomengine/kivoenginecalls.h"
+#include "platform/kivoroomengine/kivoroomcore.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/oscompat/kivolog.h"
 
+#include <QJsonArray>
 #include <QStringList>
 
 KivoCustomCommandInterface::KivoCustomCommandInterface(QObject *parent)
@@ -27,22 +29,17 @@ uint KivoCustomCommandInterface::send(const QList<TargetUser> &addressees, const
     }
     QPointer<KivoCustomCommandInterface> guard(this);
     return KivoEngineCalls::start(this, KivoRoomOperations::CommandSend, {ids, content},
-                                  [guard, ids, reply](const KivoEngineAnswer &answer) {
+                                  [guard, ids, content, reply](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
-        int error = answer.error;
+        // The room core decides: addressees that left the room (or wait in the waiting room)
+        // cannot be reached.
         const auto room = guard->m_roomManager ? guard->m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
-        if (error == 0 && !room)
-            error = kKivoErrorNotInRoom;
-        // Addressees that left the room cannot be reached.
-        if (error == 0) {
-            for (const QString &id : ids) {
-                if (!room->queryMember(id)) {
-                    error = kKivoErrorNotFound;
-                    break;
-                }
-            }
-        }
+        const int error = answer.error != 0
+            ? answer.error
+            : KivoRoomCore::decide(room.data(), RiloRoomProtocol::Intent::Command,
+                                   {{QStringLiteral("to"), QJsonArray::fromStringList(ids)},
+                                    {QStringLiteral("content"), content}}).error;
         if (reply)
             reply(answer.seq, error);
     });

@@ -2,6 +2,7 @@
 
 #include "platform/kivoroomengine/kivoenginecalls.h"
 #include "platform/kivoroomengine/kivomessagebuilder.h"
+#include "platform/kivoroomengine/kivoroomcore.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivotextmessagemodel.h"
@@ -31,12 +32,13 @@ uint KivoMessageInterface::send(int type, int category, const QString &text, Sen
     QPointer<KivoMessageInterface> guard(this);
     const QString userId = self->id();
     const QString userName = self->name();
-    const bool mayChat = room->isAllowControlChat() || self->role() != KivoUserRoleAttendee;
+    // The room core decides (chat allowed, or a manager; a line of 1 to 4000 characters).
+    const int refusal = KivoRoomCore::decide(room.data(), RiloRoomProtocol::Intent::Chat, {{QStringLiteral("text"), text}}).error;
     return KivoEngineCalls::start(this, KivoRoomOperations::ChatSend, {type, category, text},
-                                  [guard, userId, userName, text, mayChat, result](const KivoEngineAnswer &answer) {
+                                  [guard, userId, userName, text, refusal, result](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
-        const int error = answer.error != 0 ? answer.error : (mayChat ? 0 : kKivoErrorNoPermission);
+        const int error = answer.error != 0 ? answer.error : refusal;
         if (error != 0) {
             if (result)
                 result(answer.seq, error, false, QString(), QDateTime::currentMSecsSinceEpoch());

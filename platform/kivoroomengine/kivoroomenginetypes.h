@@ -10,6 +10,8 @@
 #include "platform/kivoappdc/kivoappdcerrors.h"
 // Media value types (window handles, capture states, device errors, stream keys).
 #include "platform/kivoroomengine/kivomediatypes.h"
+// The room's roles and refusal codes (the room core's, shared with rilo-server).
+#include "platform/riloroomcore/riloroomprotocol.h"
 
 class KivoUserModelQt;
 class KivoSharingModuleModelQt;
@@ -42,11 +44,11 @@ enum LayoutMode : int {
 
 // Member roles.
 enum KivoUserRole : int {
-    KivoUserRoleUnknown = 0,
-    KivoUserRoleHost = 1,
-    KivoUserRoleAttendee = 2,
-    KivoUserRoleAssistant = 4,
-    KivoUserRoleAdministrator = 32,
+    KivoUserRoleUnknown = RiloRoomProtocol::RoleUnknown,
+    KivoUserRoleHost = RiloRoomProtocol::RoleHost,
+    KivoUserRoleAttendee = RiloRoomProtocol::RoleAttendee,
+    KivoUserRoleAssistant = RiloRoomProtocol::RoleAssistant,
+    KivoUserRoleAdministrator = RiloRoomProtocol::RoleAdministrator,
 };
 
 // Member permission bits: 0 = may neither operate nor share; bits 1 and 2 = authorized;
@@ -79,13 +81,13 @@ constexpr int kKivoMediaPlayStatePaused = 3;
 
 
 // Named error codes.
-constexpr int kKivoErrorModuleGone = 120001101;      // module or canvas no longer exists
+constexpr int kKivoErrorModuleGone = RiloRoomProtocol::ModuleGone;     // module or canvas no longer exists
 constexpr int kKivoErrorAssistantLimit = KIVO_APPDC_ERR_ASSISTANT_LIMIT; // assistant limit reached
-constexpr int kKivoErrorNotInRoom = 10001;           // request made outside a room
-constexpr int kKivoErrorNoPermission = 10002;        // the own role may not do this
-constexpr int kKivoErrorNotFound = 10003;            // no such member
-constexpr int kKivoErrorNoSender = 10004;            // no sender function registered
-constexpr int kKivoErrorInvalidParam = 10005;        // a request's parameters make no sense
+constexpr int kKivoErrorNotInRoom = RiloRoomProtocol::NotInRoom;       // request made outside a room
+constexpr int kKivoErrorNoPermission = RiloRoomProtocol::NoPermission; // the own role may not do this
+constexpr int kKivoErrorNotFound = RiloRoomProtocol::NotFound;         // no such member
+constexpr int kKivoErrorNoSender = RiloRoomProtocol::NoSender;         // no sender function registered
+constexpr int kKivoErrorInvalidParam = RiloRoomProtocol::InvalidParam; // a request's parameters make no sense
 
 // Chat.
 enum KivoMessageType : int { KivoMessageTypeText = 1 };

@@ -1,6 +1,7 @@
 #include "platform/kivoroomengine/kivoroommanager.h"
 
 #include "platform/kivoroomengine/kivoenginecalls.h"
+#include "platform/kivoroomengine/kivoroomcore.h"
 #include "platform/kivoroomengine/kivoroomengineinterceptor.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
@@ -22,10 +23,7 @@ namespace {
 
 constexpr int kEnterDelayMs = 50;
 
-bool isManagerRole(int role)
-{
-    return role == KivoUserRoleHost || role == KivoUserRoleAssistant || role == KivoUserRoleAdministrator;
-}
+bool isManagerRole(int role) { return RiloRoomProtocol::manages(role); }
 
 } // namespace
 
@@ -182,6 +180,7 @@ void KivoRoomManager::finishEntry(const Entry &entry, int error)
     UserModel self(new KivoUserModelQt(entry.userId, entry.userName, entry.role, true));
     self->setStreamResolver(m_streamResolver);
     self->setActionsAllowed(true);
+    self->setRoomRules(roomRules(room));
     room->setSelf(self);
     QPointer<KivoRoomManager> guard(this);
     room->setUserStateHook([guard](const QString &userId) {
@@ -343,13 +342,10 @@ bool KivoRoomManager::kickoutMember(const QStringList &ids, Completion completio
     KivoEngineCalls::record(KivoRoomOperations::ManagerKickoutMember, {ids});
     if (!m_room || !m_kickoutFunc || ids.isEmpty())
         return false;
-    // Managers remove members; an assistant removes attendees only; nobody removes oneself.
-    const int ownRole = m_self ? m_self->role() : KivoUserRoleUnknown;
+    // The room core decides each removal (managers remove members; nobody removes a host, an
+    // administrator or oneself; an assistant removes attendees only).
     for (const QString &id : ids) {
-        const UserModel member = m_room->queryMember(id);
-        const bool allowed = member && !member->isCurrentUser() && isManagerRole(ownRole)
-            && (ownRole != KivoUserRoleAssistant || member->role() == KivoUserRoleAttendee);
-        if (!allowed) {
+        if (KivoRoomCore::decide(m_room.data(), RiloRoomProtocol::Intent::Kick, {{QStringLiteral("user"), id}}).error != 0) {
             KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] removal of %s refused", id.toUtf8().constData());
             return false;
         }
@@ -371,12 +367,11 @@ bool KivoRoomManager::setAssistantHost(const QString &roomId, const QString &use
     KivoEngineCalls::record(KivoRoomOperations::ManagerSetAssistantHost, {roomId, userId, userName, set});
     if (!m_room || !m_setAssistantFunc)
         return false;
-    // Hosts and administrators make attendees assistants and take the role back.
-    const int ownRole = m_self ? m_self->role() : KivoUserRoleUnknown;
-    const UserModel member = m_room->queryMember(userId);
-    if (roomId != m_room->id() || !member || member->isCurrentUser()
-        || (ownRole != KivoUserRoleHost && ownRole != KivoUserRoleAdministrator)
-        || (member->role() != KivoUserRoleAttendee && member->role() != KivoUserRoleAssistant)) {
+    // Hosts and administrators make attendees assistants and take the role back (the room core
+    // decides).
+    if (roomId != m_room->id()
+        || KivoRoomCore::decide(m_room.data(), RiloRoomProtocol::Intent::Assistant,
+                                {{QStringLiteral("user"), userId}, {QStringLiteral("set"), set}}).error != 0) {
         KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] assistant change of %s refused", userId.toUtf8().constData());
         return false;
     }
@@ -612,6 +607,15 @@ int KivoRoomManager::takeWhiteboardNumber()
     return number;
 }
 
+std::function<int(RiloRoomProtocol::Intent, const QJsonObject &)>
+KivoRoomManager::roomRules(const QSharedPointer<KivoRoomModelQt> &room)
+{
+    const QWeakPointer<KivoRoomModelQt> weak = room;
+    return [weak](RiloRoomProtocol::Intent intent, const QJsonObject &args) {
+        return KivoRoomCore::decide(weak.toStrongRef().data(), intent, args).error;
+    };
+}
+
 void KivoRoomManager::setStreamResolver(std::function<StreamModel(const QString &, bool)> resolver)
 {
     m_streamResolver = std::move(resolver);
@@ -624,6 +628,7 @@ UserModel KivoRoomManager::addMember(const QString &id, const QString &name, int
     UserModel member(new KivoUserModelQt(id, name, role, false));
     member->setStreamResolver(m_streamResolver);
     member->setActionsAllowed(m_self && isManagerRole(m_self->role()));
+    member->setRoomRules(roomRules(m_room));
     QPointer<KivoRoomManager> guard(this);
     member->setActionHandler([guard](UserModel user, const QString &key, bool checked) {
         if (guard)

@@ -8,6 +8,7 @@
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -57,11 +58,13 @@ public:
     // On 0: value = the room-control map (for updateRoomState), text = the room id.
     bool getRoomControl(const QString &roomId, Completion completion);
     bool getAssistantHostList(const QString &roomId, Completion completion);
-    // Refused (false) unless the own user is host, administrator or assistant, every id names
-    // another member of the room, and an assistant removes attendees only.
+    // Refused (false) unless the room's rules (KivoRoomCore) allow each removal: the own user is
+    // host, administrator or assistant, every id names another member of the room that is no
+    // host or administrator, and an assistant removes attendees only.
     bool kickoutMember(const QStringList &ids, Completion completion);
-    // 20026 = the assistant limit is reached. Refused (false) unless the own user is host or
-    // administrator and the member is another attendee or assistant of this room.
+    // 20026 = the assistant limit is reached. Refused (false) unless the room's rules
+    // (KivoRoomCore) allow it: the own user is host or administrator and the member is another
+    // attendee or assistant of this room.
     bool setAssistantHost(const QString &roomId, const QString &userId, const QString &userName, bool set,
                           Completion completion);
     // The client's senders: each returns the sequence number of the sent request, 0 = not sent.
@@ -156,6 +159,9 @@ private:
     };
 
     static KivoRoomEntryPlan entryPlan(const Entry &entry);
+    // The room's rules (KivoRoomCore) for the own member's intents on the members of that room.
+    static std::function<int(RiloRoomProtocol::Intent, const QJsonObject &)>
+    roomRules(const QSharedPointer<KivoRoomModelQt> &room);
     bool startEntry(Entry entry);
     void finishEntry(const Entry &entry, int error);
     void dropRoom();

@@ -1,6 +1,7 @@
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 
 #include "platform/kivoroomengine/kivoenginecalls.h"
+#include "platform/kivoroomengine/kivoroomcore.h"
 #include "platform/kivoroomengine/kivoroomusersorter.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivolog.h"
@@ -9,10 +10,7 @@
 
 namespace {
 
-bool isManagerRole(int role)
-{
-    return role == KivoUserRoleHost || role == KivoUserRoleAssistant || role == KivoUserRoleAdministrator;
-}
+bool isManagerRole(int role) { return RiloRoomProtocol::manages(role); }
 
 } // namespace
 
@@ -509,37 +507,54 @@ bool KivoRoomModelQt::selfIsManager() const { return m_self && isManagerRole(m_s
 
 void KivoRoomModelQt::onControlAction(const QString &key, bool checked)
 {
+    using Control = RiloRoomProtocol::Control;
     KivoRoomOperations::Operation operation = KivoRoomOperations::NoOperation;
     bool wanted = checked;
+    Control control = Control::Unknown;
+    bool value = checked;
     if (key == kKivoRoomControlLockFlag) {
         operation = KivoRoomOperations::RoomLock;
         wanted = !m_locked;
+        control = Control::Locked;
+        value = wanted;
     } else if (key == kKivoRoomControlAllowControlVideoManually) {
         operation = KivoRoomOperations::RoomAllowControlCamera;
+        control = Control::AllowControlCamera;
     } else if (key == kKivoRoomControlAllowControlAudioManually) {
         operation = KivoRoomOperations::RoomAllowControlMicrophone;
+        control = Control::AllowControlMicrophone;
     } else if (key == kKivoRoomControlEnableTalk) {
         operation = KivoRoomOperations::RoomAllowControlChat;
+        control = Control::AllowControlChat;
     } else if (key == kKivoRoomControlEnableVideo) {
         operation = KivoRoomOperations::RoomCloseAllCamera;
+        // Its effect is closing all cameras, whatever the check state.
+        control = Control::CloseAllCamera;
+        value = true;
     } else if (key == kKivoRoomControlDisableAudio) {
         operation = KivoRoomOperations::RoomMuteAll;
         wanted = true;
+        control = Control::MuteAll;
+        value = true;
     } else if (key == kKivoRoomControlEnableAudio) {
         operation = KivoRoomOperations::RoomUnmuteAll;
         wanted = false;
+        control = Control::MuteAll;
+        value = false;
     } else {
         return;
     }
     KIVO_LOG("RoomEngine", "[%s][%s] room control: %s, value: %d", key.toUtf8().constData(), int(wanted));
-    const bool manager = selfIsManager();
+    // The room core decides, as the room is when asked (managers change room-wide controls).
+    const int refusal = KivoRoomCore::decide(this, RiloRoomProtocol::Intent::Control,
+                                             {{QStringLiteral("key"), RiloRoomProtocol::name(control)},
+                                              {QStringLiteral("value"), value}}).error;
     QPointer<KivoRoomModelQt> guard(this);
     const uint seq = KivoEngineCalls::start(this, operation, {m_facts.id, wanted},
-                                            [guard, key, wanted, manager](const KivoEngineAnswer &answer) {
+                                            [guard, key, wanted, refusal](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
-        // Only hosts, assistants and administrators change room-wide controls.
-        const int error = answer.error != 0 ? answer.error : (manager ? 0 : kKivoErrorNoPermission);
+        const int error = answer.error != 0 ? answer.error : refusal;
         if (error != 0)
             KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] room control: %s failed, error: %d",
                           key.toUtf8().constData(), error);

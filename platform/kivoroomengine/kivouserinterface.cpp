@@ -1,6 +1,7 @@
 #include "platform/kivoroomengine/kivouserinterface.h"
 
 #include "platform/kivoroomengine/kivoenginecalls.h"
+#include "platform/kivoroomengine/kivoroomcore.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
@@ -8,9 +9,11 @@
 
 namespace {
 
-bool isManagerRole(int role)
+using Intent = RiloRoomProtocol::Intent;
+
+QSharedPointer<KivoRoomModelQt> roomOf(const QPointer<KivoRoomManager> &manager)
 {
-    return role == KivoUserRoleHost || role == KivoUserRoleAssistant || role == KivoUserRoleAdministrator;
+    return manager ? manager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
 }
 
 } // namespace
@@ -46,22 +49,6 @@ void KivoUserInterface::attachSelf(const UserModel &self)
                                  [this](UserModel, uint permissions) { emit selfPermissionsChanged(permissions); });
 }
 
-int KivoUserInterface::checkRequest(const QString &userId, bool *isSelf) const
-{
-    *isSelf = false;
-    const auto room = m_roomManager ? m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
-    if (!room)
-        return kKivoErrorNotInRoom;
-    const UserModel member = room->queryMember(userId);
-    if (!member)
-        return kKivoErrorNotFound;
-    const UserModel self = room->self();
-    *isSelf = member == self;
-    if (!*isSelf && !(self && isManagerRole(self->role())))
-        return kKivoErrorNoPermission;
-    return 0;
-}
-
 bool KivoUserInterface::setMemberMute(const QString &userId, bool mute, Completion completion)
 {
     QPointer<KivoUserInterface> guard(this);
@@ -69,12 +56,11 @@ bool KivoUserInterface::setMemberMute(const QString &userId, bool mute, Completi
                                             [guard, userId, mute, completion](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
-        bool isSelf = false;
-        int error = answer.error != 0 ? answer.error : guard->checkRequest(userId, &isSelf);
-        const auto room = guard->m_roomManager ? guard->m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
-        if (error == 0 && isSelf && !mute && room && room->self() && !isManagerRole(room->self()->role())
-            && !room->isAllowControlMicrophone() && room->isMuted())
-            error = kKivoErrorNoPermission;
+        const auto room = roomOf(guard->m_roomManager);
+        const int error = answer.error != 0
+            ? answer.error
+            : KivoRoomCore::decide(room.data(), Intent::Mute,
+                                   {{QStringLiteral("user"), userId}, {QStringLiteral("mute"), mute}}).error;
         if (error == 0)
             room->queryMember(userId)->applyMute(mute);
         else
@@ -94,16 +80,11 @@ bool KivoUserInterface::enableMemberVideo(const QString &userId, bool enable, Co
                                             [guard, userId, enable, completion](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
-        bool isSelf = false;
-        int error = answer.error != 0 ? answer.error : guard->checkRequest(userId, &isSelf);
-        const auto room = guard->m_roomManager ? guard->m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
-        if (error == 0 && isSelf && enable && room && room->self() && !isManagerRole(room->self()->role())
-            && !room->isAllowControlCamera() && room->isCloseAllCamera())
-            error = kKivoErrorNoPermission;
-        // Another member's camera is switched on only where the room lets managers do so.
-        if (error == 0 && !isSelf && enable && room
-            && !room->getRoomConfig(QStringLiteral("host_control_others_camera"), 0).toBool())
-            error = kKivoErrorNoPermission;
+        const auto room = roomOf(guard->m_roomManager);
+        const int error = answer.error != 0
+            ? answer.error
+            : KivoRoomCore::decide(room.data(), Intent::Video,
+                                   {{QStringLiteral("user"), userId}, {QStringLiteral("enable"), enable}}).error;
         if (error == 0)
             room->queryMember(userId)->applyVideo(enable);
         if (completion)
@@ -120,18 +101,18 @@ bool KivoUserInterface::setMemberPermissions(const QString &userId, uint permiss
                                             [guard, userId, permissions](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
-        bool isSelf = false;
-        int error = answer.error != 0 ? answer.error : guard->checkRequest(userId, &isSelf);
         // Permissions are given by hosts, assistants and administrators only, also one's own.
-        const auto room = guard->m_roomManager ? guard->m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
-        if (error == 0 && isSelf && !(room && room->self() && isManagerRole(room->self()->role())))
-            error = kKivoErrorNoPermission;
+        const auto room = roomOf(guard->m_roomManager);
+        const int error = answer.error != 0
+            ? answer.error
+            : KivoRoomCore::decide(room.data(), Intent::Permissions,
+                                   {{QStringLiteral("user"), userId}, {QStringLiteral("permissions"), double(permissions)}}).error;
         if (error != 0) {
             KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] set member permissions failed, user: %s, error: %d",
                           userId.toUtf8().constData(), error);
             return;
         }
-        guard->m_roomManager->currentRoom()->queryMember(userId)->applyPermissions(permissions);
+        room->queryMember(userId)->applyPermissions(permissions);
     });
     return seq != 0;
 }

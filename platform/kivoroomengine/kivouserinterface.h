@@ -23,9 +23,10 @@ public:
     ~KivoUserInterface() override;
 
     // Returns whether the request was sent; the completion runs once (value = the new state).
-    // Another member's state, and any member's permissions, need the own role host, assistant
-    // or administrator; the own microphone (camera) may not be opened while the room forbids
-    // it and all are muted (all cameras are closed); another member's camera is switched on only
+    // The room core decides (KivoRoomCore, the rules rilo-server decides with): another
+    // member's state, and any member's permissions, need the own role host, assistant or
+    // administrator; the own microphone (camera) may not be opened while the room forbids it
+    // and all are muted (all cameras are closed); another member's camera is switched on only
     // when the room configuration "host_control_others_camera" is true.
     bool setMemberMute(const QString &userId, bool mute, Completion completion = Completion());
     bool enableMemberVideo(const QString &userId, bool enable, Completion completion = Completion());
@@ -43,8 +44,6 @@ signals:
     void selfPermissionsChanged(uint permissions);
 
 private:
-    int checkRequest(const QString &userId, bool *isSelf) const;
-
     QPointer<KivoRoomManager> m_roomManager;
     QList<QMetaObject::Connection> m_selfConnections;
 };

@@ -16,7 +16,7 @@ KivoUserModelQt::KivoUserModelQt(const QString &id, const QString &name, int rol
     , m_isCurrentUser(isCurrentUser)
     , m_enterTime(QDateTime::currentMSecsSinceEpoch())
 {
-    if (role == KivoUserRoleHost || role == KivoUserRoleAssistant || role == KivoUserRoleAdministrator)
+    if (RiloRoomProtocol::manages(role))
         m_permissions = kKivoPermissionAll;
 }
 
@@ -101,10 +101,13 @@ bool KivoUserModelQt::setWaitStateToRemote(uint waitState, WaitStateCompletion c
     const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::UserSetWaitStateToRemote,
                                             {m_id, waitState},
                                             [guard, id, waitState, completion](const KivoEngineAnswer &answer) {
-        // Only hosts, assistants and administrators move another member; nobody moves oneself.
+        // The room decides: managers move attendees in and out; nobody moves oneself.
         int error = answer.error;
-        if (error == 0 && guard && (guard->m_isCurrentUser || !guard->m_actionsAllowed))
-            error = kKivoErrorNoPermission;
+        if (error == 0 && guard)
+            error = guard->m_roomRules ? guard->m_roomRules(RiloRoomProtocol::Intent::Admit,
+                                                            {{QStringLiteral("user"), id},
+                                                             {QStringLiteral("wait"), waitState != 0}})
+                                       : kKivoErrorNotInRoom;
         if (error == 0 && guard)
             guard->applyWaitState(waitState);
         else if (error != 0)
@@ -122,6 +125,11 @@ StreamModel KivoUserModelQt::stream(bool main) const
     if (m_streams[main ? 0 : 1] || !m_streamResolver)
         return m_streams[main ? 0 : 1];
     return m_streamResolver(m_id, main);
+}
+
+void KivoUserModelQt::setRoomRules(std::function<int(RiloRoomProtocol::Intent, const QJsonObject &)> rules)
+{
+    m_roomRules = std::move(rules);
 }
 
 void KivoUserModelQt::setStreamResolver(std::function<StreamModel(const QString &, bool)> resolver)

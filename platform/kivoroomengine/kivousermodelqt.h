@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QEnableSharedFromThis>
+#include <QJsonObject>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -55,7 +56,8 @@ public:
     // waiting room: 0 = admitted
     uint waitState() const;
     // Asks the room to move the member into (non-zero) or out of (0) the waiting room.
-    // Returns whether the request was sent; the completion runs once.
+    // Returns whether the request was sent; the completion runs once. The room's rules decide
+    // (setRoomRules): managers move attendees other than themselves.
     bool setWaitStateToRemote(uint waitState, WaitStateCompletion completion);
 
     // streams (main = camera, false = auxiliary: screen or media file)
@@ -98,6 +100,9 @@ public:
     void setActionHandler(std::function<void(UserModel user, const QString &key, bool checked)> handler);
     // Whether the own user may use this member's actions (the "allow_use" property).
     void setActionsAllowed(bool allowed);
+    // Decides the own member's intents on this member (the room's rules, KivoRoomCore): 0 or
+    // the refusal code. Without it (no room) they are refused as not in the room.
+    void setRoomRules(std::function<int(RiloRoomProtocol::Intent intent, const QJsonObject &args)> rules);
     // Drops the registered stream functions (leave, disconnect, kick-out).
     void clearRegisteredFuncs();
     void syncActions();
@@ -147,5 +152,6 @@ private:
     std::function<bool(QString)> m_videoActivePreventer;
     std::function<void(const QString &)> m_stateChangedHook;
     std::function<void(UserModel, const QString &, bool)> m_actionHandler;
+    std::function<int(RiloRoomProtocol::Intent, const QJsonObject &)> m_roomRules;
     QMap<QString, QSharedPointer<QAction>> m_actions;
 };

@@ -109,3 +109,6 @@ add_dependencies(tst_riloservercluster rilo-server)
 target_compile_definitions(tst_riloservercluster PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>"
   RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 set_tests_properties(tst_riloservercluster PROPERTIES LABELS net)
+# The embedded room and the server's room service deciding the same intents alike, on loopback.
+target_link_libraries(tst_riloroomfaces PRIVATE riloserver)
+set_tests_properties(tst_riloroomfaces PROPERTIES LABELS net)

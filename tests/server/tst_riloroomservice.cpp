@@ -5,7 +5,7 @@
 // late joiner's snapshot with the member list and the chat history, paged history, a lost
 // connection that comes back, and bad input that leaves the room and the others unaffected.
 #include "platform/kivoappdc/kivoappdcwire.h"
-#include "server/riloroom.h"
+#include "platform/riloroomcore/riloroom.h"
 #include "server/riloroomservice.h"
 #include "server/rilorequestrouter.h"
 #include "server/riloserver.h"
@@ -132,6 +132,7 @@ private slots:
     void intentsByRole_data();
     void intentsByRole();
     void muteAllHoldsAttendeesOff();
+    void managersOpenCamerasWhereTheRoomLetsThem();
     void waitingMemberIsAdmitted();
     void waitingMemberSeesOnlyItsOwnWay();
     void historyPages();
@@ -262,7 +263,7 @@ void TestRiloRoomService::intentsByRole_data()
         int byHost, byAssistant, byAttendee;
     };
     const QList<Row> rows{
-        {"mute host", QStringLiteral("room_mute"), muteHost, none, denied, denied},
+        {"mute host", QStringLiteral("room_mute"), muteHost, none, none, denied},
         {"mute attendee", QStringLiteral("room_mute"), muteAttendee, none, none, denied},
         {"own camera on", QStringLiteral("room_video"), {}, none, none, none},
         {"permissions", QStringLiteral("room_permissions"), args({{"user", "6"}, {"permissions", 3}}), none, none, denied},
@@ -354,6 +355,24 @@ void TestRiloRoomService::muteAllHoldsAttendeesOff()
              RiloRoom::kNoPermission);
     // Managers still open their own.
     QCOMPARE(room.apply(kAssistant, QStringLiteral("room_mute"), args({{"user", "2"}, {"mute", false}})).error, 0);
+}
+
+void TestRiloRoomService::managersOpenCamerasWhereTheRoomLetsThem()
+{
+    RiloRoom room = populatedRoom();
+    const QJsonObject attendeeOn = args({{"user", "3"}, {"enable", true}});
+    const QJsonObject hostOn = args({{"user", "1"}, {"enable", true}});
+    QVERIFY(!room.managersOpenCameras());
+    QCOMPARE(room.apply(kHost, QStringLiteral("room_video"), attendeeOn).error, RiloRoom::kNoPermission);
+    QCOMPARE(room.apply(kAssistant, QStringLiteral("room_video"), hostOn).error, RiloRoom::kNoPermission);
+    room.setManagersOpenCameras(true);
+    QCOMPARE(room.apply(kHost, QStringLiteral("room_video"), attendeeOn).error, 0);
+    QVERIFY(room.member(kAttendee)->video);
+    // The assistant switches the host's camera too; an attendee switches nobody else's.
+    QCOMPARE(room.apply(kAssistant, QStringLiteral("room_video"), hostOn).error, 0);
+    QVERIFY(room.member(kHost)->video);
+    QCOMPARE(room.apply(kAttendee, QStringLiteral("room_video"), args({{"user", "2"}, {"enable", true}})).error,
+             RiloRoom::kNoPermission);
 }
 
 void TestRiloRoomService::waitingMemberIsAdmitted()
@@ -508,7 +527,7 @@ void TestRiloRoomService::drawingLimit()
     host.id = kHost;
     host.manages = host.mayOperate = true;
     const QJsonObject one = args({{"canvas", "Canvas_0"}, {"item", QJsonObject{{"id", "late"}, {"fill", fill}}}});
-    QCOMPARE(restored.apply(host, QStringLiteral("room_canvas_put"), one).error, RiloRoom::kInvalidParam);
+    QCOMPARE(restored.apply(host, RiloRoomProtocol::Intent::CanvasPut, one).error, RiloRoom::kInvalidParam);
 }
 
 void TestRiloRoomService::eventsInOneOrder()

@@ -20,7 +20,7 @@
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
-#include "server/riloroom.h"
+#include "platform/riloroomcore/riloroom.h"
 #include "server/riloroomservice.h"
 #include "server/riloroomstore.h"
 #include "server/rilorequestrouter.h"

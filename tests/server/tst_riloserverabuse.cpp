@@ -18,7 +18,7 @@
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
-#include "server/riloroom.h"
+#include "platform/riloroomcore/riloroom.h"
 #include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivotestrawwireclient.h"
 #include "tests/support/kivoteststart.h"

@@ -8,7 +8,7 @@
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
-#include "server/riloroom.h"
+#include "platform/riloroomcore/riloroom.h"
 #include "server/riloroomstore.h"
 #include "server/riloserverconfig.h"
 #include "tests/support/kivologcapture.h"

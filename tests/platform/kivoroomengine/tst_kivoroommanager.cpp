@@ -378,11 +378,12 @@ private slots:
         QTest::addColumn<bool>("wait");
         const int host = KivoUserRoleHost, admin = KivoUserRoleAdministrator, assistant = KivoUserRoleAssistant,
                   attendee = KivoUserRoleAttendee;
+        // Only attendees go to the waiting room; nobody removes a host or an administrator.
         QTest::newRow("host over attendee") << host << attendee << true << true << true;
-        QTest::newRow("admin over assistant") << admin << assistant << true << true << true;
-        QTest::newRow("host over admin") << host << admin << true << false << true;
+        QTest::newRow("admin over assistant") << admin << assistant << true << true << false;
+        QTest::newRow("host over admin") << host << admin << false << false << false;
         QTest::newRow("assistant over attendee") << assistant << attendee << true << false << true;
-        QTest::newRow("assistant over host") << assistant << host << false << false << true;
+        QTest::newRow("assistant over host") << assistant << host << false << false << false;
         QTest::newRow("attendee over attendee") << attendee << attendee << false << false << false;
     }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The sharing side of one running meeting at rilo-server: its sharing modules (documents,
+// The sharing side of one running meeting (at rilo-server, and in the client's embedded room): its sharing modules (documents,
 // whiteboards, screen and media shares) with their properties (position, size, stacking order,
 // visibility, window state, content with its page and scroll), the current module, the sharing
 // state, the synchronised layout, and the drawing of every canvas (whiteboard items in the order
@@ -20,6 +20,8 @@
 // user}, "layout" {layout}, "canvas" {canvas, op: "put", "remove" or "clear", item or id},
 // each to the other members (the acting member's own request took effect with its answer).
 
+#include "platform/riloroomcore/riloroomprotocol.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -30,7 +32,7 @@
 class RiloRoomSharing
 {
 public:
-    static constexpr int kModuleGone = 120001101;
+    static constexpr int kModuleGone = RiloRoomProtocol::ModuleGone;
     static constexpr int kMaxWhiteboards = 10;
     static constexpr int kMaxCanvasItems = 5000;
     // Canvases of one room (one per whiteboard and per document page drawn on).
@@ -65,8 +67,8 @@ public:
         QList<QJsonObject> events; // to the members but the actor
     };
 
-    static bool handles(const QString &call);
-    Result apply(const Actor &actor, const QString &call, const QJsonObject &args);
+    // A sharing intent (RiloRoomProtocol::isSharing); any other is refused as invalid.
+    Result apply(const Actor &actor, RiloRoomProtocol::Intent call, const QJsonObject &args);
     // The modules that go with their creator (created with the delete flag): their removal events.
     QList<QJsonObject> removeModulesOf(quint32 member);
     // "modules" (oldest first), "current_module", "sharing", "layout".
@@ -96,7 +98,7 @@ private:
     Result set(const QJsonObject &args);
     Result current(const Actor &actor, const QJsonObject &args);
     // author: the acting member's id, stamped on every item it puts (empty when only reading).
-    Result canvas(const QString &call, const QJsonObject &args, const QString &author = QString());
+    Result canvas(RiloRoomProtocol::Intent call, const QJsonObject &args, const QString &author = QString());
     QJsonObject erase(quint64 id);
 
     QMap<quint64, Module> m_modules;

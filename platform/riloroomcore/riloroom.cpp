@@ -1,6 +1,5 @@
-#include "server/riloroom.h"
+#include "platform/riloroomcore/riloroom.h"
 
-#include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/oscompat/kivojsonreader.h"
 
 #include <QDateTime>
@@ -10,20 +9,15 @@
 
 namespace {
 
+using Intent = RiloRoomProtocol::Intent;
+using EventName = RiloRoomProtocol::Event;
+using Control = RiloRoomProtocol::Control;
+
 const QString kUser = QStringLiteral("user");
 const QString kEvent = QStringLiteral("event");
 
-// The room controls a manager may switch, and their values in a new room.
-const QStringList &controlKeys()
-{
-    static const QStringList keys{QStringLiteral("locked"),
-                                  QStringLiteral("mute_all"),
-                                  QStringLiteral("close_all_camera"),
-                                  QStringLiteral("allow_control_camera"),
-                                  QStringLiteral("allow_control_microphone"),
-                                  QStringLiteral("allow_control_chat")};
-    return keys;
-}
+QString eventName(EventName e) { return RiloRoomProtocol::name(e); }
+QString controlName(Control c) { return RiloRoomProtocol::name(c); }
 
 quint32 idFrom(const QJsonValue &v)
 {
@@ -39,7 +33,7 @@ quint32 idFrom(const QJsonValue &v)
 // A message id of the history's bounds: whole numbers in range, anything else as 0.
 qint64 messageIdFrom(const QJsonValue &v)
 {
-    return KivoAppDCWire::isExactWhole(v) ? qint64(v.toDouble()) : 0;
+    return KivoJsonReader::wholeNumber(v);
 }
 
 } // namespace
@@ -49,13 +43,13 @@ RiloRoom::RiloRoom(const QString &id, quint32 hostId, bool waitingRoom)
     , m_hostId(hostId)
     , m_waitingRoom(waitingRoom)
 {
-    m_controls = QJsonObject{{QStringLiteral("locked"), false},
-                             {QStringLiteral("mute_all"), false},
-                             {QStringLiteral("close_all_camera"), false},
-                             {QStringLiteral("allow_control_camera"), true},
-                             {QStringLiteral("allow_control_microphone"), true},
-                             {QStringLiteral("allow_control_chat"), true},
-                             {QStringLiteral("support_wait"), waitingRoom}};
+    m_controls = QJsonObject{{controlName(Control::Locked), false},
+                             {controlName(Control::MuteAll), false},
+                             {controlName(Control::CloseAllCamera), false},
+                             {controlName(Control::AllowControlCamera), true},
+                             {controlName(Control::AllowControlMicrophone), true},
+                             {controlName(Control::AllowControlChat), true},
+                             {controlName(Control::SupportWait), waitingRoom}};
 }
 
 RiloRoom::RiloRoom(const Saved &saved)
@@ -204,12 +198,12 @@ bool RiloRoom::reaches(const Event &event, quint32 to) const
     const Member *m = member(to);
     if (m && m->waitState == 0)
         return true;
-    return event.body.value(kEvent).toString() == QLatin1String("ended") || event.body.value(kUser).toString() == idText(to);
+    return RiloRoomProtocol::eventOf(event.body) == EventName::Ended || event.body.value(kUser).toString() == idText(to);
 }
 
 RiloRoom::Event RiloRoom::memberState(quint32 user, const QJsonObject &state, quint32 by)
 {
-    return toAll(QJsonObject{{kEvent, QStringLiteral("member_state")},
+    return toAll(QJsonObject{{kEvent, eventName(EventName::MemberState)},
                              {kUser, idText(user)},
                              {QStringLiteral("state"), state},
                              {QStringLiteral("by"), idText(by)}});
@@ -224,58 +218,72 @@ RiloRoom::Outcome RiloRoom::join(quint32 id, const QString &name)
         return o;
     }
     const bool host = id == m_hostId;
-    if (!host && m_controls.value(QStringLiteral("locked")).toBool())
+    if (!host && m_controls.value(controlName(Control::Locked)).toBool())
         return refuse(kNoPermission, QStringLiteral("the room is locked"));
     Member m;
     m.id = id;
     m.name = name;
     m.role = host ? kHost : kAttendee;
-    m.permissions = host ? 0xFFFFFFFFu : 0;
+    m.permissions = host ? kAllPermissions : 0;
     m.waitState = !host && m_waitingRoom ? 1 : 0;
     m.enterMs = QDateTime::currentMSecsSinceEpoch();
     m_members.insert(id, m);
     m_order.append(id);
     o.events.append(Event{Audience::AllBut, id,
-                          stamp(QJsonObject{{kEvent, QStringLiteral("member_joined")}, {QStringLiteral("member"), memberJson(m)}})});
+                          stamp(QJsonObject{{kEvent, eventName(EventName::MemberJoined)}, {QStringLiteral("member"), memberJson(m)}})});
     o.reply = snapshot(id);
     return o;
 }
 
 RiloRoom::Outcome RiloRoom::apply(quint32 id, const QString &call, const QJsonObject &args)
 {
+    const Intent intent = RiloRoomProtocol::intentOf(call);
+    if (intent != Intent::Join && intent != Intent::Unknown)
+        return apply(id, intent, args);
+    // Entering is join(); a name that is no intent is refused as such, after the membership.
+    const Outcome o = apply(id, Intent::Unknown, args);
+    return o.error == kInvalidParam ? refuse(kInvalidParam, QStringLiteral("%1 is no room intent").arg(call)) : o;
+}
+
+RiloRoom::Outcome RiloRoom::apply(quint32 id, Intent call, const QJsonObject &args)
+{
     const Member *found = member(id);
     if (!found)
         return refuse(kNotInRoom, QStringLiteral("not a member of this room"));
-    if (call == QLatin1String("room_leave"))
+    if (call == Intent::Leave)
         return leave(id);
     if (found->waitState != 0)
         return refuse(kNotInRoom, QStringLiteral("still in the waiting room"));
     const Member actor = *found;
-    if (call == QLatin1String("room_end"))
+    switch (call) {
+    case Intent::End:
         return end(actor);
-    if (call == QLatin1String("room_mute"))
+    case Intent::Mute:
         return mute(actor, args);
-    if (call == QLatin1String("room_video"))
+    case Intent::Video:
         return video(actor, args);
-    if (call == QLatin1String("room_permissions"))
+    case Intent::Permissions:
         return permissions(actor, args);
-    if (call == QLatin1String("room_control"))
+    case Intent::Control:
         return control(actor, args);
-    if (call == QLatin1String("room_kick"))
+    case Intent::Kick:
         return kick(actor, args);
-    if (call == QLatin1String("room_admit"))
+    case Intent::Admit:
         return admit(actor, args);
-    if (call == QLatin1String("room_assistant"))
+    case Intent::Assistant:
         return assistant(actor, args);
-    if (call == QLatin1String("room_chat"))
+    case Intent::Chat:
         return chat(actor, args);
-    if (call == QLatin1String("room_chat_history"))
+    case Intent::ChatHistory:
         return history(args);
-    if (call == QLatin1String("room_command"))
+    case Intent::Command:
         return command(actor, args);
-    if (RiloRoomSharing::handles(call))
+    default:
+        break;
+    }
+    if (RiloRoomProtocol::isSharing(call))
         return share(actor, call, args);
-    return refuse(kInvalidParam, QStringLiteral("%1 is no room intent").arg(call));
+    return refuse(kInvalidParam, QStringLiteral("no room intent"));
 }
 
 RiloRoom::Outcome RiloRoom::drop(quint32 id)
@@ -290,7 +298,7 @@ RiloRoom::Outcome RiloRoom::remove(quint32 id, const QString &reason)
     Outcome o;
     m_members.remove(id);
     m_order.removeAll(id);
-    o.events.append(toAll(QJsonObject{{kEvent, QStringLiteral("member_left")}, {kUser, idText(id)},
+    o.events.append(toAll(QJsonObject{{kEvent, eventName(EventName::MemberLeft)}, {kUser, idText(id)},
                                       {QStringLiteral("reason"), reason}}));
     for (const QJsonObject &gone : m_sharing.removeModulesOf(id))
         o.events.append(toAll(gone));
@@ -319,7 +327,7 @@ RiloRoom::Outcome RiloRoom::end(const Member &actor)
     if (actor.role != kHost)
         return refuse(kNoPermission, QStringLiteral("only the host ends the meeting"));
     Outcome o;
-    o.events.append(toAll(QJsonObject{{kEvent, QStringLiteral("ended")},
+    o.events.append(toAll(QJsonObject{{kEvent, eventName(EventName::Ended)},
                                       {QStringLiteral("by"), idText(actor.id)},
                                       {QStringLiteral("name"), actor.name}}));
     o.ended = true;
@@ -334,21 +342,21 @@ struct RiloRoom::Device
     const char *argKey;   // the intent's field: "mute" (true = off) or "enable" (true = on)
     bool argMeansOn;
     const char *stateKey; // the member state's field
-    const char *holdKey;  // the room control that holds it off
-    const char *allowKey; // the room control that lets attendees switch it on all the same
-    bool othersOn;        // managers may switch it on for another member
+    Control hold;         // the room control that holds it off
+    Control allow;        // the room control that lets attendees switch it on all the same
+    bool othersOn;        // managers may switch it on for another member (else as the room lets them)
     bool Member::*on;     // the member's field (true = on)
 };
 
 RiloRoom::Outcome RiloRoom::mute(const Member &actor, const QJsonObject &args)
 {
-    static const Device microphone{"mute", false, "muted", "mute_all", "allow_control_microphone", true, &Member::speaking};
+    static const Device microphone{"mute", false, "muted", Control::MuteAll, Control::AllowControlMicrophone, true, &Member::speaking};
     return switchDevice(actor, args, microphone);
 }
 
 RiloRoom::Outcome RiloRoom::video(const Member &actor, const QJsonObject &args)
 {
-    static const Device camera{"enable", true, "video", "close_all_camera", "allow_control_camera", false, &Member::video};
+    static const Device camera{"enable", true, "video", Control::CloseAllCamera, Control::AllowControlCamera, false, &Member::video};
     return switchDevice(actor, args, camera);
 }
 
@@ -364,11 +372,11 @@ RiloRoom::Outcome RiloRoom::switchDevice(const Member &actor, const QJsonObject 
     const bool on = value.toBool() == device.argMeansOn;
     Member &m = m_members[target];
     if (target != actor.id) {
-        if (!manages(actor.role) || (on && !device.othersOn) || (actor.role == kAssistant && m.role == kHost))
+        if (!manages(actor.role) || (on && !device.othersOn && !m_managersOpenCameras))
             return refuse(kNoPermission, QStringLiteral("may not switch another member's %1").arg(QLatin1String(device.stateKey)));
-    } else if (on && !manages(actor.role) && m_controls.value(QLatin1String(device.holdKey)).toBool()
-               && !m_controls.value(QLatin1String(device.allowKey)).toBool()) {
-        return refuse(kNoPermission, QStringLiteral("the room holds it off (%1)").arg(QLatin1String(device.holdKey)));
+    } else if (on && !manages(actor.role) && m_controls.value(controlName(device.hold)).toBool()
+               && !m_controls.value(controlName(device.allow)).toBool()) {
+        return refuse(kNoPermission, QStringLiteral("the room holds it off (%1)").arg(controlName(device.hold)));
     }
     m.*device.on = on;
     o.events.append(memberState(target, QJsonObject{{QLatin1String(device.stateKey), on == device.argMeansOn}}, actor.id));
@@ -396,17 +404,18 @@ RiloRoom::Outcome RiloRoom::control(const Member &actor, const QJsonObject &args
     if (!manages(actor.role))
         return refuse(kNoPermission, QStringLiteral("only managers change room controls"));
     const QString key = args.value(QStringLiteral("key")).toString();
-    if (!controlKeys().contains(key) || !args.value(QStringLiteral("value")).isBool())
+    if (!RiloRoomProtocol::switchableControls().contains(key) || !args.value(QStringLiteral("value")).isBool())
         return refuse(kInvalidParam, QStringLiteral("no room control of that name and value"));
     const bool value = args.value(QStringLiteral("value")).toBool();
     Outcome o;
     m_controls.insert(key, value);
-    o.events.append(toAll(QJsonObject{{kEvent, QStringLiteral("controls")},
+    o.events.append(toAll(QJsonObject{{kEvent, eventName(EventName::Controls)},
                                       {QStringLiteral("controls"), QJsonObject{{key, value}}},
                                       {QStringLiteral("by"), idText(actor.id)}}));
     // Muting all (closing all cameras) switches every attendee's microphone (camera) off.
-    const bool muteAll = key == QLatin1String("mute_all") && value;
-    const bool closeAll = key == QLatin1String("close_all_camera") && value;
+    const Control switched = RiloRoomProtocol::controlOf(key);
+    const bool muteAll = switched == Control::MuteAll && value;
+    const bool closeAll = switched == Control::CloseAllCamera && value;
     if (muteAll || closeAll) {
         for (quint32 id : qAsConst(m_order)) {
             Member &m = m_members[id];
@@ -431,12 +440,12 @@ RiloRoom::Outcome RiloRoom::kick(const Member &actor, const QJsonObject &args)
     if (target == 0)
         return o;
     const Member &m = m_members[target];
-    if (!manages(actor.role) || target == actor.id || m.role == kHost
+    if (!manages(actor.role) || target == actor.id || m.role == kHost || m.role == kAdministrator
         || (actor.role == kAssistant && m.role != kAttendee))
         return refuse(kNoPermission, QStringLiteral("may not remove that member"));
     Outcome removed = remove(target, QStringLiteral("kicked"));
     removed.events.prepend(Event{Audience::One, target,
-                                 stamp(QJsonObject{{kEvent, QStringLiteral("kicked")}, {kUser, idText(target)},
+                                 stamp(QJsonObject{{kEvent, eventName(EventName::Kicked)}, {kUser, idText(target)},
                                                    {QStringLiteral("by"), idText(actor.id)}})});
     return removed;
 }
@@ -450,8 +459,8 @@ RiloRoom::Outcome RiloRoom::admit(const Member &actor, const QJsonObject &args)
     Member &m = m_members[target];
     // "wait": true moves a member back to the waiting room.
     const int wanted = args.value(QStringLiteral("wait")).toBool() ? 1 : 0;
-    if (!manages(actor.role) || target == actor.id || m.role == kHost)
-        return refuse(kNoPermission, QStringLiteral("only managers move members in and out of the waiting room"));
+    if (!manages(actor.role) || target == actor.id || m.role != kAttendee)
+        return refuse(kNoPermission, QStringLiteral("only managers move attendees in and out of the waiting room"));
     if (m.waitState == wanted)
         return refuse(kInvalidParam, QStringLiteral("the member is there already"));
     m.waitState = wanted;
@@ -459,7 +468,7 @@ RiloRoom::Outcome RiloRoom::admit(const Member &actor, const QJsonObject &args)
     // Let in: what the member did not see while it waited, at once.
     if (wanted == 0)
         o.events.append(Event{Audience::One, target,
-                              stamp(QJsonObject{{kEvent, QStringLiteral("snapshot")}, {kUser, idText(target)},
+                              stamp(QJsonObject{{kEvent, eventName(EventName::Snapshot)}, {kUser, idText(target)},
                                                 {QStringLiteral("snapshot"), snapshot(target)}})});
     return o;
 }
@@ -471,10 +480,18 @@ RiloRoom::Outcome RiloRoom::assistant(const Member &actor, const QJsonObject &ar
     if (target == 0)
         return o;
     Member &m = m_members[target];
-    if (actor.role != kHost || target == actor.id || (m.role != kAttendee && m.role != kAssistant))
+    if ((actor.role != kHost && actor.role != kAdministrator) || target == actor.id
+        || (m.role != kAttendee && m.role != kAssistant))
         return refuse(kNoPermission, QStringLiteral("only the host names assistants"));
     m.role = args.value(QStringLiteral("set")).toBool() ? kAssistant : kAttendee;
-    o.events.append(memberState(target, QJsonObject{{QStringLiteral("role"), m.role}}, actor.id));
+    QJsonObject state{{QStringLiteral("role"), m.role}};
+    // An assistant holds every permission bit, and gives them back with the role.
+    const uint permissions = m.role == kAssistant ? kAllPermissions : m.permissions == kAllPermissions ? 0 : m.permissions;
+    if (permissions != m.permissions) {
+        m.permissions = permissions;
+        state.insert(QStringLiteral("permissions"), double(permissions));
+    }
+    o.events.append(memberState(target, state, actor.id));
     return o;
 }
 
@@ -485,7 +502,7 @@ RiloRoom::Outcome RiloRoom::chat(const Member &actor, const QJsonObject &args)
         return refuse(kInvalidParam, QStringLiteral("an empty chat line"));
     if (text.size() > kMaxChatChars)
         return refuse(kInvalidParam, QStringLiteral("a chat line is at most %1 characters").arg(kMaxChatChars));
-    if (!manages(actor.role) && !m_controls.value(QStringLiteral("allow_control_chat")).toBool())
+    if (!manages(actor.role) && !m_controls.value(controlName(Control::AllowControlChat)).toBool())
         return refuse(kNoPermission, QStringLiteral("chat is not allowed in the room"));
     Message message;
     message.id = m_nextMessageId++;
@@ -498,7 +515,7 @@ RiloRoom::Outcome RiloRoom::chat(const Member &actor, const QJsonObject &args)
         m_chat.remove(0, m_chat.size() - kMaxHistory);
     Outcome o;
     o.reply = messageJson(message);
-    o.events.append(toAll(QJsonObject{{kEvent, QStringLiteral("chat")}, {QStringLiteral("message"), o.reply}}));
+    o.events.append(toAll(QJsonObject{{kEvent, eventName(EventName::Chat)}, {QStringLiteral("message"), o.reply}}));
     return o;
 }
 
@@ -556,7 +573,7 @@ RiloRoom::Outcome RiloRoom::command(const Member &actor, const QJsonObject &args
         if (!to.contains(id)) // each addressee once, however often the list names it
             to.append(id);
     }
-    const QJsonObject body{{kEvent, QStringLiteral("command")},
+    const QJsonObject body{{kEvent, eventName(EventName::Command)},
                            {QStringLiteral("from"), idText(actor.id)},
                            {QStringLiteral("name"), actor.name},
                            {QStringLiteral("content"), content}};
@@ -570,7 +587,7 @@ RiloRoom::Outcome RiloRoom::command(const Member &actor, const QJsonObject &args
     return o;
 }
 
-RiloRoom::Outcome RiloRoom::share(const Member &actor, const QString &call, const QJsonObject &args)
+RiloRoom::Outcome RiloRoom::share(const Member &actor, Intent call, const QJsonObject &args)
 {
     RiloRoomSharing::Actor who;
     who.id = actor.id;

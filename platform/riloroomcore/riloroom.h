@@ -6,11 +6,17 @@
 // rights of the member's role and either refused with a code of the room engine (nothing
 // changes) or applied, giving the events to send, numbered in the room's one order.
 //
-// Rights: hosts and assistants manage (mute or switch off others, permissions, room controls,
-// removals, admitting waiting members or moving them back); an assistant never acts on the host and removes
-// attendees only; only the host names assistants and ends the meeting. Attendees change their
-// own microphone and camera (not back on while the room holds them off and does not allow
-// it), chat while chat is allowed, and send custom commands. A waiting member may only leave.
+// The same rules decide for rilo-server (RiloRoomService) and for the client's embedded room
+// (the room engine's KivoRoomCore), so both faces answer every intent alike.
+//
+// Rights: hosts, administrators and assistants manage (mute or switch off others, permissions,
+// room controls, removals, admitting waiting attendees or moving them back); another member's
+// camera is switched on only where the room lets managers do so (setManagersOpenCameras: the
+// room configuration "host_control_others_camera"). Nobody removes a host or an administrator;
+// an assistant removes attendees only; hosts and administrators name assistants (attendees
+// become assistants, with every permission bit, and back); only the host ends the meeting. Attendees change their own
+// microphone and camera (not back on while the room holds them off and does not allow it),
+// chat while chat is allowed, and send custom commands. A waiting member may only leave.
 //
 // What a waiting member sees: its snapshot holds the room's id, host and controls and itself
 // only (no other member, chat or sharing), and of the events only those about itself (its
@@ -29,7 +35,8 @@
 // A room kept in the store (RiloRoomStore) comes back with restore(): its members, roles,
 // states, controls, chat, sharing modules, canvases and event numbers as they were written.
 
-#include "server/riloroomsharing.h"
+#include "platform/riloroomcore/riloroomprotocol.h"
+#include "platform/riloroomcore/riloroomsharing.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -42,15 +49,18 @@ class RiloRoom
 {
 public:
     // The room engine's refusal codes.
-    static constexpr int kNotInRoom = 10001;
-    static constexpr int kNoPermission = 10002;
-    static constexpr int kNotFound = 10003;
-    static constexpr int kInvalidParam = 10005;
+    static constexpr int kNotInRoom = RiloRoomProtocol::NotInRoom;
+    static constexpr int kNoPermission = RiloRoomProtocol::NoPermission;
+    static constexpr int kNotFound = RiloRoomProtocol::NotFound;
+    static constexpr int kInvalidParam = RiloRoomProtocol::InvalidParam;
 
     // Roles as the room engine names them.
-    static constexpr int kHost = 1;
-    static constexpr int kAttendee = 2;
-    static constexpr int kAssistant = 4;
+    static constexpr int kHost = RiloRoomProtocol::RoleHost;
+    static constexpr int kAttendee = RiloRoomProtocol::RoleAttendee;
+    static constexpr int kAssistant = RiloRoomProtocol::RoleAssistant;
+    static constexpr int kAdministrator = RiloRoomProtocol::RoleAdministrator;
+    // The permission bits of a host or an assistant.
+    static constexpr uint kAllPermissions = 0xFFFFFFFFu;
 
     // Limits of one chat line and one custom command (characters), of the kept history and of
     // one page of it.
@@ -121,6 +131,9 @@ public:
     QJsonObject controls() const { return m_controls; }
     qint64 lastSeq() const { return m_seq; }
     bool waitingRoom() const { return m_waitingRoom; }
+    // Whether managers may switch another member's camera on (off by default).
+    void setManagersOpenCameras(bool allowed) { m_managersOpenCameras = allowed; }
+    bool managersOpenCameras() const { return m_managersOpenCameras; }
     qint64 nextMessageId() const { return m_nextMessageId; }
     const RiloRoomSharing &sharing() const { return m_sharing; }
     Saved saved() const;
@@ -129,6 +142,7 @@ public:
     // the snapshot: self, members, controls, the latest chat and the room's sequence number.
     Outcome join(quint32 member, const QString &name);
     // Every other intent ("room_leave", "room_mute", ...) with its argument object.
+    Outcome apply(quint32 member, RiloRoomProtocol::Intent call, const QJsonObject &args);
     Outcome apply(quint32 member, const QString &call, const QJsonObject &args);
     // The member's connection is gone for good.
     Outcome drop(quint32 member);
@@ -151,7 +165,7 @@ private:
         qint64 timeMs = 0;
     };
 
-    static bool manages(int role) { return role == kHost || role == kAssistant; }
+    static bool manages(int role) { return RiloRoomProtocol::manages(role); }
     static Outcome refuse(int code, const QString &text);
     QJsonObject stamp(QJsonObject body);
     Event toAll(const QJsonObject &body) { return Event{Audience::All, 0, stamp(body)}; }
@@ -175,11 +189,12 @@ private:
     Outcome chat(const Member &actor, const QJsonObject &args);
     Outcome history(const QJsonObject &args) const;
     Outcome command(const Member &actor, const QJsonObject &args);
-    Outcome share(const Member &actor, const QString &call, const QJsonObject &args);
+    Outcome share(const Member &actor, RiloRoomProtocol::Intent call, const QJsonObject &args);
 
     QString m_id;
     quint32 m_hostId;
     bool m_waitingRoom;
+    bool m_managersOpenCameras = false;
     QHash<quint32, Member> m_members;
     QList<quint32> m_order; // members in the order they entered
     QJsonObject m_controls;

@@ -1,12 +1,17 @@
-#include "server/riloroomsharing.h"
+#include "platform/riloroomcore/riloroomsharing.h"
 
-#include "platform/kivoappdc/kivoappdcwire.h"
-#include "server/riloroom.h"
+#include "platform/oscompat/kivojsonreader.h"
+#include "platform/riloroomcore/riloroom.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
 
 namespace {
+
+using Intent = RiloRoomProtocol::Intent;
+using EventName = RiloRoomProtocol::Event;
+
+QString eventName(EventName e) { return RiloRoomProtocol::name(e); }
 
 const QString kEvent = QStringLiteral("event");
 const QString kModuleId = QStringLiteral("module_id");
@@ -35,7 +40,8 @@ quint64 idOf(const QJsonValue &v)
     if (v.isString())
         return v.toString().toULongLong();
     // A number names a module only as a whole number a double holds exactly (2^53 at most).
-    return KivoAppDCWire::isExactWhole(v) && v.toDouble() >= 1 ? quint64(v.toDouble()) : 0;
+    const qint64 id = KivoJsonReader::wholeNumber(v);
+    return id >= 1 ? quint64(id) : 0;
 }
 
 int indexOfItem(const QJsonArray &items, const QString &id)
@@ -70,12 +76,6 @@ void RiloRoomSharing::setModuleLimits(const ModuleLimits &l)
     limits() = l;
 }
 
-bool RiloRoomSharing::handles(const QString &call)
-{
-    return call.startsWith(QLatin1String("room_module_")) || call.startsWith(QLatin1String("room_canvas_"))
-        || call == QLatin1String("room_sharing") || call == QLatin1String("room_layout");
-}
-
 RiloRoomSharing::Result RiloRoomSharing::refuse(int code, const QString &text)
 {
     Result r;
@@ -84,42 +84,45 @@ RiloRoomSharing::Result RiloRoomSharing::refuse(int code, const QString &text)
     return r;
 }
 
-RiloRoomSharing::Result RiloRoomSharing::apply(const Actor &actor, const QString &call, const QJsonObject &args)
+RiloRoomSharing::Result RiloRoomSharing::apply(const Actor &actor, Intent call, const QJsonObject &args)
 {
+    if (!RiloRoomProtocol::isSharing(call))
+        return refuse(RiloRoomProtocol::InvalidParam, QStringLiteral("no sharing intent"));
     // Reading a drawing is every member's; everything else needs the right to operate.
-    if (call == QLatin1String("room_canvas_get"))
+    if (call == Intent::CanvasGet)
         return canvas(call, args);
-    if (call == QLatin1String("room_layout")) {
+    if (call == Intent::Layout) {
         if (!actor.manages)
-            return refuse(RiloRoom::kNoPermission, QStringLiteral("only managers synchronise the layout"));
+            return refuse(RiloRoomProtocol::NoPermission, QStringLiteral("only managers synchronise the layout"));
         m_layout = QJsonObject{{QStringLiteral("syncing"), args.value(QStringLiteral("syncing")).toBool()},
                                {QStringLiteral("mode"), args.value(QStringLiteral("mode")).toInt()},
                                {QStringLiteral("speaker"), args.value(QStringLiteral("speaker")).toString()},
                                {QStringLiteral("modifier"), RiloRoom::idText(actor.id)}};
         Result r;
-        r.events.append(QJsonObject{{kEvent, QStringLiteral("layout")}, {QStringLiteral("layout"), m_layout}});
+        r.events.append(QJsonObject{{kEvent, eventName(EventName::Layout)}, {QStringLiteral("layout"), m_layout}});
         return r;
     }
     if (!actor.mayOperate)
-        return refuse(RiloRoom::kNoPermission, QStringLiteral("no permission to share or draw"));
-    if (call == QLatin1String("room_module_create"))
+        return refuse(RiloRoomProtocol::NoPermission, QStringLiteral("no permission to share or draw"));
+    switch (call) {
+    case Intent::ModuleCreate:
         return create(actor, args);
-    if (call == QLatin1String("room_module_destroy"))
+    case Intent::ModuleDestroy:
         return destroy(args);
-    if (call == QLatin1String("room_module_set"))
+    case Intent::ModuleSet:
         return set(args);
-    if (call == QLatin1String("room_module_current"))
+    case Intent::ModuleCurrent:
         return current(actor, args);
-    if (call == QLatin1String("room_sharing")) {
+    case Intent::Sharing: {
         m_sharing = args.value(QStringLiteral("sharing")).toBool();
         Result r;
-        r.events.append(QJsonObject{{kEvent, QStringLiteral("sharing")}, {QStringLiteral("sharing"), m_sharing},
+        r.events.append(QJsonObject{{kEvent, eventName(EventName::Sharing)}, {QStringLiteral("sharing"), m_sharing},
                                     {QStringLiteral("user"), RiloRoom::idText(actor.id)}});
         return r;
     }
-    if (call.startsWith(QLatin1String("room_canvas_")))
+    default:
         return canvas(call, args, RiloRoom::idText(actor.id));
-    return refuse(RiloRoom::kInvalidParam, QStringLiteral("%1 is no room intent").arg(call));
+    }
 }
 
 RiloRoomSharing::Result RiloRoomSharing::create(const Actor &actor, const QJsonObject &args)
@@ -127,9 +130,9 @@ RiloRoomSharing::Result RiloRoomSharing::create(const Actor &actor, const QJsonO
     QJsonObject params = args.value(QStringLiteral("params")).toObject();
     const int type = params.value(kModuleType).toInt();
     if (type != 1001 && type != 1002)
-        return refuse(RiloRoom::kInvalidParam, QStringLiteral("a module is of type 1001 or 1002"));
+        return refuse(RiloRoomProtocol::InvalidParam, QStringLiteral("a module is of type 1001 or 1002"));
     if (QJsonDocument(params).toJson(QJsonDocument::Compact).size() > kMaxContentChars)
-        return refuse(RiloRoom::kInvalidParam, QStringLiteral("the module's parameters are too large"));
+        return refuse(RiloRoomProtocol::InvalidParam, QStringLiteral("the module's parameters are too large"));
     // A unique module replaces the creator's modules of its type and sub-type: the room's limits
     // count without them.
     QList<quint64> replaced;
@@ -154,12 +157,12 @@ RiloRoomSharing::Result RiloRoomSharing::create(const Actor &actor, const QJsonO
             whiteboards += isWhiteboard(it->params) ? 1 : 0;
     }
     if (isWhiteboard(params) && whiteboards > kMaxWhiteboards)
-        return refuse(RiloRoom::kNoPermission, QStringLiteral("the room has %1 whiteboards already").arg(kMaxWhiteboards));
+        return refuse(RiloRoomProtocol::NoPermission, QStringLiteral("the room has %1 whiteboards already").arg(kMaxWhiteboards));
     const ModuleLimits most = moduleLimits();
     if (m_modules.size() - replaced.size() >= most.count)
-        return refuse(RiloRoom::kNoPermission, QStringLiteral("the room has %1 modules already").arg(most.count));
+        return refuse(RiloRoomProtocol::NoPermission, QStringLiteral("the room has %1 modules already").arg(most.count));
     if (bytes > most.bytes)
-        return refuse(RiloRoom::kNoPermission, QStringLiteral("the room's modules take at most %1 bytes").arg(most.bytes));
+        return refuse(RiloRoomProtocol::NoPermission, QStringLiteral("the room's modules take at most %1 bytes").arg(most.bytes));
     Result r;
     for (const quint64 gone : qAsConst(replaced))
         r.events.append(erase(gone));
@@ -171,7 +174,7 @@ RiloRoomSharing::Result RiloRoomSharing::create(const Actor &actor, const QJsonO
     m_modules.insert(id, m);
     m_moduleBytes += itemBytes(params);
     r.reply = params;
-    r.events.append(QJsonObject{{kEvent, QStringLiteral("module_added")}, {QStringLiteral("module"), params}});
+    r.events.append(QJsonObject{{kEvent, eventName(EventName::ModuleAdded)}, {QStringLiteral("module"), params}});
     return r;
 }
 
@@ -180,7 +183,7 @@ QJsonObject RiloRoomSharing::erase(quint64 id)
     m_moduleBytes -= itemBytes(m_modules.take(id).params);
     if (m_current == QString::number(id))
         m_current.clear();
-    return QJsonObject{{kEvent, QStringLiteral("module_removed")}, {QStringLiteral("id"), QString::number(id)}};
+    return QJsonObject{{kEvent, eventName(EventName::ModuleRemoved)}, {QStringLiteral("id"), QString::number(id)}};
 }
 
 RiloRoomSharing::Result RiloRoomSharing::destroy(const QJsonObject &args)
@@ -201,21 +204,21 @@ RiloRoomSharing::Result RiloRoomSharing::set(const QJsonObject &args)
     if (!m_modules.contains(id))
         return refuse(kModuleGone, QStringLiteral("no such module"));
     if (!moduleKeys().contains(key) || value.isUndefined())
-        return refuse(RiloRoom::kInvalidParam, QStringLiteral("no module property of that name"));
+        return refuse(RiloRoomProtocol::InvalidParam, QStringLiteral("no module property of that name"));
     if (value.isString() && value.toString().size() > kMaxContentChars)
-        return refuse(RiloRoom::kInvalidParam, QStringLiteral("a module's content is at most %1 characters").arg(kMaxContentChars));
+        return refuse(RiloRoomProtocol::InvalidParam, QStringLiteral("a module's content is at most %1 characters").arg(kMaxContentChars));
     QJsonObject params = m_modules.value(id).params;
     const qint64 before = itemBytes(params);
     params.insert(key, value);
     const qint64 after = itemBytes(params);
     // A module may always shrink; it grows only within the room's bytes.
     if (after > before && m_moduleBytes - before + after > moduleLimits().bytes)
-        return refuse(RiloRoom::kNoPermission,
+        return refuse(RiloRoomProtocol::NoPermission,
                       QStringLiteral("the room's modules take at most %1 bytes").arg(moduleLimits().bytes));
     m_modules[id].params = params;
     m_moduleBytes += after - before;
     Result r;
-    r.events.append(QJsonObject{{kEvent, QStringLiteral("module_changed")},
+    r.events.append(QJsonObject{{kEvent, eventName(EventName::ModuleChanged)},
                                 {QStringLiteral("id"), QString::number(id)},
                                 {QStringLiteral("key"), key},
                                 {QStringLiteral("value"), value}});
@@ -230,41 +233,41 @@ RiloRoomSharing::Result RiloRoomSharing::current(const Actor &actor, const QJson
     m_current = id != 0 ? QString::number(id) : QString();
     m_currentBy = actor.id;
     Result r;
-    r.events.append(QJsonObject{{kEvent, QStringLiteral("current_module")},
+    r.events.append(QJsonObject{{kEvent, eventName(EventName::CurrentModule)},
                                 {QStringLiteral("id"), m_current},
                                 {QStringLiteral("user"), RiloRoom::idText(actor.id)},
                                 {QStringLiteral("name"), actor.name}});
     return r;
 }
 
-RiloRoomSharing::Result RiloRoomSharing::canvas(const QString &call, const QJsonObject &args, const QString &author)
+RiloRoomSharing::Result RiloRoomSharing::canvas(Intent call, const QJsonObject &args, const QString &author)
 {
     const QString name = args.value(QStringLiteral("canvas")).toString();
     if (name.isEmpty())
-        return refuse(RiloRoom::kInvalidParam, QStringLiteral("the intent names no canvas"));
+        return refuse(RiloRoomProtocol::InvalidParam, QStringLiteral("the intent names no canvas"));
     Result r;
-    QJsonObject event{{kEvent, QStringLiteral("canvas")}, {QStringLiteral("canvas"), name}};
-    if (call == QLatin1String("room_canvas_get")) {
+    QJsonObject event{{kEvent, eventName(EventName::Canvas)}, {QStringLiteral("canvas"), name}};
+    if (call == Intent::CanvasGet) {
         r.reply = QJsonObject{{QStringLiteral("items"), m_canvases.value(name)}};
         return r;
     }
-    if (call == QLatin1String("room_canvas_put")) {
+    if (call == Intent::CanvasPut) {
         QJsonObject item = args.value(QStringLiteral("item")).toObject();
         // Whose drawing it is comes from the session, never from the item the client sent.
         item.insert(QStringLiteral("author"), author);
         const QString id = item.value(QStringLiteral("id")).toString();
         const qint64 bytes = itemBytes(item);
         if (id.isEmpty() || bytes > kMaxItemBytes)
-            return refuse(RiloRoom::kInvalidParam, QStringLiteral("an item has an id and at most %1 bytes").arg(kMaxItemBytes));
+            return refuse(RiloRoomProtocol::InvalidParam, QStringLiteral("an item has an id and at most %1 bytes").arg(kMaxItemBytes));
         if (!m_canvases.contains(name) && m_canvases.size() >= kMaxCanvases)
-            return refuse(RiloRoom::kInvalidParam, QStringLiteral("a room holds at most %1 canvases").arg(kMaxCanvases));
+            return refuse(RiloRoomProtocol::InvalidParam, QStringLiteral("a room holds at most %1 canvases").arg(kMaxCanvases));
         const QJsonArray before = m_canvases.value(name);
         const int at = indexOfItem(before, id);
         if (at < 0 && before.size() >= kMaxCanvasItems)
-            return refuse(RiloRoom::kInvalidParam, QStringLiteral("a canvas holds at most %1 items").arg(kMaxCanvasItems));
+            return refuse(RiloRoomProtocol::InvalidParam, QStringLiteral("a canvas holds at most %1 items").arg(kMaxCanvasItems));
         const qint64 replaced = at >= 0 ? itemBytes(before.at(at)) : 0;
         if (m_drawingBytes - replaced + bytes > kMaxDrawingBytes)
-            return refuse(RiloRoom::kInvalidParam,
+            return refuse(RiloRoomProtocol::InvalidParam,
                           QStringLiteral("a room keeps at most %1 MiB of drawing").arg(kMaxDrawingBytes / (1024 * 1024)));
         m_drawingBytes += bytes - replaced;
         QJsonArray &items = m_canvases[name];
@@ -274,22 +277,22 @@ RiloRoomSharing::Result RiloRoomSharing::canvas(const QString &call, const QJson
             items.append(item);
         event.insert(QStringLiteral("op"), QStringLiteral("put"));
         event.insert(QStringLiteral("item"), item);
-    } else if (call == QLatin1String("room_canvas_remove")) {
+    } else if (call == Intent::CanvasRemove) {
         const QString id = args.value(QStringLiteral("id")).toString();
         const auto canvas = m_canvases.find(name);
         const int at = id.isEmpty() || canvas == m_canvases.end() ? -1 : indexOfItem(*canvas, id);
         if (at < 0)
-            return refuse(RiloRoom::kNotFound, QStringLiteral("no such item"));
+            return refuse(RiloRoomProtocol::NotFound, QStringLiteral("no such item"));
         m_drawingBytes -= itemBytes(canvas->at(at));
         canvas->removeAt(at);
         event.insert(QStringLiteral("op"), QStringLiteral("remove"));
         event.insert(QStringLiteral("id"), id);
-    } else if (call == QLatin1String("room_canvas_clear")) {
+    } else if (call == Intent::CanvasClear) {
         for (const QJsonValue &item : m_canvases.take(name))
             m_drawingBytes -= itemBytes(item);
         event.insert(QStringLiteral("op"), QStringLiteral("clear"));
     } else {
-        return refuse(RiloRoom::kInvalidParam, QStringLiteral("%1 is no room intent").arg(call));
+        return refuse(RiloRoomProtocol::InvalidParam, QStringLiteral("no canvas intent"));
     }
     r.events.append(event);
     return r;

@@ -1,0 +1,36 @@
+#pragma once
+// The embedded room's rules: every intent of the own member on the room (microphones, cameras,
+// permissions, room controls, removals, the waiting room, assistants, chat lines, custom
+// commands) is decided by the room core (RiloRoom), the same code rilo-server decides with, so
+// the embedded room and the server refuse and allow alike.
+//
+// decide() runs the intent on a room core made from the room as the engine holds it now: its
+// members with their roles, microphones, cameras, permissions and waiting states, its controls,
+// its waiting room and its configuration "host_control_others_camera" (managers may switch
+// another member's camera on). The own member acts. Member ids are the engine's on both sides:
+// "user" and the addressees ("to") of the intent, and the members the events name. An id that
+// names no member of the room is not found. The own member's microphone and camera switch while
+// it waits in the waiting room, as with a server (where the own switches act locally until the
+// member is let in). Nothing of the engine changes: the caller applies the accepted intent.
+
+#include "platform/riloroomcore/riloroomprotocol.h"
+
+#include <QJsonObject>
+#include <QList>
+
+class KivoRoomModelQt;
+
+class KivoRoomCore
+{
+public:
+    struct Decision
+    {
+        int error = 0;             // 0 or the room's refusal code (RiloRoomProtocol::Error)
+        QList<QJsonObject> events; // the events the room tells, member ids as the engine's
+    };
+
+    // Without a room or an own member the intent is refused as not in the room.
+    static Decision decide(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args);
+
+    KivoRoomCore() = delete;
+};
