@@ -397,7 +397,9 @@ private:
         const QString frame = QString::fromUtf8(substituted(line.mid(1), peer));
         // Read as the server reads it: as text first (bytes that are no UTF-8 become U+FFFD).
         const QJsonObject request = KivoJsonReader::read(frame.toUtf8()).object();
-        const QString key = idKey(request.value(QStringLiteral("id")));
+        // A connection's hello is answered (welcomed or refused) without an id, whatever id it names.
+        const bool hello = !peer.connection->greeted && request.value(QStringLiteral("hello")).toString() == QLatin1String("rilo");
+        const QString key = hello ? idKey(QJsonValue()) : idKey(request.value(QStringLiteral("id")));
         ++peer.frames;
         ++peer.sent[key];
         peer.waiting[key].append(request);
