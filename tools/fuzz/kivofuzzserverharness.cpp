@@ -272,9 +272,17 @@ QString storeDiffers(const RiloRoomService &rooms, RiloRoomStore &store)
             return QStringLiteral("the store keeps room %1, which does not run").arg(saved.id);
         const QByteArray stored = compact(savedJson(saved));
         const QByteArray live = compact(savedJson(running->saved()));
-        if (stored != live)
-            return QStringLiteral("room %1 in the store: %2, running: %3")
-                .arg(saved.id, QString::fromUtf8(stored.left(600)), QString::fromUtf8(live.left(600)));
+        if (stored != live) {
+            // Where they part (a finding's line shows only so much).
+            int at = 0;
+            while (at < stored.size() && at < live.size() && stored.at(at) == live.at(at))
+                ++at;
+            const int from = qMax(0, at - 60);
+            return QStringLiteral("room %1 differs at byte %2: in the store ...%3, running ...%4")
+                .arg(saved.id)
+                .arg(at)
+                .arg(QString::fromUtf8(stored.mid(from, 160)), QString::fromUtf8(live.mid(from, 160)));
+        }
     }
     return QString();
 }
