@@ -285,6 +285,9 @@ RiloRoomSharing::Result RiloRoomSharing::canvas(Intent call, const QJsonObject &
             return refuse(RiloRoomProtocol::NotFound, QStringLiteral("no such item"));
         m_drawingBytes -= itemBytes(canvas->at(at));
         canvas->removeAt(at);
+        // An emptied canvas is gone, as a cleared one (the store keeps no empty canvas either).
+        if (canvas->isEmpty())
+            m_canvases.erase(canvas);
         event.insert(QStringLiteral("op"), QStringLiteral("remove"));
         event.insert(QStringLiteral("id"), id);
     } else if (call == Intent::CanvasClear) {

@@ -139,6 +139,7 @@ private slots:
     void whiteboardLimit();
     void moduleLimits();
     void drawingLimit();
+    void emptiedCanvasGoes();
     void eventsInOneOrder();
     void lateJoinerSeesTheDrawing();
     void attendeeCannotMuteHost();
@@ -528,6 +529,25 @@ void TestRiloRoomService::drawingLimit()
     host.manages = host.mayOperate = true;
     const QJsonObject one = args({{"canvas", "Canvas_0"}, {"item", QJsonObject{{"id", "late"}, {"fill", fill}}}});
     QCOMPARE(restored.apply(host, RiloRoomProtocol::Intent::CanvasPut, one).error, RiloRoom::kInvalidParam);
+}
+
+// A canvas whose last item is removed is gone, as a cleared one is and as the store keeps it: it
+// no longer counts against the room's canvases, and a restart finds the room as it was.
+void TestRiloRoomService::emptiedCanvasGoes()
+{
+    RiloRoom room = populatedRoom();
+    const auto put = [&room](const QString &canvas, const QString &id) {
+        return room.apply(kHost, QStringLiteral("room_canvas_put"), args({{"canvas", canvas}, {"item", QJsonObject{{"id", id}}}}));
+    };
+    for (int n = 0; n < RiloRoomSharing::kMaxCanvases; ++n)
+        QCOMPARE(put(QStringLiteral("Canvas_%1").arg(n), QStringLiteral("s1")).error, 0);
+    QCOMPARE(put(QStringLiteral("one more"), QStringLiteral("s1")).error, RiloRoom::kInvalidParam);
+    QCOMPARE(room.apply(kHost, QStringLiteral("room_canvas_remove"), args({{"canvas", "Canvas_7"}, {"id", "s1"}})).error, 0);
+    QVERIFY(!room.saved().canvases.contains(QStringLiteral("Canvas_7")));
+    QCOMPARE(RiloRoom(room.saved()).saved().canvases, room.saved().canvases);
+    QCOMPARE(room.apply(kHost, QStringLiteral("room_canvas_get"), args({{"canvas", "Canvas_7"}})).reply.value(QStringLiteral("items")).toArray(),
+             QJsonArray());
+    QCOMPARE(put(QStringLiteral("one more"), QStringLiteral("s1")).error, 0);
 }
 
 void TestRiloRoomService::eventsInOneOrder()

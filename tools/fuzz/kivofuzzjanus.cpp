@@ -2,7 +2,7 @@
 
 #include "platform/oscompat/kivojsonreader.h"
 
-#include <QCoreApplication>
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -75,19 +75,25 @@ void KivoFuzzJanus::reset()
     m_allowedEver.clear();
 }
 
-void KivoFuzzJanus::waitQuiet(int quietMs) const
+void KivoFuzzJanus::waitQuiet(int quietMs, const std::function<bool()> &done) const
 {
     QElapsedTimer quiet;
     quiet.start();
     QElapsedTimer bound;
     bound.start();
     int traffic = m_traffic;
+    int idleRounds = 0;
     while (quiet.elapsed() < quietMs && bound.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        // One round of the loop without waiting: false when nothing (a socket, a posted event, a
+        // timer due) was there to handle.
+        const bool handled = QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
         if (m_traffic != traffic) {
             traffic = m_traffic;
             quiet.restart();
         }
+        idleRounds = handled ? 0 : idleRounds + 1;
+        if (done && idleRounds >= 2 && done())
+            return;
     }
 }
 

@@ -21,6 +21,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 class QWebSocket;
 class QWebSocketServer;
 
@@ -42,8 +44,10 @@ public:
 
     // Messages taken and sent so far (a client is done with the stand-in when neither changes).
     int traffic() const { return m_traffic; }
-    // Runs the event loop until no message came or went for quietMs (at most some seconds).
-    void waitQuiet(int quietMs) const;
+    // Runs the event loop until no message came or went for quietMs (at most some seconds), or
+    // sooner: as soon as done() holds with nothing left for the loop to handle at once (what
+    // waits on a timer, such as a request Janus left unanswered, is not waited for then).
+    void waitQuiet(int quietMs, const std::function<bool()> &done = {}) const;
     // Closes every connection to it (a Janus that went away).
     void dropConnections();
 

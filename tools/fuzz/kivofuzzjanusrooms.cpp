@@ -4,6 +4,7 @@
 #include "tools/fuzz/kivofuzzjanus.h"
 #include "tools/fuzz/kivofuzzrule.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -13,8 +14,11 @@ namespace {
 
 const QString kAdminKey = QStringLiteral("janus-admin-key-93be51c7");
 const QByteArray kRoomKey = QByteArrayLiteral("media-room-key-4d2a0f6e18");
-// Time Janus has for an answer (a script line "-" makes the rooms wait this long).
-constexpr int kRequestTimeoutMs = 60;
+// Time Janus has for an answer (a script line "-", or one that answers nothing the rooms asked,
+// makes the rooms wait this long), and the wait before the rooms connect again: short, as these
+// are the only waits an input spends real time on, yet far above a loopback exchange.
+constexpr int kRequestTimeoutMs = 20;
+constexpr int kRetryMs = 2;
 
 struct Call
 {
@@ -49,6 +53,14 @@ void checkResult(const Call &call, const KivoFuzzJanus &janus)
         KivoFuzzRule::broken("media room id out of range", shown);
 }
 
+// Handles what is there to handle at once (answers queued, messages arrived), without waiting.
+void handlePending()
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    for (int round = 0; round < 10000 && dispatcher->processEvents(QEventLoop::AllEvents); ++round) {
+    }
+}
+
 } // namespace
 
 void KivoFuzzJanusRooms::run(const QByteArray &input)
@@ -78,11 +90,15 @@ void KivoFuzzJanusRooms::run(const QByteArray &input)
     if (!plan.isEmpty() && (uchar(plan.at(0)) & 0x80))
         settings.roomKey = kRoomKey;
     settings.keepAliveMs = 3600 * 1000;
-    settings.retryMs = 20;
+    settings.retryMs = kRetryMs;
     settings.requestTimeoutMs = kRequestTimeoutMs;
     auto rooms = std::make_unique<RiloJanusRooms>(settings);
+    int downs = 0;
+    QObject::connect(rooms.get(), &RiloJanusRooms::readyChanged, [&downs](bool ready) { downs += ready ? 0 : 1; });
     rooms->start();
-    janus->waitQuiet(2 * kRequestTimeoutMs);
+    // Each wait below ends as soon as what it waits for is done and nothing is left to handle;
+    // only what waits on a timer (a request Janus leaves unanswered, a retry) takes real time.
+    janus->waitQuiet(2 * kRequestTimeoutMs, [&rooms] { return rooms->isReady(); });
 
     std::vector<std::unique_ptr<Call>> calls;
     QHash<QString, QSet<QString>> granted; // meeting -> members holding a grant now
@@ -94,10 +110,19 @@ void KivoFuzzJanusRooms::run(const QByteArray &input)
         Call *record = call.get();
         call->meeting = meeting;
         call->member = member;
-        const RiloJanusRooms::Done done = [record](const RiloJanusRooms::Result &r) {
+        // The grants follow the answers as they come: under load one may come after its wait.
+        const RiloJanusRooms::Done done = [record, &granted](const RiloJanusRooms::Result &r) {
             ++record->answers;
             record->early = record->early || record->inCall;
             record->result = r;
+            if (record->answers != 1 || !r.ok)
+                return;
+            if (record->what == QLatin1String("joined"))
+                granted[record->meeting].insert(record->member);
+            else if (record->what == QLatin1String("left"))
+                granted[record->meeting].remove(record->member);
+            else if (record->what == QLatin1String("ended"))
+                granted.remove(record->meeting);
         };
         switch (b % 7) {
         case 0:
@@ -126,21 +151,17 @@ void KivoFuzzJanusRooms::run(const QByteArray &input)
             call->what = QStringLiteral("ended");
             rooms->meetingEnded(meeting, done);
             break;
-        default:
+        default: {
+            const int downsBefore = downs;
             janus->dropConnections();
-            janus->waitQuiet(3 * settings.retryMs);
+            janus->waitQuiet(3 * settings.retryMs, [&] { return downs > downsBefore && rooms->isReady(); });
             continue;
         }
-        record->inCall = false;
-        janus->waitQuiet(kRequestTimeoutMs / 2);
-        if (record->answers == 1 && record->result.ok) {
-            if (record->what == QLatin1String("joined"))
-                granted[meeting].insert(member);
-            else if (record->what == QLatin1String("left"))
-                granted[meeting].remove(member);
-            else if (record->what == QLatin1String("ended"))
-                granted.remove(meeting);
         }
+        record->inCall = false;
+        janus->waitQuiet(kRequestTimeoutMs / 2, [record] { return record->answers > 0; });
+        // An answer Janus's reply queued is taken before the rooms' state is held against it.
+        handlePending();
         if (record->what == QLatin1String("ended") && record->answers == 1 && rooms->roomOf(meeting) != 0)
             KivoFuzzRule::broken("media room kept for a meeting that ended", meeting);
         for (const QString &m : {QStringLiteral("m1"), QStringLiteral("m2")}) {
@@ -173,5 +194,5 @@ void KivoFuzzJanusRooms::run(const QByteArray &input)
         checkResult(*call, *janus);
     }
     rooms.reset();
-    janus->waitQuiet(5);
+    janus->waitQuiet(5, [] { return true; });
 }

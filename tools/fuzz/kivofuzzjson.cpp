@@ -85,10 +85,10 @@ int KivoFuzzJson::check(const uint8_t *data, size_t size)
         KivoFuzzRule::broken("a repeated key reported off a key", shown(text));
     if (!KivoJsonReader::read(text).isNull())
         KivoFuzzRule::broken("a text that repeats a key read", shown(text));
-    // The key renamed (a text of escapes put in front that the input does not hold): it repeats
-    // no key any more.
+    // The key renamed (a text of escapes put in front that no key of the input can begin with:
+    // none names the first character, neither escaped nor as it is): it repeats no key any more.
     const QByteArray mark = QByteArrayLiteral("\\u0007\\u001b\\u0007");
-    if (text.contains(mark))
+    if (text.contains("\\u0007") || text.contains('\x07'))
         return 0;
     QByteArray renamed = text;
     renamed.insert(at + 1, mark);

@@ -275,9 +275,17 @@ QString storeDiffers(const RiloRoomService &rooms, RiloRoomStore &store)
             return QStringLiteral("the store keeps room %1, which does not run").arg(saved.id);
         const QByteArray stored = compact(savedJson(saved));
         const QByteArray live = compact(savedJson(running->saved()));
-        if (stored != live)
-            return QStringLiteral("room %1 in the store: %2, running: %3")
-                .arg(saved.id, QString::fromUtf8(stored.left(600)), QString::fromUtf8(live.left(600)));
+        if (stored != live) {
+            // Where they part (a finding's line shows only so much).
+            int at = 0;
+            while (at < stored.size() && at < live.size() && stored.at(at) == live.at(at))
+                ++at;
+            const int from = qMax(0, at - 60);
+            return QStringLiteral("room %1 differs at byte %2: in the store ...%3, running ...%4")
+                .arg(saved.id)
+                .arg(at)
+                .arg(QString::fromUtf8(stored.mid(from, 160)), QString::fromUtf8(live.mid(from, 160)));
+        }
     }
     return QString();
 }
@@ -400,7 +408,9 @@ private:
         const QString frame = QString::fromUtf8(substituted(line.mid(1), peer));
         // Read as the server reads it: as text first (bytes that are no UTF-8 become U+FFFD).
         const QJsonObject request = KivoJsonReader::read(frame.toUtf8()).object();
-        const QString key = idKey(request.value(QStringLiteral("id")));
+        // A connection's hello is answered (welcomed or refused) without an id, whatever id it names.
+        const bool hello = !peer.connection->greeted && request.value(QStringLiteral("hello")).toString() == QLatin1String("rilo");
+        const QString key = hello ? idKey(QJsonValue()) : idKey(request.value(QStringLiteral("id")));
         ++peer.frames;
         ++peer.sent[key];
         peer.waiting[key].append(request);
