@@ -1,5 +1,6 @@
 #include "server/rilopushrelay.h"
 
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QJsonDocument>
@@ -182,7 +183,7 @@ void RiloPushRelay::onNotification(const QString &name, QSqlDriver::Notification
     if (name != QLatin1String(kChannel))
         return;
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(payload.toString().toUtf8(), &error);
+    const QJsonDocument document = KivoJsonReader::read(payload.toString().toUtf8(), &error);
     // Its own come back too: the server told its connections already.
     if (document.object().value(QLatin1String(kFrom)).toString() == m_self)
         return;

@@ -422,7 +422,7 @@ private:
                 // The common case: a run of plain ASCII, taken as it stands.
                 const uchar *at = m_text + m_pos;
                 const uchar *const end = m_text + m_size;
-                while (at < end && *at < 0x80 && *at != '"' && *at != '\\')
+                while (at < end && *at < 0x80 && *at != '"' && *at != '\\' && *at != 0)
                     ++at;
                 m_pos = int(at - m_text);
                 if (m_pos >= m_size)
@@ -431,6 +431,10 @@ private:
             const uchar c = m_text[m_pos];
             if (c == '"')
                 break;
+            // A raw NUL is no JSON (control characters are escaped), and Qt's parser cuts a key
+            // there: two keys that differ after it would be one key repeated.
+            if (c == 0)
+                return fail(QJsonParseError::IllegalValue);
             if (c < 0x80 && c != '\\') {
                 appendUnit(c, &pendingHigh);
                 ++m_pos;

@@ -11,6 +11,9 @@
 // it. Qt 5.15's parser keeps only the last value of a repeated key and loses the memory of
 // the arrays and objects it drops, so such a text sent again and again would make a process
 // grow without bound. Qt's parser sees only texts this reader has checked whole.
+// A raw NUL byte inside a string is refused too (QJsonParseError::IllegalValue at the byte):
+// JSON escapes control characters, and Qt's parser ends a key at a raw NUL, so keys that differ
+// only after one would reach it as one key repeated.
 //
 // Keys are the same when their characters are (escapes read: "a" and "\u0061" are one key).
 // Checking is one pass over the text; it allocates only for the keys of objects with escapes in

@@ -167,8 +167,14 @@ void TestRiloInstall::noTestParts()
                      && !name.startsWith(QLatin1String("rilotests")) && !name.startsWith(QLatin1String("bench")),
                  qPrintable(it.filePath()));
     }
-    // The server's folder holds nothing of the client's layers.
-    QVERIFY(QDir(installed(QStringLiteral("lib/rilo-server"))).entryList({QStringLiteral("librilo*")}, QDir::Files).isEmpty());
+    // The server's folder holds nothing of the client's layers (the room core is a platform
+    // library that both run on).
+    QStringList layers;
+    for (const QString &name : QDir(installed(QStringLiteral("lib/rilo-server"))).entryList({QStringLiteral("librilo*")}, QDir::Files)) {
+        if (!name.startsWith(QLatin1String("libriloroomcore.so")))
+            layers << name;
+    }
+    QVERIFY2(layers.isEmpty(), qPrintable(layers.join(QLatin1Char(' '))));
 }
 
 void TestRiloInstall::everyProgramFindsItsLibrariesInItsOwnFolder()

@@ -1007,7 +1007,11 @@ void TestRiloJanusRooms::configFile()
     QFETCH(QByteArray, text);
     QFETCH(int, mode);
     QFETCH(QString, problem);
-    const QString path = m_dir.filePath(QStringLiteral("server.ini"));
+    // A file of its own for each row: QSettings keeps what it read of a file and reads it again
+    // only when its time or size changed, and two rows of the same length may be written
+    // within one tick of the file clock.
+    static int row = 0;
+    const QString path = m_dir.filePath(QStringLiteral("server-%1.ini").arg(++row));
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("[server]\nlisten=127.0.0.1:0\n[janus]\n" + text);

@@ -124,6 +124,30 @@ private slots:
         QCOMPARE(readError.offset, offset);
     }
 
+    // Qt's parser ends a key at a raw NUL, so "k\x01\0o" and "k\x01\0I" would reach it as one key
+    // repeated; a raw NUL is refused wherever it stands in a string, an escaped one is kept.
+    void refusesRawNul_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("offset");
+        QTest::newRow("keys that differ after it") << QByteArray("{\"k\x01\0o\":{\"x\":1},\"k\x01\0I\":{\"y\":2}}", 31) << 4;
+        QTest::newRow("in a value") << QByteArray("[\"ab\0c\"]", 8) << 4;
+        QTest::newRow("after an escape") << QByteArray("{\"\\n\0\":1}", 9) << 4;
+    }
+
+    void refusesRawNul()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, offset);
+        QJsonParseError error{};
+        QCOMPARE(KivoJsonReader::check(text, &error), KivoJsonReader::Verdict::Malformed);
+        QCOMPARE(error.error, QJsonParseError::IllegalValue);
+        QCOMPARE(error.offset, offset);
+        QVERIFY(KivoJsonReader::read(text).isNull());
+        const QByteArray escaped("{\"k\\u0000o\":{\"x\":1},\"k\\u0000I\":{\"y\":2}}");
+        QCOMPARE(KivoJsonReader::read(escaped).object().size(), 2);
+    }
+
     void keepsKeysThatOnlyLookAlike_data()
     {
         QTest::addColumn<QByteArray>("text");
