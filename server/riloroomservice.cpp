@@ -205,7 +205,7 @@ void RiloRoomService::serveMedia(RiloServerConnection *c, qint64 id, const QStri
     RiloRoom::Outcome outcome;
     const quint32 member = c->memberId;
     const QString memberId = RiloRoom::idText(member);
-    const bool taken = call == QLatin1String("room_media_taken");
+    const bool taken = RiloRoomProtocol::intentOf(call) == RiloRoomProtocol::Intent::MediaTaken;
     // A publisher id is a whole number in range; anything else names none (0).
     const QJsonValue feedValue = intent.value(QStringLiteral("id"));
     const qint64 feed = KivoAppDCWire::isExactWhole(feedValue) ? qint64(feedValue.toDouble()) : 0;
@@ -349,7 +349,8 @@ void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &c
         return;
     }
     const QJsonObject intent = args.isEmpty() ? QJsonObject() : args.at(0).toObject();
-    if (call == QLatin1String("room_join")) {
+    const RiloRoomProtocol::Intent known = RiloRoomProtocol::intentOf(call);
+    if (known == RiloRoomProtocol::Intent::Join) {
         join(c, id, intent);
         return;
     }
@@ -362,14 +363,14 @@ void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &c
         answer(c, id, outcome);
         return;
     }
-    if (call == QLatin1String("room_media_taken") || call == QLatin1String("room_media_publishing")) {
+    if (RiloRoomProtocol::isMedia(known)) {
         serveMedia(c, id, call, intent, live);
         return;
     }
     // The room as it was, taken back when the store refuses the change (cheap: shared data).
     const RiloRoom before = live->room;
     outcome = live->room.apply(c->memberId, call, intent);
-    const bool leaving = call == QLatin1String("room_leave");
+    const bool leaving = known == RiloRoomProtocol::Intent::Leave;
     const quint64 tag = tagOutput();
     const TaggedOutput tagged(m_server, tag);
     if (outcome.error == 0) {
@@ -397,7 +398,7 @@ void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &c
                  qUtf8Printable(call), c->memberId, outcome.error);
     }
     answer(c, id, outcome);
-    if (outcome.error == 0 && call == QLatin1String("room_leave")) {
+    if (outcome.error == 0 && leaving) {
         live->seats.remove(c->memberId);
         m_roomOf.remove(c);
     }
@@ -446,7 +447,7 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
     if (!before.isEmpty() && before != meeting.id) {
         if (const auto old = m_rooms.value(before)) {
             const RiloRoom was = old->room;
-            const RiloRoom::Outcome left = old->room.apply(c->memberId, QStringLiteral("room_leave"), {});
+            const RiloRoom::Outcome left = old->room.apply(c->memberId, RiloRoomProtocol::Intent::Leave, {});
             const quint64 tag = tagOutput();
             const TaggedOutput tagged(m_server, tag);
             keepStandingChange(old, was, left, Change::Leaving, c->memberId, tag);
@@ -483,7 +484,7 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
         change.member = c->memberId;
         notePassChange(keep, was, outcome, change);
         // A member again in the room gets its snapshot, a reading.
-        noteReading(keep, outcome, tag, c, id, QStringLiteral("room_join"), args);
+        noteReading(keep, outcome, tag, c, id, RiloRoomProtocol::name(RiloRoomProtocol::Intent::Join), args);
     }
     if (outcome.error == 0) {
         Seat &seat = keep->seats[c->memberId];
@@ -511,7 +512,7 @@ void RiloRoomService::broadcast(Live &live, const QList<RiloRoom::Event> &events
     for (const RiloRoom::Event &e : events) {
         QJsonObject body = e.body;
         // An admitted member's snapshot.
-        if (body.value(QStringLiteral("event")).toString() == QLatin1String("snapshot"))
+        if (RiloRoomProtocol::eventOf(body) == RiloRoomProtocol::Event::Snapshot)
             body.insert(QStringLiteral("snapshot"), fitSnapshot(live.room.id(), body.value(QStringLiteral("snapshot")).toObject()));
         for (auto it = live.seats.cbegin(); it != live.seats.cend(); ++it) {
             if (it->connection && live.room.reaches(e, it.key()))
@@ -809,7 +810,7 @@ void RiloRoomService::takeBack(const std::shared_ptr<Live> &live)
             // has no snapshot.
             RiloRoom now = live->room;
             if (change.connection) {
-                const bool joining = change.call == QLatin1String("room_join");
+                const bool joining = RiloRoomProtocol::intentOf(change.call) == RiloRoomProtocol::Intent::Join;
                 RiloRoom::Outcome read = !joining                      ? now.apply(change.member, change.call, change.intent)
                                          : now.contains(change.member) ? now.join(change.member, QString())
                                                                        : storeRefused();
@@ -821,7 +822,7 @@ void RiloRoomService::takeBack(const std::shared_ptr<Live> &live)
         }
         const RiloRoom::Outcome again = change.kind == Change::Loss
                                             ? live->room.drop(change.member)
-                                            : live->room.apply(change.member, QStringLiteral("room_leave"), {});
+                                            : live->room.apply(change.member, RiloRoomProtocol::Intent::Leave, {});
         const Seat seat = live->seats.take(change.member);
         if (seat.connection && m_roomOf.value(seat.connection) == roomId)
             m_roomOf.remove(seat.connection);

@@ -135,7 +135,7 @@ public:
     explicit RiloRoomService(RiloServer *server, QObject *parent = nullptr);
     ~RiloRoomService() override;
 
-    static constexpr char kCallPrefix[] = "room_";
+    static constexpr const char *kCallPrefix = RiloRoomProtocol::kIntentPrefix;
     static constexpr char kAttendCall[] = "kivo_appdc_conference_attend";
     // Serves one room intent.
     void serve(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);

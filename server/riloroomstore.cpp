@@ -223,14 +223,15 @@ bool RiloRoomStore::writeCanvasItem(const QString &roomId, const QString &canvas
 
 bool RiloRoomStore::writeEvent(const RiloRoom &room, const QJsonObject &event)
 {
-    const QString kind = event.value(QStringLiteral("event")).toString();
+    using Event = RiloRoomProtocol::Event;
+    const Event kind = RiloRoomProtocol::eventOf(event);
     const qint64 seq = qint64(event.value(QStringLiteral("seq")).toDouble());
     const QString id = room.id();
-    if (kind == QLatin1String("member_joined"))
+    if (kind == Event::MemberJoined)
         return writeMember(room, event.value(QStringLiteral("member")).toObject().value(QStringLiteral("id")).toString().toUInt(), seq);
-    if (kind == QLatin1String("member_state") || kind == QLatin1String("member_left"))
+    if (kind == Event::MemberState || kind == Event::MemberLeft)
         return writeMember(room, event.value(QStringLiteral("user")).toString().toUInt(), seq);
-    if (kind == QLatin1String("chat")) {
+    if (kind == Event::Chat) {
         const QJsonObject line = event.value(QStringLiteral("message")).toObject();
         const qint64 lineId = qint64(line.value(QStringLiteral("id")).toDouble());
         // The room keeps the latest lines only; so does the store.
@@ -238,11 +239,11 @@ bool RiloRoomStore::writeEvent(const RiloRoom &room, const QJsonObject &event)
                && run(QStringLiteral("DELETE FROM running_chat WHERE room_id = ? AND id <= ?"),
                       {id, lineId - RiloRoom::kMaxHistory});
     }
-    if (kind == QLatin1String("module_added"))
+    if (kind == Event::ModuleAdded)
         return writeModule(room, quint64(event.value(QStringLiteral("module")).toObject().value(QStringLiteral("module_id")).toDouble()));
-    if (kind == QLatin1String("module_changed") || kind == QLatin1String("module_removed"))
+    if (kind == Event::ModuleChanged || kind == Event::ModuleRemoved)
         return writeModule(room, event.value(QStringLiteral("id")).toString().toULongLong());
-    if (kind == QLatin1String("canvas")) {
+    if (kind == Event::Canvas) {
         const QString canvas = event.value(QStringLiteral("canvas")).toString();
         const QString op = event.value(QStringLiteral("op")).toString();
         if (op == QLatin1String("clear"))

@@ -34,19 +34,22 @@ KivoRemoteRoom *g_installed = nullptr;
 
 using Ops = KivoRoomOperations;
 using Route = KivoEngineCalls::Route;
+using Intent = RiloRoomProtocol::Intent;
+using Event = RiloRoomProtocol::Event;
+using Control = RiloRoomProtocol::Control;
 
 // The room control a control operation of the room model switches ("mute_all" by muteAll and
 // unmuteAll, on and off); empty for other operations.
 QString controlOf(Ops::Operation op)
 {
     switch (op) {
-    case Ops::RoomLock: return QStringLiteral("locked");
-    case Ops::RoomAllowControlCamera: return QStringLiteral("allow_control_camera");
-    case Ops::RoomAllowControlMicrophone: return QStringLiteral("allow_control_microphone");
-    case Ops::RoomAllowControlChat: return QStringLiteral("allow_control_chat");
-    case Ops::RoomCloseAllCamera: return QStringLiteral("close_all_camera");
+    case Ops::RoomLock: return RiloRoomProtocol::name(Control::Locked);
+    case Ops::RoomAllowControlCamera: return RiloRoomProtocol::name(Control::AllowControlCamera);
+    case Ops::RoomAllowControlMicrophone: return RiloRoomProtocol::name(Control::AllowControlMicrophone);
+    case Ops::RoomAllowControlChat: return RiloRoomProtocol::name(Control::AllowControlChat);
+    case Ops::RoomCloseAllCamera: return RiloRoomProtocol::name(Control::CloseAllCamera);
     case Ops::RoomMuteAll:
-    case Ops::RoomUnmuteAll: return QStringLiteral("mute_all");
+    case Ops::RoomUnmuteAll: return RiloRoomProtocol::name(Control::MuteAll);
     default: return QString();
     }
 }
@@ -224,7 +227,7 @@ Route KivoRemoteRoom::forward(const QString &operation, const QVariantList &args
         return Route::Unrouted;
     if (Ops::servedBy(op) != Ops::Served::RoomService)
         return Route::Local;
-    const QString intent = Ops::intent(op);
+    const Intent intent = Ops::intent(op);
     if (!finish) {
         // A request recorded without an answer was refused before it was made: nothing to carry.
         return Ops::isRequest(op) ? Route::Local : forwardNotice(op, intent, args);
@@ -331,7 +334,7 @@ Route KivoRemoteRoom::forward(const QString &operation, const QVariantList &args
     return Route::Taken;
 }
 
-Route KivoRemoteRoom::forwardNotice(Ops::Operation op, const QString &intent, const QVariantList &args)
+Route KivoRemoteRoom::forwardNotice(Ops::Operation op, Intent intent, const QVariantList &args)
 {
     // The member's own choice of the current module, and the removals and assistant changes the
     // client sends through its own senders (the room service checks them again and tells the
@@ -354,9 +357,9 @@ Route KivoRemoteRoom::forwardNotice(Ops::Operation op, const QString &intent, co
     }
 }
 
-void KivoRemoteRoom::send(const QString &call, const QJsonObject &intent, uint seq, Finish finish)
+void KivoRemoteRoom::send(Intent call, const QJsonObject &intent, uint seq, Finish finish)
 {
-    const qint64 id = KivoAppDCRemote::sendRoom(call, intent);
+    const qint64 id = KivoAppDCRemote::sendRoom(RiloRoomProtocol::name(call), intent);
     m_waiting.insert(id, Waiting{call, seq, std::move(finish), intent.value(QStringLiteral("canvas")).toString()});
 }
 
@@ -378,7 +381,7 @@ void KivoRemoteRoom::onMessage(const QJsonObject &message)
     if (link == QLatin1String("back")) {
         if (manager->currentRoom() && !m_roomId.isEmpty()) {
             m_reentering = true;
-            send(QStringLiteral("room_join"), QJsonObject{{QStringLiteral("room"), m_roomId}}, 0, {});
+            send(Intent::Join, QJsonObject{{QStringLiteral("room"), m_roomId}}, 0, {});
         }
         return;
     }
@@ -397,9 +400,10 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
     answer.error = reply.value(QStringLiteral("error")).toInt();
     const QJsonObject record = reply.value(QStringLiteral("record")).toObject();
     if (answer.error != 0)
-        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s refused: %d %s", qUtf8Printable(waiting.call), answer.error,
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s refused: %d %s", qUtf8Printable(RiloRoomProtocol::name(waiting.call)),
+                      answer.error,
                       qUtf8Printable(reply.value(QStringLiteral("text")).toString()));
-    if (waiting.call == QLatin1String("room_join")) {
+    if (waiting.call == Intent::Join) {
         if (answer.error == 0)
             m_roomId = record.value(QStringLiteral("room")).toString();
         if (m_reentering && !waiting.finish) {
@@ -418,16 +422,16 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
             return;
         }
         m_entered = record;
-    } else if (waiting.call == QLatin1String("room_leave")) {
+    } else if (waiting.call == Intent::Leave) {
         // Leaving a room the server no longer has is leaving all the same; so is leaving while
         // the server cannot be reached (it lets the member go as lost after its grace time):
         // the meeting window closes whatever the network does.
         if (answer.error == 10001 || answer.error == KivoAppDCRemote::kNetworkError)
             answer.error = 0;
         m_roomId.clear();
-    } else if (waiting.call == QLatin1String("room_module_create") && answer.error == 0) {
+    } else if (waiting.call == Intent::ModuleCreate && answer.error == 0) {
         answer.value = decodeParams(record);
-    } else if (waiting.call == QLatin1String("room_canvas_get") && answer.error == 0) {
+    } else if (waiting.call == Intent::CanvasGet && answer.error == 0) {
         // The server's drawing becomes the one the engine answers with; after the connection
         // came back (no one waits for the answer) what changed meanwhile is the others' doing.
         QList<QVariantMap> items;
@@ -437,11 +441,11 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
             KivoCanvasItemManager::setRoomItems(m_engine->roomManager()->currentRoomId(), waiting.canvas, items);
         else
             m_engine->canvasItemManager()->applyOthersItems(waiting.canvas, items);
-    } else if (waiting.call == QLatin1String("room_chat_history") && answer.error == 0) {
+    } else if (waiting.call == Intent::ChatHistory && answer.error == 0) {
         // The page the server keeps joins the messages this client holds, which answer the request.
         for (const QJsonValue &line : record.value(QStringLiteral("messages")).toArray())
             m_engine->messageInterface()->storeMessage(messageFrom(line.toObject()));
-    } else if (waiting.call == QLatin1String("room_chat") && answer.error == 0) {
+    } else if (waiting.call == Intent::Chat && answer.error == 0) {
         answer.value = QVariantMap{{QStringLiteral("id"), record.value(QStringLiteral("id")).toVariant()},
                                    {QStringLiteral("time"), record.value(QStringLiteral("time")).toVariant()}};
     }
@@ -478,7 +482,7 @@ void KivoRemoteRoom::catchUp(const QJsonObject &snapshot)
     applySnapshot(snapshot);
     // The canvases this client knows catch up with what was drawn while it was away.
     for (const QString &canvas : KivoCanvasItemManager::roomCanvasNames(m_engine->roomManager()->currentRoomId()))
-        send(QStringLiteral("room_canvas_get"), QJsonObject{{QStringLiteral("canvas"), canvas}}, 0, {});
+        send(Intent::CanvasGet, QJsonObject{{QStringLiteral("canvas"), canvas}}, 0, {});
     const QJsonObject own = snapshot.value(QStringLiteral("self")).toObject();
     m_serverMuted = own.value(QStringLiteral("muted")).toBool(true);
     m_serverVideo = own.value(QStringLiteral("video")).toBool();
@@ -495,11 +499,11 @@ void KivoRemoteRoom::reportOwnDevices()
         return;
     if (self->isMuted() != m_serverMuted) {
         m_serverMuted = self->isMuted();
-        send(QStringLiteral("room_mute"), QJsonObject{{QStringLiteral("user"), self->id()}, {QStringLiteral("mute"), m_serverMuted}}, 0, {});
+        send(Intent::Mute, QJsonObject{{QStringLiteral("user"), self->id()}, {QStringLiteral("mute"), m_serverMuted}}, 0, {});
     }
     if (self->isVideoEnabled() != m_serverVideo) {
         m_serverVideo = self->isVideoEnabled();
-        send(QStringLiteral("room_video"), QJsonObject{{QStringLiteral("user"), self->id()}, {QStringLiteral("enable"), m_serverVideo}}, 0, {});
+        send(Intent::Video, QJsonObject{{QStringLiteral("user"), self->id()}, {QStringLiteral("enable"), m_serverVideo}}, 0, {});
     }
 }
 
@@ -583,41 +587,41 @@ void KivoRemoteRoom::onEvent(const QJsonObject &event)
     const auto room = manager->currentRoom();
     if (!room || event.value(QStringLiteral("room")).toString() != m_roomId)
         return;
-    const QString kind = event.value(QStringLiteral("event")).toString();
+    const Event kind = RiloRoomProtocol::eventOf(event);
     const QString self = selfId();
     const QString by = event.value(QStringLiteral("by")).toString();
-    if (kind == QLatin1String("member_joined")) {
+    if (kind == Event::MemberJoined) {
         const QJsonObject m = event.value(QStringLiteral("member")).toObject();
         manager->addMember(m.value(QStringLiteral("id")).toString(), m.value(QStringLiteral("name")).toString(),
                            m.value(QStringLiteral("role")).toInt(), memberState(m));
-    } else if (kind == QLatin1String("member_left")) {
+    } else if (kind == Event::MemberLeft) {
         manager->removeMember(event.value(QStringLiteral("user")).toString());
-    } else if (kind == QLatin1String("member_state")) {
+    } else if (kind == Event::MemberState) {
         applyState(event.value(QStringLiteral("user")).toString(),
                    event.value(QStringLiteral("state")).toObject().toVariantMap(), by);
-    } else if (kind == QLatin1String("controls")) {
+    } else if (kind == Event::Controls) {
         if (by != self)
             room->applyRoomState(event.value(QStringLiteral("controls")).toObject().toVariantMap());
-    } else if (kind == QLatin1String("chat")) {
+    } else if (kind == Event::Chat) {
         const QJsonObject c = event.value(QStringLiteral("message")).toObject();
         if (c.value(QStringLiteral("from")).toString() != self)
             m_engine->messageInterface()->deliverMessage(messageFrom(c));
-    } else if (kind == QLatin1String("command")) {
+    } else if (kind == Event::Command) {
         m_engine->customCommandInterface()->deliver(event.value(QStringLiteral("from")).toString(),
                                                     event.value(QStringLiteral("name")).toString(),
                                                     event.value(QStringLiteral("content")).toString());
-    } else if (kind.startsWith(QLatin1String("module_")) || kind == QLatin1String("current_module")
-               || kind == QLatin1String("sharing") || kind == QLatin1String("layout") || kind == QLatin1String("canvas")) {
+    } else if (kind == Event::ModuleAdded || kind == Event::ModuleRemoved || kind == Event::ModuleChanged
+               || kind == Event::CurrentModule || kind == Event::Sharing || kind == Event::Layout || kind == Event::Canvas) {
         applySharingEvent(kind, event);
-    } else if (kind == QLatin1String("snapshot")) {
+    } else if (kind == Event::Snapshot) {
         // Let in from the waiting room: the room as it is now, which it did not see while it waited.
         if (event.value(QStringLiteral("user")).toString() == self)
             catchUp(event.value(QStringLiteral("snapshot")).toObject());
-    } else if (kind == QLatin1String("kicked")) {
+    } else if (kind == Event::Kicked) {
         m_roomId.clear();
         stopMedia();
         manager->injectKickout(0, QString());
-    } else if (kind == QLatin1String("ended")) {
+    } else if (kind == Event::Ended) {
         m_roomId.clear();
         stopMedia();
         // Ended by another member: the room's end flag as that member set it, which closes the
@@ -671,29 +675,29 @@ void KivoRemoteRoom::applySharingSnapshot(const QJsonObject &sharing)
         room->applyCurrentSharingModule(current, sharing.value(QStringLiteral("current_module_by")).toString(), QString());
     const QJsonObject layout = sharing.value(QStringLiteral("layout")).toObject();
     if (layout.value(QStringLiteral("syncing")).toBool() || room->remoteLayoutModeState().syncing)
-        applySharingEvent(QStringLiteral("layout"), QJsonObject{{QStringLiteral("layout"), layout}});
+        applySharingEvent(Event::Layout, QJsonObject{{QStringLiteral("layout"), layout}});
 }
 
-void KivoRemoteRoom::applySharingEvent(const QString &kind, const QJsonObject &event)
+void KivoRemoteRoom::applySharingEvent(Event kind, const QJsonObject &event)
 {
     KivoSharingModuleManager *modules = m_engine->sharingModuleManager();
     const auto room = m_engine->roomManager()->currentRoom();
     const quint64 id = event.value(QStringLiteral("id")).toString().toULongLong();
-    if (kind == QLatin1String("module_added")) {
+    if (kind == Event::ModuleAdded) {
         const QVariantMap params = decodeParams(event.value(QStringLiteral("module")).toObject());
         if (!modules->queryModule(params.value(kKivoSharingModuleId).toULongLong()))
             modules->addRemoteModule(params, params.value(kKivoSharingModuleCreatorId).toString());
-    } else if (kind == QLatin1String("module_removed")) {
+    } else if (kind == Event::ModuleRemoved) {
         modules->removeRemoteModule(id);
-    } else if (kind == QLatin1String("module_changed")) {
+    } else if (kind == Event::ModuleChanged) {
         const QString key = event.value(QStringLiteral("key")).toString();
         modules->changeRemoteModule(id, key, decodeValue(key, event.value(QStringLiteral("value"))));
-    } else if (kind == QLatin1String("current_module")) {
+    } else if (kind == Event::CurrentModule) {
         room->applyCurrentSharingModule(event.value(QStringLiteral("id")).toString(), event.value(QStringLiteral("user")).toString(),
                                         event.value(QStringLiteral("name")).toString());
-    } else if (kind == QLatin1String("sharing")) {
+    } else if (kind == Event::Sharing) {
         room->applySharingState(event.value(QStringLiteral("sharing")).toBool(), true);
-    } else if (kind == QLatin1String("layout")) {
+    } else if (kind == Event::Layout) {
         const QJsonObject layout = event.value(QStringLiteral("layout")).toObject();
         KivoRemoteLayoutModeState state;
         state.syncing = layout.value(QStringLiteral("syncing")).toBool();
@@ -701,7 +705,7 @@ void KivoRemoteRoom::applySharingEvent(const QString &kind, const QJsonObject &e
         state.speakerId = layout.value(QStringLiteral("speaker")).toString();
         state.modifyUserId = layout.value(QStringLiteral("modifier")).toString();
         room->applyLayoutSync(state);
-    } else if (kind == QLatin1String("canvas")) {
+    } else if (kind == Event::Canvas) {
         // Another member's operation: the drawing the engine answers with follows it, and an
         // open canvas hears of it.
         const QString canvas = event.value(QStringLiteral("canvas")).toString();
@@ -785,11 +789,11 @@ void KivoRemoteRoom::startMedia()
         // "media" push); the others learn them once the own publisher is in the room under them.
         connect(m_media, &KivoRemoteMedia::idTaken, this, [this](qint64 feed) {
             if (!m_roomId.isEmpty())
-                send(QStringLiteral("room_media_taken"), QJsonObject{{QStringLiteral("id"), feed}}, 0, {});
+                send(Intent::MediaTaken, QJsonObject{{QStringLiteral("id"), feed}}, 0, {});
         });
         connect(m_media, &KivoRemoteMedia::inRoom, this, [this] {
             if (!m_roomId.isEmpty())
-                send(QStringLiteral("room_media_publishing"), QJsonObject(), 0, {});
+                send(Intent::MediaPublishing, QJsonObject(), 0, {});
         });
     }
     updateMediaSending();

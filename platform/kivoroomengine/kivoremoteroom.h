@@ -35,6 +35,7 @@
 
 #include "platform/kivoroomengine/kivoenginecalls.h"
 #include "platform/kivoroomengine/kivoroomoperations.h"
+#include "platform/riloroomcore/riloroomprotocol.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -62,7 +63,7 @@ private:
     using Finish = std::function<void(const KivoEngineAnswer &answer)>;
     struct Waiting
     {
-        QString call;
+        RiloRoomProtocol::Intent call = RiloRoomProtocol::Intent::Unknown;
         uint seq = 0;
         Finish finish;
         QString canvas; // a canvas intent's canvas
@@ -71,8 +72,9 @@ private:
     // Carries an engine operation the room service serves as its intent (KivoRoomOperations).
     KivoEngineCalls::Route forward(const QString &operation, const QVariantList &args, uint seq, Finish finish);
     // The same for an operation without an answer.
-    KivoEngineCalls::Route forwardNotice(KivoRoomOperations::Operation op, const QString &intent, const QVariantList &args);
-    void send(const QString &call, const QJsonObject &intent, uint seq, Finish finish);
+    KivoEngineCalls::Route forwardNotice(KivoRoomOperations::Operation op, RiloRoomProtocol::Intent intent,
+                                         const QVariantList &args);
+    void send(RiloRoomProtocol::Intent call, const QJsonObject &intent, uint seq, Finish finish);
     void onMessage(const QJsonObject &message);
     void onReply(const Waiting &waiting, const QJsonObject &reply);
     void onEvent(const QJsonObject &event);
@@ -84,7 +86,7 @@ private:
     void catchUp(const QJsonObject &snapshot);
     void applyState(const QString &userId, const QVariantMap &state, const QString &by);
     void applySharingSnapshot(const QJsonObject &sharing);
-    void applySharingEvent(const QString &kind, const QJsonObject &event);
+    void applySharingEvent(RiloRoomProtocol::Event kind, const QJsonObject &event);
     QString selfId() const;
     // Whether the member is the own one, waiting in the waiting room.
     bool waitingSelf(const QString &userId) const;

@@ -11,6 +11,8 @@
 // the table, or a room-service operation the remote room cannot carry, has no route: where the
 // room lives at a server it is answered with kUnroutedError and logged, never done locally.
 
+#include "platform/riloroomcore/riloroomprotocol.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -115,8 +117,9 @@ public:
     static Served servedBy(const QString &name);
     // Answered through KivoEngineCalls::start (true) or only shown (false).
     static bool isRequest(Operation op);
-    // The room service's intent of an operation it serves; empty for the others.
-    static QString intent(Operation op);
+    // The room service's intent of an operation it serves (its name on the wire:
+    // RiloRoomProtocol::name()); Intent::Unknown for the others.
+    static RiloRoomProtocol::Intent intent(Operation op);
     // Every operation's name, in the order of the enumeration.
     static QStringList names();
 };

@@ -238,9 +238,10 @@ RiloRoom::Outcome RiloRoom::join(quint32 id, const QString &name)
 RiloRoom::Outcome RiloRoom::apply(quint32 id, const QString &call, const QJsonObject &args)
 {
     const Intent intent = RiloRoomProtocol::intentOf(call);
-    if (intent != Intent::Join && intent != Intent::Unknown)
+    if (intent != Intent::Join && intent != Intent::Unknown && !RiloRoomProtocol::isMedia(intent))
         return apply(id, intent, args);
-    // Entering is join(); a name that is no intent is refused as such, after the membership.
+    // Entering is join(); a name that is no intent of the room (the media intents are the
+    // server's) is refused as such, after the membership.
     const Outcome o = apply(id, Intent::Unknown, args);
     return o.error == kInvalidParam ? refuse(kInvalidParam, QStringLiteral("%1 is no room intent").arg(call)) : o;
 }

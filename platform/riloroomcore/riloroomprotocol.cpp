@@ -51,6 +51,8 @@ const Names<Intent> &intents()
         {Intent::CanvasRemove, "room_canvas_remove"},
         {Intent::CanvasClear, "room_canvas_clear"},
         {Intent::CanvasGet, "room_canvas_get"},
+        {Intent::MediaTaken, "room_media_taken"},
+        {Intent::MediaPublishing, "room_media_publishing"},
     };
     return names;
 }
@@ -146,6 +148,11 @@ bool RiloRoomProtocol::isSharing(Intent intent)
     default:
         return false;
     }
+}
+
+bool RiloRoomProtocol::isMedia(Intent intent)
+{
+    return intent == Intent::MediaTaken || intent == Intent::MediaPublishing;
 }
 
 QJsonObject RiloRoomIntent::toJson() const

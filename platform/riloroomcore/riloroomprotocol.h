@@ -1,8 +1,10 @@
 #pragma once
 // The words of the room, typed: the intents a member sends, the events the room tells, the
 // member roles, the room controls and the refusal codes, each as an enum with its one name on
-// the wire ("room_mute", "member_state", "mute_all", ...). rilo-server and the client's embedded
-// room use these values and names only; nothing else spells them.
+// the wire ("room_mute", "member_state", "mute_all", ...). rilo-server, the client's embedded
+// room and its remote room (the engine's operations name their intents here) use these values
+// and names only; nothing else spells them. The media intents (MediaTaken, MediaPublishing) are
+// served by rilo-server itself, beside the room.
 //
 // Codec: name() gives an enum's wire text; intentOf(), eventOf() and controlOf() read one back
 // (Intent::Unknown, Event::Unknown, Control::Unknown for a text that is none). An intent travels
@@ -16,6 +18,9 @@
 class RiloRoomProtocol
 {
 public:
+    // Every intent's name begins so (the server routes such calls to its rooms).
+    static constexpr char kIntentPrefix[] = "room_";
+
     enum class Intent {
         Unknown,
         Join,
@@ -41,6 +46,8 @@ public:
         CanvasRemove,
         CanvasClear,
         CanvasGet,
+        MediaTaken,
+        MediaPublishing,
     };
 
     enum class Event {
@@ -112,6 +119,9 @@ public:
     static const QStringList &switchableControls();
     // The sharing intents (modules, current module, sharing state, layout, canvases).
     static bool isSharing(Intent intent);
+    // The intents about a member's media at the server (a publisher id taken by another
+    // participant, the own publisher in the media room); the server serves them, not the room.
+    static bool isMedia(Intent intent);
 
     RiloRoomProtocol() = delete;
 };

@@ -160,7 +160,16 @@ void TestKivoRoomOperations::everyOperationOnce()
         const Ops::Served served = Ops::servedBy(op);
         QVERIFY2(served != Ops::Served::Unknown, qPrintable(Ops::name(op)));
         // The room service's operations name its intent; the others none.
-        QCOMPARE(Ops::intent(op).startsWith(QLatin1String("room_")), served == Ops::Served::RoomService);
+        const RiloRoomProtocol::Intent intent = Ops::intent(op);
+        QCOMPARE(intent != RiloRoomProtocol::Intent::Unknown, served == Ops::Served::RoomService);
+        // An intent the room itself decides (not the server's media intents), named on the wire
+        // by the protocol's codec.
+        QVERIFY2(!RiloRoomProtocol::isMedia(intent), qPrintable(Ops::name(op)));
+        if (served == Ops::Served::RoomService) {
+            const QString wire = RiloRoomProtocol::name(intent);
+            QVERIFY2(wire.startsWith(QLatin1String(RiloRoomProtocol::kIntentPrefix)), qPrintable(Ops::name(op)));
+            QCOMPARE(RiloRoomProtocol::intentOf(wire), intent);
+        }
     }
     QCOMPARE(Ops::find(QStringLiteral("KivoRoomManager::noSuchOperation")), Ops::NoOperation);
     QCOMPARE(Ops::servedBy(QStringLiteral("KivoRoomManager::noSuchOperation")), Ops::Served::Unknown);
@@ -208,7 +217,7 @@ void TestKivoRoomOperations::theWholeTableAgainstTheRemoteRoom()
         const QString name = Ops::name(op);
         const bool served = Ops::servedBy(op) == Ops::Served::RoomService;
         if (served)
-            expected << Ops::intent(op);
+            expected << RiloRoomProtocol::name(Ops::intent(op));
         if (!Ops::isRequest(op)) {
             KivoEngineCalls::record(name, argsOf(op, module));
             continue;
@@ -231,7 +240,7 @@ void TestKivoRoomOperations::theWholeTableAgainstTheRemoteRoom()
     bool answered = false;
     KivoEngineCalls::start(&context, Ops::name(Ops::ChatSend), {1, 1, QStringLiteral("last")},
                            [&](const KivoEngineAnswer &) { answered = true; });
-    expected << Ops::intent(Ops::ChatSend);
+    expected << RiloRoomProtocol::name(Ops::intent(Ops::ChatSend));
     QTRY_VERIFY(answered);
     QCOMPARE(m_service.intents(), expected);
     // What the intents carry, for a few that take their values from the operation's arguments.
@@ -292,7 +301,7 @@ void TestKivoRoomOperations::anOperationWithoutARouteIsAnError()
     KivoEngineCalls::start(&context, Ops::name(Ops::ChatSend), {1, 1, QStringLiteral("after")},
                            [&](const KivoEngineAnswer &) { later = true; });
     QTRY_VERIFY(later);
-    QCOMPARE(m_service.intents(), QStringList{Ops::intent(Ops::ChatSend)});
+    QCOMPARE(m_service.intents(), QStringList{RiloRoomProtocol::name(Ops::intent(Ops::ChatSend))});
     QCOMPARE(room->isLocked(), locked);
 }
 
