@@ -53,6 +53,12 @@ QString shown(const QByteArray &text)
 // A text without a repeated key, read by both: they agree.
 void compareWithQt(const QByteArray &text, KivoJsonReader::Verdict verdict, const QJsonParseError &error)
 {
+    // A raw NUL in a string the reader refuses where Qt's parser goes on (it would end a key
+    // there, and past it may meet a repeated key, whose values it leaks): Qt does not see it.
+    const int at = error.offset;
+    if (verdict == KivoJsonReader::Verdict::Malformed && error.error == QJsonParseError::IllegalValue && at >= 0
+        && at < text.size() && text.at(at) == '\0')
+        return;
     QJsonParseError qtError{};
     const QJsonDocument qt = QJsonDocument::fromJson(text, &qtError);
     if (verdict == KivoJsonReader::Verdict::Json) {
