@@ -111,4 +111,6 @@ target_compile_definitions(tst_riloservercluster PRIVATE RILO_SERVER_PROGRAM="$<
 set_tests_properties(tst_riloservercluster PROPERTIES LABELS net)
 # The embedded room and the server's room service deciding the same intents alike, on loopback.
 target_link_libraries(tst_riloroomfaces PRIVATE riloserver)
-set_tests_properties(tst_riloroomfaces PROPERTIES LABELS net)
+# 96 cases, each through a fresh engine and five fresh connections: about three minutes on a busy
+# machine, so more than the default five minutes are given where cores are few.
+set_tests_properties(tst_riloroomfaces PROPERTIES LABELS net TIMEOUT 900)
