@@ -35,6 +35,12 @@
 // and its members at server m mod N, as a deployment sends a meeting's members to one server),
 // each on a fresh database; each run prints its sign-in and fan-out median and 99th percentile
 // and each server's CPU, and the ratios of the N-server run to the one-server run.
+// After the N-server run's sending, the owner of a running meeting is killed (SIGKILL) five
+// times (the owner of meeting 1, 2, ... in turn; the killed server starts again at its address
+// between kills): its meetings' members go back as clients do (the next server of their list,
+// with their session, then where a join is sent), and the time from the kill until all of them
+// are in their meetings again and have heard a line sent there is printed for each kill, with
+// the median.
 //
 //   build/bin/benchload [--members 10,50,200] [--meetings 1] [--servers 1] [--rate 1]
 //                       [--seconds 10] [--threads 4] [--server PROGRAM] [--compare PROGRAM]
@@ -57,6 +63,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -192,6 +199,15 @@ struct Shared
     std::atomic<qint64> received{0};
     std::atomic<qint64> refused{0};
     std::atomic<qint64> retried{0};
+    // The owner's SIGKILL: members whose server went away go back (the next server of the list,
+    // then where a join is sent), counted once in the room again; then a line "r:<round>" sent in
+    // each of their meetings is heard by each of them (the last receipt's time kept).
+    std::atomic<bool> goBack{false};
+    std::atomic<int> round{0};
+    std::atomic<int> back{0};
+    std::atomic<int> heard{0};
+    std::atomic<qint64> lastHeardNs{0};
+    std::atomic<int> storeRefused{0}; // joins again refused by the store (tried again)
     explicit Shared(int count)
         : lastIntentNs(size_t(count))
     {
@@ -206,22 +222,6 @@ public:
         : m_shared(shared)
         , m_index(index)
     {
-        connect(&m_socket, &QWebSocket::connected, this, [this] {
-            m_socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::hello()));
-        });
-        connect(&m_socket, &QWebSocket::textMessageReceived, this, &Member::onMessage);
-        connect(&m_socket, &QWebSocket::disconnected, this, [this] {
-            if (m_leaving)
-                return;
-            // Closed before its sign-in (too many connections of 127.0.0.1 in their
-            // handshake): it connects again.
-            if (m_loginId < 0 || signInMs == 0) {
-                retryLater([this] { m_socket.open(m_shared->urlOf(m_index)); });
-                return;
-            }
-            ++m_shared->failed;
-            wakeMain();
-        });
         m_retry.setSingleShot(true);
         m_retry.setTimerType(Qt::PreciseTimer);
         // Precise: coarse timers of many members would fire together, in bursts.
@@ -233,11 +233,19 @@ public:
     double signInMs = 0;
     double joinMs = 0;
 
+    ~Member() { delete m_socket; }
     void start()
     {
         m_startNs = nowNs();
-        m_socket.open(m_shared->urlOf(m_index));
+        m_at = m_shared->urlOf(m_index);
+        open(m_at);
     }
+    // The server it is connected to (or trying).
+    QUrl at() const { return m_at; }
+    int meeting() const { return m_index % m_shared->meetings.size(); }
+    int index() const { return m_index; }
+    // A line of the round in its meeting.
+    void probe(int round) { send(QStringLiteral("room_chat"), {QVariantMap{{QStringLiteral("text"), QStringLiteral("r:%1").arg(round)}}}); }
     void join()
     {
         m_joinNs = nowNs();
@@ -255,10 +263,58 @@ public:
     void leave()
     {
         m_leaving = true;
-        m_socket.close();
+        m_socket->close();
     }
 
 private:
+    // A connection of its own for each server it goes to; the earlier one is dropped unheard.
+    void open(const QUrl &url)
+    {
+        if (m_socket) {
+            m_socket->disconnect(this);
+            m_socket->abort();
+            m_socket->deleteLater();
+        }
+        m_at = url;
+        m_socket = new QWebSocket;
+        connect(m_socket, &QWebSocket::connected, this, [this] {
+            m_socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::hello(KivoAppDCWire::version(), m_token)));
+        });
+        connect(m_socket, &QWebSocket::textMessageReceived, this, &Member::onMessage);
+        connect(m_socket, &QWebSocket::disconnected, this, &Member::onClosed);
+        // A connection refused (its server is gone) ends without a disconnect.
+        connect(m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this] {
+            if (m_socket->state() == QAbstractSocket::UnconnectedState)
+                onClosed();
+        });
+        m_socket->open(url);
+    }
+    void onClosed()
+    {
+        if (m_leaving || m_retry.isActive())
+            return;
+        // Closed before its sign-in (too many connections of 127.0.0.1 in their handshake): it
+        // connects again.
+        if (m_loginId < 0 || signInMs == 0) {
+            retryLater([this] { open(m_at); });
+            return;
+        }
+        if (!m_shared->goBack) {
+            ++m_shared->failed;
+            wakeMain();
+            return;
+        }
+        // Its server went away (or would not have it): the next of the list, at once the first
+        // time, after a pause when that one refused too.
+        const int next = (m_shared->urls.indexOf(m_at) + 1) % m_shared->urls.size();
+        if (!m_away) {
+            m_away = true;
+            m_retryMs = 0;
+            open(m_shared->urls.at(next));
+            return;
+        }
+        retryLater([this, next] { open(m_shared->urls.at(next)); });
+    }
     // Tries again after the member's next pause.
     void retryLater(const std::function<void()> &again)
     {
@@ -275,7 +331,7 @@ private:
     qint64 send(const QString &call, const QVariantList &args)
     {
         const qint64 id = m_nextId++;
-        m_socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(id, call, args)));
+        m_socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(id, call, args)));
         return id;
     }
     void tick()
@@ -302,7 +358,11 @@ private:
         const qint64 at = nowNs();
         const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
         if (o.contains(QStringLiteral("hello"))) {
-            signIn();
+            // Back with its session: straight to the meeting.
+            if (m_away && o.value(QStringLiteral("signed_in")).toBool())
+                join();
+            else
+                signIn();
             return;
         }
         if (!o.contains(QStringLiteral("push"))) {
@@ -311,6 +371,30 @@ private:
             if (id == m_loginId && (error == KIVO_APPDC_ERR_BUSY || error == KIVO_APPDC_ERR_TOO_FREQUENT)) {
                 // Too many sign-ins were being checked: again, on the same connection.
                 retryLater([this] { signIn(); });
+                return;
+            }
+            if (m_away && id == m_loginId && error == 0) {
+                join();
+                return;
+            }
+            if (m_away && id == m_joinId) {
+                const QUrl owner(o.value(QStringLiteral("record")).toObject().value(QStringLiteral("server")).toString());
+                if (error == 0) {
+                    m_away = false;
+                    ++m_shared->back;
+                    wakeMain();
+                } else if (error == KIVO_APPDC_ERR_ELSEWHERE && owner.isValid() && !owner.isEmpty()) {
+                    open(owner);
+                } else if (error == KIVO_APPDC_ERR_ELSEWHERE || error == KIVO_APPDC_ERR_STORE) {
+                    // Its owner is not known yet, or the store failed it: again after a pause.
+                    if (error == KIVO_APPDC_ERR_STORE)
+                        ++m_shared->storeRefused;
+                    retryLater([this] { join(); });
+                } else {
+                    std::fprintf(stderr, "benchload: member %d: join again refused (%d)\n", m_index, error);
+                    ++m_shared->failed;
+                    wakeMain();
+                }
                 return;
             }
             if (id == m_loginId || id == m_joinId) {
@@ -331,6 +415,10 @@ private:
             }
             return;
         }
+        if (o.value(QStringLiteral("push")).toString() == QLatin1String("session")) {
+            m_token = o.value(QStringLiteral("token")).toString();
+            return;
+        }
         if (o.value(QStringLiteral("push")).toString() != QLatin1String("room"))
             return;
         ++m_shared->received;
@@ -339,6 +427,14 @@ private:
             const QString line = o.value(QStringLiteral("message")).toObject().value(QStringLiteral("text")).toString();
             if (line.startsWith(QLatin1String("t:")))
                 delaysMs.push_back((at - line.mid(2).toLongLong()) / 1e6);
+            if (line == QStringLiteral("r:%1").arg(m_shared->round) && m_heardRound != m_shared->round) {
+                m_heardRound = m_shared->round;
+                qint64 last = m_shared->lastHeardNs;
+                while (last < at && !m_shared->lastHeardNs.compare_exchange_weak(last, at)) {
+                }
+                ++m_shared->heard;
+                wakeMain();
+            }
         } else if (event == QLatin1String("member_state")) {
             const QString user = o.value(QStringLiteral("user")).toString();
             if (o.value(QStringLiteral("by")).toString() != user)
@@ -354,7 +450,11 @@ private:
 
     Shared *m_shared;
     int m_index;
-    QWebSocket m_socket;
+    QWebSocket *m_socket = nullptr;
+    QUrl m_at;
+    QString m_token;
+    bool m_away = false;
+    int m_heardRound = 0;
     QTimer m_tick;
     QTimer m_retry;
     int m_retryMs = 0;
@@ -443,16 +543,23 @@ public:
                           .arg(database.database, database.user, database.password)
                           .toUtf8());
         ini.close();
-        m_process.start(program, {QStringLiteral("--config"), config, QStringLiteral("--listen"), address + QStringLiteral(":0"),
+        m_program = program;
+        m_arguments = QStringList{QStringLiteral("--config"), config, QStringLiteral("--listen"), address + QStringLiteral(":0"),
                                   QStringLiteral("--store"), store, QStringLiteral("--log"),
-                                  QDir(folder).filePath(QStringLiteral("server.log"))});
-        QByteArray said;
-        if (!m_process.waitForStarted(20000)
-            || !waitUntil([&] { return (said += m_process.readAllStandardOutput()).contains('\n') || m_process.state() == QProcess::NotRunning; })
-            || !said.contains("ws://"))
-            return false;
-        url = QUrl(QString::fromUtf8(said.mid(said.indexOf("ws://")).trimmed()));
-        return true;
+                                  QDir(folder).filePath(QStringLiteral("server.log"))};
+        return run();
+    }
+    // Killed at once, as a crash or a power cut ends it.
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    // Again after kill(), at the address it had.
+    bool restart()
+    {
+        m_arguments[m_arguments.indexOf(QStringLiteral("--listen")) + 1] = QStringLiteral("%1:%2").arg(url.host()).arg(url.port());
+        return run();
     }
     qint64 pid() const { return m_process.processId(); }
     ~Server()
@@ -468,6 +575,20 @@ public:
     QUrl url;
 
 private:
+    bool run()
+    {
+        m_process.start(m_program, m_arguments);
+        QByteArray said;
+        if (!m_process.waitForStarted(20000)
+            || !waitUntil([&] { return (said += m_process.readAllStandardOutput()).contains('\n') || m_process.state() == QProcess::NotRunning; })
+            || !said.contains("ws://"))
+            return false;
+        url = QUrl(QString::fromUtf8(said.mid(said.indexOf("ws://")).trimmed()));
+        return true;
+    }
+
+    QString m_program;
+    QStringList m_arguments;
     QProcess m_process;
 };
 
@@ -524,6 +645,9 @@ struct Figures
     double serverCpu = 0, clientCpu = 0, memoryPerMemberKiB = 0, memoryMiB = 0;
     qint64 refused = 0;
     qint64 retried = 0;
+    QList<double> awayMs; // each owner's SIGKILL: until its meetings' members were back and heard a line
+    QList<int> movedMembers; // members of the killed server's meetings, each kill
+    int storeRefused = 0;  // joins again the store refused (tried again), in all kills
 };
 
 // The run's shape: its members, meetings and servers.
@@ -536,6 +660,73 @@ struct Shape
     int seconds = 10;
     int threads = 4;
 };
+
+// The owner of meeting k mod M is killed (SIGKILL) in round k (1..kKills): the time from the kill
+// until every member of the meetings it served is in its meeting again (at another server) and
+// has heard a line sent there after the last came back. The killed server starts again between
+// rounds, at its address.
+constexpr int kKills = 5;
+
+bool killOwners(std::vector<std::unique_ptr<Server>> &servers, std::vector<std::unique_ptr<Group>> &groups, Shared *shared,
+                Figures *out)
+{
+    shared->goBack = true;
+    for (int round = 1; round <= kKills; ++round) {
+        const int meeting = (round - 1) % shared->meetings.size();
+        QUrl owner;
+        for (auto &g : groups)
+            g->each([&](Member *m) {
+                if (m->meeting() == meeting)
+                    owner = m->at();
+            });
+        const auto victim = std::find_if(servers.begin(), servers.end(), [&](const auto &s) { return s->url == owner; });
+        if (victim == servers.end()) {
+            std::fprintf(stderr, "benchload: the owner of meeting %d is not one of the servers\n", meeting + 1);
+            return false;
+        }
+        int moved = 0;
+        QSet<int> meetings;
+        for (auto &g : groups)
+            g->each([&](Member *m) {
+                if (m->at() == owner) {
+                    ++moved;
+                    meetings.insert(m->meeting());
+                }
+            });
+        shared->back = 0;
+        shared->heard = 0;
+        shared->lastHeardNs = 0;
+        shared->round = round;
+        const qint64 killedNs = nowNs();
+        (*victim)->kill();
+        if (!waitUntil([&] { return shared->back + shared->failed >= moved; }) || shared->failed > 0) {
+            std::fprintf(stderr, "benchload: %d of %d members back after the kill\n", int(shared->back), moved);
+            return false;
+        }
+        // One line in each of those meetings, from a member that came back.
+        QSet<int> sent;
+        for (auto &g : groups)
+            g->each([&](Member *m) {
+                if (meetings.contains(m->meeting()) && !sent.contains(m->meeting())) {
+                    sent.insert(m->meeting());
+                    m->probe(round);
+                }
+            });
+        if (!waitUntil([&] { return shared->heard >= moved; })) {
+            std::fprintf(stderr, "benchload: %d of %d members heard the line after the kill\n", int(shared->heard), moved);
+            return false;
+        }
+        out->awayMs.append((shared->lastHeardNs - killedNs) / 1e6);
+        out->storeRefused = shared->storeRefused;
+        out->movedMembers.append(moved);
+        if (!(*victim)->restart()) {
+            std::fprintf(stderr, "benchload: the killed server did not start again\n");
+            return false;
+        }
+    }
+    shared->goBack = false;
+    return true;
+}
 
 bool runOnce(const QString &program, const QString &store, const KivoStoreServer &database, const Shape &shape, Figures *out)
 {
@@ -587,8 +778,25 @@ bool runOnce(const QString &program, const QString &store, const KivoStoreServer
         return false;
     }
     const qint64 joinStart = nowNs();
+    // The first member of each meeting first, one at a time (the server takes the meeting up
+    // then), the others all at once.
+    for (int m = 0; m < shared.meetings.size(); ++m) {
+        const int before = shared.joined;
+        for (auto &g : groups)
+            g->each([&](Member *member) {
+                if (member->index() == m)
+                    member->join();
+            });
+        if (!waitUntil([&] { return shared.joined + shared.failed > before; }) || shared.failed > 0) {
+            std::fprintf(stderr, "benchload: the first member of meeting %d did not join\n", m + 1);
+            return false;
+        }
+    }
     for (auto &g : groups)
-        g->each([](Member *m) { m->join(); });
+        g->each([&](Member *m) {
+            if (m->index() >= shared.meetings.size())
+                m->join();
+        });
     if (!waitUntil([&] { return shared.joined + shared.failed >= count; }) || shared.failed > 0) {
         std::fprintf(stderr, "benchload: %d of %d joined\n", int(shared.joined), count);
         return false;
@@ -646,6 +854,8 @@ bool runOnce(const QString &program, const QString &store, const KivoStoreServer
     out->memoryPerMemberKiB = (residentOf(serverAfter) - residentOf(atStart)) / 1024.0 / count;
     out->refused = shared.refused;
     out->retried = shared.retried;
+    if (shape.servers > 1 && !killOwners(servers, groups, &shared, out))
+        return false;
     groups.clear();
     return true;
 }
@@ -779,6 +989,17 @@ int main(int argc, char *argv[])
                 std::printf("%7s   %s: sign-in ms med %.1f p99 %.1f, fan-out ms med %.2f p99 %.2f, CPU%% per server %s\n", "",
                             qPrintable(run.label), f.signInMedian, f.signInP99, f.fanOutMedian, f.fanOut99,
                             qPrintable(each.join(QStringLiteral(" / "))));
+            }
+            if (!f.awayMs.isEmpty()) {
+                QStringList each;
+                for (int k = 0; k < f.awayMs.size(); ++k)
+                    each << QStringLiteral("%1 (%2)").arg(f.awayMs.at(k), 0, 'f', 0).arg(f.movedMembers.value(k));
+                std::printf("%7s   %s: a meeting away after its owner's SIGKILL (until its members are back at another server"
+                            " and a line fans out there), ms (members moved): %s, median of %d %.0f;"
+                            " joins again refused by the store and tried again: %d\n",
+                            "", qPrintable(run.label), qPrintable(each.join(QStringLiteral(" "))),
+                            int(f.awayMs.size()), percentile(std::vector<double>(f.awayMs.cbegin(), f.awayMs.cend()), 0.5),
+                            f.storeRefused);
             }
             std::fflush(stdout);
             rows.append(f);
