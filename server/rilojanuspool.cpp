@@ -1,8 +1,11 @@
 #include "server/rilojanuspool.h"
 
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivotimescale.h"
 
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,8 +54,30 @@ void RiloJanusPool::start()
 {
     if (m_instances.isEmpty())
         KIVO_LOG(kModule, "[%s][%s] no media server configured: meetings run without media");
+    if (m_instances.size() > 1 && !m_settling && !m_settle) {
+        m_settling = true;
+        m_settle = new QTimer(this);
+        m_settle->setSingleShot(true);
+        connect(m_settle, &QTimer::timeout, this, &RiloJanusPool::settle);
+        m_settle->start(kivoScaledMs(kSettleMs));
+    }
     for (RiloJanusRooms *instance : qAsConst(m_instances))
         instance->start();
+}
+
+void RiloJanusPool::settle()
+{
+    if (!m_settling)
+        return;
+    m_settling = false;
+    m_settle->stop();
+    int ready = 0;
+    for (const RiloJanusRooms *instance : qAsConst(m_instances))
+        ready += instance->isReady() ? 1 : 0;
+    KIVO_LOG(kModule, "[%s][%s] %d of %d media server(s) reachable at start", ready, int(m_instances.size()));
+    m_ready = isReady();
+    if (m_ready)
+        emit readyChanged(true);
 }
 
 bool RiloJanusPool::isConfigured() const
@@ -120,6 +145,12 @@ void RiloJanusPool::onInstanceReady(RiloJanusRooms *instance, bool ready)
             KIVO_LOG_WARN(kModule, "[WARN][%s][%s] media server at %s went away: the media of %d meeting(s) are made anew on another one, or once one is back",
                           qUtf8Printable(instance->clientUrl().toString(QUrl::RemoveUserInfo)), int(moved.size()));
     }
+    if (m_settling) {
+        // Placed once the others answer too (settle(), which makes every meeting's media anew).
+        if (std::all_of(m_instances.cbegin(), m_instances.cend(), [](const RiloJanusRooms *i) { return i->isReady(); }))
+            settle();
+        return;
+    }
     const bool wasReady = m_ready;
     m_ready = isReady();
     if (m_ready != wasReady)
@@ -155,10 +186,13 @@ void RiloJanusPool::meetingStarted(const QString &meetingId, RiloJanusRooms::Don
 {
     RiloJanusRooms *instance = m_meetingOn.value(meetingId);
     if (!instance) {
-        instance = leastLoaded();
-        if (instance)
+        // In the first moment after start() nothing is placed: settle() places every meeting.
+        instance = m_settling ? nullptr : leastLoaded();
+        if (instance) {
+            KIVO_LOG(kModule, "[%s][%s] media of meeting %s on %s (load %d)", qUtf8Printable(meetingId),
+                     qUtf8Printable(instance->clientUrl().toString(QUrl::RemoveUserInfo)), loadOf(instance));
             m_meetingOn.insert(meetingId, instance);
-        else if (m_instances.size() == 1)
+        } else if (m_instances.size() == 1)
             // One instance alone answers as it does without Janus.
             instance = m_instances.constFirst();
     }

@@ -13,6 +13,12 @@
 // for every meeting on readyChanged(true)). readyChanged(true) says that an
 // instance is reachable again while none was; readyChanged(false) that the last one went.
 //
+// After start() the first readyChanged(true) waits until every instance is reachable, at most
+// kSettleMs (scaled; instances started with the server answer within it): the meetings a server
+// takes up when it starts are placed then, so they spread over every instance reachable by then
+// instead of all going to the first that answered (placing them at once and moving them later
+// would make their members reconnect their media).
+//
 // The instances are owned (made from settings) or not (given made; they must outlive the pool).
 
 #include "server/rilojanusrooms.h"
@@ -23,6 +29,8 @@
 #include <QStringList>
 #include <QUrl>
 
+class QTimer;
+
 class RiloJanusPool : public QObject
 {
     Q_OBJECT
@@ -30,6 +38,8 @@ public:
     // One instance per settings (an unconfigured one, url empty, counts as none).
     explicit RiloJanusPool(const QList<RiloJanusRooms::Settings> &instances, QObject *parent = nullptr);
     explicit RiloJanusPool(const QList<RiloJanusRooms *> &instances, QObject *parent = nullptr);
+
+    static constexpr int kSettleMs = 3000;
 
     // Connects every instance (and keeps connecting).
     void start();
@@ -66,6 +76,8 @@ signals:
 private:
     void watch(RiloJanusRooms *instance);
     void onInstanceReady(RiloJanusRooms *instance, bool ready);
+    // The first moment after start() is over (every instance answered, or the bound passed).
+    void settle();
     // The least loaded reachable instance (null: none).
     RiloJanusRooms *leastLoaded() const;
     // The meeting's instance, or null after answering `done` with why there is none.
@@ -74,4 +86,6 @@ private:
     QList<RiloJanusRooms *> m_instances;
     QHash<QString, RiloJanusRooms *> m_meetingOn;
     bool m_ready = false;
+    bool m_settling = false; // between start() and settle()
+    QTimer *m_settle = nullptr;
 };
