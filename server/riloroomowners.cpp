@@ -7,6 +7,7 @@
 #include "server/riloroomstore.h"
 
 #include <QCryptographicHash>
+#include <QSqlDatabase>
 #include <QtEndian>
 
 namespace {
@@ -65,6 +66,9 @@ RiloRoomOwners::Claim RiloRoomOwners::claim(const QString &meeting, QUrl *owner)
 {
     if (!m_shared || m_owned.contains(meeting))
         return Claim::Owned;
+    // Not before the store is reached again (check()).
+    if (m_away)
+        return Claim::Failed;
     QList<QVariantMap> rows;
     if (!KivoLocalBackend::exec(QStringLiteral("SELECT pg_try_advisory_lock(?) AS taken, pg_backend_pid() AS session"),
                                 {lockKey(meeting)}, &rows)
@@ -96,6 +100,33 @@ RiloRoomOwners::Claim RiloRoomOwners::claim(const QString &meeting, QUrl *owner)
     return Claim::Elsewhere;
 }
 
+QStringList RiloRoomOwners::unowned(const QStringList &meetings)
+{
+    QStringList free;
+    if (!m_shared)
+        return free;
+    // The advisory locks granted in this database: a 64-bit key is listed as its high 32 bits
+    // (classid) and its low 32 bits (objid), objsubid 1.
+    QList<QVariantMap> rows;
+    if (!KivoLocalBackend::exec(QStringLiteral("SELECT classid::bigint AS high, objid::bigint AS low FROM pg_locks"
+                                               " WHERE locktype = 'advisory' AND objsubid = 1 AND granted"
+                                               " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"),
+                                {}, &rows))
+        return free;
+    QSet<qint64> held;
+    held.reserve(rows.size());
+    for (const QVariantMap &row : qAsConst(rows)) {
+        const quint64 high = row.value(QStringLiteral("high")).toULongLong();
+        const quint64 low = row.value(QStringLiteral("low")).toULongLong();
+        held.insert(static_cast<qint64>((high << 32) | (low & 0xffffffffu)));
+    }
+    for (const QString &meeting : meetings) {
+        if (!m_owned.contains(meeting) && !held.contains(lockKey(meeting)))
+            free.append(meeting);
+    }
+    return free;
+}
+
 void RiloRoomOwners::release(const QString &meeting)
 {
     if (!m_shared || !m_owned.remove(meeting))
@@ -119,12 +150,31 @@ bool RiloRoomOwners::holds(const QString &meeting)
 
 void RiloRoomOwners::check()
 {
-    if (!m_owned.isEmpty()) {
-        const qint64 session = sessionId();
-        if (session == 0)
-            loseAll("the store cannot be reached");
-        else if (session != m_session)
-            loseAll("the connection to the store was made anew");
+    if (m_away && m_sinceTry.elapsed() < kivoScaledMs(m_retryMs))
+        return;
+    m_sinceTry.start();
+    const qint64 session = sessionId();
+    if (session == 0) {
+        loseAll("the store cannot be reached");
+        // A connection PostgreSQL ended may still look open: closed, it is made anew at the
+        // next use.
+        QSqlDatabase db = KivoLocalBackend::database();
+        if (db.isOpen())
+            db.close();
+        if (!m_away)
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] the store cannot be reached: tried again from now on, no meeting is"
+                                   " served here until it is back");
+        m_retryMs = m_away ? qMin(m_retryMs * 2, kMostRetryMs) : kFirstRetryMs;
+        m_away = true;
+        return;
+    }
+    if (m_away) {
+        m_away = false;
+        KIVO_LOG(kModule, "[%s][%s] the store is reached again: meetings are served here again");
+    }
+    if (session != m_session) {
+        loseAll("the connection to the store was made anew");
+        m_session = session;
     }
     emit takeUpDue();
 }

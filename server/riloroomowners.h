@@ -11,11 +11,15 @@
 // The claims are the store session's: when the session changes (the connection to the store
 // was lost and made again, so PostgreSQL has let the locks go and another server may hold them),
 // or the store cannot be reached, every claim is lost (lost(), logged): the room service stops
-// serving those rooms at once. holds() is the fence the store's writes of a room pass first:
+// serving those rooms at once. A store connection found dead is closed, and made anew at the
+// next try (kFirstRetryMs, doubling up to kMostRetryMs; the outage and its end logged once):
+// from then on meetings are claimed and taken up in the new session, without a restart. holds() is the fence the store's writes of a room pass first:
 // true only while this very session still holds the room's lock. The check runs every
 // kCheckMs (scaled), and tells the room service to look for meetings that have no owner (a
-// dead server's: takeUpDue()).
+// dead server's: takeUpDue(); unowned() tells which of them are worth a claim, so that a server
+// keeping many rooms does not ask for every room's lock every second).
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -29,6 +33,10 @@ class RiloRoomOwners : public QObject
     Q_OBJECT
 public:
     static constexpr int kCheckMs = 1000;
+    // A store that cannot be reached is tried again after kFirstRetryMs, then at doubled waits
+    // up to kMostRetryMs (scaled); meanwhile nothing is claimed and nothing taken up.
+    static constexpr int kFirstRetryMs = 500;
+    static constexpr int kMostRetryMs = 5000;
 
     enum class Claim
     {
@@ -52,6 +60,11 @@ public:
     bool owns(const QString &meeting) const { return !m_shared || m_owned.contains(meeting); }
     // Whether a write of the meeting's room may go to the store now (see above).
     bool holds(const QString &meeting);
+    // Those of the meetings that no store session holds now (one look at PostgreSQL's lock
+    // table, however many are asked about), leaving out those served here: the ones worth a
+    // claim() when a dead server's meetings are looked for. A meeting may be taken meanwhile
+    // (claim() says so); none when the store cannot tell.
+    QStringList unowned(const QStringList &meetings);
 
 signals:
     // The claims of these meetings are gone: their rooms are served here no more.
@@ -71,5 +84,8 @@ private:
     bool m_shared = false;
     QSet<QString> m_owned;
     qint64 m_session = 0; // the store session the claims were taken in
+    bool m_away = false;  // the store could not be reached at the last try
+    int m_retryMs = 0;
+    QElapsedTimer m_sinceTry;
     QTimer m_check;
 };

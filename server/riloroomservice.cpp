@@ -1000,7 +1000,9 @@ void RiloRoomService::takeUpRooms()
     QStringList kept;
     if (!m_store->keptRoomIds(&kept))
         return; // the next look tries again
-    for (const QString &id : qAsConst(kept)) {
+    // Only those no server holds are worth a claim.
+    const QStringList free = m_owners->unowned(kept);
+    for (const QString &id : free) {
         if (m_rooms.contains(id) || m_toForget.contains(id) || m_owners->owns(id))
             continue;
         if (m_owners->claim(id) != RiloRoomOwners::Claim::Owned)

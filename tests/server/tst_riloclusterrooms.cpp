@@ -10,7 +10,8 @@
 // (the time is printed). Two servers never both serve one room: both are asked at once to let
 // the same member into a new meeting, many times, and exactly one of them takes each meeting,
 // the other naming it. A server whose store session is ended (by PostgreSQL) gives its meetings
-// up: its members' connections are closed, and the other server serves the meeting.
+// up: its members' connections are closed, and the other server serves the meeting; the server
+// makes its store connection anew by itself and serves meetings again.
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "server/riloroomservice.h"
@@ -363,10 +364,17 @@ void TestRiloClusterRooms::aServerThatLosesItsStoreGivesItsMeetingsUp()
                              20000);
     QVERIFY2(QJsonDocument(joined).toJson().contains("Before"), QJsonDocument(joined).toJson().constData());
     QCOMPARE(back.code(QStringLiteral("room_leave"), {QVariantMap()}), 0);
-    // Server 0 is of no use without its store: started again.
-    QVERIFY(m_cluster->kill(0));
-    QString why;
-    QVERIFY2(m_cluster->restart(0, &why), qPrintable(why));
+    // Server 0 makes its store connection anew by itself: a meeting joined through it is served
+    // there again, without a restart.
+    KivoTestWireClient later;
+    QVERIFY(!signInAt(later, 0).isEmpty());
+    const QString next = later.scheduleMeetingWithBob(QStringLiteral("Store-Back"));
+    QVERIFY(!next.isEmpty());
+    const QVariantList joinNext{QVariantMap{{QStringLiteral("room"), next}}};
+    QTRY_COMPARE_WITH_TIMEOUT(later.code(QStringLiteral("room_join"), joinNext), 0, 20000);
+    QCOMPARE(later.code(QStringLiteral("room_chat"), {QVariantMap{{QStringLiteral("text"), QStringLiteral("Back")}}}), 0);
+    QVERIFY(m_cluster->running(0));
+    QCOMPARE(later.code(QStringLiteral("room_leave"), {QVariantMap()}), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRiloClusterRooms)
