@@ -56,6 +56,7 @@ int main(int argc, char *argv[])
     RiloRoomOwners owners(&roomStore, config.advertisedUrl.isEmpty() ? QUrl(config.urlFor(config.port)) : config.advertisedUrl);
     rooms.setOwners(&owners);
     RiloDocumentService documents(&server, config.maxFrameBytes);
+    documents.setRelay(&relay);
     // Where each request goes: the room intents to the room service, the documents to the
     // document service, everything else to the backend; the room service takes note of each
     // attend (the password that lets the connection into a locked room) before the backend
@@ -73,7 +74,7 @@ int main(int argc, char *argv[])
         return 1;
     };
     if (!backend.open(config.store, config.database, &error) || !roomStore.createTables(&error)
-        || !documents.open(config.store, &error))
+        || !documents.open(config.documentsFolderOrStore(), &error))
         return failed();
     owners.start();
     relay.open(config.database);

@@ -5,6 +5,7 @@
 #include "platform/kivodocs/kivodocsstore.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivolog.h"
+#include "server/rilopushrelay.h"
 #include "server/riloserver.h"
 #include "server/riloserverconnection.h"
 
@@ -258,7 +259,7 @@ KivoAppDCAnswer RiloDocumentService::uploadEnd(RiloServerConnection *c, const QV
     const Job job{QPointer<QWebSocket>(c->socket()), uploadId, *upload};
     KIVO_LOG(kModule, "[%s][%s] %s member %u: converting an upload of %lld bytes", qUtf8Printable(c->peer()),
              job.upload.member, static_cast<long long>(job.upload.size));
-    report(job.socket, uploadId, KIVO_DOCS_CONVERT_WAITING, QString(),
+    report(job.socket, job.upload.member, uploadId, KIVO_DOCS_CONVERT_WAITING, QString(),
            KivoDocsStore::typeOfSuffix(QFileInfo(job.upload.name).suffix()), job.upload.name, 0);
     QQueue<Job> &queue = m_waiting[job.upload.member];
     if (queue.isEmpty())
@@ -333,7 +334,7 @@ void RiloDocumentService::convert(quint64 job, const Job &what, const std::share
     const int type = KivoDocsStore::typeOfSuffix(QFileInfo(upload.name).suffix());
     const auto post = [this, what, type](int status) {
         QMetaObject::invokeMethod(
-            this, [=] { report(what.socket, what.uploadId, status, QString(), type, what.upload.name, 0); },
+            this, [=] { report(what.socket, what.upload.member, what.uploadId, status, QString(), type, what.upload.name, 0); },
             Qt::QueuedConnection);
     };
     const QString hash = QString::fromLatin1(sha1Of(upload.file));
@@ -366,17 +367,35 @@ void RiloDocumentService::finished(quint64 job, const Job &what, int status, con
     m_converting.remove(what.upload.member);
     release(what.upload.member, what.upload.size);
     m_stored[what.upload.member] += bytes;
-    report(what.socket, what.uploadId, status, docsId, KivoDocsStore::typeOfSuffix(QFileInfo(what.upload.name).suffix()),
-           what.upload.name, pages);
+    report(what.socket, what.upload.member, what.uploadId, status, docsId,
+           KivoDocsStore::typeOfSuffix(QFileInfo(what.upload.name).suffix()), what.upload.name, pages);
     startConversions();
 }
 
-void RiloDocumentService::report(const QPointer<QWebSocket> &socket, const QString &uploadId, int status,
+void RiloDocumentService::report(const QPointer<QWebSocket> &socket, quint32 member, const QString &uploadId, int status,
                                  const QString &docsId, int type, const QString &name, int pages)
 {
+    QJsonObject fields;
+    fields.insert(QStringLiteral("upload"), uploadId);
+    fields.insert(QStringLiteral("status"), status);
+    fields.insert(QStringLiteral("docs_id"), docsId);
+    fields.insert(QStringLiteral("type"), type);
+    fields.insert(QStringLiteral("name"), name);
+    fields.insert(QStringLiteral("pages"), pages);
     RiloServerConnection *c = socket ? m_server->connectionOf(socket) : nullptr;
-    if (!c)
+    if (!c) {
+        // The uploading connection is gone (its client moved to another server, or came back on
+        // a new connection): the member's connections here and on the other servers are told.
+        const int told = tellMember(member, fields);
+        QJsonObject notice = fields;
+        notice.insert(QStringLiteral("member"), qint64(member));
+        const bool published = m_relay && m_relay->publish(QLatin1String(kRelayConvert), notice);
+        if (finalState(status))
+            KIVO_LOG(kModule, "[%s][%s] member %u: conversion ended with state %d after its connection closed: %d"
+                              " connection(s) here told%s",
+                     member, status, told, published ? ", the other servers too" : "");
         return;
+    }
     const auto it = m_uploads[c].find(uploadId);
     if (it != m_uploads[c].end()) {
         it->state = status;
@@ -386,14 +405,38 @@ void RiloDocumentService::report(const QPointer<QWebSocket> &socket, const QStri
     if (finalState(status))
         KIVO_LOG(kModule, "[%s][%s] %s member %u: conversion ended with state %d", qUtf8Printable(c->peer()), c->memberId,
                  status);
-    QJsonObject fields;
-    fields.insert(QStringLiteral("upload"), uploadId);
-    fields.insert(QStringLiteral("status"), status);
-    fields.insert(QStringLiteral("docs_id"), docsId);
-    fields.insert(QStringLiteral("type"), type);
-    fields.insert(QStringLiteral("name"), name);
-    fields.insert(QStringLiteral("pages"), pages);
     m_server->sendPush(c, QStringLiteral("docs_convert"), fields);
+}
+
+int RiloDocumentService::tellMember(quint32 member, const QJsonObject &fields)
+{
+    int told = 0;
+    for (RiloServerConnection *c : m_server->connections()) {
+        if (member == 0 || c->memberId != member)
+            continue;
+        m_server->sendPush(c, QStringLiteral("docs_convert"), fields);
+        ++told;
+    }
+    return told;
+}
+
+void RiloDocumentService::setRelay(RiloPushRelay *relay)
+{
+    m_relay = relay;
+    if (!relay)
+        return;
+    relay->serve(QLatin1String(kRelayConvert), [this](const QJsonObject &notice) {
+        const quint32 member = quint32(notice.value(QStringLiteral("member")).toDouble());
+        QJsonObject fields;
+        for (const char *key : {"upload", "status", "docs_id", "type", "name", "pages"})
+            fields.insert(QLatin1String(key), notice.value(QLatin1String(key)));
+        if (fields.value(QStringLiteral("upload")).toString().isEmpty())
+            return;
+        const int told = tellMember(member, fields);
+        if (told > 0)
+            KIVO_LOG(kModule, "[%s][%s] member %u: a conversion state from another server, %d connection(s) told", member,
+                     told);
+    });
 }
 
 KivoAppDCAnswer RiloDocumentService::fetch(RiloServerConnection *c, const QVariantList &args)

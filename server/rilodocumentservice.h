@@ -16,7 +16,14 @@
 //                           record: {"files":[{"name","size"}]}; value1: the largest part
 //   kivo_docs_fetch_part    [docs id, file name, offset]   text: base64 of the next part
 // Push: {"push":"docs_convert","upload":...,"status":n,"docs_id":...,"type":n,"name":...,
-// "pages":n} to the uploading connection only.
+// "pages":n} to the uploading connection; when that connection is gone, to the member's
+// connections on this server and (setRelay()) on the other servers that share its store, so the
+// uploader hears of it wherever its client went.
+//
+// Servers that share a store share the document folder too (the config's [documents] folder):
+// every name a server makes in it (uploads under way, documents) is a new random UUID, and a
+// document is found only once its meta.json, written last, is complete, so servers writing one
+// folder never clash and a document converted through one is fetched through any.
 //
 // Rights, the embedded library's rules: a document is fetched for loading by its uploader or
 // with a cloud-disk share token that resolves to it; for copies (page cache, save-as, file
@@ -38,6 +45,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -52,6 +60,7 @@
 
 class QTimer;
 class QWebSocket;
+class RiloPushRelay;
 class RiloServer;
 class RiloServerConnection;
 struct KivoAppDCAnswer;
@@ -69,6 +78,10 @@ public:
     bool open(const QString &storeFolder, QString *error);
     // Stops the conversions under way and waits for them.
     void close();
+    // Conversion states of uploads whose connection is gone reach the member on the other
+    // servers, and theirs reach the member's connections here (null: this server alone).
+    void setRelay(RiloPushRelay *relay);
+    static constexpr char kRelayConvert[] = "docs_convert";
 
     static constexpr char kCallPrefix[] = "kivo_docs_";
     // Serves one document call.
@@ -124,11 +137,14 @@ private:
     // On a thread of the pool.
     void convert(quint64 job, const Job &what, const std::shared_ptr<std::atomic_bool> &cancel);
     void finished(quint64 job, const Job &what, int status, const QString &docsId, int pages, qint64 bytes);
-    void report(const QPointer<QWebSocket> &socket, const QString &uploadId, int status, const QString &docsId,
-                int type, const QString &name, int pages);
+    void report(const QPointer<QWebSocket> &socket, quint32 member, const QString &uploadId, int status,
+                const QString &docsId, int type, const QString &name, int pages);
+    // Pushes a conversion state to the member's connections on this server; how many.
+    int tellMember(quint32 member, const QJsonObject &fields);
     void onConnectionClosed(RiloServerConnection *c);
 
     RiloServer *m_server;
+    RiloPushRelay *m_relay = nullptr;
     qint64 m_partBytes;
     QString m_root;
     QThreadPool m_pool;

@@ -160,7 +160,8 @@ bool RiloServerConfig::readFile(const QString &path, QString *error)
     if (!readStrangerLimits(ini, path, error) || !readDocumentAndRoomLimits(ini, path, error))
         return false;
     ini.endGroup();
-    return readDatabase(ini, path, error) && readJanus(ini, path, error) && readCluster(ini, path, error);
+    return readDatabase(ini, path, error) && readJanus(ini, path, error) && readCluster(ini, path, error)
+        && readDocuments(ini, path, error);
 }
 
 KivoAppDCAttempts::Settings RiloServerConfig::servedAttempts()
@@ -416,6 +417,21 @@ bool RiloServerConfig::readCluster(QSettings &ini, const QString &path, QString 
         return false;
     }
     advertisedUrl = url;
+    return true;
+}
+
+bool RiloServerConfig::readDocuments(QSettings &ini, const QString &path, QString *error)
+{
+    if (!ini.childGroups().contains(QStringLiteral("documents")))
+        return true;
+    ini.beginGroup(QStringLiteral("documents"));
+    const bool known = onlyKnownKeys(ini, {QStringLiteral("folder")}, path, QStringLiteral("documents"), error);
+    const QString text = ini.value(QStringLiteral("folder")).toString().trimmed();
+    ini.endGroup();
+    if (!known)
+        return false;
+    // Relative paths are taken from the config file's folder.
+    documentsFolder = text.isEmpty() || QFileInfo(text).isAbsolute() ? text : QFileInfo(path).absoluteDir().filePath(text);
     return true;
 }
 

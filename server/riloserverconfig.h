@@ -81,6 +81,12 @@
 // them, its owner; the group [cluster] says how clients reach this one: advertised_url (a
 // ws:// or wss:// address with its port; default: the address it listens on), the address
 // the others send a meeting's members to when this server owns it.
+//
+// Where documents are kept: the group [documents], key folder (relative paths from the config
+// file's folder; default: the store folder). The document store is "<folder>/kivodocs". Servers
+// that share a PostgreSQL store and serve each other's members name one shared folder here (the
+// same on every server, e.g. a network file system mounted at the same place), so that a
+// document converted through one is fetched through any.
 
 #include "platform/kivoappdc/kivoappdcattempts.h"
 #include "platform/localbackend/kivostoreserver.h"
@@ -114,6 +120,8 @@ public:
     KivoStoreServer database;
     RiloJanusRooms::Settings janus;
     QUrl advertisedUrl; // empty: the address listened on
+    QString documentsFolder; // [documents] folder; empty: the store folder
+    QString documentsFolderOrStore() const { return documentsFolder.isEmpty() ? store : documentsFolder; }
     QList<RiloJanusRooms::Settings> janusMore;
     // Every instance: janus, then janusMore.
     QList<RiloJanusRooms::Settings> janusInstances() const { return QList<RiloJanusRooms::Settings>{janus} + janusMore; }
@@ -155,6 +163,7 @@ private:
     bool readStrangerLimits(const QSettings &ini, const QString &path, QString *error);
     bool readJanus(QSettings &ini, const QString &path, QString *error);
     bool readCluster(QSettings &ini, const QString &path, QString *error);
+    bool readDocuments(QSettings &ini, const QString &path, QString *error);
     // The document and room limits of the [server] group.
     bool readDocumentAndRoomLimits(const QSettings &ini, const QString &path, QString *error);
 };

@@ -101,6 +101,8 @@ private slots:
     void config_data();
     void clusterAddress_data();
     void clusterAddress();
+    void documentsFolder_data();
+    void documentsFolder();
     void config();
     void configFile();
     void secureHello();
@@ -432,6 +434,19 @@ void TestRiloServer::config()
         QVERIFY2(error.contains(problem), qPrintable(error));
 }
 
+// Reads a config file of that text, written in the folder: whether it was accepted.
+static bool parseConfigFile(const QTemporaryDir &dir, const QByteArray &text, RiloServerConfig *c, QString *error)
+{
+    const QString path = dir.filePath(QStringLiteral("rilo-server.ini"));
+    QFile f(path);
+    if (!dir.isValid() || !f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) {
+        *error = QStringLiteral("the config file cannot be written");
+        return false;
+    }
+    f.close();
+    return c->parse({QStringLiteral("rilo-server"), QStringLiteral("--config"), path}, error);
+}
+
 void TestRiloServer::clusterAddress_data()
 {
     QTest::addColumn<QByteArray>("group");
@@ -460,17 +475,41 @@ void TestRiloServer::clusterAddress()
     QFETCH(QString, problem);
     QFETCH(QUrl, advertised);
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("rilo-server.ini"));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[server]\nlisten=127.0.0.1:9100\n" + group);
-    f.close();
     RiloServerConfig c;
     QString error;
-    QCOMPARE(c.parse({QStringLiteral("rilo-server"), QStringLiteral("--config"), path}, &error), problem.isEmpty());
+    QCOMPARE(parseConfigFile(dir, "[server]\nlisten=127.0.0.1:9100\n" + group, &c, &error), problem.isEmpty());
     if (problem.isEmpty())
         QCOMPARE(c.advertisedUrl, advertised);
+    else
+        QVERIFY2(error.contains(problem), qPrintable(error));
+}
+
+void TestRiloServer::documentsFolder_data()
+{
+    QTest::addColumn<QByteArray>("group");
+    QTest::addColumn<QString>("problem"); // empty: accepted
+    QTest::addColumn<QString>("folder");  // relative to the config file's folder
+    QTest::newRow("none: the store's") << QByteArray() << QString() << QStringLiteral("data/store");
+    QTest::newRow("relative") << QByteArray("[documents]\nfolder=shared/docs\n") << QString() << QStringLiteral("shared/docs");
+    QTest::newRow("absolute") << QByteArray("[documents]\nfolder=/srv/rilo/documents\n") << QString()
+                              << QStringLiteral("/srv/rilo/documents");
+    QTest::newRow("empty: the store's") << QByteArray("[documents]\nfolder=\n") << QString() << QStringLiteral("data/store");
+    QTest::newRow("unknown key") << QByteArray("[documents]\npath=/srv\n")
+                                 << QStringLiteral("unknown key \"path\" in [documents]") << QString();
+}
+
+void TestRiloServer::documentsFolder()
+{
+    QFETCH(QByteArray, group);
+    QFETCH(QString, problem);
+    QFETCH(QString, folder);
+    QTemporaryDir dir;
+    RiloServerConfig c;
+    QString error;
+    QCOMPARE(parseConfigFile(dir, "[server]\nlisten=127.0.0.1:9100\nstore=data/store\n" + group, &c, &error),
+             problem.isEmpty());
+    if (problem.isEmpty())
+        QCOMPARE(c.documentsFolderOrStore(), QDir::isAbsolutePath(folder) ? folder : dir.filePath(folder));
     else
         QVERIFY2(error.contains(problem), qPrintable(error));
 }

@@ -6,8 +6,13 @@
 // server ends the account's session on the other (the notice "signed in elsewhere"), the
 // session of another account staying. With two Janus instances the meetings' media rooms are
 // spread over both; one SIGKILLed, its meeting's members get new grants (new rooms, new
-// tokens) on the other, while the other meeting keeps its room.
+// tokens) on the other, while the other meeting keeps its room; the server killed and started
+// again, the meetings it takes up are spread over both instances again. Both servers keep their
+// documents in one folder: a document converted through one is fetched through the other, and
+// the end of a conversion whose uploading connection closed reaches the uploader on the other.
 #include "platform/kivoappdc/kivoappdcerrors.h"
+#include "platform/kivoappdc/kivoappdcwire.h"
+#include "platform/kivodocs/kivodocs.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivotestnetns.h"
@@ -16,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -70,12 +76,15 @@ private slots:
     void aMeetingScheduledThroughOneServerReachesAnAttendeeOnAnother();
     void aSignInThroughOneServerEndsTheSessionOnAnother();
     void meetingsSpreadOverJanusInstancesAndMoveWhenOneDies();
+    void aDocumentConvertedThroughOneServerIsFetchedThroughAnother();
 
 private:
     // Starts a rilo-server on that address of the namespace's loopback with the store in the
     // test's database and the extra ini text; its URL (empty on failure, said in *why).
     QUrl startServer(const QString &name, const QString &address, const QByteArray &extra, QString *why);
     void needCluster();
+    // Ends every server started so far (twoServers() starts them again).
+    void stopServers();
     // Two servers on the store (started once): false with why when one did not start.
     bool twoServers(QString *why);
 
@@ -111,13 +120,20 @@ void TestRiloServerCluster::initTestCase()
 
 void TestRiloServerCluster::cleanupTestCase()
 {
+    stopServers();
+    m_postgres.stop();
+}
+
+void TestRiloServerCluster::stopServers()
+{
     for (const std::unique_ptr<QProcess> &server : m_servers) {
         server->terminate();
         if (!server->waitForFinished(20000))
             server->kill();
     }
     m_servers.clear();
-    m_postgres.stop();
+    m_one.clear();
+    m_two.clear();
 }
 
 void TestRiloServerCluster::needCluster()
@@ -155,10 +171,12 @@ QUrl TestRiloServerCluster::startServer(const QString &name, const QString &addr
 
 bool TestRiloServerCluster::twoServers(QString *why)
 {
+    // One document folder for both, as a deployment shares it.
+    const QByteArray documents = "[documents]\nfolder=" + m_dir.filePath(QStringLiteral("documents")).toUtf8() + "\n";
     if (m_one.isEmpty())
-        m_one = startServer(QStringLiteral("one"), QStringLiteral("127.0.0.1"), {}, why);
+        m_one = startServer(QStringLiteral("one"), QStringLiteral("127.0.0.1"), documents, why);
     if (!m_one.isEmpty() && m_two.isEmpty())
-        m_two = startServer(QStringLiteral("two"), QStringLiteral("127.0.0.2"), {}, why);
+        m_two = startServer(QStringLiteral("two"), QStringLiteral("127.0.0.2"), documents, why);
     return !m_one.isEmpty() && !m_two.isEmpty();
 }
 
@@ -256,6 +274,9 @@ void TestRiloServerCluster::meetingsSpreadOverJanusInstancesAndMoveWhenOneDies()
                                  .arg(a, b, QLatin1String(kAdminKey), QLatin1String(kRoomKey), KivoTestNetns::janusAddress(),
                                       secondAddress)
                                  .toUtf8();
+    // Alone on the store: another server would take this one's meetings up while it is down.
+    stopServers();
+    const size_t serverIndex = m_servers.size();
     const QUrl url = startServer(QStringLiteral("media"), QStringLiteral("127.0.0.1"), janus, &why);
     QVERIFY2(!url.isEmpty(), qPrintable(why));
     // Both instances reached before the meetings start.
@@ -308,6 +329,83 @@ void TestRiloServerCluster::meetingsSpreadOverJanusInstancesAndMoveWhenOneDies()
     // The meeting on the instance that lives keeps its room: no new grant for it.
     QCOMPARE(grants(alice[stayed], meetings.at(stayed)).size(), grantsOfStayed);
     QVERIFY(logged(QStringLiteral("the media of 1 meeting(s) are made anew")));
+
+    // Janus A back, the server killed and started again: the two meetings it takes up from the
+    // store are spread over both instances, not all put on the first one that answers.
+    QVERIFY2(janusA.restartJanus(&why), qPrintable(why));
+    QProcess *server = m_servers.at(serverIndex).get();
+    server->kill();
+    QVERIFY(server->waitForFinished(20000));
+    const qint64 before = QFileInfo(log).size();
+    QVERIFY2(!startServer(QStringLiteral("media"), QStringLiteral("127.0.0.1"), janus, &why).isEmpty(), qPrintable(why));
+    const auto placedAfterRestart = [&](const QString &meeting) {
+        QFile f(log);
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(before))
+            return QString();
+        const QByteArray text = f.readAll();
+        const QByteArray mark = "media of meeting " + meeting.toUtf8() + " on ";
+        const int at = text.indexOf(mark);
+        if (at < 0)
+            return QString();
+        const int from = at + mark.size();
+        return QString::fromUtf8(text.mid(from, text.indexOf(' ', from) - from));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!placedAfterRestart(meetings.at(0)).isEmpty() && !placedAfterRestart(meetings.at(1)).isEmpty(),
+                             30000);
+    QCOMPARE((QSet<QString>{placedAfterRestart(meetings.at(0)), placedAfterRestart(meetings.at(1))}), (QSet<QString>{a, b}));
+}
+
+void TestRiloServerCluster::aDocumentConvertedThroughOneServerIsFetchedThroughAnother()
+{
+    needCluster();
+    QString why;
+    QVERIFY2(twoServers(&why), qPrintable(why));
+    QByteArray content;
+    for (int line = 0; line < 40; ++line)
+        content += "Line " + QByteArray::number(line) + " of the plan shared by two servers.\n";
+    // Alice uploads through server one; her second connection, on server two, takes her session.
+    Client there;
+    QVERIFY(!there.connectTo(m_one).isEmpty());
+    QVERIFY(signIn(there, Client::kAliceMail));
+    const QString token = there.push(QStringLiteral("session")).value(QStringLiteral("token")).toString();
+    Client here;
+    QVERIFY(here.connectTo(m_two, token).value(QStringLiteral("signed_in")).toBool());
+    const QString first = there.uploadDocument(QStringLiteral("Plan.txt"), content);
+    QVERIFY(!first.isEmpty());
+    QString docsId;
+    QCOMPARE(there.conversionEnd(first, 60000, &docsId), int(KIVO_DOCS_CONVERT_DONE));
+    // The uploading connection had it: nothing to the other one.
+    QVERIFY(here.conversionStates(first).isEmpty());
+    // Fetched whole through server two.
+    const auto fetched = [&](const QString &id) {
+        if (here.code(QStringLiteral("kivo_docs_fetch"), {id, QString(), false}) != 0)
+            return QByteArray("(refused)");
+        QByteArray original;
+        for (;;) {
+            const QJsonObject part = here.call(QStringLiteral("kivo_docs_fetch_part"), {id, QStringLiteral("original.txt"), original.size()});
+            const QByteArray bytes = QByteArray::fromBase64(part.value(QStringLiteral("text")).toString().toLatin1());
+            if (part.value(QStringLiteral("error")).toInt() != 0 || bytes.isEmpty())
+                return original;
+            original += bytes;
+        }
+    };
+    QCOMPARE(fetched(docsId), content);
+
+    // An upload whose connection closes right after its end: the end of its conversion reaches
+    // Alice's connection on server two.
+    const QJsonObject begun = there.call(QStringLiteral("kivo_docs_upload_begin"), {QStringLiteral("Notes.txt"), content.size()});
+    const QString second = begun.value(QStringLiteral("text")).toString();
+    QVERIFY(!second.isEmpty());
+    const int part = begun.value(QStringLiteral("value1")).toInt();
+    QVERIFY(part > 0);
+    for (int at = 0; at < content.size(); at += part)
+        QCOMPARE(there.code(QStringLiteral("kivo_docs_upload_part"), {second, QString::fromLatin1(content.mid(at, part).toBase64())}), 0);
+    there.socket.sendTextMessage(
+        QString::fromUtf8(KivoAppDCWire::request(there.nextId++, QStringLiteral("kivo_docs_upload_end"), {second})));
+    there.socket.close();
+    QString secondDocs;
+    QCOMPARE(here.conversionEnd(second, 60000, &secondDocs), int(KIVO_DOCS_CONVERT_DONE));
+    QCOMPARE(fetched(secondDocs), content);
 }
 
 QTEST_GUILESS_MAIN(TestRiloServerCluster)

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpSocket>
@@ -270,6 +271,10 @@ void TestRiloServeScripts::clusterStartsEveryPartAndTheyFindEachOther()
         QTRY_VERIFY_WITH_TIMEOUT(logOf(k).contains("media server ready at ws://192.0.2.12:8188"), kWaitMs);
     }
     QVERIFY(said.contains("on ws://127.0.0.2:8181"));
+    // One document store for both.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(run + QStringLiteral("/documents/kivodocs")).isDir(), kWaitMs);
+    QVERIFY(!QFileInfo::exists(run + QStringLiteral("/server-1/store/kivodocs")));
+    QVERIFY(!QFileInfo::exists(run + QStringLiteral("/server-2/store/kivodocs")));
     // The servers run in the script's namespace, not in this one.
     QFile pidFile(m_build + QStringLiteral("/serve/nearby.pid"));
     QVERIFY(pidFile.open(QIODevice::ReadOnly));
