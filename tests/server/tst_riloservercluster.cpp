@@ -10,10 +10,13 @@
 // again, the meetings it takes up are spread over both instances again. Both servers keep their
 // documents in one folder: a document converted through one is fetched through the other, and
 // the end of a conversion whose uploading connection closed reaches the uploader on the other.
+// The look for meetings without an owner names only those no store session holds.
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/kivodocs/kivodocs.h"
 #include "platform/localbackend/kivolocalbackend.h"
+#include "server/riloroomowners.h"
+#include "server/riloroomstore.h"
 #include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivotestnetns.h"
 #include "tests/support/kivotestpostgres.h"
@@ -25,9 +28,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -77,6 +83,7 @@ private slots:
     void aSignInThroughOneServerEndsTheSessionOnAnother();
     void meetingsSpreadOverJanusInstancesAndMoveWhenOneDies();
     void aDocumentConvertedThroughOneServerIsFetchedThroughAnother();
+    void theTakeUpLooksOnlyAtMeetingsNobodyHolds();
 
 private:
     // Starts a rilo-server on that address of the namespace's loopback with the store in the
@@ -406,6 +413,56 @@ void TestRiloServerCluster::aDocumentConvertedThroughOneServerIsFetchedThroughAn
     QString secondDocs;
     QCOMPARE(here.conversionEnd(second, 60000, &secondDocs), int(KIVO_DOCS_CONVERT_DONE));
     QCOMPARE(fetched(secondDocs), content);
+}
+
+void TestRiloServerCluster::theTakeUpLooksOnlyAtMeetingsNobodyHolds()
+{
+    needCluster();
+    // Two store sessions in this process: this thread's, and a worker thread's (each thread has
+    // a connection of its own), each with its owners' claims.
+    KivoLocalBackend::setStoreServer(m_database);
+    QVERIFY2(KivoLocalBackend::open(m_dir.filePath(QStringLiteral("seed"))), qPrintable(KivoLocalBackend::openError()));
+    RiloRoomStore store;
+    QVERIFY(store.createTables());
+    const QUrl here(QStringLiteral("ws://127.0.0.1:1"));
+    const QUrl there(QStringLiteral("ws://127.0.0.2:1"));
+    RiloRoomOwners owners(&store, here);
+    owners.start();
+    QVERIFY(owners.shared());
+    QThread worker;
+    QObject context;
+    context.moveToThread(&worker);
+    worker.start();
+    std::unique_ptr<RiloRoomOwners> others;
+    const auto onWorker = [&](const std::function<void()> &f) { QMetaObject::invokeMethod(&context, f, Qt::BlockingQueuedConnection); };
+    onWorker([&] {
+        others = std::make_unique<RiloRoomOwners>(&store, there);
+        others->start();
+    });
+    const QStringList kept{QStringLiteral("held-there"), QStringLiteral("held-here"), QStringLiteral("free")};
+    RiloRoomOwners::Claim claimed = RiloRoomOwners::Claim::Failed;
+    onWorker([&] { claimed = others->claim(QStringLiteral("held-there")); });
+    QCOMPARE(claimed, RiloRoomOwners::Claim::Owned);
+    QCOMPARE(owners.claim(QStringLiteral("held-here")), RiloRoomOwners::Claim::Owned);
+    // Only the meeting nobody holds is worth a claim; the other session's meeting is named.
+    QCOMPARE(owners.unowned(kept), QStringList{QStringLiteral("free")});
+    QUrl owner;
+    QCOMPARE(owners.claim(QStringLiteral("held-there"), &owner), RiloRoomOwners::Claim::Elsewhere);
+    QCOMPARE(owner, there);
+    // Let go there, it is free again (and here too once this session lets it go).
+    onWorker([&] { others->release(QStringLiteral("held-there")); });
+    QCOMPARE(owners.unowned(kept), (QStringList{QStringLiteral("held-there"), QStringLiteral("free")}));
+    owners.release(QStringLiteral("held-here"));
+    QCOMPARE(owners.unowned(kept), kept);
+    onWorker([&] {
+        others.reset();
+        // The worker's store connection goes with its thread.
+        KivoLocalBackend::database().close();
+    });
+    worker.quit();
+    worker.wait();
+    KivoLocalBackend::close();
+    KivoLocalBackend::setStoreServer(KivoStoreServer());
 }
 
 QTEST_GUILESS_MAIN(TestRiloServerCluster)
