@@ -3285,7 +3285,7 @@
     </message>
     <message>
         <source>open_or_close_speaker</source>
-        <translation>Turn the speaker on or off</translation>
+        <translation>Speaker on or off</translation>
     </message>
     <message>
         <source>close_microphone</source>
@@ -5545,7 +5545,7 @@
     </message>
     <message>
         <source>previous_page</source>
-        <translation>Previous page</translation>
+        <translation>Prev. page</translation>
     </message>
     <message>
         <source>next_page</source>
