@@ -1033,7 +1033,7 @@
     </message>
     <message>
         <source>verify_code</source>
-        <translation>Verification code</translation>
+        <translation>Code</translation>
     </message>
     <message>
         <source>login_by_account</source>
@@ -1665,7 +1665,7 @@
     </message>
     <message>
         <source>user_center_cellphone_num</source>
-        <translation>Phone number</translation>
+        <translation>Phone</translation>
     </message>
     <message>
         <source>user_center_company</source>
