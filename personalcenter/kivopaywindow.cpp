@@ -206,7 +206,9 @@ void KivoPayWindowPrivate::initWindow()
     pageStack->addWidget(tradeFlowPage);
     pageStack->addWidget(tradeFlowErrorPage);
     pageStack->setCurrentIndex(0);
-    setHeights(600, 550);
+    // 600 high inside the shadow's margins, as the page is without its banner (632 with margins
+    // of 16): the title bar and the 550 px page would otherwise lose their bottom row to them
+    setHeights(600 + 2 * shadowRadius, 550);
     titleLabel->setVisible(true);
     backButton->setVisible(false);
 

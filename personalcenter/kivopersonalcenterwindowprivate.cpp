@@ -487,6 +487,8 @@ void KivoPersonalCenterWindowPrivate::initPersonalPage()
     form->addRow(titleOrganization, organizationContainer);
 
     department = label(QStringLiteral("label_department"), page);
+    // in line with the other rows' values, which are indented 12 px
+    department->setContentsMargins(12, 0, 0, 0);
     form->addRow(rowTitle(kText_user_center_department, page, titleWidth), department);
 }
 

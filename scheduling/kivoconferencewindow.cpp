@@ -156,6 +156,17 @@ int formWidth(const QWidget *window)
     return window->width() - 2 * KivoWindowShadowEffect::toLimitedBlurRadius(16, false) - 80;
 }
 
+// The start-time threshold tip: 155 wide, wider where its text is longer (the text stays on one
+// line, with 2 px to spare on each side for the letters' edges), never wider than the form's rows.
+void fitThresholdTip(QWidget *tip, int rowWidth)
+{
+    auto *label = tip->findChild<QLabel *>(QStringLiteral("begin_time_text"));
+    if (!label)
+        return;
+    label->ensurePolished();
+    tip->setFixedWidth(qMin(qMax(155, label->fontMetrics().horizontalAdvance(label->text()) + 24), rowWidth));
+}
+
 // The row titles share one width: 80, or the widest title where a language's titles are longer,
 // so that the fields of every row still start at one line.
 int alignRowTitles(QWidget *form)
@@ -1069,9 +1080,7 @@ void KivoConferenceWindow::buildStartTime(QWidget *row)
         label->setFixedHeight(30);
         label->setText(kText_conference_before_start_time_threshold.arg(threshold));
         tipLayout->addWidget(label);
-        // 155 wide, wider where the text is longer (it stays on one line, inside the form)
-        label->ensurePolished();
-        tip->setFixedWidth(qMin(qMax(155, label->sizeHint().width() + 20), formWidth(this)));
+        fitThresholdTip(tip, formWidth(this));
         tip->hide();
         m_startEditor->setDefaultButtonHoverHandler([this](bool hover) {
             if (!m_startEditor->isEnabled())
@@ -1082,6 +1091,8 @@ void KivoConferenceWindow::buildStartTime(QWidget *row)
                 if (!hover) {
                     candidate->hide();
                 } else if (candidate->isHidden()) {
+                    // measured again in the font it is shown in
+                    fitThresholdTip(candidate, formWidth(this));
                     QWidget *button = m_startEditor->defaultButton(1, -1);
                     const QPoint at = m_startEditor->mapTo(this, button->pos());
                     const QRect content(m_container->mapTo(this, QPoint(0, 0)), m_container->size());

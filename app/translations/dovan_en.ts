@@ -1033,7 +1033,7 @@
     </message>
     <message>
         <source>verify_code</source>
-        <translation>Verification code</translation>
+        <translation>Code</translation>
     </message>
     <message>
         <source>login_by_account</source>
@@ -1665,7 +1665,7 @@
     </message>
     <message>
         <source>user_center_cellphone_num</source>
-        <translation>Phone number</translation>
+        <translation>Phone</translation>
     </message>
     <message>
         <source>user_center_company</source>
@@ -3285,7 +3285,7 @@
     </message>
     <message>
         <source>open_or_close_speaker</source>
-        <translation>Turn the speaker on or off</translation>
+        <translation>Speaker on or off</translation>
     </message>
     <message>
         <source>close_microphone</source>
@@ -5545,7 +5545,7 @@
     </message>
     <message>
         <source>previous_page</source>
-        <translation>Previous page</translation>
+        <translation>Prev. page</translation>
     </message>
     <message>
         <source>next_page</source>

@@ -3277,7 +3277,7 @@
     </message>
     <message>
         <source>open_or_close_microphone</source>
-        <translation>ミュート/ミュート解除</translation>
+        <translation>ミュート切替</translation>
     </message>
     <message>
         <source>speaker_error</source>
@@ -3285,7 +3285,7 @@
     </message>
     <message>
         <source>open_or_close_speaker</source>
-        <translation>スピーカーのオン/オフ</translation>
+        <translation>スピーカー切替</translation>
     </message>
     <message>
         <source>close_microphone</source>
@@ -3365,11 +3365,11 @@
     </message>
     <message>
         <source>member_list_set_assis_host_p</source>
-        <translation>アシスタントに設定</translation>
+        <translation>アシスタント任命</translation>
     </message>
     <message>
         <source>member_list_unset_assis_host_p</source>
-        <translation>アシスタントの役割を解除</translation>
+        <translation>アシスタント解除</translation>
     </message>
     <message>
         <source>member_list_set_member_waiting_p</source>
@@ -5545,11 +5545,11 @@
     </message>
     <message>
         <source>previous_page</source>
-        <translation>前のページ</translation>
+        <translation>前ページ</translation>
     </message>
     <message>
         <source>next_page</source>
-        <translation>次のページ</translation>
+        <translation>次ページ</translation>
     </message>
     <message>
         <source>about_app_name_placeholder</source>

@@ -3385,11 +3385,11 @@
     </message>
     <message>
         <source>member_list_unset_member_permission_p</source>
-        <translation>收回共享权限</translation>
+        <translation>收回共享</translation>
     </message>
     <message>
         <source>member_list_open_microphone_p</source>
-        <translation>请求解除静音</translation>
+        <translation>请求开麦</translation>
     </message>
     <message>
         <source>member_list_close_microphone_p</source>

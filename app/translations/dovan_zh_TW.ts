@@ -3385,11 +3385,11 @@
     </message>
     <message>
         <source>member_list_unset_member_permission_p</source>
-        <translation>撤回分享權限</translation>
+        <translation>撤回分享</translation>
     </message>
     <message>
         <source>member_list_open_microphone_p</source>
-        <translation>要求解除靜音</translation>
+        <translation>要求開麥</translation>
     </message>
     <message>
         <source>member_list_close_microphone_p</source>

@@ -34,9 +34,12 @@ protected:
             p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
         }
         if (m_colour) {
-            p.setPen(QColor(0xDD, 0xE2, 0xE9));
-            p.setBrush(QColor(m_data.toString()));
-            p.drawEllipse(QRectF(rect()).adjusted(5, 5, -5, -5));
+            // A thin ring a shade darker than the colour, grey for the light ones, so that a
+            // white or pale swatch still shows on the panel's white.
+            const QColor fill(m_data.toString());
+            p.setPen(QPen(fill.lightness() > 200 ? QColor(0x9A, 0xA4, 0xB2) : fill.darker(130), 1));
+            p.setBrush(fill);
+            p.drawEllipse(QRectF(rect()).adjusted(5.5, 5.5, -5.5, -5.5));
         } else {
             const qreal d = qBound(2.0, m_data.toReal() / 2.0 + 2.0, 16.0);
             p.setPen(Qt::NoPen);

@@ -30,6 +30,8 @@ enum : quint32 {
     kYellow = 0xF5B942,
     kWeChat = 0x07C160,
     kDisabledGrey = 0xB8C0CC,
+    // the buttons that lie over a video, on their dark translucent discs
+    kOnVideo = 0xF2F4F7,
 };
 
 struct SkinEntry {
@@ -130,13 +132,13 @@ const SkinEntry kSkinTable[] = {
     {"synclayout_toolbar_leave_fullscreen", 20, 20, false, "o:minimize", kTinted},
     {"tip_info_circle", 14, 14, false, "o:info-circle", kTinted},
     // video seats
-    {"general_close", 16, 16, false, "o:x", kTinted}, {"pure_video_camera", 20, 20, false, "o:video", kTinted},
-    {"pure_video_mic", 20, 20, false, "o:microphone", kTinted},
+    {"general_close", 16, 16, false, "o:x", kTinted}, {"pure_video_camera", 20, 20, false, "o:video", kOnVideo},
+    {"pure_video_mic", 20, 20, false, "o:microphone", kOnVideo},
     {"pure_video_mic_name_wave", 16, 16, false, "o:wave-sine", kGreen}, {"pure_video_mic_wave", 20, 20, false, "o:wave-sine", kGreen},
-    {"seat_auth", 16, 16, false, "o:user-star", kTinted}, {"seat_camera", 16, 16, false, "o:video", kTinted},
-    {"seat_mic", 16, 16, false, "o:microphone", kTinted}, {"seat_more", 16, 16, false, "o:dots", kTinted},
+    {"seat_auth", 16, 16, false, "o:user-star", kTinted}, {"seat_camera", 16, 16, false, "o:video", kOnVideo},
+    {"seat_mic", 16, 16, false, "o:microphone", kOnVideo}, {"seat_more", 16, 16, false, "o:dots", kOnVideo},
     {"seats_mic_wave", 16, 16, false, "o:wave-sine", kGreen}, {"stream_economic", 16, 16, false, "o:leaf", kGreen},
-    {"synclayout_surface_more", 16, 16, false, "o:dots", kTinted},
+    {"synclayout_surface_more", 16, 16, false, "o:dots", kOnVideo},
     // the muted and camera-off states of the seats and of the meeting tools
     {"pure_video_camera_off", 20, 20, false, "o:video-off", kTinted},
     {"pure_video_mic_off", 20, 20, false, "o:microphone-off", kTinted},
@@ -471,6 +473,11 @@ QIcon::Mode KivoSkin::colourMode(const QString &name, QIcon::Mode mode)
 QColor KivoSkin::offColour()
 {
     return QColor(QRgb(kRed));
+}
+
+QColor KivoSkin::onVideoColour()
+{
+    return QColor(QRgb(kOnVideo));
 }
 
 const QStringList &KivoSkin::iconNames()

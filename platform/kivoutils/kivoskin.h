@@ -67,6 +67,9 @@ public:
     // the normal mode (checked says "on", not "chosen"); every other icon in its own mode's.
     static QIcon::Mode colourMode(const QString &name, QIcon::Mode mode);
     static QColor offColour();
+    // The light colour of the buttons that lie over a video (the seats' camera, microphone and
+    // more buttons): a switch of them that is on, and a plain one, are drawn in it.
+    static QColor onVideoColour();
 
     // Draws the image of a name. A valid tint replaces the colour of the mode. Unknown names get
     // the neutral icon at 16 x 16.

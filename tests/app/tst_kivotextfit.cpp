@@ -9,6 +9,7 @@
 #include "chat/kivochatcontroller.h"
 #include "chat/kivomemberlistcontroller.h"
 #include "chat/kivomemberlisthoverview.h"
+#include "chat/kivomemberlistmodel.h"
 #include "chat/kivomemberlistpopupwidget.h"
 #include "chat/kivomemberlistwidget.h"
 #include "clouddisk/kivocoursewarediskcontroller.h"
@@ -19,9 +20,13 @@
 #include "personalcenter/kivopaywindow.h"
 #include "personalcenter/kivopersonalcenterwindow.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
+#include "platform/kivoutils/kivomenu.h"
 #include "platform/kivoutils/kivotoolbar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
+#include "room/kivohovertableview.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "roomwindow/kivoconferenceinfoview.h"
 #include "roomwindow/kivoroominvitewindow.h"
@@ -48,7 +53,9 @@
 #include "tests/support/kivotextfit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,7 +214,10 @@ private:
     void check(QWidget *window, const QString &name, const QString &language)
     {
         KivoTextFit::settle(window);
-        report(KivoTextFit::problems(window, name, language, kElidedOnPurpose));
+        const QVector<KivoTextFit::Problem> plain = KivoTextFit::problems(window, name, language, kElidedOnPurpose);
+        report(plain);
+        checkHovered(window, name, language, plain);
+        checkPopups(window, name, language);
         // RILO_TEXTFIT_SHOTS=<folder> keeps a picture of every window state checked, to look at.
         const QString shots = qEnvironmentVariable("RILO_TEXTFIT_SHOTS");
         if (!shots.isEmpty())
@@ -224,6 +234,59 @@ private:
                     m_problems << QStringLiteral("%1 %2 [%3]: \"%4\" shows the English word \"%5\"")
                                       .arg(name, shown.path, language, shown.text, word);
             }
+        }
+    }
+
+    // The window again with the pointer over its buttons: what their enter handlers and the style
+    // sheets' hover rules change.
+    // Only what the pointer changes is named: a text that does not fit either way is named once.
+    void checkHovered(QWidget *window, const QString &name, const QString &language,
+                      const QVector<KivoTextFit::Problem> &plain)
+    {
+        QList<QPointer<QAbstractButton>> hovered;
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+            if (!button->isVisible() || button->window() != window->window())
+                continue;
+            button->setAttribute(Qt::WA_UnderMouse, true);
+            QEvent enter(QEvent::Enter);
+            QCoreApplication::sendEvent(button, &enter);
+            hovered << button;
+        }
+        if (hovered.isEmpty())
+            return;
+        KivoTextFit::settle(window);
+        const QString hoveredName = name + QStringLiteral(", hovered");
+        QSet<QString> seen;
+        for (const KivoTextFit::Problem &p : plain)
+            seen.insert(p.key.mid(name.size()));
+        QVector<KivoTextFit::Problem> changed;
+        for (const KivoTextFit::Problem &p : KivoTextFit::problems(window, hoveredName, language, kElidedOnPurpose))
+            if (!seen.contains(p.key.mid(hoveredName.size())))
+                changed << p;
+        report(changed);
+        for (const QPointer<QAbstractButton> &button : qAsConst(hovered)) {
+            if (!button)
+                continue;
+            button->setAttribute(Qt::WA_UnderMouse, false);
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(button, &leave);
+        }
+    }
+
+    // The open lists of the window's combo boxes, each at the size and place it opens in.
+    void checkPopups(QWidget *window, const QString &name, const QString &language)
+    {
+        for (QComboBox *combo : window->findChildren<QComboBox *>()) {
+            if (!combo->isVisible() || combo->window() != window->window() || combo->count() == 0)
+                continue;
+            combo->showPopup();
+            QWidget *popup = combo->view()->window();
+            if (popup && popup != window->window() && popup->isVisible()) {
+                KivoTextFit::settle(popup);
+                report(KivoTextFit::problems(popup, QStringLiteral("%1, list of %2").arg(name, combo->objectName()),
+                                             language, kElidedOnPurpose));
+            }
+            combo->hidePopup();
         }
     }
 
@@ -410,6 +473,59 @@ private:
         check(strip, QStringLiteral("participants row strip"), language);
         report(KivoTextFit::outsideOwner(strip, memberList, QStringLiteral("participants row strip"), language));
         strip->hide();
+
+        // The pointer over another member's row: the row as it is drawn hovered, the strip the
+        // panel lays over it with that member's buttons, and the menu of its more button.
+        // (muted and allowed to share: the strip's longest button texts)
+        KivoRoomEngineTesting::active()->addMember(QStringLiteral("7"), QStringLiteral("Ada Lovelace"),
+                                                   KivoUserRoleAttendee, {{"muted", true}, {"permissions", 1u}});
+        members->onMemberListUpdated();
+        KivoTextFit::settle(memberList);
+        KivoHoverTableView *table = panel->tableView();
+        QVERIFY(table && table->model());
+        auto *roster = qobject_cast<KivoMemberListModel *>(table->model());
+        QVERIFY(roster);
+        int row = 0;
+        while (row < roster->rowCount() && roster->memberAt(roster->index(row, 0))->id() != QLatin1String("7"))
+            ++row;
+        QVERIFY(row < roster->rowCount());
+        const QPoint over = table->visualRect(table->model()->index(row, 0)).center();
+        table->viewport()->setAttribute(Qt::WA_UnderMouse, true);
+        QMouseEvent move(QEvent::MouseMove, over, table->viewport()->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(table->viewport(), &move);
+        QVERIFY(strip->isVisible());
+        // The strip's buttons leave its name field room for the beginning of the name.
+        QLineEdit *name = strip->nameField();
+        const int nameRoom = name->fontMetrics().horizontalAdvance(QStringLiteral("Ada") + QChar(0x2026)) + 6;
+        if (name->isHidden() || name->width() < nameRoom) {
+            KivoTextFit::Problem p;
+            p.key = QStringLiteral("participants row strip, hovered|%1|hover_view_name_eidt|Ada Lovelace").arg(language);
+            p.message = QStringLiteral("participants row strip [%1]: the buttons leave the name %2 px of the %3 it needs "
+                                       "(the strip is %4 wide; buttons %5, %6 and %7 wide)")
+                              .arg(language)
+                              .arg(name->width())
+                              .arg(nameRoom)
+                              .arg(strip->width())
+                              .arg(strip->permissionButton()->width())
+                              .arg(strip->microphoneButton()->width())
+                              .arg(strip->moreButton()->width());
+            report({p});
+        }
+        check(memberList, QStringLiteral("participants panel, row hovered"), language);
+        check(strip, QStringLiteral("participants row strip, hovered"), language);
+        report(KivoTextFit::outsideOwner(strip, memberList, QStringLiteral("participants row strip, hovered"), language));
+        strip->moreButton()->click();
+        KivoMenu *rowMenu = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *menu = qobject_cast<KivoMenu *>(top); menu && menu->isVisible())
+                rowMenu = menu;
+        QVERIFY(rowMenu);
+        check(rowMenu, QStringLiteral("participants row menu"), language);
+        rowMenu->close();
+        strip->hide();
+        table->viewport()->setAttribute(Qt::WA_UnderMouse, false);
+
         auto *chat = controllers->controller<KivoChatController>(true);
         QWidget *chatView = chat->mainView(true);
         QVERIFY(chatView);
@@ -509,6 +625,9 @@ private slots:
         QVERIFY(KivoTestStart::startAppMiscService());
         KivoAppDCTesting::setFeatureBits(0xFFFFFFFFu);
         KivoUtilsTesting::setScriptedMessageBoxes(true);
+        // As on a desktop whose compositor shows translucent windows: every window keeps the
+        // margins its shadow is drawn in, and its contents get only the rest of its size.
+        KivoUtilsTesting::forceComposition(1);
         m_known = knownProblems();
     }
 

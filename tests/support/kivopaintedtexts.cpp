@@ -1,6 +1,7 @@
 #include "tests/support/kivopaintedtexts.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsEffect>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
 #include <QPaintDevice>
@@ -27,6 +28,15 @@ QWidget *sceneWidgetAt(QWidget *viewport, const QPoint &point)
         return child ? child : proxy->widget();
     }
     return viewport;
+}
+
+// Whether the widget or one of its ancestors is drawn through an enabled graphics effect.
+bool underEffect(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (w->graphicsEffect() && w->graphicsEffect()->isEnabled())
+            return true;
+    return false;
 }
 
 class RecordingEngine final : public QPaintEngine
@@ -65,7 +75,19 @@ public:
         const QString text = textItem.text();
         if (!p || text.trimmed().isEmpty())
             return;
-        const QTransform toDevice = p->deviceTransform();
+        QTransform toDevice = p->deviceTransform();
+        QWidget *painted = p->device() && p->device()->devType() == QInternal::Widget
+            ? static_cast<QWidget *>(p->device())
+            : nullptr;
+        // A widget under a graphics effect (a notice fading in or out) is handed a painter whose
+        // transform counts the widget's offset in the window twice when the window is rendered
+        // onto another device; on the screen it is drawn where it lies. The letters are taken back
+        // to the widget's own place.
+        QPointF shift;
+        if (painted && painted != m_window && underEffect(painted)) {
+            shift = QPointF(painted->mapTo(m_window, QPoint())) - toDevice.map(QPointF());
+            toDevice *= QTransform::fromTranslate(shift.x(), shift.y());
+        }
         // The ink of the letters: their tight box on the base line (the advance where it is wider,
         // for texts of spaces and marks).
         const QFontMetricsF metrics(textItem.font());
@@ -79,6 +101,8 @@ public:
         QRegion visible = systemClip();
         if (visible.isEmpty())
             visible = QRegion(QRect(QPoint(), m_window->size()));
+        else if (!shift.isNull())
+            visible.translate(shift.toPoint());
         if (p->hasClipping())
             visible &= toDevice.map(p->clipRegion());
 

@@ -534,6 +534,25 @@ QVector<KivoTextFit::Problem> KivoTextFit::problems(QWidget *window, const QStri
                     need.place = QRect();
             }
             checkPlace(w, text, need, button->rect());
+            // A check box or radio button centres its line in its contents and its own rectangle
+            // cuts what reaches out below (descenders) or above.
+            if ((qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button)) && need.place.isValid()
+                && !text.contains(QLatin1Char('\n'))) {
+                const QFontMetrics fm(button->font());
+                QStyleOptionButton opt;
+                opt.initFrom(button);
+                opt.text = text;
+                const QRect room = button->style()->subElementRect(
+                    qobject_cast<QCheckBox *>(button) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents,
+                    &opt, button);
+                const int top = room.top() + (room.height() - fm.height()) / 2;
+                const QRect ink = fm.tightBoundingRect(text).translated(0, top + fm.ascent());
+                if (ink.top() < -1 || ink.bottom() > button->height())
+                    report(w, text, QStringLiteral("its letters reach out of the button (ink %1 to %2, the button is %3 high)")
+                                        .arg(ink.top())
+                                        .arg(ink.bottom())
+                                        .arg(button->height()));
+            }
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
             // A field shows its text in its own width; the field itself must not be cut off.
             const QString text = combo->currentText();

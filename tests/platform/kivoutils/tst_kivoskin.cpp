@@ -291,9 +291,11 @@ private slots:
         QCOMPARE(int(look.role), role);
 
         KivoThemer *themer = KivoThemer::instance();
+        // (the seats' buttons lie over the video and are light where the others take the mode's colour)
         const QColor expected = look.role == KivoSkin::ColourRole::Off ? KivoSkin::offColour()
             : look.role == KivoSkin::ColourRole::Disabled              ? themer->iconColor(QIcon::Disabled)
-                                                                       : themer->iconColor(QIcon::Normal);
+            : KivoSkin::isTinted(look.name)                            ? themer->iconColor(QIcon::Normal)
+                                                                       : KivoSkin::onVideoColour();
         const QColor seen = solidColour(themer->truncateIcon(drawn, mode).toImage());
         QVERIFY2(near(seen, expected), qPrintable(seen.name() + QStringLiteral(" instead of ") + expected.name()));
         // Off stays apart from on and from the selection blue the other checked buttons show.
