@@ -3381,15 +3381,15 @@
     </message>
     <message>
         <source>member_list_set_member_permission_p</source>
-        <translation>Allow sharing</translation>
+        <translation>Allow share</translation>
     </message>
     <message>
         <source>member_list_unset_member_permission_p</source>
-        <translation>Stop sharing permission</translation>
+        <translation>Unshare</translation>
     </message>
     <message>
         <source>member_list_open_microphone_p</source>
-        <translation>Ask to unmute</translation>
+        <translation>Unmute</translation>
     </message>
     <message>
         <source>member_list_close_microphone_p</source>

@@ -3381,15 +3381,15 @@
     </message>
     <message>
         <source>member_list_set_member_permission_p</source>
-        <translation>共有を許可</translation>
+        <translation>共有許可</translation>
     </message>
     <message>
         <source>member_list_unset_member_permission_p</source>
-        <translation>共有の許可を取り消す</translation>
+        <translation>共有取消</translation>
     </message>
     <message>
         <source>member_list_open_microphone_p</source>
-        <translation>ミュート解除を依頼</translation>
+        <translation>発言依頼</translation>
     </message>
     <message>
         <source>member_list_close_microphone_p</source>
@@ -3397,7 +3397,7 @@
     </message>
     <message>
         <source>member_list_more_p</source>
-        <translation>その他</translation>
+        <translation>操作</translation>
     </message>
     <message>
         <source>meeting_kickout_tips</source>

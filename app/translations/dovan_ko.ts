@@ -3385,11 +3385,11 @@
     </message>
     <message>
         <source>member_list_unset_member_permission_p</source>
-        <translation>공유 권한 해제</translation>
+        <translation>공유해제</translation>
     </message>
     <message>
         <source>member_list_open_microphone_p</source>
-        <translation>음소거 해제 요청</translation>
+        <translation>발언 요청</translation>
     </message>
     <message>
         <source>member_list_close_microphone_p</source>
@@ -3397,7 +3397,7 @@
     </message>
     <message>
         <source>member_list_more_p</source>
-        <translation>더 보기</translation>
+        <translation>더보기</translation>
     </message>
     <message>
         <source>meeting_kickout_tips</source>
