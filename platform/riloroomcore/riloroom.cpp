@@ -82,6 +82,8 @@ RiloRoom::RiloRoom(const Saved &saved)
     m_seq = saved.seq;
     m_nextMessageId = qMax(saved.nextMessageId, m_chat.isEmpty() ? qint64(1) : m_chat.last().id + 1);
     m_sharing.restore(saved.sharing, saved.modules, saved.canvases);
+    if (saved.otherCanvases > 0 || saved.otherDrawingBytes > 0)
+        m_sharing.countOtherCanvases(saved.otherCanvases, saved.otherDrawingBytes);
 }
 
 RiloRoom::Saved RiloRoom::saved() const
@@ -325,8 +327,8 @@ RiloRoom::Outcome RiloRoom::leave(quint32 id)
 
 RiloRoom::Outcome RiloRoom::end(const Member &actor)
 {
-    if (actor.role != kHost)
-        return refuse(kNoPermission, QStringLiteral("only the host ends the meeting"));
+    if (actor.role != kHost && actor.role != kAdministrator)
+        return refuse(kNoPermission, QStringLiteral("only the host or an administrator ends the meeting"));
     Outcome o;
     o.events.append(toAll(QJsonObject{{kEvent, eventName(EventName::Ended)},
                                       {QStringLiteral("by"), idText(actor.id)},

@@ -83,6 +83,10 @@ public:
     const QHash<QString, QJsonArray> &canvases() const { return m_canvases; }
     // Puts back what the store kept (replacing everything).
     void restore(const QJsonObject &state, const QJsonArray &modules, const QHash<QString, QJsonArray> &canvases);
+    // A room restored with only some of its canvases (the client's embedded room decides on the
+    // canvas an intent names): how many others it has and the bytes of their items, so that the
+    // room-wide drawing limits hold as they do for the whole room. Until the next restore.
+    void countOtherCanvases(int canvases, qint64 bytes);
 
 private:
     struct Module
@@ -109,5 +113,6 @@ private:
     QJsonObject m_layout;
     QHash<QString, QJsonArray> m_canvases;
     qint64 m_drawingBytes = 0; // of all canvases' items
+    int m_otherCanvases = 0;   // kept elsewhere (countOtherCanvases)
     qint64 m_moduleBytes = 0;  // of all modules' properties
 };

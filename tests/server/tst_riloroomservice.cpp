@@ -140,6 +140,8 @@ private slots:
     void moduleLimits();
     void drawingLimit();
     void emptiedCanvasGoes();
+    void otherCanvasesCountAgainstTheRoom();
+    void administratorEndsTheMeeting();
     void eventsInOneOrder();
     void lateJoinerSeesTheDrawing();
     void attendeeCannotMuteHost();
@@ -548,6 +550,50 @@ void TestRiloRoomService::emptiedCanvasGoes()
     QCOMPARE(room.apply(kHost, QStringLiteral("room_canvas_get"), args({{"canvas", "Canvas_7"}})).reply.value(QStringLiteral("items")).toArray(),
              QJsonArray());
     QCOMPARE(put(QStringLiteral("one more"), QStringLiteral("s1")).error, 0);
+}
+
+// A room restored with only the canvas an intent names (as the client's embedded room decides)
+// holds to the room-wide drawing limits through the others it is told of.
+void TestRiloRoomService::otherCanvasesCountAgainstTheRoom()
+{
+    RiloRoomSharing::Actor host;
+    host.id = kHost;
+    host.manages = host.mayOperate = true;
+    const QJsonObject put = args({{"canvas", "c"}, {"item", QJsonObject{{"id", "s1"}}}});
+    RiloRoomSharing part;
+    part.restore({}, {}, {});
+    part.countOtherCanvases(RiloRoomSharing::kMaxCanvases, 0);
+    QCOMPARE(part.apply(host, RiloRoomProtocol::Intent::CanvasPut, put).error, RiloRoom::kInvalidParam);
+    part.restore({}, {}, {{QStringLiteral("c"), QJsonArray{QJsonObject{{"id", "s0"}}}}});
+    part.countOtherCanvases(RiloRoomSharing::kMaxCanvases, 0);
+    // A canvas the room has takes more items.
+    QCOMPARE(part.apply(host, RiloRoomProtocol::Intent::CanvasPut, put).error, 0);
+    part.restore({}, {}, {});
+    part.countOtherCanvases(1, RiloRoomSharing::kMaxDrawingBytes);
+    const RiloRoomSharing::Result full = part.apply(host, RiloRoomProtocol::Intent::CanvasPut, put);
+    QCOMPARE(full.error, RiloRoom::kInvalidParam);
+    QVERIFY2(full.text.contains(QLatin1String("MiB of drawing")), qPrintable(full.text));
+    // Counted until the next restore only.
+    part.restore({}, {}, {});
+    QCOMPARE(part.apply(host, RiloRoomProtocol::Intent::CanvasPut, put).error, 0);
+}
+
+// The host and administrators end the meeting for everybody; assistants and attendees only leave.
+void TestRiloRoomService::administratorEndsTheMeeting()
+{
+    for (const int role : {RiloRoom::kAdministrator, RiloRoom::kAssistant, RiloRoom::kAttendee}) {
+        RiloRoom room = populatedRoom();
+        RiloRoom::Saved saved = room.saved();
+        RiloRoom::Member other;
+        other.id = 7;
+        other.name = QStringLiteral("Other");
+        other.role = role;
+        saved.members.append(RiloRoom::memberJson(other));
+        RiloRoom withOther(saved);
+        const RiloRoom::Outcome end = withOther.apply(7, RiloRoomProtocol::Intent::End, QJsonObject());
+        QCOMPARE(end.error, role == RiloRoom::kAdministrator ? 0 : RiloRoom::kNoPermission);
+        QCOMPARE(end.ended, role == RiloRoom::kAdministrator);
+    }
 }
 
 void TestRiloRoomService::eventsInOneOrder()
