@@ -255,7 +255,10 @@ RiloRoom::Outcome RiloRoom::apply(quint32 id, Intent call, const QJsonObject &ar
         return refuse(kNotInRoom, QStringLiteral("not a member of this room"));
     if (call == Intent::Leave)
         return leave(id);
-    if (found->waitState != 0)
+    // Sent to the waiting room, a member's client still ends the video share the room shows
+    // (with the rights it had); nothing else.
+    const bool endsCurrentShare = call == Intent::ModuleDestroy && m_sharing.isCurrentVideoShare(args.value(QStringLiteral("id")));
+    if (found->waitState != 0 && !endsCurrentShare)
         return refuse(kNotInRoom, QStringLiteral("still in the waiting room"));
     const Member actor = *found;
     switch (call) {

@@ -325,6 +325,13 @@ QJsonObject RiloRoomSharing::snapshot() const
                        {QStringLiteral("layout"), m_layout}};
 }
 
+bool RiloRoomSharing::isCurrentVideoShare(const QJsonValue &id) const
+{
+    const quint64 module = idOf(id);
+    const auto it = m_modules.constFind(module);
+    return it != m_modules.constEnd() && m_current == QString::number(module) && it->params.value(kModuleType).toInt() == 1001;
+}
+
 QJsonObject RiloRoomSharing::moduleRecord(quint64 id) const
 {
     const auto it = m_modules.constFind(id);

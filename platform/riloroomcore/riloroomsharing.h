@@ -73,6 +73,9 @@ public:
     QList<QJsonObject> removeModulesOf(quint32 member);
     // "modules" (oldest first), "current_module", "sharing", "layout".
     QJsonObject snapshot() const;
+    // Whether the module an intent names ("id") is the room's current module and a video share
+    // (type 1001: a screen or a media file).
+    bool isCurrentVideoShare(const QJsonValue &id) const;
 
     // What the store keeps. A module: {"params", "creator", "goes_with_creator"} (empty when
     // there is no such module); the room-wide rest: {"current_module", "current_module_by",

@@ -142,6 +142,7 @@ private slots:
     void emptiedCanvasGoes();
     void otherCanvasesCountAgainstTheRoom();
     void administratorEndsTheMeeting();
+    void waitingMemberEndsTheCurrentVideoShare();
     void eventsInOneOrder();
     void lateJoinerSeesTheDrawing();
     void attendeeCannotMuteHost();
@@ -594,6 +595,38 @@ void TestRiloRoomService::administratorEndsTheMeeting()
         QCOMPARE(end.error, role == RiloRoom::kAdministrator ? 0 : RiloRoom::kNoPermission);
         QCOMPARE(end.ended, role == RiloRoom::kAdministrator);
     }
+}
+
+// Sent to the waiting room, a member (its client) ends the video share the room shows; nothing
+// else of the room is its to change while it waits.
+void TestRiloRoomService::waitingMemberEndsTheCurrentVideoShare()
+{
+    RiloRoom room = populatedRoom();
+    const auto share = [&room](int type) {
+        const QJsonObject params{{"module_type", type}, {"module_sub_type", 2}, {"module_title", "clip"}};
+        return room.apply(kHost, QStringLiteral("room_module_create"), args({{"params", params}})).reply.value(QStringLiteral("module_id")).toVariant().toString();
+    };
+    const QString media = share(1001);
+    const QString other = share(1001);
+    const QString document = share(1002);
+    QVERIFY(!media.isEmpty() && !other.isEmpty() && !document.isEmpty());
+    RiloRoom::Saved saved = room.saved();
+    RiloRoom::Member waiting;
+    waiting.id = 7;
+    waiting.permissions = 1;
+    waiting.waitState = 1;
+    saved.members.append(RiloRoom::memberJson(waiting));
+    RiloRoom withWaiting(saved);
+    const auto destroy = [&withWaiting](const QString &id) {
+        return withWaiting.apply(7, QStringLiteral("room_module_destroy"), args({{"id", id}})).error;
+    };
+    QCOMPARE(withWaiting.apply(kHost, QStringLiteral("room_module_current"), args({{"id", document}})).error, 0);
+    QCOMPARE(destroy(document), RiloRoom::kNotInRoom);
+    QCOMPARE(withWaiting.apply(kHost, QStringLiteral("room_module_current"), args({{"id", media}})).error, 0);
+    QCOMPARE(destroy(other), RiloRoom::kNotInRoom);
+    QCOMPARE(withWaiting.apply(7, QStringLiteral("room_sharing"), args({{"sharing", false}})).error, RiloRoom::kNotInRoom);
+    QCOMPARE(destroy(media), 0);
+    QVERIFY(withWaiting.sharing().moduleRecord(media.toULongLong()).isEmpty());
 }
 
 void TestRiloRoomService::eventsInOneOrder()
