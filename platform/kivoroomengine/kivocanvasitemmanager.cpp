@@ -1,6 +1,7 @@
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 
 #include "platform/kivoroomengine/kivoenginecalls.h"
+#include "platform/kivoroomengine/kivoroomcore.h"
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
@@ -27,6 +28,34 @@ QHash<QString, CanvasItems> &roomStore()
 {
     static QHash<QString, CanvasItems> store;
     return store;
+}
+
+// The bytes of each canvas's items as compact JSON: room id -> canvas name -> bytes (GUI thread).
+QHash<QString, QHash<QString, qint64>> &roomBytes()
+{
+    static QHash<QString, QHash<QString, qint64>> bytes;
+    return bytes;
+}
+
+qint64 bytesOf(const QList<QVariantMap> &items)
+{
+    qint64 bytes = 0;
+    for (const QVariantMap &item : items)
+        bytes += QJsonDocument(QJsonObject::fromVariantMap(item)).toJson(QJsonDocument::Compact).size();
+    return bytes;
+}
+
+// Every change of the local room's drawing goes through here (an emptied canvas stays listed).
+void storeCanvas(const QString &room, const QString &canvas, const QList<QVariantMap> &items)
+{
+    roomStore()[room][canvas] = items;
+    roomBytes()[room][canvas] = bytesOf(items);
+}
+
+void dropCanvas(const QString &room, const QString &canvas)
+{
+    roomStore()[room].remove(canvas);
+    roomBytes()[room].remove(canvas);
 }
 
 QString itemId(const QVariantMap &item)
@@ -122,18 +151,43 @@ QString KivoCanvasItemManager::selfId() const
     return self ? self->id() : QString();
 }
 
+int KivoCanvasItemManager::decide(RiloRoomProtocol::Intent intent, const QJsonObject &args) const
+{
+    const auto room = m_roomManager ? m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+    if (!room)
+        return kKivoErrorNotInRoom;
+    KivoRoomCore::Sharing sharing = m_modules ? m_modules->coreSharing() : KivoRoomCore::Sharing();
+    const QString canvas = args.value(QStringLiteral("canvas")).toString();
+    const CanvasItems drawing = roomStore().value(room->id());
+    const QHash<QString, qint64> bytes = roomBytes().value(room->id());
+    for (auto it = drawing.cbegin(); it != drawing.cend(); ++it) {
+        if (it.key() == canvas) {
+            for (const QVariantMap &item : it.value())
+                sharing.canvas.append(QJsonObject::fromVariantMap(item));
+        } else if (!it.value().isEmpty()) {
+            ++sharing.otherCanvases;
+            sharing.otherBytes += bytes.value(it.key());
+        }
+    }
+    return KivoRoomCore::decide(room.data(), intent, args, sharing).error;
+}
+
 uint KivoCanvasItemManager::request(KivoRoomOperations::Operation operation, const QString &canvasName, const QVariantList &args,
-                                    std::function<int(const QString &roomId)> apply, Reply reply)
+                                    const QJsonObject &intentArgs, std::function<int(const QString &roomId)> apply, Reply reply)
 {
     QPointer<KivoCanvasItemManager> guard(this);
     return KivoEngineCalls::start(this, operation, args,
-                                  [guard, operation, canvasName, apply, reply](const KivoEngineAnswer &answer) {
+                                  [guard, operation, canvasName, intentArgs, apply, reply](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
         int error = answer.error;
         const QString room = guard->roomId();
         if (error == 0 && room.isEmpty())
             error = kKivoErrorNotInRoom;
+        // The room core decides where the engine's own room answers; the room service decided
+        // an answer it gave.
+        if (error == 0 && !answer.roomService)
+            error = guard->decide(KivoRoomOperations::intent(operation), intentArgs);
         if (error == 0 && canvasName.isEmpty())
             error = kKivoErrorInvalidParam;
         if (error == 0)
@@ -149,21 +203,19 @@ uint KivoCanvasItemManager::request(KivoRoomOperations::Operation operation, con
 uint KivoCanvasItemManager::putItem(const QString &canvasName, const QVariantMap &item, Reply reply)
 {
     return request(KivoRoomOperations::CanvasPutItem, canvasName, {canvasName, item},
+                   {{QStringLiteral("canvas"), canvasName}, {QStringLiteral("item"), QJsonObject::fromVariantMap(item)}},
                    [canvasName, item](const QString &room) {
+        // Whoever decided (the room core here, or the room service) took the item.
         const QString id = itemId(item);
-        if (id.isEmpty()
-            || QJsonDocument(QJsonObject::fromVariantMap(item)).toJson(QJsonDocument::Compact).size()
-                   > kKivoCanvasItemMaxBytes)
+        if (id.isEmpty())
             return kKivoErrorInvalidParam;
-        QList<QVariantMap> &items = roomStore()[room][canvasName];
+        QList<QVariantMap> items = roomItems(room, canvasName);
         const int at = indexOfItem(items, id);
-        if (at >= 0) {
+        if (at >= 0)
             items[at] = item;
-            return 0;
-        }
-        if (items.size() >= kKivoCanvasItemMaxCount)
-            return kKivoErrorInvalidParam;
-        items.append(item);
+        else
+            items.append(item);
+        storeCanvas(room, canvasName, items);
         return 0;
     }, std::move(reply));
 }
@@ -171,21 +223,23 @@ uint KivoCanvasItemManager::putItem(const QString &canvasName, const QVariantMap
 uint KivoCanvasItemManager::removeItem(const QString &canvasName, const QString &id, Reply reply)
 {
     return request(KivoRoomOperations::CanvasRemoveItem, canvasName, {canvasName, id},
+                   {{QStringLiteral("canvas"), canvasName}, {QStringLiteral("id"), id}},
                    [canvasName, id](const QString &room) {
-        QList<QVariantMap> &items = roomStore()[room][canvasName];
+        QList<QVariantMap> items = roomItems(room, canvasName);
         const int at = id.isEmpty() ? -1 : indexOfItem(items, id);
         if (at < 0)
             return kKivoErrorNotFound;
         items.removeAt(at);
+        storeCanvas(room, canvasName, items);
         return 0;
     }, std::move(reply));
 }
 
 uint KivoCanvasItemManager::clearItems(const QString &canvasName, Reply reply)
 {
-    return request(KivoRoomOperations::CanvasClearItems, canvasName, {canvasName},
+    return request(KivoRoomOperations::CanvasClearItems, canvasName, {canvasName}, {{QStringLiteral("canvas"), canvasName}},
                    [canvasName](const QString &room) {
-        roomStore()[room].remove(canvasName);
+        dropCanvas(room, canvasName);
         return 0;
     }, std::move(reply));
 }
@@ -193,7 +247,7 @@ uint KivoCanvasItemManager::clearItems(const QString &canvasName, Reply reply)
 uint KivoCanvasItemManager::getItems(const QString &canvasName, ItemsReply reply)
 {
     auto items = std::make_shared<QList<QVariantMap>>();
-    return request(KivoRoomOperations::CanvasGetItems, canvasName, {canvasName},
+    return request(KivoRoomOperations::CanvasGetItems, canvasName, {canvasName}, {{QStringLiteral("canvas"), canvasName}},
                    [canvasName, items](const QString &room) {
         *items = roomItems(room, canvasName);
         return 0;
@@ -233,10 +287,11 @@ QList<QVariantMap> KivoCanvasItemManager::roomItems(const QString &roomId, const
 void KivoCanvasItemManager::setRoomItems(const QString &roomId, const QString &canvasName,
                                          const QList<QVariantMap> &items)
 {
-    roomStore()[roomId][canvasName] = items;
+    storeCanvas(roomId, canvasName, items);
 }
 
 void KivoCanvasItemManager::forgetAll()
 {
     roomStore().clear();
+    roomBytes().clear();
 }

@@ -13,9 +13,12 @@
 // item of that id away (kKivoErrorNotFound when the canvas has none); clearItems empties the
 // canvas; getItems answers the canvas's items, oldest first. Requests return the sequence
 // number (0 = not sent) and answer once, later, on the GUI thread, through the engine's seam.
-// Outside a room the answer is kKivoErrorNotInRoom; an empty canvas name, an item without id,
-// an item over the size limit or a canvas at kKivoCanvasItemMaxCount items is
-// kKivoErrorInvalidParam.
+// The room core decides them where the engine's own room answers (KivoRoomCore, the rules
+// rilo-server decides with): outside a room, or waiting in the waiting room, the answer is
+// kKivoErrorNotInRoom; drawing needs the right to operate (a manager, or a permission mask that
+// is not zero: kKivoErrorNoPermission), reading does not; an empty canvas name, an item without
+// id, an item over the size limit, a canvas at kKivoCanvasItemMaxCount items or a room at its
+// canvases or bytes of drawing is kKivoErrorInvalidParam.
 //
 // itemsChanged(canvasName) tells that a canvas's items changed from elsewhere: another member
 // put, removed or cleared items, or the room brought the canvas up to date after the connection
@@ -38,6 +41,7 @@
 
 #include "platform/kivoroomengine/kivoroomoperations.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -102,8 +106,13 @@ signals:
     void roomCanvasesChanged();
 
 private:
+    // intentArgs: the request as the room's intent carries it (decided by the room core where
+    // the engine's own room answers).
     uint request(KivoRoomOperations::Operation operation, const QString &canvasName, const QVariantList &args,
-                 std::function<int(const QString &roomId)> apply, Reply reply);
+                 const QJsonObject &intentArgs, std::function<int(const QString &roomId)> apply, Reply reply);
+    // The room core's decision on the own member's canvas intent, with the room's modules and its
+    // drawing as this room keeps it.
+    int decide(RiloRoomProtocol::Intent intent, const QJsonObject &args) const;
 
     QPointer<KivoRoomManager> m_roomManager;
     QPointer<KivoSharingModuleManager> m_modules;

@@ -91,7 +91,15 @@ uint KivoEngineCalls::start(QObject *context, const QString &operation, const QV
     const uint seq = nextSeq();
     answer.seq = seq;
     if (script.mode == KivoScriptedReply::Default && g_forwarder) {
-        const Route route = g_forwarder(context, operation, args, seq, finish);
+        Finish fromRoomService;
+        if (finish) {
+            fromRoomService = [finish](const KivoEngineAnswer &taken) {
+                KivoEngineAnswer decided = taken;
+                decided.roomService = true;
+                finish(decided);
+            };
+        }
+        const Route route = g_forwarder(context, operation, args, seq, std::move(fromRoomService));
         if (route == Route::Taken)
             return seq;
         if (route == Route::Unrouted) {

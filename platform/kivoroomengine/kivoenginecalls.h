@@ -28,6 +28,9 @@ struct KivoEngineAnswer
     int error = 0;
     QVariant value;
     bool scriptedValue = false;
+    // The answer came from the room service where the room lives at a server (its forwarder took
+    // the request): the room decided there. Otherwise the engine's own room core decides.
+    bool roomService = false;
 };
 
 class KivoEngineCalls

@@ -8,6 +8,7 @@
 #include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoremotemedia.h"
+#include "platform/kivoroomengine/kivoroomcore.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
@@ -110,23 +111,7 @@ void applyCanvasOperation(QList<QVariantMap> &items, const QJsonObject &operatio
         items.removeAt(at);
 }
 
-// Points and sizes travel as objects; they come back by the key that holds them.
-QJsonValue encodeValue(const QVariant &value)
-{
-    if (value.type() == QVariant::Point)
-        return QJsonObject{{QStringLiteral("x"), value.toPoint().x()}, {QStringLiteral("y"), value.toPoint().y()}};
-    if (value.type() == QVariant::Size)
-        return QJsonObject{{QStringLiteral("width"), value.toSize().width()}, {QStringLiteral("height"), value.toSize().height()}};
-    if (value.type() == QVariant::Map) {
-        QJsonObject o;
-        const QVariantMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it)
-            o.insert(it.key(), encodeValue(it.value()));
-        return o;
-    }
-    return QJsonValue::fromVariant(value);
-}
-
+// Points and sizes travel as objects (KivoRoomCore::wireValue); they come back by the key that holds them.
 QVariant decodeValue(const QString &key, const QJsonValue &value)
 {
     const QJsonObject o = value.toObject();
@@ -236,7 +221,7 @@ Route KivoRemoteRoom::forward(const QString &operation, const QVariantList &args
     if (!property.isEmpty()) {
         send(intent, QJsonObject{{QStringLiteral("id"), QString::number(args.value(0).toULongLong())},
                                  {QStringLiteral("key"), property},
-                                 {QStringLiteral("value"), encodeValue(args.value(1))}},
+                                 {QStringLiteral("value"), KivoRoomCore::wireValue(args.value(1))}},
              seq, std::move(finish));
         return Route::Taken;
     }
@@ -284,7 +269,7 @@ Route KivoRemoteRoom::forward(const QString &operation, const QVariantList &args
         carried.insert(QStringLiteral("permissions"), double(args.value(1).toUInt()));
         break;
     case Ops::ModuleCreate:
-        carried.insert(QStringLiteral("params"), encodeValue(args.value(0)));
+        carried.insert(QStringLiteral("params"), KivoRoomCore::wireValue(args.value(0)));
         carried.insert(QStringLiteral("delete_flag"), args.value(1).toInt());
         carried.insert(QStringLiteral("unique_flag"), args.value(2).toInt());
         break;
@@ -322,7 +307,7 @@ Route KivoRemoteRoom::forward(const QString &operation, const QVariantList &args
     case Ops::CanvasGetItems:
         carried.insert(QStringLiteral("canvas"), args.value(0).toString());
         if (op == Ops::CanvasPutItem)
-            carried.insert(QStringLiteral("item"), encodeValue(args.value(1)));
+            carried.insert(QStringLiteral("item"), KivoRoomCore::wireValue(args.value(1)));
         else if (op == Ops::CanvasRemoveItem)
             carried.insert(QStringLiteral("id"), args.value(1).toString());
         break;

@@ -6,10 +6,13 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QPoint>
+#include <QSize>
 
 namespace {
 
 using Intent = RiloRoomProtocol::Intent;
+using Decision = KivoRoomCore::Decision;
 using Control = RiloRoomProtocol::Control;
 
 // The engine's member ids and the core's numbers: members count from 1 in the room's order;
@@ -43,21 +46,99 @@ QJsonObject numbered(QJsonObject args, const Ids &ids)
     return args;
 }
 
+// One member field of an object (when it has it) renamed by `rename`.
+template<typename Rename>
+void renameField(QJsonObject *object, const QString &key, Rename rename)
+{
+    if (object->contains(key))
+        object->insert(key, rename(object->value(key).toString()));
+}
+
+// The member fields of the sharing side (a module's creator, an item's author, a layout's
+// modifier) renamed by `rename`.
+template<typename Rename>
+QJsonObject renamedSharing(QJsonObject object, const QString &key, Rename rename)
+{
+    QJsonObject inner = object.value(key).toObject();
+    for (const QString &field : {QStringLiteral("module_creator_id"), QStringLiteral("author"), QStringLiteral("modifier")})
+        renameField(&inner, field, rename);
+    if (!inner.isEmpty())
+        object.insert(key, inner);
+    return object;
+}
+
 // An event's member fields as the engine names them.
 QJsonObject named(QJsonObject event, const Ids &ids)
 {
-    for (const QString &key : {QStringLiteral("user"), QStringLiteral("by"), QStringLiteral("from")}) {
+    const auto idOf = [&ids](const QString &text) { return ids.idOf(text); };
+    for (const QString &key : {QStringLiteral("user"), QStringLiteral("by"), QStringLiteral("from")})
+        renameField(&event, key, idOf);
+    for (const QString &key : {QStringLiteral("module"), QStringLiteral("item"), QStringLiteral("layout")}) {
         if (event.contains(key))
-            event.insert(key, ids.idOf(event.value(key).toString()));
+            event = renamedSharing(event, key, idOf);
     }
     event.remove(QStringLiteral("room"));
     event.remove(QStringLiteral("seq"));
     return event;
 }
 
+// The engine's sharing side as the core keeps it, members numbered.
+void fillSharing(RiloRoom::Saved *saved, RiloRoomProtocol::Intent intent, const QJsonObject &args,
+                 const KivoRoomCore::Sharing &sharing, const Ids &ids)
+{
+    const auto numberOf = [&ids](const QString &id) { return RiloRoom::idText(ids.numberOf(id)); };
+    for (const QJsonValue &v : sharing.modules) {
+        QJsonObject record = renamedSharing(v.toObject(), QStringLiteral("params"), numberOf);
+        renameField(&record, QStringLiteral("creator"), numberOf);
+        saved->modules.append(record);
+    }
+    saved->sharing = QJsonObject{{QStringLiteral("current_module"), sharing.currentModule},
+                                 {QStringLiteral("sharing"), sharing.sharing}};
+    const QString canvas = args.value(QStringLiteral("canvas")).toString();
+    const bool drawing = intent == Intent::CanvasPut || intent == Intent::CanvasRemove || intent == Intent::CanvasClear
+        || intent == Intent::CanvasGet;
+    if (!drawing || canvas.isEmpty())
+        return;
+    if (!sharing.canvas.isEmpty())
+        saved->canvases.insert(canvas, sharing.canvas);
+    saved->otherCanvases = sharing.otherCanvases;
+    saved->otherDrawingBytes = sharing.otherBytes;
+}
+
+Decision run(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const KivoRoomCore::Sharing *sharing);
+
 } // namespace
 
+QJsonValue KivoRoomCore::wireValue(const QVariant &value)
+{
+    if (value.type() == QVariant::Point)
+        return QJsonObject{{QStringLiteral("x"), value.toPoint().x()}, {QStringLiteral("y"), value.toPoint().y()}};
+    if (value.type() == QVariant::Size)
+        return QJsonObject{{QStringLiteral("width"), value.toSize().width()}, {QStringLiteral("height"), value.toSize().height()}};
+    if (value.type() == QVariant::Map) {
+        QJsonObject o;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            o.insert(it.key(), wireValue(it.value()));
+        return o;
+    }
+    return QJsonValue::fromVariant(value);
+}
+
 KivoRoomCore::Decision KivoRoomCore::decide(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args)
+{
+    return run(room, intent, args, nullptr);
+}
+
+KivoRoomCore::Decision KivoRoomCore::decide(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args,
+                                            const Sharing &sharing)
+{
+    return run(room, intent, args, &sharing);
+}
+
+namespace {
+
+Decision run(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const KivoRoomCore::Sharing *sharing)
 {
     Decision decision;
     const UserModel self = room ? room->self() : UserModel();
@@ -102,11 +183,19 @@ KivoRoomCore::Decision KivoRoomCore::decide(const KivoRoomModelQt *room, Intent 
                                  {RiloRoomProtocol::name(Control::AllowControlCamera), room->isAllowControlCamera()},
                                  {RiloRoomProtocol::name(Control::AllowControlMicrophone), room->isAllowControlMicrophone()},
                                  {RiloRoomProtocol::name(Control::AllowControlChat), room->isAllowControlChat()}};
+    if (sharing)
+        fillSharing(&saved, intent, args, *sharing, ids);
     RiloRoom core(saved);
     core.setManagersOpenCameras(room->getRoomConfig(QStringLiteral("host_control_others_camera"), 0).toBool());
     const RiloRoom::Outcome outcome = core.apply(ids.number.value(self->id()), intent, numbered(args, ids));
     decision.error = outcome.error;
     for (const RiloRoom::Event &event : outcome.events)
         decision.events.append(named(event.body, ids));
+    if (outcome.error == 0) {
+        decision.reply = outcome.reply;
+        renameField(&decision.reply, QStringLiteral("module_creator_id"), [&ids](const QString &text) { return ids.idOf(text); });
+    }
     return decision;
 }
+
+} // namespace

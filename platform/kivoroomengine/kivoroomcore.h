@@ -15,8 +15,10 @@
 
 #include "platform/riloroomcore/riloroomprotocol.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QVariant>
 
 class KivoRoomModelQt;
 
@@ -27,10 +29,32 @@ public:
     {
         int error = 0;             // 0 or the room's refusal code (RiloRoomProtocol::Error)
         QList<QJsonObject> events; // the events the room tells, member ids as the engine's
+        QJsonObject reply;         // the answer's fields on success (a new module's parameters)
+    };
+
+    // The room's sharing side as the engine holds it.
+    struct Sharing
+    {
+        // {"params" (wireValue of the module's parameters), "creator" (member id),
+        // "goes_with_creator"}, oldest first.
+        QJsonArray modules;
+        QString currentModule;
+        bool sharing = false;
+        // A canvas intent: the items of the canvas it names (oldest first), and the room's other
+        // canvases that hold items, with the bytes of those items (as compact JSON).
+        QJsonArray canvas;
+        int otherCanvases = 0;
+        qint64 otherBytes = 0;
     };
 
     // Without a room or an own member the intent is refused as not in the room.
     static Decision decide(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args);
+    static Decision decide(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args,
+                           const Sharing &sharing);
+
+    // A value of the engine (module parameters, item fields) as the room's intents carry it:
+    // points as {"x", "y"}, sizes as {"width", "height"}, maps as objects.
+    static QJsonValue wireValue(const QVariant &value);
 
     KivoRoomCore() = delete;
 };

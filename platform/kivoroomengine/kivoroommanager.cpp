@@ -181,6 +181,7 @@ void KivoRoomManager::finishEntry(const Entry &entry, int error)
     self->setStreamResolver(m_streamResolver);
     self->setActionsAllowed(true);
     self->setRoomRules(roomRules(room));
+    room->setSharingRules(sharingRules(room));
     room->setSelf(self);
     QPointer<KivoRoomManager> guard(this);
     room->setUserStateHook([guard](const QString &userId) {
@@ -293,10 +294,18 @@ bool KivoRoomManager::setRoomControl(const QString &roomId, const QString &key, 
         KivoEngineCalls::record(KivoRoomOperations::ManagerSetRoomControl, {roomId, key, value});
         return false;
     }
+    // Ending the meeting for everybody is the room's to allow (the host or an administrator).
+    const bool ending = key == kKivoRoomControlEndFlag && value;
+    const QWeakPointer<KivoRoomModelQt> room = m_room;
     const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::ManagerSetRoomControl,
-                                            {roomId, key, value}, [callback](const KivoEngineAnswer &answer) {
+                                            {roomId, key, value}, [callback, ending, room](const KivoEngineAnswer &answer) {
+        int error = answer.error;
+        if (error == 0 && ending && !answer.roomService)
+            error = KivoRoomCore::decide(room.toStrongRef().data(), RiloRoomProtocol::Intent::End, {}).error;
+        if (error != 0 && ending)
+            KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] end of the meeting refused: %d", error);
         if (callback)
-            callback(answer.error);
+            callback(error);
     });
     return seq != 0;
 }
@@ -339,7 +348,6 @@ bool KivoRoomManager::getAssistantHostList(const QString &roomId, Completion com
 
 bool KivoRoomManager::kickoutMember(const QStringList &ids, Completion completion)
 {
-    KivoEngineCalls::record(KivoRoomOperations::ManagerKickoutMember, {ids});
     if (!m_room || !m_kickoutFunc || ids.isEmpty())
         return false;
     // The room core decides each removal (managers remove members; nobody removes a host, an
@@ -350,6 +358,8 @@ bool KivoRoomManager::kickoutMember(const QStringList &ids, Completion completio
             return false;
         }
     }
+    // Only a removal the room allows is told (where the room lives at a server, it goes there).
+    KivoEngineCalls::record(KivoRoomOperations::ManagerKickoutMember, {ids});
     const uint seq = m_kickoutFunc(ids);
     if (seq == 0)
         return false;
@@ -613,6 +623,18 @@ KivoRoomManager::roomRules(const QSharedPointer<KivoRoomModelQt> &room)
     const QWeakPointer<KivoRoomModelQt> weak = room;
     return [weak](RiloRoomProtocol::Intent intent, const QJsonObject &args) {
         return KivoRoomCore::decide(weak.toStrongRef().data(), intent, args).error;
+    };
+}
+
+std::function<int(RiloRoomProtocol::Intent, const QJsonObject &)>
+KivoRoomManager::sharingRules(const QSharedPointer<KivoRoomModelQt> &room)
+{
+    const QWeakPointer<KivoRoomModelQt> weak = room;
+    const QPointer<KivoRoomManager> guard(this);
+    return [weak, guard](RiloRoomProtocol::Intent intent, const QJsonObject &args) {
+        const KivoRoomCore::Sharing sharing =
+            guard && guard->m_moduleManager ? guard->m_moduleManager->coreSharing() : KivoRoomCore::Sharing();
+        return KivoRoomCore::decide(weak.toStrongRef().data(), intent, args, sharing).error;
     };
 }
 

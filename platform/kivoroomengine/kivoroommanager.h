@@ -54,6 +54,9 @@ public:
     // Seconds counter of the room, strictly increasing (used as z-order).
     int serverTimestamp();
 
+    // The end flag (kKivoRoomControlEndFlag, true) ends the meeting for everybody where the
+    // room's rules allow it (KivoRoomCore: the host or an administrator); otherwise the callback
+    // gets the refusal (kKivoErrorNoPermission).
     bool setRoomControl(const QString &roomId, const QString &key, bool value, std::function<void(int err)> callback);
     // On 0: value = the room-control map (for updateRoomState), text = the room id.
     bool getRoomControl(const QString &roomId, Completion completion);
@@ -162,6 +165,8 @@ private:
     // The room's rules (KivoRoomCore) for the own member's intents on the members of that room.
     static std::function<int(RiloRoomProtocol::Intent, const QJsonObject &)>
     roomRules(const QSharedPointer<KivoRoomModelQt> &room);
+    // The room's rules for the own member's sharing intents, with the room's modules.
+    std::function<int(RiloRoomProtocol::Intent, const QJsonObject &)> sharingRules(const QSharedPointer<KivoRoomModelQt> &room);
     bool startEntry(Entry entry);
     void finishEntry(const Entry &entry, int error);
     void dropRoom();

@@ -175,10 +175,13 @@ bool KivoRoomModelQt::setSharingState(bool sharing, Completion completion)
                                             [guard, sharing, completion](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
-        if (answer.error == 0)
+        int error = answer.error;
+        if (error == 0 && !answer.roomService && guard->m_sharingRules)
+            error = guard->m_sharingRules(RiloRoomProtocol::Intent::Sharing, {{QStringLiteral("sharing"), sharing}});
+        if (error == 0)
             guard->applySharingState(sharing, false);
         if (completion)
-            completion(answer.error, guard->id(), answer.scriptedValue ? answer.value : QVariant(sharing));
+            completion(error, guard->id(), answer.scriptedValue ? answer.value : QVariant(sharing));
     });
     return seq != 0;
 }
@@ -187,6 +190,14 @@ QString KivoRoomModelQt::currentSharingModuleId() const { return m_currentModule
 
 bool KivoRoomModelQt::setCurrentSharingModuleId(const QString &id, bool byMember)
 {
+    // The own member's choice is the room's to allow; another member's is followed as it came.
+    const int refusal = byMember && m_sharingRules
+        ? m_sharingRules(RiloRoomProtocol::Intent::ModuleCurrent, {{QStringLiteral("id"), id}})
+        : 0;
+    if (refusal != 0) {
+        KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] current sharing module %s refused: %d", id.toUtf8().constData(), refusal);
+        return false;
+    }
     KivoEngineCalls::record(KivoRoomOperations::RoomSetCurrentSharingModuleId, {id, byMember});
     KIVO_LOG("RoomEngine", "[%s][%s] current sharing module: %s -> %s, by member: %d",
              m_currentModuleId.toUtf8().constData(), id.toUtf8().constData(), int(byMember));
@@ -218,7 +229,12 @@ bool KivoRoomModelQt::synchronizeLayout(bool syncing, int mode, const QString &s
                                              completion](const KivoEngineAnswer &answer) {
         if (!self)
             return;
-        if (answer.error == 0) {
+        int error = answer.error;
+        if (error == 0 && !answer.roomService && self->m_sharingRules)
+            error = self->m_sharingRules(RiloRoomProtocol::Intent::Layout, {{QStringLiteral("syncing"), syncing},
+                                                                           {QStringLiteral("mode"), mode},
+                                                                           {QStringLiteral("speaker"), speakerId}});
+        if (error == 0) {
             KivoRemoteLayoutModeState state;
             state.syncing = syncing;
             state.mode = mode;
@@ -229,9 +245,14 @@ bool KivoRoomModelQt::synchronizeLayout(bool syncing, int mode, const QString &s
         if (hasGuard && !guard)
             return;
         if (completion)
-            completion(answer.error, self->id(), answer.scriptedValue ? answer.value : QVariant(mode));
+            completion(error, self->id(), answer.scriptedValue ? answer.value : QVariant(mode));
     });
     return seq != 0;
+}
+
+void KivoRoomModelQt::setSharingRules(std::function<int(RiloRoomProtocol::Intent, const QJsonObject &)> rules)
+{
+    m_sharingRules = std::move(rules);
 }
 
 QString KivoRoomModelQt::localSpeakerId() const { return m_localSpeakerId; }

@@ -7,9 +7,11 @@
 // the state and emit at once.
 
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
+#include "platform/riloroomcore/riloroomprotocol.h"
 
 #include <QAction>
 #include <QHash>
+#include <QJsonObject>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -95,7 +97,8 @@ public:
     bool setSharingState(bool sharing, Completion completion);
     QString currentSharingModuleId() const;
     // Sets the room's current module (decimal id, empty = none); returns whether it was
-    // accepted (in a room). Own changes are not echoed by currentSharingModuleChanged.
+    // accepted (in a room; the own member's choice, byMember, as the room's rules allow: see
+    // setSharingRules). Own changes are not echoed by currentSharingModuleChanged.
     bool setCurrentSharingModuleId(const QString &id, bool byMember);
     // Takes the current module from a module parameter map (as getCurrentSharingModule answers).
     void updateCurrentSharingModuleInner(const QVariantMap &params);
@@ -115,6 +118,10 @@ public:
     void connectUI();
 
     // --- engine side -------------------------------------------------------------------------
+    // The room's rules for the own member's sharing intents (the room core with the room's
+    // sharing side): 0 or the refusal code. The sharing state, the layout and the own choice of
+    // the current module follow them where the engine's own room answers.
+    void setSharingRules(std::function<int(RiloRoomProtocol::Intent intent, const QJsonObject &args)> rules);
     void setSelf(const UserModel &self);
     // updateRoomState without the journal entry.
     void applyRoomState(const QVariantMap &state);
@@ -210,4 +217,5 @@ private:
     QString m_seeHimOnlyId;
     QMap<QString, QSharedPointer<QAction>> m_actions;
     std::function<void(const QString &)> m_userStateHook;
+    std::function<int(RiloRoomProtocol::Intent, const QJsonObject &)> m_sharingRules;
 };

@@ -8,8 +8,13 @@
 #include "platform/oscompat/kivolog.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 
 #include <algorithm>
+
+namespace {
+using Intent = RiloRoomProtocol::Intent;
+} // namespace
 
 KivoSharingModuleManager::KivoSharingModuleManager(QObject *parent)
     : QObject(parent)
@@ -25,6 +30,28 @@ void KivoSharingModuleManager::setRoomManager(KivoRoomManager *manager) { m_room
 bool KivoSharingModuleManager::inRoom() const
 {
     return m_roomManager && m_roomManager->currentRoom();
+}
+
+int KivoSharingModuleManager::decide(RiloRoomProtocol::Intent intent, const QJsonObject &args) const
+{
+    const auto room = m_roomManager ? m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+    return KivoRoomCore::decide(room.data(), intent, args, coreSharing()).error;
+}
+
+KivoRoomCore::Sharing KivoSharingModuleManager::coreSharing() const
+{
+    KivoRoomCore::Sharing sharing;
+    for (auto it = m_modules.cbegin(); it != m_modules.cend(); ++it) {
+        sharing.modules.append(QJsonObject{{QStringLiteral("params"), KivoRoomCore::wireValue(it.value()->params())},
+                                           {QStringLiteral("creator"), it.value()->creatorId()},
+                                           {QStringLiteral("goes_with_creator"), m_deleteFlags.value(it.key()) != 0}});
+    }
+    const auto room = m_roomManager ? m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+    if (room) {
+        sharing.currentModule = room->currentSharingModuleId();
+        sharing.sharing = room->sharingState() != 0;
+    }
+    return sharing;
 }
 
 QString KivoSharingModuleManager::selfId() const
@@ -44,10 +71,11 @@ uint KivoSharingModuleManager::create(const QVariantMap &params, int deleteFlag,
         int error = answer.error;
         if (error == 0 && !guard->inRoom())
             error = kKivoErrorNotInRoom;
-        // The room keeps modules of the two known types only.
-        const uint type = params.value(kKivoSharingModuleType).toUInt();
-        if (error == 0 && type != kKivoSharingModuleTypeVideo && type != kKivoSharingModuleTypeCourseware)
-            error = kKivoErrorInvalidParam;
+        // The room core decides (rights, the two known types, the room's limits).
+        if (error == 0 && !answer.roomService)
+            error = guard->decide(Intent::ModuleCreate, {{QStringLiteral("params"), KivoRoomCore::wireValue(params)},
+                                                         {QStringLiteral("delete_flag"), deleteFlag},
+                                                         {QStringLiteral("unique_flag"), uniqueFlag}});
         if (error != 0) {
             if (reply)
                 reply(answer.seq, error, 0, answer.value);
@@ -55,6 +83,7 @@ uint KivoSharingModuleManager::create(const QVariantMap &params, int deleteFlag,
         }
         const QString creator = guard->selfId();
         if (uniqueFlag != 0) {
+            const uint type = params.value(kKivoSharingModuleType).toUInt();
             const uint subType = params.value(kKivoSharingModuleSubType).toUInt();
             const auto modules = guard->m_modules;
             for (const SharingModuleModel &m : modules) {
@@ -82,6 +111,8 @@ uint KivoSharingModuleManager::destroy(quint64 id, Reply reply)
         if (!guard)
             return;
         int error = answer.error;
+        if (error == 0 && !answer.roomService)
+            error = guard->decide(Intent::ModuleDestroy, {{QStringLiteral("id"), QString::number(id)}});
         if (error == 0 && !guard->m_modules.contains(id))
             error = kKivoErrorModuleGone;
         // The room no longer holds a module it reports destroyed; the removal notice follows
@@ -108,6 +139,10 @@ bool KivoSharingModuleManager::requestProperty(KivoRoomOperations::Operation ope
             return;
         const SharingModuleModel module = guard->m_modules.value(id);
         int error = answer.error;
+        if (error == 0 && !answer.roomService)
+            error = guard->decide(Intent::ModuleSet, {{QStringLiteral("id"), QString::number(id)},
+                                                      {QStringLiteral("key"), key},
+                                                      {QStringLiteral("value"), KivoRoomCore::wireValue(value)}});
         if (error == 0 && !module)
             error = kKivoErrorModuleGone;
         if (error == 0)

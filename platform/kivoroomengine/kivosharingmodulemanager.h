@@ -2,8 +2,12 @@
 // The room's sharing modules. Requests answer once, on the GUI thread, after the call has
 // returned, with (seq, error, module id, value); on failure value holds the room's value.
 // added/removed are emitted for every module (own ones after the request's reply); the
-// property signals report changes made by other members.
+// property signals report changes made by other members. Where the engine's own room answers,
+// the room core decides each request (KivoRoomCore, the rules rilo-server decides with): only
+// members that may operate (managers, or a permission mask that is not zero) and are in the
+// room (not waiting) make, change and remove modules, with the server's limits and codes.
 
+#include "platform/kivoroomengine/kivoroomcore.h"
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "platform/kivoroomengine/kivoroomoperations.h"
 
@@ -71,6 +75,9 @@ public:
     void clear();
     // Removes the modules created by that member with the delete flag (the member left).
     void removeModulesOf(const QString &userId);
+    // The room's sharing side as the room core decides with: the modules with their creators,
+    // the current room's current module and sharing state (no canvas).
+    KivoRoomCore::Sharing coreSharing() const;
 
 signals:
     void added(quint64 id, const QVariantMap &params);
@@ -90,6 +97,8 @@ private:
     void emitPropertySignal(const SharingModuleModel &module, const QString &key, const QVariant &value);
     QString selfId() const;
     bool inRoom() const;
+    // The room core's decision on the own member's intent (0 or its refusal code).
+    int decide(RiloRoomProtocol::Intent intent, const QJsonObject &args) const;
 
     QMap<quint64, SharingModuleModel> m_modules;
     QMap<quint64, int> m_deleteFlags;

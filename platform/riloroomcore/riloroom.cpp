@@ -82,6 +82,8 @@ RiloRoom::RiloRoom(const Saved &saved)
     m_seq = saved.seq;
     m_nextMessageId = qMax(saved.nextMessageId, m_chat.isEmpty() ? qint64(1) : m_chat.last().id + 1);
     m_sharing.restore(saved.sharing, saved.modules, saved.canvases);
+    if (saved.otherCanvases > 0 || saved.otherDrawingBytes > 0)
+        m_sharing.countOtherCanvases(saved.otherCanvases, saved.otherDrawingBytes);
 }
 
 RiloRoom::Saved RiloRoom::saved() const
@@ -253,7 +255,10 @@ RiloRoom::Outcome RiloRoom::apply(quint32 id, Intent call, const QJsonObject &ar
         return refuse(kNotInRoom, QStringLiteral("not a member of this room"));
     if (call == Intent::Leave)
         return leave(id);
-    if (found->waitState != 0)
+    // Sent to the waiting room, a member's client still ends the video share the room shows
+    // (with the rights it had); nothing else.
+    const bool endsCurrentShare = call == Intent::ModuleDestroy && m_sharing.isCurrentVideoShare(args.value(QStringLiteral("id")));
+    if (found->waitState != 0 && !endsCurrentShare)
         return refuse(kNotInRoom, QStringLiteral("still in the waiting room"));
     const Member actor = *found;
     switch (call) {
@@ -325,8 +330,8 @@ RiloRoom::Outcome RiloRoom::leave(quint32 id)
 
 RiloRoom::Outcome RiloRoom::end(const Member &actor)
 {
-    if (actor.role != kHost)
-        return refuse(kNoPermission, QStringLiteral("only the host ends the meeting"));
+    if (actor.role != kHost && actor.role != kAdministrator)
+        return refuse(kNoPermission, QStringLiteral("only the host or an administrator ends the meeting"));
     Outcome o;
     o.events.append(toAll(QJsonObject{{kEvent, eventName(EventName::Ended)},
                                       {QStringLiteral("by"), idText(actor.id)},

@@ -14,9 +14,11 @@
 // camera is switched on only where the room lets managers do so (setManagersOpenCameras: the
 // room configuration "host_control_others_camera"). Nobody removes a host or an administrator;
 // an assistant removes attendees only; hosts and administrators name assistants (attendees
-// become assistants, with every permission bit, and back); only the host ends the meeting. Attendees change their own
+// become assistants, with every permission bit, and back); only the host or an administrator ends the meeting. Attendees change their own
 // microphone and camera (not back on while the room holds them off and does not allow it),
-// chat while chat is allowed, and send custom commands. A waiting member may only leave.
+// chat while chat is allowed, and send custom commands. A waiting member may only leave, and
+// end the video share (screen or media file) that is the room's current module (its client ends
+// it when the member is sent to the waiting room).
 //
 // What a waiting member sees: its snapshot holds the room's id, host and controls and itself
 // only (no other member, chat or sharing), and of the events only those about itself (its
@@ -116,6 +118,10 @@ public:
         QJsonObject sharing;
         QJsonArray modules;
         QHash<QString, QJsonArray> canvases;
+        // Canvases of the room that are not among `canvases` (never written by saved()): their
+        // count and bytes (RiloRoomSharing::countOtherCanvases).
+        int otherCanvases = 0;
+        qint64 otherDrawingBytes = 0;
     };
 
     RiloRoom(const QString &id, quint32 hostId, bool waitingRoom);

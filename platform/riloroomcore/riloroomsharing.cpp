@@ -259,7 +259,7 @@ RiloRoomSharing::Result RiloRoomSharing::canvas(Intent call, const QJsonObject &
         const qint64 bytes = itemBytes(item);
         if (id.isEmpty() || bytes > kMaxItemBytes)
             return refuse(RiloRoomProtocol::InvalidParam, QStringLiteral("an item has an id and at most %1 bytes").arg(kMaxItemBytes));
-        if (!m_canvases.contains(name) && m_canvases.size() >= kMaxCanvases)
+        if (!m_canvases.contains(name) && m_canvases.size() + m_otherCanvases >= kMaxCanvases)
             return refuse(RiloRoomProtocol::InvalidParam, QStringLiteral("a room holds at most %1 canvases").arg(kMaxCanvases));
         const QJsonArray before = m_canvases.value(name);
         const int at = indexOfItem(before, id);
@@ -325,6 +325,13 @@ QJsonObject RiloRoomSharing::snapshot() const
                        {QStringLiteral("layout"), m_layout}};
 }
 
+bool RiloRoomSharing::isCurrentVideoShare(const QJsonValue &id) const
+{
+    const quint64 module = idOf(id);
+    const auto it = m_modules.constFind(module);
+    return it != m_modules.constEnd() && m_current == QString::number(module) && it->params.value(kModuleType).toInt() == 1001;
+}
+
 QJsonObject RiloRoomSharing::moduleRecord(quint64 id) const
 {
     const auto it = m_modules.constFind(id);
@@ -382,9 +389,16 @@ void RiloRoomSharing::restore(const QJsonObject &state, const QJsonArray &module
     // The drawing's size counts again from what is kept, so the limit holds on after a restart
     // (a drawing kept beyond it stays as it is; only new items are refused until it shrinks).
     m_drawingBytes = 0;
+    m_otherCanvases = 0;
     for (auto it = canvases.cbegin(); it != canvases.cend() && m_canvases.size() < kMaxCanvases; ++it) {
         m_canvases.insert(it.key(), it.value());
         for (const QJsonValue &item : it.value())
             m_drawingBytes += itemBytes(item);
     }
+}
+
+void RiloRoomSharing::countOtherCanvases(int canvases, qint64 bytes)
+{
+    m_otherCanvases = qMax(0, canvases);
+    m_drawingBytes += qMax<qint64>(0, bytes);
 }

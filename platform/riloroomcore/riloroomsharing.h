@@ -73,6 +73,9 @@ public:
     QList<QJsonObject> removeModulesOf(quint32 member);
     // "modules" (oldest first), "current_module", "sharing", "layout".
     QJsonObject snapshot() const;
+    // Whether the module an intent names ("id") is the room's current module and a video share
+    // (type 1001: a screen or a media file).
+    bool isCurrentVideoShare(const QJsonValue &id) const;
 
     // What the store keeps. A module: {"params", "creator", "goes_with_creator"} (empty when
     // there is no such module); the room-wide rest: {"current_module", "current_module_by",
@@ -83,6 +86,10 @@ public:
     const QHash<QString, QJsonArray> &canvases() const { return m_canvases; }
     // Puts back what the store kept (replacing everything).
     void restore(const QJsonObject &state, const QJsonArray &modules, const QHash<QString, QJsonArray> &canvases);
+    // A room restored with only some of its canvases (the client's embedded room decides on the
+    // canvas an intent names): how many others it has and the bytes of their items, so that the
+    // room-wide drawing limits hold as they do for the whole room. Until the next restore.
+    void countOtherCanvases(int canvases, qint64 bytes);
 
 private:
     struct Module
@@ -109,5 +116,6 @@ private:
     QJsonObject m_layout;
     QHash<QString, QJsonArray> m_canvases;
     qint64 m_drawingBytes = 0; // of all canvases' items
+    int m_otherCanvases = 0;   // kept elsewhere (countOtherCanvases)
     qint64 m_moduleBytes = 0;  // of all modules' properties
 };

@@ -129,7 +129,8 @@ private slots:
     {
         m_screens.reset(new KivoFakeScreens({KivoFakeScreens::screen("S1", QRect(0, 0, 2560, 1440)),
                                              KivoFakeScreens::screen("S2", QRect(2560, 0, 1366, 768), 1.25)}));
-        ssmFace();
+        // The own member may operate (share).
+        ssmFace()->setSelfPermissions(kKivoPermissionOperate);
         ssmCore()->initRoomService();
         QSignalSpy canLogin(ssmCore()->roomService()->loginHandler(), &KivoRoomLoginHandler::canLogin);
         QVERIFY(canLogin.wait(2000));

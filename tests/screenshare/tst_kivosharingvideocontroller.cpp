@@ -150,7 +150,8 @@ private slots:
 
     void init()
     {
-        svcFace();
+        // The own member may operate (share).
+        svcFace()->setSelfPermissions(kKivoPermissionOperate);
         svcCore()->initRoomService();
         QSignalSpy canLogin(svcCore()->roomService()->loginHandler(), &KivoRoomLoginHandler::canLogin);
         QVERIFY(canLogin.wait(2000));

@@ -3,15 +3,21 @@
 // 127.0.0.1, one client per member) and once through the room engine's embedded face (its user
 // interface, room controls, room manager, member models, chat and custom commands) in a room
 // made from the server's room as it was just before (members, roles, microphones, cameras,
-// permissions, waiting states, controls). Both give the same outcome (accepted, or refused with
-// the same code where the face reports one) and the same changes of members and controls, as the
-// acting member sees them.
+// permissions, waiting states, controls, sharing modules, the drawing of the canvas the intent
+// names). Both give the same outcome (accepted, or refused with the same code where the face
+// reports one) and the same changes of members and controls, as the acting member sees them. The
+// sharing intents (modules, current module, sharing state, layout, drawing) and the end of the
+// meeting go through the engine's sharing-module and canvas managers, its room and its room
+// manager: their changes are compared with the events another member gets from the server.
 #include "platform/kivoappdc/kivoappdcanswer.h"
+#include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
@@ -41,6 +47,7 @@ constexpr quint32 kAttendee = 3;
 constexpr quint32 kWaiting = 4;
 constexpr quint32 kOther = 6;
 const QString kRoom = QStringLiteral("faces");
+const QString kCanvas = QStringLiteral("Canvas_1_1");
 // Stands for the acting member in a row's fields.
 const QString kSelf = QStringLiteral("self");
 
@@ -136,6 +143,65 @@ QStringList changesOf(const QList<QJsonObject> &events)
     return lines;
 }
 
+bool isSharing(Intent intent)
+{
+    return RiloRoomProtocol::isSharing(intent) || intent == Intent::End;
+}
+
+// The sharing changes (and the end) the room's events tell another member, one line each
+// ("module_added 1002", "module_changed 1 module_z_order", "canvas Canvas_1_1 put a1", ...), sorted.
+QStringList sharingChangesOf(const QList<QJsonObject> &events)
+{
+    QStringList lines;
+    for (const QJsonObject &e : events) {
+        const auto field = [&e](const char *key) { return text(e.value(QLatin1String(key))); };
+        switch (RiloRoomProtocol::eventOf(e)) {
+        case RiloRoomProtocol::Event::ModuleAdded:
+            lines << QStringLiteral("module_added %1").arg(text(e.value(QStringLiteral("module")).toObject().value(QStringLiteral("module_type"))));
+            break;
+        case RiloRoomProtocol::Event::ModuleRemoved:
+            lines << QStringLiteral("module_removed %1").arg(field("id"));
+            break;
+        case RiloRoomProtocol::Event::ModuleChanged:
+            lines << QStringLiteral("module_changed %1 %2=%3").arg(field("id"), field("key"), field("value"));
+            break;
+        case RiloRoomProtocol::Event::CurrentModule:
+            lines << QStringLiteral("current_module %1 by %2").arg(field("id"), field("user"));
+            break;
+        case RiloRoomProtocol::Event::Sharing:
+            lines << QStringLiteral("sharing %1 by %2").arg(field("sharing"), field("user"));
+            break;
+        case RiloRoomProtocol::Event::Layout: {
+            const QJsonObject layout = e.value(QStringLiteral("layout")).toObject();
+            lines << QStringLiteral("layout syncing=%1 mode=%2 speaker=%3 by %4")
+                         .arg(text(layout.value(QStringLiteral("syncing"))), text(layout.value(QStringLiteral("mode"))),
+                              text(layout.value(QStringLiteral("speaker"))), text(layout.value(QStringLiteral("modifier"))));
+            break;
+        }
+        case RiloRoomProtocol::Event::Canvas: {
+            const QString op = field("op");
+            const QString id = op == QLatin1String("put") ? text(e.value(QStringLiteral("item")).toObject().value(QStringLiteral("id")))
+                                                         : field("id");
+            lines << QStringLiteral("canvas %1 %2 %3").arg(field("canvas"), op, id).trimmed();
+            break;
+        }
+        case RiloRoomProtocol::Event::Ended:
+            lines << QStringLiteral("ended by %1").arg(field("by"));
+            break;
+        default:
+            break;
+        }
+    }
+    lines.sort();
+    return lines;
+}
+
+// A module's parameters as the engine holds them (the intents carry plain JSON values here).
+QVariantMap engineParams(const QJsonObject &params)
+{
+    return params.toVariantMap();
+}
+
 } // namespace
 
 class TestRiloRoomFaces : public QObject
@@ -154,7 +220,11 @@ private:
     // before: intents in their wire form (RiloRoomIntent).
     QJsonObject prepareServer(const QJsonArray &before, quint32 actor);
     Outcome throughServer(quint32 actor, Intent intent, const QJsonObject &fields);
-    Outcome throughEmbedded(const QJsonObject &snapshot, quint32 actor, Intent intent, const QJsonObject &fields);
+    // drawing: the items of the canvas the intent names, as the server keeps them.
+    Outcome throughEmbedded(const QJsonObject &snapshot, const QJsonArray &drawing, quint32 actor, Intent intent,
+                            const QJsonObject &fields);
+    // The sharing intents and the end through the engine: false when not sent.
+    static bool startSharing(KivoRoomEngine &engine, Intent intent, const QJsonObject &fields, int *error);
 
     std::unique_ptr<RiloServer> m_server;
     std::unique_ptr<RiloRoomService> m_rooms;
@@ -237,17 +307,73 @@ QJsonObject TestRiloRoomFaces::prepareServer(const QJsonArray &before, quint32 a
 Outcome TestRiloRoomFaces::throughServer(quint32 actor, Intent intent, const QJsonObject &fields)
 {
     Member &member = *m_members.value(actor);
+    // The sharing events go to the other members: member 6 watches them.
+    Member &other = *m_members.value(kOther);
     const int from = member.events().size();
+    const int otherFrom = other.events().size();
     Outcome outcome;
     outcome.error = Member::error(member.call(intent, fields));
     // A reply that tells nothing: every event of the intent came before it.
     member.call(Intent::ChatHistory, args({{"count", 1}}));
-    outcome.changes = changesOf(member.events().mid(from));
+    if (isSharing(intent)) {
+        // The end removes everybody: nothing more to ask then.
+        if (intent != Intent::End)
+            other.call(Intent::ChatHistory, args({{"count", 1}}));
+        else if (outcome.error == 0)
+            (void)QTest::qWaitFor([&other, otherFrom] { return other.events().size() > otherFrom; }, 30000);
+        outcome.changes = sharingChangesOf(other.events().mid(otherFrom));
+    } else {
+        outcome.changes = changesOf(member.events().mid(from));
+    }
     return outcome;
 }
 
-Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, quint32 actor, Intent intent,
-                                           const QJsonObject &fields)
+bool TestRiloRoomFaces::startSharing(KivoRoomEngine &engine, Intent intent, const QJsonObject &fields, int *error)
+{
+    KivoSharingModuleManager *modules = engine.sharingModuleManager();
+    KivoCanvasItemManager *canvases = engine.canvasItemManager();
+    const auto room = engine.roomManager()->currentRoom();
+    const quint64 id = fields.value(QStringLiteral("id")).toString().toULongLong();
+    const QString canvas = fields.value(QStringLiteral("canvas")).toString();
+    auto moduleReply = [error](uint, int e, quint64, QVariant) { *error = e; };
+    auto canvasReply = [error](uint, int e) { *error = e; };
+    switch (intent) {
+    case Intent::ModuleCreate:
+        return modules->create(engineParams(fields.value(QStringLiteral("params")).toObject()),
+                               fields.value(QStringLiteral("delete_flag")).toInt(),
+                               fields.value(QStringLiteral("unique_flag")).toInt(), moduleReply)
+            != 0;
+    case Intent::ModuleDestroy:
+        return modules->destroy(id, moduleReply) != 0;
+    case Intent::ModuleSet:
+        // The rows change the stacking order.
+        return modules->setZOrder(id, uint(fields.value(QStringLiteral("value")).toInt()), moduleReply);
+    case Intent::ModuleCurrent:
+        // No answer of its own: accepted or not.
+        *error = room->setCurrentSharingModuleId(fields.value(QStringLiteral("id")).toString(), true) ? 0 : -1;
+        return true;
+    case Intent::Sharing:
+        return room->setSharingState(fields.value(QStringLiteral("sharing")).toBool(),
+                                     [error](int e, QString, QVariant) { *error = e; });
+    case Intent::Layout:
+        return room->synchronizeLayout(fields.value(QStringLiteral("syncing")).toBool(), fields.value(QStringLiteral("mode")).toInt(),
+                                       fields.value(QStringLiteral("speaker")).toString(), engine.roomManager()->currentUser()->id(),
+                                       QPointer<QObject>(), [error](int e, QString, QVariant) { *error = e; });
+    case Intent::CanvasPut:
+        return canvases->putItem(canvas, fields.value(QStringLiteral("item")).toObject().toVariantMap(), canvasReply) != 0;
+    case Intent::CanvasRemove:
+        return canvases->removeItem(canvas, fields.value(QStringLiteral("id")).toString(), canvasReply) != 0;
+    case Intent::CanvasClear:
+        return canvases->clearItems(canvas, canvasReply) != 0;
+    case Intent::End:
+        return engine.roomManager()->setRoomControl(kRoom, kKivoRoomControlEndFlag, true, [error](int e) { *error = e; });
+    default:
+        return false;
+    }
+}
+
+Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, const QJsonArray &drawing, quint32 actor,
+                                           Intent intent, const QJsonObject &fields)
 {
     Outcome outcome;
     KivoRoomEngineTesting *testing = KivoRoomEngineTesting::instance();
@@ -284,9 +410,43 @@ Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, quint32 
                             {"wait_state", m.value(QStringLiteral("wait_state")).toInt()}});
     }
 
+    // The room's sharing modules and the drawing of the canvas the row names.
+    KivoCanvasItemManager::forgetAll();
+    KivoSharingModuleManager *modules = engine.sharingModuleManager();
+    for (const QJsonValue &v : snapshot.value(QStringLiteral("sharing")).toObject().value(QStringLiteral("modules")).toArray())
+        modules->addRemoteModule(engineParams(v.toObject()), v.toObject().value(QStringLiteral("module_creator_id")).toString());
+    QList<QVariantMap> items;
+    for (const QJsonValue &v : drawing)
+        items << v.toObject().toVariantMap();
+    KivoCanvasItemManager::setRoomItems(kRoom, kCanvas, items);
+    auto moduleStates = [modules] {
+        QMap<quint64, QVariantMap> states;
+        for (uint type : {kKivoSharingModuleTypeVideo, kKivoSharingModuleTypeCourseware})
+            for (const SharingModuleModel &m : modules->enumModuleList(type))
+                states.insert(m->id(), m->params());
+        return states;
+    };
+    const QMap<quint64, QVariantMap> modulesBefore = moduleStates();
+    const QString currentBefore = room->currentSharingModuleId();
+
     // What the acting member's room shows from here on (while `scope` lives).
     QStringList changes;
     QObject scope;
+    connect(modules, &KivoSharingModuleManager::added, &scope, [&changes](quint64, const QVariantMap &params) {
+        changes << QStringLiteral("module_added %1").arg(params.value(kKivoSharingModuleType).toUInt());
+    });
+    connect(modules, &KivoSharingModuleManager::removed, &scope,
+            [&changes](quint64 id) { changes << QStringLiteral("module_removed %1").arg(id); });
+    connect(room.data(), &KivoRoomModelQt::sharingStateChanged, &scope, [&changes, self](int state) {
+        changes << QStringLiteral("sharing %1 by %2").arg(state != 0 ? QStringLiteral("true") : QStringLiteral("false"), self);
+    });
+    connect(room.data(), &KivoRoomModelQt::synchronizeLayoutChanged, &scope,
+            [&changes](bool syncing, int mode, const QString &speaker, const QString &by) {
+                changes << QStringLiteral("layout syncing=%1 mode=%2 speaker=%3 by %4")
+                               .arg(syncing ? QStringLiteral("true") : QStringLiteral("false"))
+                               .arg(mode)
+                               .arg(speaker, by);
+            });
     for (int i = 0; i < room->memberListCount(); ++i) {
         const UserModel m = room->memberAt(i);
         const QString id = m->id();
@@ -397,14 +557,36 @@ Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, quint32 
         break;
     }
     default:
-        started = false;
+        started = isSharing(intent) && startSharing(engine, intent, fields, &error);
         break;
     }
     kivoPumpUntilIdle([testing] { return testing->pump(); });
+    // The changes the engine keeps without telling its own member: module properties, the
+    // current module, the drawing, the end.
+    const QMap<quint64, QVariantMap> modulesAfter = moduleStates();
+    for (auto it = modulesAfter.cbegin(); it != modulesAfter.cend(); ++it) {
+        if (!modulesBefore.contains(it.key()))
+            continue;
+        const QVariantMap before = modulesBefore.value(it.key());
+        for (auto p = it.value().cbegin(); p != it.value().cend(); ++p)
+            if (before.value(p.key()) != p.value())
+                changes << QStringLiteral("module_changed %1 %2=%3").arg(it.key()).arg(p.key(), p.value().toString());
+    }
+    if (room->currentSharingModuleId() != currentBefore)
+        changes << QStringLiteral("current_module %1 by %2").arg(room->currentSharingModuleId(), self);
+    if (started && error == 0 && intent == Intent::CanvasClear)
+        changes << QStringLiteral("canvas %1 clear").arg(kCanvas);
+    else if (started && error == 0 && (intent == Intent::CanvasPut || intent == Intent::CanvasRemove))
+        changes << QStringLiteral("canvas %1 %2 %3")
+                       .arg(kCanvas, intent == Intent::CanvasPut ? QStringLiteral("put") : QStringLiteral("remove"),
+                            intent == Intent::CanvasPut ? fields.value(QStringLiteral("item")).toObject().value(QStringLiteral("id")).toString()
+                                                        : fields.value(QStringLiteral("id")).toString());
+    if (started && error == 0 && intent == Intent::End)
+        changes << QStringLiteral("ended by %1").arg(self);
     outcome.changes = changes;
     outcome.changes.sort();
     // Refused before it was sent: the face tells no code.
-    if (!started)
+    if (!started || (intent == Intent::ModuleCurrent && error == -1))
         outcome.error = -1;
     else if (intent == Intent::Permissions)
         outcome.error = changes.isEmpty() ? -1 : 0;
@@ -431,6 +613,12 @@ void TestRiloRoomFaces::sameDecisions_data()
         c.insert(QStringLiteral("to"), QJsonArray{QString::fromLatin1(id)});
         return c;
     };
+    const QJsonObject shareDocument = args({{"params", QJsonObject{{"module_type", 1002}, {"module_sub_type", 10}, {"module_title", "Doc"}}},
+                                            {"delete_flag", 0},
+                                            {"unique_flag", 0}});
+    // The host's document is module 1 of the room; the host's line a1 on its canvas.
+    const Steps hostShares{{Intent::ModuleCreate, shareDocument}};
+    const Steps hostDraws{{Intent::CanvasPut, args({{"canvas", kCanvas}, {"item", QJsonObject{{"id", "a1"}, {"kind", "path"}}}})}};
     struct Row
     {
         const char *name;
@@ -478,6 +666,18 @@ void TestRiloRoomFaces::sameDecisions_data()
         {"command to a member", Intent::Command, to("6"), {}},
         {"command to the waiting member", Intent::Command, to("4"), {}},
         {"command to a stranger", Intent::Command, to("9"), {}},
+        {"share a document", Intent::ModuleCreate, shareDocument, {}},
+        {"raise a module", Intent::ModuleSet, args({{"id", "1"}, {"key", "module_z_order"}, {"value", 5}}), hostShares},
+        {"stop a module", Intent::ModuleDestroy, args({{"id", "1"}}), hostShares},
+        {"stop a module that is gone", Intent::ModuleDestroy, args({{"id", "99"}}), {}},
+        {"choose the current module", Intent::ModuleCurrent, args({{"id", "1"}}), hostShares},
+        {"start sharing", Intent::Sharing, args({{"sharing", true}}), {}},
+        {"synchronise the layout", Intent::Layout, args({{"syncing", true}, {"mode", 2}, {"speaker", "1"}}), {}},
+        {"draw with a permission", Intent::CanvasPut, args({{"canvas", kCanvas}, {"item", QJsonObject{{"id", "a1"}, {"kind", "path"}}}}),
+         Steps{{Intent::Permissions, args({{"user", "3"}, {"permissions", 1}})}}},
+        {"erase a line that is not there", Intent::CanvasRemove, args({{"canvas", kCanvas}, {"id", "zz"}}), {}},
+        {"clear a drawing", Intent::CanvasClear, args({{"canvas", kCanvas}}), hostDraws},
+        {"end the meeting", Intent::End, QJsonObject(), {}},
     };
     for (const Row &r : rows) {
         for (quint32 actor : {kHost, kAssistant, kAttendee}) {
@@ -498,8 +698,15 @@ void TestRiloRoomFaces::sameDecisions()
     QFETCH(QJsonArray, before);
     const QJsonObject snapshot = prepareServer(before, actor);
     QVERIFY(!snapshot.isEmpty());
+    // The drawing of the canvas the row names, as the server keeps it before the intent.
+    QJsonArray drawing;
+    if (fields.contains(QStringLiteral("canvas"))) {
+        const QJsonObject got = m_members.value(kHost)->call(Intent::CanvasGet, args({{"canvas", fields.value(QStringLiteral("canvas"))}}));
+        QCOMPARE(Member::error(got), 0);
+        drawing = got.value(QStringLiteral("record")).toObject().value(QStringLiteral("items")).toArray();
+    }
     const Outcome server = throughServer(actor, Intent(intent), fields);
-    const Outcome embedded = throughEmbedded(snapshot, actor, Intent(intent), fields);
+    const Outcome embedded = throughEmbedded(snapshot, drawing, actor, Intent(intent), fields);
     QVERIFY2(embedded.error != -1000, "the embedded face did not answer");
     // Where the embedded face gives no code, accepted or refused.
     if (embedded.error == -1)

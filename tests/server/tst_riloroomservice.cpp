@@ -140,6 +140,9 @@ private slots:
     void moduleLimits();
     void drawingLimit();
     void emptiedCanvasGoes();
+    void otherCanvasesCountAgainstTheRoom();
+    void administratorEndsTheMeeting();
+    void waitingMemberEndsTheCurrentVideoShare();
     void eventsInOneOrder();
     void lateJoinerSeesTheDrawing();
     void attendeeCannotMuteHost();
@@ -548,6 +551,82 @@ void TestRiloRoomService::emptiedCanvasGoes()
     QCOMPARE(room.apply(kHost, QStringLiteral("room_canvas_get"), args({{"canvas", "Canvas_7"}})).reply.value(QStringLiteral("items")).toArray(),
              QJsonArray());
     QCOMPARE(put(QStringLiteral("one more"), QStringLiteral("s1")).error, 0);
+}
+
+// A room restored with only the canvas an intent names (as the client's embedded room decides)
+// holds to the room-wide drawing limits through the others it is told of.
+void TestRiloRoomService::otherCanvasesCountAgainstTheRoom()
+{
+    RiloRoomSharing::Actor host;
+    host.id = kHost;
+    host.manages = host.mayOperate = true;
+    const QJsonObject put = args({{"canvas", "c"}, {"item", QJsonObject{{"id", "s1"}}}});
+    RiloRoomSharing part;
+    part.restore({}, {}, {});
+    part.countOtherCanvases(RiloRoomSharing::kMaxCanvases, 0);
+    QCOMPARE(part.apply(host, RiloRoomProtocol::Intent::CanvasPut, put).error, RiloRoom::kInvalidParam);
+    part.restore({}, {}, {{QStringLiteral("c"), QJsonArray{QJsonObject{{"id", "s0"}}}}});
+    part.countOtherCanvases(RiloRoomSharing::kMaxCanvases, 0);
+    // A canvas the room has takes more items.
+    QCOMPARE(part.apply(host, RiloRoomProtocol::Intent::CanvasPut, put).error, 0);
+    part.restore({}, {}, {});
+    part.countOtherCanvases(1, RiloRoomSharing::kMaxDrawingBytes);
+    const RiloRoomSharing::Result full = part.apply(host, RiloRoomProtocol::Intent::CanvasPut, put);
+    QCOMPARE(full.error, RiloRoom::kInvalidParam);
+    QVERIFY2(full.text.contains(QLatin1String("MiB of drawing")), qPrintable(full.text));
+    // Counted until the next restore only.
+    part.restore({}, {}, {});
+    QCOMPARE(part.apply(host, RiloRoomProtocol::Intent::CanvasPut, put).error, 0);
+}
+
+// The host and administrators end the meeting for everybody; assistants and attendees only leave.
+void TestRiloRoomService::administratorEndsTheMeeting()
+{
+    for (const int role : {RiloRoom::kAdministrator, RiloRoom::kAssistant, RiloRoom::kAttendee}) {
+        RiloRoom room = populatedRoom();
+        RiloRoom::Saved saved = room.saved();
+        RiloRoom::Member other;
+        other.id = 7;
+        other.name = QStringLiteral("Other");
+        other.role = role;
+        saved.members.append(RiloRoom::memberJson(other));
+        RiloRoom withOther(saved);
+        const RiloRoom::Outcome end = withOther.apply(7, RiloRoomProtocol::Intent::End, QJsonObject());
+        QCOMPARE(end.error, role == RiloRoom::kAdministrator ? 0 : RiloRoom::kNoPermission);
+        QCOMPARE(end.ended, role == RiloRoom::kAdministrator);
+    }
+}
+
+// Sent to the waiting room, a member (its client) ends the video share the room shows; nothing
+// else of the room is its to change while it waits.
+void TestRiloRoomService::waitingMemberEndsTheCurrentVideoShare()
+{
+    RiloRoom room = populatedRoom();
+    const auto share = [&room](int type) {
+        const QJsonObject params{{"module_type", type}, {"module_sub_type", 2}, {"module_title", "clip"}};
+        return room.apply(kHost, QStringLiteral("room_module_create"), args({{"params", params}})).reply.value(QStringLiteral("module_id")).toVariant().toString();
+    };
+    const QString media = share(1001);
+    const QString other = share(1001);
+    const QString document = share(1002);
+    QVERIFY(!media.isEmpty() && !other.isEmpty() && !document.isEmpty());
+    RiloRoom::Saved saved = room.saved();
+    RiloRoom::Member waiting;
+    waiting.id = 7;
+    waiting.permissions = 1;
+    waiting.waitState = 1;
+    saved.members.append(RiloRoom::memberJson(waiting));
+    RiloRoom withWaiting(saved);
+    const auto destroy = [&withWaiting](const QString &id) {
+        return withWaiting.apply(7, QStringLiteral("room_module_destroy"), args({{"id", id}})).error;
+    };
+    QCOMPARE(withWaiting.apply(kHost, QStringLiteral("room_module_current"), args({{"id", document}})).error, 0);
+    QCOMPARE(destroy(document), RiloRoom::kNotInRoom);
+    QCOMPARE(withWaiting.apply(kHost, QStringLiteral("room_module_current"), args({{"id", media}})).error, 0);
+    QCOMPARE(destroy(other), RiloRoom::kNotInRoom);
+    QCOMPARE(withWaiting.apply(7, QStringLiteral("room_sharing"), args({{"sharing", false}})).error, RiloRoom::kNotInRoom);
+    QCOMPARE(destroy(media), 0);
+    QVERIFY(withWaiting.sharing().moduleRecord(media.toULongLong()).isEmpty());
 }
 
 void TestRiloRoomService::eventsInOneOrder()

@@ -404,6 +404,14 @@ private slots:
         QCOMPARE(f.manager()->setAssistantHost(f.room()->id(), "u2", "Uma", true, nullptr), assistant);
         QVERIFY(!f.manager()->kickoutMember({"me"}, nullptr));
         QVERIFY(!f.manager()->kickoutMember({"nobody"}, nullptr));
+        // Only a removal the room allows is told on (where the room lives at a server, the call
+        // travels there).
+        QCOMPARE(f.testing->calls("KivoRoomManager::kickoutMember").size(), remove ? 1 : 0);
+        // The meeting ends for everybody by the host or an administrator only.
+        int endErr = -1;
+        QVERIFY(f.manager()->setRoomControl(f.room()->id(), kKivoRoomControlEndFlag, true, [&endErr](int e) { endErr = e; }));
+        f.settle();
+        QCOMPARE(endErr, own == KivoUserRoleHost || own == KivoUserRoleAdministrator ? 0 : int(kKivoErrorNoPermission));
         int err = -1;
         QVERIFY(member->setWaitStateToRemote(1, [&err](int e, QString, uint) { err = e; }));
         f.settle();

@@ -1,4 +1,5 @@
 #include "platform/kivoroomengine/kivoroomusersorter.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "tests/platform/kivoroomengine/kivoroomenginefixture.h"
 
 #include <QAction>
@@ -370,6 +371,11 @@ private slots:
         QCOMPARE(byRemote.count(), 1);
         QCOMPARE(byRemote.at(0).at(0).toBool(), true);
 
+        // The own choice names a module the room has.
+        QVERIFY(!room->setCurrentSharingModuleId("17", true));
+        QCOMPARE(room->currentSharingModuleId(), QString());
+        f.engine->sharingModuleManager()->addRemoteModule(
+            {{kKivoSharingModuleId, quint64(17)}, {kKivoSharingModuleType, kKivoSharingModuleTypeCourseware}}, "u2");
         QVERIFY(room->setCurrentSharingModuleId("17", true));
         QCOMPARE(room->currentSharingModuleId(), QString("17"));
         f.testing->injectCurrentModule("18", "u2", "Uma");
