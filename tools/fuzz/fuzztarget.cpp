@@ -2,6 +2,7 @@
 // widget application for the client and the installer, a GUI one, as rilo-server's, for the
 // server) and its log lines dropped (the fuzzer's own output is what counts).
 #include "platform/oscompat/kivolog.h"
+#include "tools/fuzz/kivofuzzglibquarks.h"
 #if defined(RILO_FUZZ_INSTALLER)
 #include "tools/fuzz/kivofuzzinstallerentries.h"
 using Entries = KivoFuzzInstallerEntries;
@@ -21,6 +22,7 @@ using Application = QGuiApplication;
 using Application = QApplication;
 #endif
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -34,6 +36,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     static Application *application = new Application(*argc, *argv);
     static_cast<void>(application);
     kivoSetLogSinks(nullptr, nullptr, nullptr);
+    // Stacks are taken the fast way: glib's quark arrays, which the suppressions cannot match
+    // then, are marked for the leak checker instead.
+    if (!KivoFuzzGlibQuarks::keepOutOfLeakReports())
+        std::fputs("fuzz: glib's quark table not found, its growth may be reported as a leak\n", stderr);
     g_entry = Entries::entry(QStringLiteral(RILO_FUZZ_TARGET));
     if (!g_entry)
         std::abort();

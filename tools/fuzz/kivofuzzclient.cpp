@@ -1,6 +1,7 @@
 #include "tools/fuzz/kivofuzzclient.h"
 
 #include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/kivoroomengine/kivodevicemanager.h"
@@ -74,7 +75,14 @@ private:
         const QString call = o.value(QStringLiteral("call")).toString();
         if (call == QLatin1String("room_join")) {
             ++m_entries;
-            m_socket->sendTextMessage(QStringLiteral("{\"id\":%1,\"error\":0,\"record\":%2}").arg(id).arg(QString::fromUtf8(m_entry)));
+            const QString answer = QStringLiteral("{\"id\":%1,\"error\":0,\"record\":%2}").arg(id).arg(QString::fromUtf8(m_entry));
+            m_socket->sendTextMessage(answer);
+            // An answer the client cannot read, it drops: the entry is then refused at once
+            // rather than left to the request's time-out (a quarter of a second per input).
+            QString unread;
+            KivoAppDCWire::parse(answer.toUtf8(), &unread);
+            if (!unread.isEmpty())
+                m_socket->sendTextMessage(QStringLiteral("{\"id\":%1,\"error\":%2,\"text\":\"not understood\"}").arg(id).arg(KIVO_APPDC_ERR_PROTOCOL));
             return;
         }
         m_socket->sendTextMessage(QStringLiteral("{\"id\":%1,\"error\":0,\"text\":\"\",\"record\":{}}").arg(id));

@@ -7,8 +7,8 @@
 // The client enters meeting "m1" as member 10001. The input's first line is the record the
 // server answers the entry with (the room's snapshot: members, controls, chat, sharing); every
 // further line is a frame the server sends then, as it stands ("$ID" is the number of the
-// client's last request). Every other request of the client is answered at once with success
-// and an empty record. A "media" push is sent with its Janus address pointed at a closed port
+// client's last request); an entry answer the client cannot read is followed by a refusal of the
+// entry. Every other request of the client is answered at once with success and an empty record. A "media" push is sent with its Janus address pointed at a closed port
 // on 127.0.0.1, so that nothing leaves the machine. Once the frames are read the client leaves.
 //
 // Rules: the entry is answered once; the room holds no member twice, none without an id, and

@@ -694,12 +694,36 @@ int KivoFuzzEntries::records(const uint8_t *data, size_t size)
 int KivoFuzzEntries::peerFrame(const uint8_t *data, size_t size)
 {
     const QByteArray buffer = KivoFuzzRule::bytes(data, size);
+    const QString shown = QString::fromLatin1(buffer.left(200).toHex());
     QString message;
     const KivoLocalPeer::FrameState state = KivoLocalPeer::readFrame(buffer, &message);
+    // The holder reads what has arrived so far at every arrival. A start of the bytes is
+    // incomplete until the length and then all the text it names are there; a length over the
+    // limit is refused as soon as it is there. Looked at around where that changes: the length's
+    // bytes, the frame's last byte and the end of the input.
+    const quint32 length = buffer.size() < 4 ? 0 : qFromBigEndian<quint32>(buffer.constData());
+    const bool oversized = buffer.size() >= 4 && length > (1u << 20);
+    const qint64 end = 4 + qint64(length);
+    QString early;
+    for (const qint64 arrived : {qint64(0), qint64(3), qint64(4), qint64(5), end - 1, end, qint64(buffer.size())}) {
+        if (arrived < 0 || arrived > buffer.size())
+            continue;
+        const KivoLocalPeer::FrameState now = KivoLocalPeer::readFrame(buffer.left(int(arrived)), &early);
+        KivoLocalPeer::FrameState expected = KivoLocalPeer::FrameState::Incomplete;
+        if (arrived >= 4 && oversized)
+            expected = KivoLocalPeer::FrameState::Invalid;
+        else if (arrived >= end)
+            expected = KivoLocalPeer::FrameState::Complete;
+        if (now != expected)
+            KivoFuzzRule::broken("a frame's start read otherwise than what of it had arrived", shown);
+        if (now == KivoLocalPeer::FrameState::Complete && arrived == end)
+            break;
+    }
     if (state != KivoLocalPeer::FrameState::Complete)
         return 0;
-    if (buffer.size() < 4)
-        KivoFuzzRule::broken("frame complete before its length arrived", QString::fromLatin1(buffer.toHex()));
+    // Bytes after the frame change nothing of its message.
+    if (early != message)
+        KivoFuzzRule::broken("a frame read otherwise with more bytes behind it", shown);
     // What was read is sent on as it is: the next peer reads the same text.
     const QByteArray again = KivoLocalPeer::frame(message);
     QString reread;

@@ -16,7 +16,10 @@
 //   records    first byte picks the reader (upgrade reply, account, member, conference,
 //              organisation tree, banners, log masking of JSON, join reply, schedule list); the
 //              rest is its JSON text.
-//   peerframe  bytes as they arrive on the single-instance socket.
+//   peerframe  bytes as they arrive on the single-instance socket, read as the holder reads them
+//              at each arrival: incomplete until the length and all its text are there, refused
+//              once a length over the limit is there, the same message whatever follows it, and
+//              read back the same once framed again (the socket itself: localpeer).
 //   syncmessages  first byte picks what another member sent (a sharing module's content and
 //              extra information, read plainly or by the courseware's readers; a custom
 //              command to the meeting windows; the courseware's sync-open command; the

@@ -6,17 +6,24 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <gst/sdp/sdp.h>
+
 #include <memory>
 
 namespace {
 
+// The media lines of a description as an SDP reader reads it (GStreamer's, which webrtcbin
+// answers from): a last line that is a bare "m=" is none, for one.
 int mediaLines(const QString &sdp)
 {
-    int count = 0;
-    for (const QString &line : sdp.split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("m=")))
-            ++count;
-    }
+    GstSDPMessage *message = nullptr;
+    if (gst_sdp_message_new(&message) != GST_SDP_OK)
+        return -1;
+    const QByteArray text = sdp.toUtf8();
+    int count = -1;
+    if (gst_sdp_message_parse_buffer(reinterpret_cast<const guint8 *>(text.constData()), guint(text.size()), message) == GST_SDP_OK)
+        count = int(gst_sdp_message_medias_len(message));
+    gst_sdp_message_free(message);
     return count;
 }
 

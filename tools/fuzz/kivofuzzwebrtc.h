@@ -5,8 +5,9 @@
 // first character the media line index). The peer has no local address: it gathers nothing and
 // sends nothing.
 //
-// Rules: an answer, when webrtcbin makes one, has as many media lines as the offer; no local
-// candidate is handed out (none on an address not given).
+// Rules: an answer, when webrtcbin makes one, has as many media lines as the offer (both as
+// GStreamer's SDP reader reads them); no local candidate is handed out (none on an address not
+// given).
 
 #include <QByteArray>
 
