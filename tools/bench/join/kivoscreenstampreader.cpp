@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <tuple>
 
 #include <time.h>
 
@@ -121,14 +122,11 @@ bool KivoScreenStampReader::find(xcb_connection_t *connection)
     const std::vector<quint8> luma = grab(connection, 0, 0, width, height);
     if (luma.empty())
         return false;
+    const double grabbed = monotonicMs();
     // Runs of pixels whose brightness is strongly different `dy` rows below: across a stamp
-    // whose blocks are `dy` high, its whole width, for every row of its upper blocks.
-    struct Run
-    {
-        int left, right, y, dy;
-    };
-    std::vector<Run> runs;
-    int widest = 0;
+    // whose blocks are `dy` high, its whole width, for every row of its upper blocks (and along
+    // any horizontal edge between a light and a dark area, which shows no plausible moment).
+    std::map<std::tuple<int, int, int>, std::vector<int>> runs; // (left, right, dy): rows
     for (int dy = 3; dy <= height / 4; ++dy) {
         for (int y = 0; y + dy < height; y += 2) {
             const quint8 *a = luma.data() + size_t(y) * size_t(width);
@@ -142,44 +140,39 @@ bool KivoScreenStampReader::find(xcb_connection_t *connection)
                     continue;
                 }
                 if (start >= 0 && (x == width || x - last > kGap)) {
-                    const int length = last + 1 - start;
-                    if (length >= widest - 4 && length >= 4 * kColumns) {
-                        widest = std::max(widest, length);
-                        runs.push_back({start, last + 1, y, dy});
-                    }
+                    if (last + 1 - start >= 4 * kColumns)
+                        runs[std::make_tuple(start, last + 1, dy)].push_back(y);
                     start = -1;
                 }
             }
         }
     }
-    // The stamp's block height is the distance for which the most rows run across it (any
-    // other lets fewer upper rows see the lower blocks); its rows the middle ones.
-    std::map<int, std::vector<const Run *>> byDy;
-    for (const Run &run : runs)
-        if (run.right - run.left >= widest - 4)
-            byDy[run.dy].push_back(&run);
-    const std::vector<const Run *> *best = nullptr;
-    for (const auto &entry : byDy)
-        if (!best || entry.second.size() > best->size())
-            best = &entry.second;
-    if (!best || best->empty())
-        return false;
-    const Run &middle = *best->at(best->size() / 2);
-    Place place;
-    place.left = middle.left;
-    place.width = middle.right - middle.left;
-    place.upper = middle.y;
-    place.lower = middle.y + middle.dy;
-    const quint8 *upper = luma.data() + size_t(place.upper) * size_t(width) + place.left;
-    const quint8 *lower = luma.data() + size_t(place.lower) * size_t(width) + place.left;
-    for (bool mirrored : {false, true}) {
-        place.mirrored = mirrored;
-        if (decode(place, upper, lower) >= 0) {
-            m_place = place;
-            return true;
+    // A stamp read in the middle of its rows whose moment is at most a few seconds old; the
+    // block height is the distance for which the most rows run across it (any other lets fewer
+    // upper rows see the lower blocks).
+    size_t most = 0;
+    for (const auto &run : runs) {
+        const std::vector<int> &rows = run.second;
+        if (rows.size() <= most)
+            continue;
+        Place place;
+        place.left = std::get<0>(run.first);
+        place.width = std::get<1>(run.first) - place.left;
+        place.upper = rows.at(rows.size() / 2);
+        place.lower = place.upper + std::get<2>(run.first);
+        const quint8 *upper = luma.data() + size_t(place.upper) * size_t(width) + place.left;
+        const quint8 *lower = luma.data() + size_t(place.lower) * size_t(width) + place.left;
+        for (bool mirrored : {false, true}) {
+            place.mirrored = mirrored;
+            const int stamp = decode(place, upper, lower);
+            if (stamp > 0 && stamp < 0xffff && quint16(quint64(grabbed) - quint64(stamp)) < 3000) {
+                m_place = place;
+                most = rows.size();
+                break;
+            }
         }
     }
-    return false;
+    return most > 0;
 }
 
 QString KivoScreenStampReader::place() const
