@@ -10,11 +10,16 @@
 #include <QTimer>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include <time.h>
+
 KivoTestPictureSource::KivoTestPictureSource(const QString &label)
     : m_label(label)
+    , m_stamp(!qEnvironmentVariableIsEmpty("RILO_TEST_PICTURE_STAMP")
+              && qgetenv("RILO_TEST_PICTURE_STAMP") != "0")
 {
     moveToThread(KivoMediaThread::thread());
 }
@@ -139,6 +144,11 @@ void KivoTestPictureSource::tick()
     // Painted while only this source holds it; the consumers share it from then on.
     Frame &frame = takeFrame();
     paint(frame, m_pattern, m_label, m_frameNumber++, QDateTime::currentDateTime());
+    if (m_stamp) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        stamp(frame, m_pattern, quint16(quint64(now.tv_sec) * 1000u + quint64(now.tv_nsec) / 1000000u));
+    }
     emit frameReady(frame.image);
 }
 
@@ -376,6 +386,43 @@ void KivoTestPictureSource::paint(Frame &frame, Pattern &pattern, const QString 
     // The view keeps the buffer alive as long as any copy of it lives.
     frame.image = QImage(reinterpret_cast<uchar *>(view), w, h, stride * int(sizeof(quint32)), QImage::Format_RGB32,
                          releaseBuffer, new Buffer(frame.buffer));
+}
+
+QRect KivoTestPictureSource::stampArea(const QSize &size)
+{
+    const int left = size.width() * 3 / 10;
+    const int blockHeight = size.height() / 6;
+    return QRect(left, size.height() / 8, size.width() * 7 / 10 - left, 2 * blockHeight);
+}
+
+void KivoTestPictureSource::stamp(Frame &frame, const Pattern &pattern, quint16 moment)
+{
+    const QRect area = stampArea(pattern.size);
+    if (area.height() < 2 || area.width() < kStampColumns || area.bottom() >= pattern.bandTop)
+        return;
+    const int stride = pattern.stride;
+    quint32 *pixels = frame.buffer->data();
+    // The stamp drawn into this buffer for an earlier view goes first: other views of the
+    // buffer show those pixels elsewhere, some in rows above or below.
+    if (frame.stampStart >= 0) {
+        const int from = frame.stampStart + area.left();
+        const auto *bars = reinterpret_cast<const quint32 *>(pattern.rows.constScanLine(0)) + from % pattern.period;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::memcpy(pixels + size_t(y) * size_t(stride) + size_t(from), bars, size_t(area.width()) * sizeof(quint32));
+    }
+    const int blockHeight = area.height() / 2;
+    quint32 *view = pixels + frame.start;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        quint32 *row = view + size_t(y) * size_t(stride);
+        const bool check = y - area.top() >= blockHeight;
+        for (int c = 0; c < kStampColumns; ++c) {
+            const bool one = (((moment >> c) & 1) != 0) != check;
+            const int from = area.left() + c * area.width() / kStampColumns;
+            const int to = area.left() + (c + 1) * area.width() / kStampColumns;
+            std::fill(row + from, row + to, one ? 0xffffffffu : 0xff000000u);
+        }
+    }
+    frame.stampStart = frame.start;
 }
 
 QImage KivoTestPictureSource::render(const QSize &size, const QString &label, quint64 frameNumber,

@@ -8,6 +8,13 @@
 // anew, after the previous texts were wiped, and the row where the band begins is set for the
 // view. A buffer is reused once nobody else holds its last frame; a frame still held keeps
 // its buffer alive. Sources of the same frame rate send their frames in one round.
+// For delay measurements, a source made while the environment variable
+// RILO_TEST_PICTURE_STAMP is set (to anything but 0) also draws the moment each frame is made
+// into it, in stampArea(): two rows of kStampColumns blocks over the middle two fifths of the
+// width (a seat that crops the picture to its own shape still shows them), from an eighth of
+// the height down, each block a sixth of the height; the upper row the low 16 bits of the
+// monotonic clock (CLOCK_MONOTONIC) in ms, bit 0 at the left, a white block a 1, the lower row
+// the same bits inverted as a check.
 
 #include <QDateTime>
 #include <QFont>
@@ -28,6 +35,8 @@ class KivoTestPictureSource : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int kStampColumns = 16;
+
     // Lives on the media thread from the start; destroy it with KivoMediaThread::destroyObject.
     explicit KivoTestPictureSource(const QString &label);
     ~KivoTestPictureSource() override;
@@ -39,6 +48,8 @@ public:
     void start();
     void stop();
 
+    // Where a picture of that size carries the stamp.
+    static QRect stampArea(const QSize &size);
     // One picture, as a running source would send it for that frame number and time.
     static QImage render(const QSize &size, const QString &label, quint64 frameNumber,
                          const QDateTime &time);
@@ -96,11 +107,15 @@ private:
         int start = 0;
         QRect clockTexts;
         QRect labelTexts;
+        // The view the buffer's stamp was drawn for (-1: none).
+        int stampStart = -1;
     };
     static Pattern makePattern(const QSize &size);
     static Frame makeFrame(const Pattern &pattern);
     static void paint(Frame &frame, Pattern &pattern, const QString &label, quint64 frameNumber,
                       const QDateTime &time);
+    // Draws the moment's stamp over the painted frame.
+    static void stamp(Frame &frame, const Pattern &pattern, quint16 moment);
     // The frame of the current size whose picture no consumer holds any more and that shows the
     // latest frame, or a new one.
     Frame &takeFrame();
@@ -114,6 +129,7 @@ private:
     QSize m_size{640, 360};
     int m_fps = 15;
     bool m_running = false;
+    bool m_stamp = false;
     quint64 m_frameNumber = 0;
     Pattern m_pattern;
     Frame m_frames[4];

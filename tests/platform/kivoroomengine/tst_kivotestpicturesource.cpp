@@ -1,12 +1,16 @@
 // The generated camera picture of a running source: each frame, painted into a reused image
 // where only what changed is drawn again, is the same picture as one drawn from scratch for
 // its frame number and time, also after the name and the size change; a frame a consumer
-// still holds is never painted over.
+// still holds is never painted over. Asked to by the environment, a source draws the moment
+// of each frame into it, leaving the rest of the picture as it was.
 
 #include "platform/kivoroomengine/kivomediathread.h"
 #include "platform/kivoroomengine/kivotestpicturesource.h"
 
+#include <QPainter>
 #include <QtTest>
+
+#include <time.h>
 
 namespace {
 
@@ -37,6 +41,31 @@ bool matchesOneOff(const QImage &frame, quint64 number, const QStringList &label
         }
     }
     return false;
+}
+
+quint64 monotonicMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return quint64(now.tv_sec) * 1000u + quint64(now.tv_nsec) / 1000000u;
+}
+
+// The stamp's upper row read at each block's centre, or -1 when the lower row is not its inverse.
+int readStamp(const QImage &frame)
+{
+    const int columns = KivoTestPictureSource::kStampColumns;
+    const QRect area = KivoTestPictureSource::stampArea(frame.size());
+    const int upper = area.top() + area.height() / 4;
+    const int lower = area.top() + area.height() * 3 / 4;
+    int bits = 0;
+    for (int c = 0; c < columns; ++c) {
+        const int x = area.left() + (2 * c + 1) * area.width() / (2 * columns);
+        const bool one = qGray(frame.pixel(x, upper)) > 128;
+        if (one == (qGray(frame.pixel(x, lower)) > 128))
+            return -1;
+        bits |= int(one) << c;
+    }
+    return bits;
 }
 
 } // namespace
@@ -100,6 +129,69 @@ private slots:
         QMutexLocker locker(&check.mutex);
         QVERIFY2(check.failures.isEmpty(), qPrintable(check.failures.join(QLatin1Char('\n'))));
         QCOMPARE(check.held.last().first.size(), later);
+    }
+
+    void stampedFramesCarryTheirMoment_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("640x360") << QSize(640, 360);
+        // Widths that are no whole number of bar periods: the views reach into the next row.
+        QTest::newRow("854x480") << QSize(854, 480);
+        QTest::newRow("333x187") << QSize(333, 187);
+    }
+
+    void stampedFramesCarryTheirMoment()
+    {
+        QFETCH(QSize, size);
+        qputenv("RILO_TEST_PICTURE_STAMP", "1");
+        auto *source = new KivoTestPictureSource(QStringLiteral("Ada"));
+        qunsetenv("RILO_TEST_PICTURE_STAMP");
+        QMutex mutex;
+        QStringList failures;
+        int frames = 0;
+        quint64 since = monotonicMs();
+        source->setResolution(size);
+        source->setFramerate(100);
+        connect(source, &KivoTestPictureSource::frameReady, source, [&](const QImage &frame) {
+            const quint64 now = monotonicMs();
+            QMutexLocker locker(&mutex);
+            const int number = frames++;
+            const int stamp = readStamp(frame);
+            // The moment lies between the previous frame's hand-over and this one's.
+            if (stamp < 0 || quint16(now - quint64(stamp)) > now - since)
+                failures.append(QStringLiteral("frame %1: stamp %2 outside %3..%4").arg(number).arg(stamp).arg(since & 0xffff).arg(now & 0xffff));
+            // Around the stamp, down to the band with the clock, the picture is the bars alone.
+            const int bandTop = size.height() - qMax(12, size.height() / 4);
+            QImage bars = frame.copy(0, 0, size.width(), bandTop);
+            QImage plain = KivoTestPictureSource::render(size, QStringLiteral("Ada"), quint64(number), QDateTime())
+                               .copy(0, 0, size.width(), bandTop);
+            for (QImage *picture : {&bars, &plain}) {
+                QPainter painter(picture);
+                painter.fillRect(KivoTestPictureSource::stampArea(size), Qt::black);
+            }
+            if (bars != plain) {
+                QString where;
+                for (int y = 0; y < bars.height() && where.isEmpty(); ++y)
+                    for (int x = 0; x < bars.width() && where.isEmpty(); ++x)
+                        if (bars.pixel(x, y) != plain.pixel(x, y))
+                            where = QStringLiteral("%1,%2 %3 %4").arg(x).arg(y).arg(bars.pixel(x, y), 0, 16).arg(plain.pixel(x, y), 0, 16);
+                failures.append(QStringLiteral("frame %1: the bars around the stamp differ at %2").arg(number).arg(where));
+            }
+            since = monotonicMs();
+        }, Qt::DirectConnection);
+        source->start();
+        // Enough frames that the views' starts go round the bars' period.
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            QMutexLocker locker(&mutex);
+            return frames >= 40;
+        }(), 60000);
+        source->stop();
+        KivoMediaThread::destroyObject(source);
+        QMutexLocker locker(&mutex);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+        // Made without the variable, a source draws no stamp.
+        const QImage plain = KivoTestPictureSource::render(size, QStringLiteral("Ada"), 0, QDateTime());
+        QCOMPARE(readStamp(plain), -1);
     }
 
     void aFrameShowsBarsClockAndName()

@@ -4,6 +4,7 @@
 //
 //   build/bin/benchjoin [--joins 10] [--x11] [--keep]           (as root)
 //   build/bin/benchjoin --local [--joins 10] [--x11] [--keep]
+//   build/bin/benchjoin --screen SECONDS :A,:B [--keep]            (as root)
 // --keep keeps the clients' folders with their logs (the path is printed).
 //
 // Over the network (the default): inside a private network namespace the bench makes, a Janus
@@ -19,6 +20,13 @@
 // share one GStreamer plugin registry, made by A (a user's first run makes it once, which takes
 // seconds more at that first join).
 //
+// Camera to screen (--screen): the same meeting, A on X display :A with the camera's test
+// picture stamped with the moment each frame is made (RILO_TEST_PICTURE_STAMP), B joined on X
+// display :B (give each a screen of its own, e.g. Xvfb at 1600x900, nothing else shown there);
+// for SECONDS, the stamp read back from B's screen where B's meeting window shows A (about once
+// a millisecond, over the bench's own X connections): median and 95th percentile of the delay,
+// against the same picture in A's own preview on A's screen (the floor: no network, no coding).
+//
 // Local (--local): the embedded backend with one simulated member; the join click to the
 // simulated member's first frame painted. Floor: the room engine alone entering a room and
 // receiving that member's first frame (its scripted arrival included).
@@ -31,6 +39,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivotestdriverclient.h"
+#include "tools/bench/join/kivoscreenstampreader.h"
 #include "tools/bench/media/kivobenchjanus.h"
 
 #include <QApplication>
@@ -45,6 +54,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 const QString kAdminKey = QStringLiteral("bench-join-admin-key-0123456789");
@@ -90,6 +100,8 @@ struct Options
     bool local = false;
     bool x11 = false;
     bool keep = false; // the clients' folders (their logs) kept
+    int seconds = 0; // camera to screen for that long (0: join times)
+    QStringList displays; // A's and B's X displays there
 };
 
 void keepIfAsked(QTemporaryDir &dir, const Options &o)
@@ -160,16 +172,77 @@ void report(const char *what, const QList<Join> &joins, int asked, const QList<d
                 median(cpu));
 }
 
-int network(const Options &o)
+// rilo-server with the bench's Janus, reached with plain ws:// inside the namespace, and the
+// host A in a meeting with its camera on.
+struct Meeting
 {
-    QString why;
-    KivoBenchJanus janus;
-    if (!janus.start(kAdminKey, &why)) {
-        std::fprintf(stderr, "benchjoin: %s\n", qPrintable(why));
-        return 1;
+    QProcess server;
+    QUrl url;
+    QString id;
+    std::unique_ptr<KivoTestDriverClient> hostSlot;
+    KivoTestDriverClient *host = nullptr;
+
+    ~Meeting()
+    {
+        if (host)
+            host->quit();
+        server.terminate();
+        server.waitForFinished(10000);
     }
-    QTemporaryDir dir;
-    keepIfAsked(dir, o);
+};
+
+bool holdMeeting(const KivoBenchJanus &janus, const QTemporaryDir &dir, const Options &o, Meeting &m)
+{
+    QFile deployment(dir.filePath(QStringLiteral("server-deployment.ini")));
+    QFile ini(dir.filePath(QStringLiteral("rilo-server.ini")));
+    if (!deployment.open(QIODevice::WriteOnly) || !ini.open(QIODevice::WriteOnly)
+        || !ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        std::fprintf(stderr, "benchjoin: cannot write in %s\n", qPrintable(dir.path()));
+        return false;
+    }
+    deployment.write(QByteArray("[deployment]\nlocal_demo_password=") + kDemoPassword + "\n");
+    deployment.close();
+    ini.write(QStringLiteral("[janus]\nurl=%1\nadmin_key=%2\nroom_key=bench-join-room-key-0123456789\nplain_hosts=%3\n")
+                  .arg(janus.janusUrl().toString(), kAdminKey, janus.janusUrl().host())
+                  .toUtf8());
+    ini.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RILO_DEPLOYMENT_FILE"), deployment.fileName());
+    m.server.setProcessEnvironment(env);
+    m.server.start(QStringLiteral(RILO_SERVER_PROGRAM),
+                   {"--listen", "127.0.0.1:0", "--store", dir.filePath(QStringLiteral("store")), "--log",
+                    dir.filePath(QStringLiteral("server.log")), "--config", ini.fileName(), "--demo-data"});
+    m.url = m.server.waitForStarted(20000) ? kivoServerListeningUrl(m.server, 60000) : QUrl();
+    // The demo company's accounts get their passwords as users do.
+    const QString outbox = dir.filePath(QStringLiteral("store/verification-outbox.txt"));
+    if (m.url.isEmpty() || !KivoTestDriverClient::givePassword(m.url, outbox, kDemoMail, kDemoPassword)
+        || !KivoTestDriverClient::givePassword(m.url, outbox, kAliceMail, kAlicePassword)) {
+        std::fprintf(stderr, "benchjoin: rilo-server did not start (see %s)\n", qPrintable(dir.filePath(QStringLiteral("server.log"))));
+        return false;
+    }
+
+    KivoTestDriverClient *a = client(m.hostSlot, QStringLiteral("join-a"), dir, o);
+    if (!o.displays.isEmpty()) {
+        a->setEnvironment(QStringLiteral("DISPLAY"), o.displays.first());
+        // The camera's test picture carries the moment each frame was made.
+        a->setEnvironment(QStringLiteral("RILO_TEST_PICTURE_STAMP"), QStringLiteral("1"));
+    }
+    QString answer = a->start(dir.filePath(QStringLiteral("a")), m.url) ? a->startSignedIn(kDemoMail, kDemoPassword)
+                                                                         : QStringLiteral("fail not started");
+    m.host = a;
+    const QString scheduled = answer == QLatin1String("ok")
+        ? a->ask(QStringLiteral("schedule Join-Bench %1 %2").arg(kAliceId, QLatin1String(kAliceMail))) : answer;
+    m.id = scheduled.startsWith(QLatin1String("ok ")) ? scheduled.mid(3) : QString();
+    if (m.id.isEmpty() || (answer = a->ask(QStringLiteral("meet ") + m.id)) != QLatin1String("ok")
+        || (answer = a->ask(QStringLiteral("camera 1"))) != QLatin1String("ok 0")) {
+        std::fprintf(stderr, "benchjoin: the host could not hold the meeting: %s\n", qPrintable(m.id.isEmpty() ? scheduled : answer));
+        return false;
+    }
+    return true;
+}
+
+int joins(const Options &o, KivoBenchJanus &janus, const QTemporaryDir &dir)
+{
     // The floor: the bare media face, first frame of a publisher in a room of its own.
     QList<double> floor;
     {
@@ -184,58 +257,17 @@ int network(const Options &o)
             publisher.kill();
     }
 
-    // rilo-server with that Janus, reached with plain ws:// inside the namespace.
-    QFile deployment(dir.filePath(QStringLiteral("server-deployment.ini")));
-    QFile ini(dir.filePath(QStringLiteral("rilo-server.ini")));
-    if (!deployment.open(QIODevice::WriteOnly) || !ini.open(QIODevice::WriteOnly)
-        || !ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        std::fprintf(stderr, "benchjoin: cannot write in %s\n", qPrintable(dir.path()));
+    Meeting m;
+    if (!holdMeeting(janus, dir, o, m))
         return 1;
-    }
-    deployment.write(QByteArray("[deployment]\nlocal_demo_password=") + kDemoPassword + "\n");
-    deployment.close();
-    ini.write(QStringLiteral("[janus]\nurl=%1\nadmin_key=%2\nroom_key=bench-join-room-key-0123456789\nplain_hosts=%3\n")
-                  .arg(janus.janusUrl().toString(), kAdminKey, janus.janusUrl().host())
-                  .toUtf8());
-    ini.close();
-    QProcess server;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("RILO_DEPLOYMENT_FILE"), deployment.fileName());
-    server.setProcessEnvironment(env);
-    server.start(QStringLiteral(RILO_SERVER_PROGRAM),
-                 {"--listen", "127.0.0.1:0", "--store", dir.filePath(QStringLiteral("store")), "--log",
-                  dir.filePath(QStringLiteral("server.log")), "--config", ini.fileName(), "--demo-data"});
-    const QUrl url = server.waitForStarted(20000) ? kivoServerListeningUrl(server, 60000) : QUrl();
-    // The demo company's accounts get their passwords as users do.
-    const QString outbox = dir.filePath(QStringLiteral("store/verification-outbox.txt"));
-    if (url.isEmpty() || !KivoTestDriverClient::givePassword(url, outbox, kDemoMail, kDemoPassword)
-        || !KivoTestDriverClient::givePassword(url, outbox, kAliceMail, kAlicePassword)) {
-        std::fprintf(stderr, "benchjoin: rilo-server did not start (see %s)\n", qPrintable(dir.filePath(QStringLiteral("server.log"))));
-        return 1;
-    }
-
-    // A holds the meeting with its camera on.
-    std::unique_ptr<KivoTestDriverClient> hostSlot;
-    KivoTestDriverClient *a = client(hostSlot, QStringLiteral("join-a"), dir, o);
-    QString answer = a->start(dir.filePath(QStringLiteral("a")), url) ? a->startSignedIn(kDemoMail, kDemoPassword)
-                                                                       : QStringLiteral("fail not started");
-    const QString scheduled = answer == QLatin1String("ok")
-        ? a->ask(QStringLiteral("schedule Join-Bench %1 %2").arg(kAliceId, QLatin1String(kAliceMail))) : answer;
-    const QString meeting = scheduled.startsWith(QLatin1String("ok ")) ? scheduled.mid(3) : QString();
-    if (meeting.isEmpty() || (answer = a->ask(QStringLiteral("meet ") + meeting)) != QLatin1String("ok")
-        || (answer = a->ask(QStringLiteral("camera 1"))) != QLatin1String("ok 0")) {
-        std::fprintf(stderr, "benchjoin: the host could not hold the meeting: %s\n", qPrintable(meeting.isEmpty() ? scheduled : answer));
-        return 1;
-    }
-
     QList<Join> joins;
     for (int i = 0; i < o.joins; ++i) {
         std::unique_ptr<KivoTestDriverClient> guestSlot;
         KivoTestDriverClient *b = client(guestSlot, QStringLiteral("join-b%1").arg(i + 1), dir, o);
-        answer = b->start(dir.filePath(QStringLiteral("b%1").arg(i + 1)), url) ? b->startSignedIn(kAliceMail, kAlicePassword)
-                                                                               : QStringLiteral("fail not started");
+        QString answer = b->start(dir.filePath(QStringLiteral("b%1").arg(i + 1)), m.url)
+            ? b->startSignedIn(kAliceMail, kAlicePassword) : QStringLiteral("fail not started");
         if (answer == QLatin1String("ok"))
-            answer = b->ask(QStringLiteral("join-timed %1 %2").arg(meeting, kDemoId));
+            answer = b->ask(QStringLiteral("join-timed %1 %2").arg(m.id, kDemoId));
         if (const std::optional<Join> j = parseJoin(answer))
             joins << *j;
         else
@@ -243,14 +275,85 @@ int network(const Options &o)
         b->ask(QStringLiteral("leave"));
         b->quit();
         // The host sees the guest go before the next one comes.
-        a->ask(QStringLiteral("left ") + kAliceId);
+        m.host->ask(QStringLiteral("left ") + kAliceId);
     }
-    a->quit();
-    server.terminate();
-    server.waitForFinished(10000);
     report(o.x11 ? "network, clients on X" : "network, clients offscreen", joins, o.joins, floor,
            "bare media join to first frame", true);
     return joins.isEmpty() ? 1 : 0;
+}
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(std::min(values.size() - 1, size_t(fraction * double(values.size() - 1) + 0.5)));
+}
+
+// Camera to screen: A's stamped test picture as B's meeting window shows it on the second
+// display, against A's own preview in A's window on the first (the same picture without the
+// network: capture, the frame's hand-over to the GUI thread and the paint).
+int screen(const Options &o, const KivoBenchJanus &janus, const QTemporaryDir &dir)
+{
+    QString why;
+    Meeting m;
+    if (!holdMeeting(janus, dir, o, m))
+        return 1;
+    std::unique_ptr<KivoTestDriverClient> guestSlot;
+    KivoTestDriverClient *b = client(guestSlot, QStringLiteral("join-b"), dir, o);
+    b->setEnvironment(QStringLiteral("DISPLAY"), o.displays.last());
+    QString answer = b->start(dir.filePath(QStringLiteral("b")), m.url) ? b->startSignedIn(kAliceMail, kAlicePassword)
+                                                                       : QStringLiteral("fail not started");
+    if (answer == QLatin1String("ok"))
+        answer = b->ask(QStringLiteral("meet ") + m.id);
+    if (answer != QLatin1String("ok")) {
+        std::fprintf(stderr, "benchjoin: the guest did not join: %s\n", qPrintable(answer));
+        return 1;
+    }
+    KivoScreenStampReader preview(o.displays.first().toLatin1());
+    KivoScreenStampReader remote(o.displays.last().toLatin1());
+    // B's seat of A first: A's window shows its preview elsewhere once B's seat came.
+    if (!remote.locate(30000, &why) || !preview.locate(30000, &why)) {
+        std::fprintf(stderr, "benchjoin: %s\n", qPrintable(why));
+        return 1;
+    }
+    preview.start();
+    remote.start();
+    QTest::qWait(o.seconds * 1000);
+    preview.stop();
+    remote.stop();
+    b->ask(QStringLiteral("leave"));
+    b->quit();
+
+    std::printf("benchjoin: camera to screen over %d s, a 16-bit ms stamp in A's test picture read back from the X servers\n",
+                o.seconds);
+    const auto line = [](const char *name, const KivoScreenStampReader &reader) {
+        const std::vector<double> delays = reader.delaysMs();
+        std::printf("  %-26s median %6.1f ms  p95 %6.1f ms  (%zu frames seen, %d unreadable grabs, %d times looked for"
+                    " again; %s)\n", name, percentile(delays, 0.5), percentile(delays, 0.95), delays.size(),
+                    reader.unreadable(), reader.relocated(), qPrintable(reader.place()));
+    };
+    line("A's own preview (floor)", preview);
+    line("B's seat of A", remote);
+    const double floorMedian = percentile(preview.delaysMs(), 0.5);
+    const double floorP95 = percentile(preview.delaysMs(), 0.95);
+    if (floorMedian > 0 && floorP95 > 0)
+        std::printf("  ratio B's seat / floor: median %.2f, p95 %.2f\n", percentile(remote.delaysMs(), 0.5) / floorMedian,
+                    percentile(remote.delaysMs(), 0.95) / floorP95);
+    return remote.delaysMs().empty() ? 1 : 0;
+}
+
+int network(const Options &o)
+{
+    QString why;
+    KivoBenchJanus janus;
+    if (!janus.start(kAdminKey, &why)) {
+        std::fprintf(stderr, "benchjoin: %s\n", qPrintable(why));
+        return 1;
+    }
+    QTemporaryDir dir;
+    keepIfAsked(dir, o);
+    return o.seconds > 0 ? screen(o, janus, dir) : joins(o, janus, dir);
 }
 
 // The room engine alone: enter, the first simulated member arrives, its camera stream is
@@ -330,12 +433,23 @@ int main(int argc, char *argv[])
             o.x11 = true;
         else if (args.at(i) == QLatin1String("--keep"))
             o.keep = true;
-        else {
-            std::fprintf(stderr, "usage: benchjoin [--local] [--joins N] [--x11] [--keep]\n");
+        else if (args.at(i) == QLatin1String("--screen") && i + 2 < args.size()) {
+            o.seconds = qMax(1, args.at(++i).toInt());
+            o.displays = args.at(++i).split(QLatin1Char(','));
+        } else {
+            std::fprintf(stderr, "usage: benchjoin [--local] [--joins N] [--x11] [--keep]\n"
+                                 "       benchjoin --screen SECONDS :A,:B [--keep]\n");
             return 2;
         }
     }
-    if (o.x11 && qEnvironmentVariableIsEmpty("DISPLAY")) {
+    if (o.seconds > 0) {
+        if (o.displays.size() != 2 || o.local) {
+            std::fprintf(stderr, "benchjoin: --screen needs two X displays, A's and B's (e.g. :74,:75)\n");
+            return 2;
+        }
+        o.x11 = true;
+    }
+    if (o.x11 && o.displays.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::fprintf(stderr, "benchjoin: --x11 needs DISPLAY\n");
         return 2;
     }
