@@ -197,7 +197,8 @@ void KivoRoomStreamEconomizeWidget::setupUi()
 void KivoRoomStreamEconomizeWidget::timerEvent(QTimerEvent *event)
 {
     QWidget::timerEvent(event);
-    if (event->timerId() != m_repaintTimerId)
+    // Hidden (the seats are shown instead), the list has no levels to show.
+    if (event->timerId() != m_repaintTimerId || !isVisible())
         return;
     if (auto *table = findChild<QTableView *>(kTableName))
         table->viewport()->update();

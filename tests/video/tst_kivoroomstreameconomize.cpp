@@ -1,7 +1,7 @@
 // The reduced-traffic view on the local room: rows are the listed members whose microphone is
 // on in the room's order, interpreter ids never show, the own preview falls back to the
 // camera-off source, names are elided with the role suffix kept whole, and the view follows and
-// triggers the reduced-traffic action.
+// triggers the reduced-traffic action; the shown list repaints its levels on its own.
 
 #include "app/kivouitexts.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
@@ -64,6 +64,18 @@ void judgeByRoom(KivoRoomStreamEconomizeTableModel *model, const QStringList &or
         sources = arranged;
     });
 }
+
+// Counts the paint events of the widget it filters.
+struct PaintCounter : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -168,6 +180,26 @@ private slots:
         // A suffix is never cut, whatever is left of the name.
         QVERIFY(delegate.rowText(model.index(1, 0))
                     .endsWith(QStringLiteral("(%1)").arg(kText_conference_detail_host_description_p)));
+    }
+
+    // The levels move ten times a second: the shown list repaints without any change of its rows.
+    void shownListRepaintsItsLevels()
+    {
+        KivoRoomStreamEconomizeTableModel model(nullptr);
+        judgeByRoom(&model, {"h", "a", "q"});
+        KivoRoomStreamEconomizeWidget widget(nullptr);
+        widget.setModel(&model);
+        const auto host = source(QStringLiteral("h"), QStringLiteral("Host"));
+        widget.updateSources({host}, {host}, false);
+        QCOMPARE(model.rowCount(), 1);
+        QWidget *list = widget.findChild<QTableView *>(QStringLiteral("table_user_list"))->viewport();
+        PaintCounter paints;
+        list->installEventFilter(&paints);
+        widget.resize(1280, 720);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        const int shown = paints.count;
+        QTRY_VERIFY(paints.count >= shown + 3);
     }
 
     void followsAndTriggersTheAction()
