@@ -23,6 +23,10 @@ int main(int argc, char *argv[])
     // Text documents are laid out into pages with the fonts of a GUI application; the server
     // shows no window, so its platform is always the offscreen one.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The event loop watches every client's socket, and a socket's write watch goes on and off
+    // with each message sent to it: Qt's own event dispatcher does that in constant time, the
+    // GLib one in time that grows with the number of connections.
+    qputenv("QT_NO_GLIB", "1");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("rilo-server"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RILO_VERSION));

@@ -602,10 +602,11 @@ bool RiloRoomService::persist(const std::shared_ptr<Live> &live, const RiloRoom:
         return true;
     // What tells of the change waits for the commit at the end of this pass, so that the
     // changes of every message read in it go in one transaction.
-    if (!m_server->outputHeld()) {
+    if (!m_passOpen) {
+        m_passOpen = true;
         m_server->holdOutput();
         m_store->beginBatch();
-        QMetaObject::invokeMethod(this, &RiloRoomService::writeChanges, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { writePass(true); }, Qt::QueuedConnection);
     }
     // Written at once, under a savepoint of its own: a change the store refuses is known
     // before anyone is told of it. A room that the store must take whole (new, or one whose
@@ -686,13 +687,32 @@ void RiloRoomService::noteReading(const std::shared_ptr<Live> &live, const RiloR
 
 void RiloRoomService::writeChanges()
 {
+    writePass(false);
+    // What the passes before left to the disk is there once their syncs are done (this pass's
+    // commit put all of them there when it had anything to commit).
+    if (m_store) {
+        m_store->waitForSyncs();
+        if (m_unsynced != 0)
+            m_store->syncNow();
+        m_unsynced = 0;
+    }
+    if (!m_passOpen && m_server->outputHeld())
+        m_server->releaseOutput();
+}
+
+void RiloRoomService::writePass(bool syncLater)
+{
+    if (!m_store)
+        return;
+    m_passOpen = false;
     const QList<std::shared_ptr<Live>> rooms = std::move(m_unwritten);
     m_unwritten.clear();
     const QList<std::shared_ptr<Live>> changed = std::move(m_passRooms);
     m_passRooms.clear();
     for (const std::shared_ptr<Live> &live : rooms)
         live->queued = false;
-    const bool committed = !m_store->inBatch() || m_store->commitBatch();
+    bool syncing = false;
+    const bool committed = !m_store->inBatch() || m_store->commitBatch(syncLater ? &syncing : nullptr);
     QSet<const Live *> unstored;
     if (!committed) {
         // What the pass wrote is lost. A room that is no longer running (ended, emptied) is
@@ -744,9 +764,39 @@ void RiloRoomService::writeChanges()
         live->passSeats.clear();
         live->passChanges.clear();
     }
+    if (!syncing) {
+        releaseWritten();
+        return;
+    }
+    // What told of the pass goes once it is on the disk; what came after it waits for its own
+    // pass. One sync at a time: the passes committed while one runs go with the next.
+    m_unsynced = m_server->sealOutput();
+    if (m_syncing == 0)
+        syncPasses();
+}
+
+void RiloRoomService::syncPasses()
+{
+    const quint64 seal = m_unsynced;
+    m_unsynced = 0;
+    ++m_syncing;
+    m_store->syncCommitted(this, [this, seal](bool) {
+        --m_syncing;
+        m_server->releaseOutputThrough(seal);
+        if (m_unsynced != 0)
+            syncPasses();
+        else
+            releaseWritten();
+    });
+}
+
+void RiloRoomService::releaseWritten()
+{
+    if (m_passOpen || m_syncing > 0)
+        return;
     if (m_server->outputHeld())
         m_server->releaseOutput();
-    // The rooms that ended or emptied in this pass are out of the store now.
+    // The rooms that ended or emptied in the passes are out of the store now.
     if (!m_toRelease.isEmpty())
         releaseEnded();
 }

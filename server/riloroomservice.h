@@ -48,6 +48,9 @@
 // one transaction (each under a savepoint of its own) committed at the end of the pass, and
 // everything the server sends meanwhile (answers, events, other replies) waits until that
 // transaction is committed, so that nothing a member is told of is lost when the server dies.
+// A store in a SQLite file commits the pass without waiting for the disk and puts it there on a
+// thread of its own (RiloRoomStore::syncCommitted) while the event loop reads the next pass:
+// what the pass told goes once it is on the disk, in order, ahead of what came after it.
 // A change the store refuses is taken back and its intent answered with the store's error
 // (KIVO_APPDC_ERR_STORE): nothing of it is told, and the room's later changes are written as
 // before. When the pass's commit fails, the rooms it changed are written again at once, whole,
@@ -256,6 +259,13 @@ private:
     // The pass's commit failed and the room could not be written alone either: its changes
     // are taken back (their output too), the standing ones made again and told.
     void takeBack(const std::shared_ptr<Live> &live);
+    // Commits the pass's changes and tells them: once they are on the disk (a store that syncs
+    // apart, syncLater: the event loop goes on meanwhile, and what is sent waits), or at once.
+    void writePass(bool syncLater);
+    // Puts the passes committed so far on the disk, then sends what told of them.
+    void syncPasses();
+    // Sends what is held once no pass is open nor waits for the disk.
+    void releaseWritten();
     // The room is written whole by the retries (a change of it that must stand was refused,
     // or the pass's commit failed).
     void retryWhole(const std::shared_ptr<Live> &live);
@@ -321,5 +331,11 @@ private:
     // Rooms written in this pass, committed at its end, and the rooms changed in it.
     QList<std::shared_ptr<Live>> m_unwritten;
     QList<std::shared_ptr<Live>> m_passRooms;
+    // A pass is open (its writeChanges to come), and the passes committed whose disk sync is
+    // under way.
+    bool m_passOpen = false;
+    int m_syncing = 0;
+    // The mark of what the passes committed since the running sync began told (0: none).
+    quint64 m_unsynced = 0;
     quint64 m_lastTag = 0;
 };

@@ -6,11 +6,19 @@
 #include "platform/oscompat/kivolog.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThreadPool>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -137,28 +145,117 @@ bool RiloRoomStore::createTables(QString *error)
     return false;
 }
 
+namespace {
+
+// Puts the SQLite file's write-ahead log, where commits go, on the disk.
+bool syncLog(const QByteArray &log)
+{
+    const int fd = ::open(log.constData(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return synced;
+}
+
+QByteArray logFile()
+{
+    return QFile::encodeName(KivoLocalBackend::databaseFile() + QStringLiteral("-wal"));
+}
+
+} // namespace
+
+RiloRoomStore::~RiloRoomStore()
+{
+    waitForSyncs();
+}
+
 bool RiloRoomStore::beginBatch()
 {
     QSqlDatabase db = KivoLocalBackend::database();
+    // SQLite's commit then writes the log without waiting for the disk (set outside a
+    // transaction only); commitBatch() sees to the disk.
+    m_syncApart = db.isOpen() && db.driverName() == QLatin1String("QSQLITE") && control(db, "PRAGMA synchronous=NORMAL");
     m_batch = db.isOpen() && db.transaction();
+    if (!m_batch && m_syncApart) {
+        control(db, "PRAGMA synchronous=FULL");
+        m_syncApart = false;
+    }
     if (!m_batch)
         KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] the store cannot begin a transaction: %s",
                        qUtf8Printable(db.lastError().text()));
     return m_batch;
 }
 
-bool RiloRoomStore::commitBatch()
+bool RiloRoomStore::commitBatch(bool *syncLater)
 {
+    if (syncLater)
+        *syncLater = false;
     if (!m_batch)
         return false;
     m_batch = false;
     QSqlDatabase db = KivoLocalBackend::database();
-    if (db.commit())
+    const bool committed = db.commit();
+    const QString why = db.lastError().text();
+    if (!committed)
+        db.rollback();
+    if (m_syncApart) {
+        control(db, "PRAGMA synchronous=FULL");
+        m_syncApart = false;
+        if (committed && syncLater) {
+            *syncLater = true;
+            return true;
+        }
+        if (committed && !syncNow())
+            return false;
+    }
+    if (committed)
         return true;
-    KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] the running rooms' changes cannot be committed: %s",
-                   qUtf8Printable(db.lastError().text()));
-    db.rollback();
+    KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] the running rooms' changes cannot be committed: %s", qUtf8Printable(why));
     return false;
+}
+
+void RiloRoomStore::syncCommitted(QObject *context, std::function<void(bool)> done)
+{
+    if (!m_syncs) {
+        // One at a time, in order; a sync finds the disk holding the ones before it.
+        m_syncs = std::make_unique<QThreadPool>();
+        m_syncs->setMaxThreadCount(1);
+    }
+    if (!m_syncsDone)
+        m_syncsDone = std::make_unique<QObject>();
+    QObject *receiver = m_syncsDone.get();
+    const QByteArray log = logFile();
+    const QPointer<QObject> target(context);
+    m_syncs->start([log, receiver, target, done = std::move(done)] {
+        const bool synced = syncLog(log);
+        const int why = errno;
+        if (!synced)
+            KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] the running rooms' changes cannot be put on the disk: %s",
+                           std::strerror(why));
+        // The receiver outlives this (the store waits for its syncs); the target is asked after
+        // on its own thread.
+        QMetaObject::invokeMethod(
+            receiver,
+            [target, done, synced] {
+                if (target)
+                    done(synced);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool RiloRoomStore::syncNow()
+{
+    if (syncLog(logFile()))
+        return true;
+    KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] the running rooms' changes cannot be put on the disk: %s", std::strerror(errno));
+    return false;
+}
+
+void RiloRoomStore::waitForSyncs()
+{
+    if (m_syncs)
+        m_syncs->waitForDone();
 }
 
 bool RiloRoomStore::forgetRows(const QString &roomId)

@@ -12,6 +12,8 @@
 // The changes of several rooms may go in one transaction (a batch, see beginBatch): each room's
 // writes in it stand or fall on their own, and none of them is in the store before the batch
 // is committed.
+// A batch's commit may leave the disk to a thread of the store's own (commitBatch, syncCommitted),
+// so that the event loop goes on while the disk takes it.
 // The store connection is the calling thread's (KivoLocalBackend); the store must be open.
 // The tables are this class's own (createTables): a client's store has none of them.
 // Servers that share the store keep there too which of them serves each running meeting
@@ -25,6 +27,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class QObject;
+class QThreadPool;
 
 class RiloRoomStore
 {
@@ -61,9 +67,20 @@ public:
     // begin one: the calls then write each in a transaction of its own.
     bool beginBatch();
     // Commits the batch: true when everything the calls in it wrote (those that answered true)
-    // is in the store; false (logged, all of it rolled back) otherwise.
-    bool commitBatch();
+    // is in the store; false (logged, all of it rolled back) otherwise. With syncLater, a store
+    // in a SQLite file (*syncLater true) does not wait for the disk at the commit: the changes
+    // are in the store for every reader at once, and syncCommitted() puts them on the disk
+    // before anything is told of them; without, it waits (false too when the disk refused).
+    bool commitBatch(bool *syncLater = nullptr);
     bool inBatch() const { return m_batch; }
+    // Puts what was committed so far on the disk, on a thread of the store's own, then calls
+    // done with whether it did, on this thread, unless the context is gone by then.
+    void syncCommitted(QObject *context, std::function<void(bool synced)> done);
+    // Waits until the syncs under way are done (their calls back are still to come).
+    void waitForSyncs();
+    // Puts what was committed so far on the disk now (false, logged, when the disk refused).
+    bool syncNow();
+    ~RiloRoomStore();
 
 private:
     // One room's writes: a transaction of their own, or a savepoint of the batch.
@@ -80,5 +97,10 @@ private:
     bool writeEvent(const RiloRoom &room, const QJsonObject &event);
 
     bool m_batch = false;
+    // The batch's commit waits for no disk (SQLite's file).
+    bool m_syncApart = false;
+    std::unique_ptr<QThreadPool> m_syncs;
+    // Takes the syncs' calls back on the thread that asked (gone with the store).
+    std::unique_ptr<QObject> m_syncsDone;
     std::function<bool(const QString &roomId)> m_fence;
 };

@@ -413,6 +413,7 @@ void RiloServer::send(RiloServerConnection *c, const QByteArray &frame)
         held.connection = c;
         held.frame = frame;
         held.tag = m_outputTag;
+        held.serial = ++m_heldSerial;
         m_held.append(held);
         return;
     }
@@ -430,6 +431,7 @@ void RiloServer::close(RiloServerConnection *c, QWebSocketProtocol::CloseCode co
     held.close = true;
     held.code = code;
     held.reason = reason;
+    held.serial = ++m_heldSerial;
     m_held.append(held);
 }
 
@@ -438,6 +440,21 @@ void RiloServer::releaseOutput()
     m_holding = false;
     const QList<Held> held = std::move(m_held);
     m_held.clear();
+    sendHeld(held);
+}
+
+void RiloServer::releaseOutputThrough(quint64 seal)
+{
+    int through = 0;
+    while (through < m_held.size() && m_held.at(through).serial <= seal)
+        ++through;
+    const QList<Held> held = m_held.mid(0, through);
+    m_held.erase(m_held.begin(), m_held.begin() + through);
+    sendHeld(held);
+}
+
+void RiloServer::sendHeld(const QList<Held> &held)
+{
     for (const Held &h : held) {
         // Connections that closed meanwhile are left out (dropConnection takes theirs out, and
         // one closing on the way here is no longer live).

@@ -95,6 +95,10 @@ public:
     void holdOutput() { m_holding = true; }
     void releaseOutput();
     bool outputHeld() const { return m_holding; }
+    // A mark of what is held now: releaseOutputThrough() sends, in order, what was held up to
+    // that mark, and what was held after it stays held.
+    quint64 sealOutput() const { return m_heldSerial; }
+    void releaseOutputThrough(quint64 seal);
     // What is held from here on carries the tag (0: none), so that it can be taken back before
     // it is sent: retractOutput() drops the held frames of the tags (closes stay).
     void setOutputTag(quint64 tag) { m_outputTag = tag; }
@@ -214,8 +218,12 @@ private:
         QWebSocketProtocol::CloseCode code = QWebSocketProtocol::CloseCodeNormal;
         QString reason;
         quint64 tag = 0;
+        quint64 serial = 0; // in the order held
     };
+    // Sends what was held (closes included) to the connections still open.
+    void sendHeld(const QList<Held> &held);
     bool m_holding = false;
     quint64 m_outputTag = 0;
+    quint64 m_heldSerial = 0;
     QList<Held> m_held;
 };

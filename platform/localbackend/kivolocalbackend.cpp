@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -640,6 +642,40 @@ QString &execError()
     return why;
 }
 
+// The statements exec() ran on this thread's SQLite connection, kept prepared: parsing one
+// anew costs SQLite more than running most of them. Only SQLite's: a PostgreSQL connection
+// that was opened again has lost what was prepared on it.
+struct PreparedStatements
+{
+    QString connection;
+    QHash<QString, QSqlQuery> queries;
+};
+
+// Past this many (statements whose text is made each time) they are all let go.
+constexpr int kMostPrepared = 256;
+
+// The connection's prepared statement of the text (prepared now when it is new); null with
+// execError() set when it cannot be prepared.
+QSqlQuery *preparedQuery(QSqlDatabase &db, const QString &sql)
+{
+    static thread_local PreparedStatements prepared;
+    if (prepared.connection != db.connectionName()) {
+        prepared.queries.clear();
+        prepared.connection = db.connectionName();
+    }
+    auto it = prepared.queries.find(sql);
+    if (it != prepared.queries.end())
+        return &it.value();
+    QSqlQuery q(db);
+    if (!q.prepare(sql)) {
+        execError() = q.lastError().text();
+        return nullptr;
+    }
+    if (prepared.queries.size() >= kMostPrepared)
+        prepared.queries.clear();
+    return &prepared.queries.insert(sql, q).value();
+}
+
 } // namespace
 
 QString KivoLocalBackend::lastExecError()
@@ -655,39 +691,53 @@ bool KivoLocalBackend::exec(const QString &sql, const QVariantList &values, QLis
         execError() = QStringLiteral("the store is not open");
         return false;
     }
-    QSqlQuery q(db);
-    if (!q.prepare(sql)) {
-        execError() = q.lastError().text();
-        return false;
+    std::optional<QSqlQuery> own;
+    QSqlQuery *kept = nullptr;
+    if (db.driverName() == QLatin1String("QSQLITE")) {
+        kept = preparedQuery(db, sql);
+        if (!kept)
+            return false;
+    } else {
+        own.emplace(db);
+        if (!own->prepare(sql)) {
+            execError() = own->lastError().text();
+            return false;
+        }
     }
-    for (const QVariant &v : values) {
+    QSqlQuery &q = kept ? *kept : *own;
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &v = values.at(i);
         // A null QString is an empty text here; SQL NULL is bound as an invalid QVariant.
         // Truth values are stored as 0 and 1 (PostgreSQL puts no boolean into a number).
         if (v.type() == QVariant::String && v.toString().isNull())
-            q.addBindValue(QStringLiteral(""));
+            q.bindValue(i, QStringLiteral(""));
         else if (v.type() == QVariant::Bool)
-            q.addBindValue(v.toBool() ? 1 : 0);
+            q.bindValue(i, v.toBool() ? 1 : 0);
         else
-            q.addBindValue(v);
+            q.bindValue(i, v);
     }
-    if (!q.exec()) {
+    const bool done = q.exec();
+    if (!done) {
         execError() = q.lastError().text();
-        return false;
-    }
-    if (changed)
-        *changed = q.numRowsAffected();
-    if (rows) {
-        while (q.next()) {
-            const QSqlRecord record = q.record();
-            QVariantMap map;
-            for (int i = 0; i < record.count(); ++i)
-                map.insert(record.fieldName(i), record.value(i));
-            rows->append(map);
+    } else {
+        if (changed)
+            *changed = q.numRowsAffected();
+        if (rows) {
+            while (q.next()) {
+                const QSqlRecord record = q.record();
+                QVariantMap map;
+                for (int i = 0; i < record.count(); ++i)
+                    map.insert(record.fieldName(i), record.value(i));
+                rows->append(map);
+            }
         }
+        if (lastInsertId)
+            *lastInsertId = q.lastInsertId();
     }
-    if (lastInsertId)
-        *lastInsertId = q.lastInsertId();
-    return true;
+    // A kept statement is reset at once: one left running would hold its read of the store.
+    if (kept)
+        q.finish();
+    return done;
 }
 
 int KivoLocalBackend::changeCount(const QString &sql, const QVariantList &values)

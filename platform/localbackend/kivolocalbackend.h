@@ -64,6 +64,8 @@ public:
 
     // Runs one statement with bound values; rows as maps (column name -> value). lastInsertId
     // is SQLite's only: a new id that PostgreSQL must give back too comes with RETURNING id.
+    // On SQLite the statement stays prepared on this thread's connection for the next run of
+    // the same text (reset once it returned: it holds no read of the store).
     static bool exec(const QString &sql, const QVariantList &values = QVariantList(),
                      QList<QVariantMap> *rows = nullptr, QVariant *lastInsertId = nullptr, int *changed = nullptr);
     // Why the last exec() on this thread that failed did (the statement's own error).

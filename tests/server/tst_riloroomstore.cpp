@@ -175,6 +175,9 @@ private slots:
     void aPassTheStoreDidNotCommitIsToldOnlyOnceStored_data();
     void aPassTheStoreDidNotCommitIsToldOnlyOnceStored();
     void aConnectionClosedInAPassTakenBackIsForgotten();
+    void aBatchLeftToSyncIsReadAtOnceAndSyncedApart_data();
+    void aBatchLeftToSyncIsReadAtOnceAndSyncedApart();
+    void outputSealedGoesAheadOfWhatCameAfter();
     void aStoreThatCannotBeReadKeepsItsRooms();
 
 private:
@@ -714,6 +717,87 @@ void TestRiloRoomStore::aPassTheStoreDidNotCommitIsToldOnlyOnceStored()
     const qint64 gone = other.send(QStringLiteral("room_leave"));
     QTRY_COMPARE(other.code(gone), 0);
     QTRY_VERIFY(!keptInStore(otherRoom));
+}
+
+void TestRiloRoomStore::aBatchLeftToSyncIsReadAtOnceAndSyncedApart_data()
+{
+    QTest::addColumn<bool>("syncLater");
+    QTest::newRow("synced apart") << true;
+    QTest::newRow("synced at the commit") << false;
+}
+
+void TestRiloRoomStore::aBatchLeftToSyncIsReadAtOnceAndSyncedApart()
+{
+    QFETCH(bool, syncLater);
+    const auto safety = [] {
+        return KivoLocalBackend::row(QStringLiteral("PRAGMA synchronous")).value(QStringLiteral("synchronous")).toInt();
+    };
+    const int full = 2;
+    QCOMPARE(safety(), full);
+    RiloRoom room(syncLater ? QStringLiteral("apart") : QStringLiteral("atonce"), kHost, false);
+    QVERIFY(m_store.beginBatch());
+    const RiloRoom::Outcome entered = room.join(kHost, QStringLiteral("Host"));
+    QVERIFY(m_store.record(room, entered.events));
+    bool later = false;
+    QVERIFY(m_store.commitBatch(syncLater ? &later : nullptr));
+    QCOMPARE(later, syncLater);
+    // Committed: every reader has it; and the store's other writes wait for the disk again.
+    QCOMPARE(safety(), full);
+    bool found = false;
+    RiloRoom::Saved kept;
+    QVERIFY(m_store.loadRoom(room.id(), &kept, &found));
+    QVERIFY(found);
+    QCOMPARE(kept.members.size(), 1);
+    if (syncLater) {
+        QObject context;
+        int calls = 0;
+        bool synced = false;
+        m_store.syncCommitted(&context, [&](bool ok) {
+            ++calls;
+            synced = ok;
+        });
+        QTRY_COMPARE(calls, 1);
+        QVERIFY(synced);
+        // A context gone before the sync came back is not called.
+        auto gone = std::make_unique<QObject>();
+        m_store.syncCommitted(gone.get(), [&](bool) { ++calls; });
+        gone.reset();
+        m_store.waitForSyncs();
+        QCoreApplication::processEvents();
+        QCOMPARE(calls, 1);
+    }
+    QVERIFY(m_store.forget(room.id()));
+}
+
+void TestRiloRoomStore::outputSealedGoesAheadOfWhatCameAfter()
+{
+    QVERIFY(startServer());
+    Seated member(m_server.get(), kHost);
+    QTRY_VERIFY(!m_server->outputHeld());
+    const auto pushes = [&] {
+        QStringList kinds;
+        const QList<QJsonObject> all = member.events();
+        for (const QJsonObject &o : all)
+            kinds << o.value(QStringLiteral("n")).toString();
+        return kinds;
+    };
+    const auto push = [&](const char *n) {
+        m_server->sendPush(member.connection(), QStringLiteral("room"), {{"n", QString::fromLatin1(n)}});
+    };
+    m_server->holdOutput();
+    push("first");
+    push("second");
+    const quint64 seal = m_server->sealOutput();
+    push("third");
+    QVERIFY(pushes().isEmpty());
+    m_server->releaseOutputThrough(seal);
+    QCOMPARE(pushes(), (QStringList{"first", "second"}));
+    // What came after the mark is still held, and goes when everything held goes.
+    QVERIFY(m_server->outputHeld());
+    push("fourth");
+    QCOMPARE(pushes().size(), 2);
+    m_server->releaseOutput();
+    QCOMPARE(pushes(), (QStringList{"first", "second", "third", "fourth"}));
 }
 
 void TestRiloRoomStore::aConnectionClosedInAPassTakenBackIsForgotten()

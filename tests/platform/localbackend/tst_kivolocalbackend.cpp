@@ -14,6 +14,7 @@ private slots:
     void cleanup();
     void migratesEmptyFileAndSeeds();
     void reopeningKeepsData();
+    void statementsRunAgainReadAfresh();
     void newerSchemaIsLeftAlone();
     void clearSessionTokenDropped();
     void companyMembersAreBound();
@@ -61,6 +62,54 @@ void TestKivoLocalBackend::reopeningKeepsData()
     KivoLocalBackend::value(QStringLiteral("kv"), QStringLiteral("a'b"), &found);
     QVERIFY(!found);
     QCOMPARE(KivoLocalBackend::rows(QStringLiteral("SELECT id FROM companies")).size(), 1);
+}
+
+void TestKivoLocalBackend::statementsRunAgainReadAfresh()
+{
+    // A statement run again (kept prepared) binds its new values, reads what is there now, and
+    // holds no read of the store once it returned: another connection may take the whole
+    // write-ahead log into the file meanwhile.
+    QTemporaryDir dir;
+    QTemporaryDir other;
+    QVERIFY(KivoLocalBackend::open(dir.path()));
+    const QString read = QStringLiteral("SELECT value FROM kv WHERE key = ?");
+    const QString write = QStringLiteral("INSERT INTO kv (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    QVERIFY(KivoLocalBackend::exec(write, {QStringLiteral("a"), QStringLiteral("1")}));
+    QVERIFY(KivoLocalBackend::exec(write, {QStringLiteral("b"), QStringLiteral("2")}));
+    QCOMPARE(KivoLocalBackend::row(read, {QStringLiteral("a")}).value(QStringLiteral("value")).toString(), QStringLiteral("1"));
+    QCOMPARE(KivoLocalBackend::row(read, {QStringLiteral("b")}).value(QStringLiteral("value")).toString(), QStringLiteral("2"));
+    QVERIFY(KivoLocalBackend::row(read, {QStringLiteral("c")}).isEmpty());
+    QCOMPARE(KivoLocalBackend::rows(QStringLiteral("SELECT key FROM kv WHERE key IN (?, ?) ORDER BY key"),
+                                    {QStringLiteral("a"), QStringLiteral("b")})
+                 .size(),
+             2);
+    QCOMPARE(KivoLocalBackend::rows(QStringLiteral("SELECT key FROM kv WHERE key IN (?, ?) ORDER BY key"),
+                                    {QStringLiteral("a"), QStringLiteral("b")})
+                 .size(),
+             2);
+    // Its rows not asked for: not read to the end.
+    QVERIFY(KivoLocalBackend::exec(read, {QStringLiteral("a")}));
+    {
+        QSqlDatabase checkpointer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("checkpointer"));
+        checkpointer.setDatabaseName(KivoLocalBackend::fileNameIn(dir.path()));
+        QVERIFY(checkpointer.open());
+        QSqlQuery q(checkpointer);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 0); // not blocked by a reader
+        QVERIFY(q.exec(QStringLiteral("UPDATE kv SET value = '3' WHERE key = 'a'")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("checkpointer"));
+    QCOMPARE(KivoLocalBackend::row(read, {QStringLiteral("a")}).value(QStringLiteral("value")).toString(), QStringLiteral("3"));
+    // A statement that cannot be prepared says why, and one that fails runs again afterwards.
+    QVERIFY(!KivoLocalBackend::exec(QStringLiteral("SELECT nothing FROM nowhere")));
+    QVERIFY(!KivoLocalBackend::lastExecError().isEmpty());
+    QVERIFY(!KivoLocalBackend::exec(QStringLiteral("INSERT INTO kv (key, value) VALUES (?, ?)"), {QStringLiteral("a"), QStringLiteral("4")}));
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("INSERT INTO kv (key, value) VALUES (?, ?)"), {QStringLiteral("d"), QStringLiteral("4")}));
+    // The same text on the store opened elsewhere reads that store.
+    QVERIFY(KivoLocalBackend::open(other.path()));
+    QVERIFY(KivoLocalBackend::row(read, {QStringLiteral("a")}).isEmpty());
+    QVERIFY(KivoLocalBackend::exec(write, {QStringLiteral("a"), QStringLiteral("5")}));
+    QCOMPARE(KivoLocalBackend::row(read, {QStringLiteral("a")}).value(QStringLiteral("value")).toString(), QStringLiteral("5"));
 }
 
 void TestKivoLocalBackend::newerSchemaIsLeftAlone()

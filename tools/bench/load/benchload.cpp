@@ -11,7 +11,8 @@
 //    intent), median and 99th percentile, and the events received per second;
 //  - the server: its CPU use (percent of one core, and microseconds per event delivered) over
 //    the sending time, and its resident memory per member (growth since start, divided by N); this program's own CPU beside it,
-//    to show which side is the limit;
+//    to show which side is the limit; and how long the (busiest) server's event loop was ready
+//    but waited for a CPU, which on a loaded machine delays every event whatever the server does;
 //  - ratios against the smallest N of the same run.
 // The members are spread over a few threads of this program (--threads), each with its own
 // event loop; all times are from the one monotonic clock.
@@ -157,6 +158,18 @@ ProcessUse useOf(qint64 pid)
             use.residentBytes = f.at(1).toLongLong() * sysconf(_SC_PAGESIZE);
     }
     return use;
+}
+
+// How long the process's main thread (a server's event loop) was ready to run but waited for a
+// CPU, in seconds, from /proc (0 when the kernel does not tell): on a busy machine a server's
+// events wait there whatever the server does.
+double runQueueWaitOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/schedstat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> f = stat.readAll().simplified().split(' ');
+    return f.size() > 1 ? f.at(1).toLongLong() / 1e9 : 0;
 }
 
 // The store the server runs on: the seeded store and `count` accounts with the bench's password.
@@ -643,6 +656,8 @@ struct Figures
     QList<double> serverCpus; // each server's, percent of one core
     double fanOutMedian = 0, fanOut99 = 0, eventsPerSecond = 0;
     double serverCpu = 0, clientCpu = 0, memoryPerMemberKiB = 0, memoryMiB = 0;
+    // The busiest server's event loop: percent of the sending time it waited for a CPU.
+    double serverWait = 0;
     qint64 refused = 0;
     qint64 retried = 0;
     QList<double> awayMs; // each owner's SIGKILL: until its meetings' members were back and heard a line
@@ -821,6 +836,9 @@ bool runOnce(const QString &program, const QString &store, const KivoStoreServer
 
     // Sending, each member at its own phase within the first period.
     const QList<ProcessUse> serverBefore = useOfServers();
+    std::vector<double> waitBefore;
+    for (const auto &server : servers)
+        waitBefore.push_back(runQueueWaitOf(server->pid()));
     const ProcessUse clientBefore = useOf(getpid());
     const qint64 receivedBefore = shared.received;
     const qint64 sendStart = nowNs();
@@ -832,6 +850,8 @@ bool runOnce(const QString &program, const QString &store, const KivoStoreServer
         g->each([](Member *m) { m->stopSending(); });
     const double sendSeconds = (nowNs() - sendStart) / 1e9;
     const QList<ProcessUse> serverAfter = useOfServers();
+    for (size_t k = 0; k < servers.size(); ++k)
+        out->serverWait = std::max(out->serverWait, 100.0 * (runQueueWaitOf(servers[k]->pid()) - waitBefore[k]) / sendSeconds);
     const ProcessUse clientAfter = useOf(getpid());
     // What is under way arrives.
     for (qint64 seen = -1; seen != shared.received;) {
@@ -982,6 +1002,8 @@ int main(int argc, char *argv[])
                         count, f.signInMedian, f.signInSlowest, static_cast<long long>(f.retried), f.joinMedian, f.joinSlowest, f.allInMs, f.fanOutMedian,
                         f.fanOut99, f.eventsPerSecond, f.serverCpu, perEvent, f.clientCpu, f.memoryMiB,
                         f.memoryPerMemberKiB, static_cast<long long>(f.refused), qPrintable(run.label));
+            std::printf("%7s   fan-out ms p99 %.2f, the server's event loop waited for a CPU %.1f%% of the sending time\n", "",
+                        f.fanOut99, f.serverWait);
             if (run.servers > 1 || serverCount > 1) {
                 QStringList each;
                 for (const double cpu : qAsConst(f.serverCpus))
