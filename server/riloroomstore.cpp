@@ -164,6 +164,8 @@ QByteArray logFile()
 
 } // namespace
 
+RiloRoomStore::RiloRoomStore() = default;
+
 RiloRoomStore::~RiloRoomStore()
 {
     waitForSyncs();
@@ -409,11 +411,7 @@ QList<RiloRoom::Saved> RiloRoomStore::load(bool *ok)
     // All of it in one transaction: every room as one change left it, and a read that fails
     // anywhere fails the whole (a room read in part is never taken for the room).
     QSqlDatabase db = KivoLocalBackend::database();
-    bool read = db.isOpen() && db.transaction();
-    if (read) {
-        read = readRooms(&rooms);
-        db.commit();
-    }
+    const bool read = readWhole(&rooms, QString());
     if (!read) {
         KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] the running rooms cannot be read from the store: %s",
                        qUtf8Printable(db.lastError().text()));
@@ -428,11 +426,7 @@ bool RiloRoomStore::loadRoom(const QString &roomId, RiloRoom::Saved *room, bool 
 {
     QList<RiloRoom::Saved> rooms;
     QSqlDatabase db = KivoLocalBackend::database();
-    bool read = db.isOpen() && db.transaction();
-    if (read) {
-        read = readRooms(&rooms, roomId);
-        db.commit();
-    }
+    const bool read = readWhole(&rooms, roomId);
     if (!read) {
         KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] room %s cannot be read from the store: %s", qUtf8Printable(roomId),
                        qUtf8Printable(db.lastError().text()));
@@ -482,6 +476,31 @@ bool RiloRoomStore::forgetOwner(const QString &roomId, const QString &server)
     });
     m_fence = fence;
     return written;
+}
+
+bool RiloRoomStore::readWhole(QList<RiloRoom::Saved> *rooms, const QString &only)
+{
+    QSqlDatabase db = KivoLocalBackend::database();
+    if (!db.isOpen())
+        return false;
+    if (!m_batch) {
+        if (!db.transaction())
+            return false;
+        const bool read = readRooms(rooms, only);
+        db.commit();
+        return read;
+    }
+    // Within a batch the read goes in its transaction (a commit here would end the batch), on a
+    // savepoint: a failed read leaves the batch as it was (PostgreSQL ends a transaction at an
+    // error).
+    if (!control(db, "SAVEPOINT room_read"))
+        return false;
+    const bool read = readRooms(rooms, only);
+    if (read && control(db, "RELEASE SAVEPOINT room_read"))
+        return true;
+    control(db, "ROLLBACK TO SAVEPOINT room_read");
+    control(db, "RELEASE SAVEPOINT room_read");
+    return false;
 }
 
 bool RiloRoomStore::readRooms(QList<RiloRoom::Saved> *rooms, const QString &only)

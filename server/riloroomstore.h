@@ -35,6 +35,8 @@ class QThreadPool;
 class RiloRoomStore
 {
 public:
+    // Out of line: the members below are complete only there.
+    RiloRoomStore();
     // Makes the store's tables of running rooms where they are missing (the server does it once
     // its store is open, before anything else of this class is used); false with *error
     // (logged) when they cannot be made.
@@ -88,6 +90,8 @@ private:
     bool write(const QString &roomId, const char *what, Write writes);
     // Every room, or only the one named.
     bool readRooms(QList<RiloRoom::Saved> *rooms, const QString &only = QString());
+    // readRooms in one transaction of its own, or within the batch when one is open.
+    bool readWhole(QList<RiloRoom::Saved> *rooms, const QString &only);
     bool forgetRows(const QString &roomId);
     bool writeRoom(const RiloRoom &room);
     bool writeMember(const RiloRoom &room, quint32 member, qint64 entry);

@@ -169,6 +169,7 @@ private slots:
     void aChangeTheStoreRefusedIsWrittenLater();
     void aBatchKeepsTheRoomsTheStoreTakes_data();
     void aBatchKeepsTheRoomsTheStoreTakes();
+    void aRoomReadWithinABatchLeavesTheBatchOpen();
     void anEndedRoomLeavesTheStoreOnceItCan();
     void aPassIsStoredInOneTransactionBeforeAnyOfItIsTold_data();
     void aPassIsStoredInOneTransactionBeforeAnyOfItIsTold();
@@ -472,6 +473,39 @@ void TestRiloRoomStore::aBatchKeepsTheRoomsTheStoreTakes()
         QCOMPARE(kept.value(id).chat.size(), refused ? 0 : 1);
         QCOMPARE(log.contains(QStringLiteral("room %1: the store cannot be written (record): line refused").arg(id)), refused);
         QVERIFY(m_store.forget(id));
+    }
+}
+
+void TestRiloRoomStore::aRoomReadWithinABatchLeavesTheBatchOpen()
+{
+    // A room taken up from the store in the middle of a pass (a server taking over a meeting):
+    // its read neither ends the pass's transaction nor fails for it.
+    RiloRoom kept(QStringLiteral("readkept"), kHost, false);
+    const RiloRoom::Outcome keptEntered = kept.join(kHost, QStringLiteral("Host"));
+    QVERIFY(m_store.record(kept, keptEntered.events));
+
+    RiloRoom before(QStringLiteral("readbefore"), kHost, false);
+    RiloRoom after(QStringLiteral("readafter"), kHost, false);
+    QVERIFY(m_store.beginBatch());
+    QVERIFY(m_store.record(before, before.join(kHost, QStringLiteral("Host")).events));
+    RiloRoom::Saved read;
+    bool found = false;
+    QVERIFY(m_store.loadRoom(QStringLiteral("readkept"), &read, &found));
+    QVERIFY(found);
+    QCOMPARE(read.members.size(), 1);
+    bool none = true;
+    QVERIFY(m_store.loadRoom(QStringLiteral("readnowhere"), &read, &none));
+    QVERIFY(!none);
+    QVERIFY(m_store.inBatch());
+    QVERIFY(m_store.record(after, after.join(kHost, QStringLiteral("Host")).events));
+    QVERIFY(m_store.commitBatch());
+
+    QSet<QString> stored;
+    for (const RiloRoom::Saved &s : m_store.load())
+        stored.insert(s.id);
+    for (const char *id : {"readkept", "readbefore", "readafter"}) {
+        QVERIFY2(stored.contains(QLatin1String(id)), id);
+        QVERIFY(m_store.forget(QLatin1String(id)));
     }
 }
 
