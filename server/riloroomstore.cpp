@@ -171,15 +171,31 @@ RiloRoomStore::~RiloRoomStore()
     waitForSyncs();
 }
 
+void RiloRoomStore::restoreSyncLevel(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA synchronous=%1").arg(m_syncLevel));
+}
+
 bool RiloRoomStore::beginBatch()
 {
     QSqlDatabase db = KivoLocalBackend::database();
     // SQLite's commit then writes the log without waiting for the disk (set outside a
     // transaction only); commitBatch() sees to the disk.
-    m_syncApart = db.isOpen() && db.driverName() == QLatin1String("QSQLITE") && control(db, "PRAGMA synchronous=NORMAL");
+    // A store whose commits do not wait for the disk anyway (synchronous OFF or NORMAL) is left
+    // as it is.
+    m_syncApart = false;
+    if (db.isOpen() && db.driverName() == QLatin1String("QSQLITE")) {
+        QSqlQuery level(db);
+        if (level.exec(QStringLiteral("PRAGMA synchronous")) && level.next() && level.value(0).toInt() >= 2) {
+            m_syncLevel = level.value(0).toInt();
+            level.finish();
+            m_syncApart = control(db, "PRAGMA synchronous=NORMAL");
+        }
+    }
     m_batch = db.isOpen() && db.transaction();
     if (!m_batch && m_syncApart) {
-        control(db, "PRAGMA synchronous=FULL");
+        restoreSyncLevel(db);
         m_syncApart = false;
     }
     if (!m_batch)
@@ -201,7 +217,7 @@ bool RiloRoomStore::commitBatch(bool *syncLater)
     if (!committed)
         db.rollback();
     if (m_syncApart) {
-        control(db, "PRAGMA synchronous=FULL");
+        restoreSyncLevel(db);
         m_syncApart = false;
         if (committed && syncLater) {
             *syncLater = true;

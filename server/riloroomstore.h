@@ -30,6 +30,7 @@
 #include <memory>
 
 class QObject;
+class QSqlDatabase;
 class QThreadPool;
 
 class RiloRoomStore
@@ -103,6 +104,9 @@ private:
     bool m_batch = false;
     // The batch's commit waits for no disk (SQLite's file).
     bool m_syncApart = false;
+    // The store's own setting, given back after the batch (FULL or EXTRA).
+    int m_syncLevel = 2;
+    void restoreSyncLevel(QSqlDatabase &db);
     std::unique_ptr<QThreadPool> m_syncs;
     // Takes the syncs' calls back on the thread that asked (gone with the store).
     std::unique_ptr<QObject> m_syncsDone;
