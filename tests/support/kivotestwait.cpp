@@ -8,3 +8,8 @@ int kivoTestWaitMs(int plainMs)
 {
     return plainMs * RILO_TEST_TIME_SCALE;
 }
+
+double kivoTestTimeScale(double plainScale)
+{
+    return plainScale * RILO_TEST_TIME_SCALE;
+}
