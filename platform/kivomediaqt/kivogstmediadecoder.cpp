@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -99,6 +100,8 @@ struct KivoGstMediaPipeline
     void tellPosition(qint64 ms);
 
     KivoGstMediaDecoder *decoder;
+    // Receives the bus's messages on the decoder's thread; made and deleted with the pipeline.
+    QObject messages;
     GstElement *playbin = nullptr;
     QTimer *positionTimer = nullptr;
     quint64 serial = 0;
@@ -167,12 +170,13 @@ void KivoGstMediaPipeline::load(const QString &path, quint64 sourceSerial, int v
         case GST_MESSAGE_ASYNC_DONE:
         case GST_MESSAGE_DURATION_CHANGED: {
             auto *p = static_cast<KivoGstMediaPipeline *>(self);
-            gst_message_ref(message);
+            // Posted to the pipeline's own receiver: a message still on its way when the
+            // pipeline goes (its teardown posts some too) goes with it, and so does its hold.
+            const std::shared_ptr<GstMessage> held(gst_message_ref(message), gst_message_unref);
             const quint64 of = p->serial;
-            QMetaObject::invokeMethod(p->decoder->m_context, [p, of, message] {
+            QMetaObject::invokeMethod(&p->messages, [p, of, held] {
                 if (of == p->serial && p->playbin)
-                    p->onMessage(message);
-                gst_message_unref(message);
+                    p->onMessage(held.get());
             }, Qt::QueuedConnection);
             break;
         }

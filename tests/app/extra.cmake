@@ -35,7 +35,7 @@ set_tests_properties(tst_kivodovanentrylanguagezh PROPERTIES ENVIRONMENT "LC_ALL
 
 # The sharing road converts slides with LibreOffice, whose first start in a fresh profile takes
 # minutes on a crowded machine.
-set_tests_properties(tst_kivosharingroad PROPERTIES TIMEOUT 1200)
+rilo_test_timeout(1200 tst_kivosharingroad)
 
 # The clipped-text check reads the list of texts known not to fit yet.
 target_compile_definitions(tst_kivotextfit PRIVATE

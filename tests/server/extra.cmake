@@ -113,4 +113,5 @@ set_tests_properties(tst_riloservercluster PROPERTIES LABELS net)
 target_link_libraries(tst_riloroomfaces PRIVATE riloserver)
 # 96 cases, each through a fresh engine and five fresh connections: about three minutes on a busy
 # machine, so more than the default five minutes are given where cores are few.
-set_tests_properties(tst_riloroomfaces PROPERTIES LABELS net TIMEOUT 900)
+set_tests_properties(tst_riloroomfaces PROPERTIES LABELS net)
+rilo_test_timeout(900 tst_riloroomfaces)

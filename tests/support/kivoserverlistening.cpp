@@ -1,5 +1,7 @@
 #include "tests/support/kivoserverlistening.h"
 
+#include "tests/support/kivotestwait.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -7,7 +9,7 @@ QUrl kivoServerListeningUrl(QProcess &server, int ms, QByteArray *said)
 {
     QByteArray out;
     (void)QTest::qWaitFor([&] { return (out += server.readAllStandardOutput()).contains('\n') || server.state() == QProcess::NotRunning; },
-                    ms);
+                    kivoTestWaitMs(ms));
     if (said)
         *said = out;
     static const QByteArray prefix("rilo-server listening on ");

@@ -7,6 +7,7 @@
 
 class QProcess;
 
-// Waits at most `ms` for the program's first line (or its end) and answers the URL it names;
-// an empty URL when it said something else or nothing. `said` gets what it printed.
+// Waits at most `ms` (stretched in a sanitized build, see kivoTestWaitMs) for the program's
+// first line (or its end) and answers the URL it names; an empty URL when it said something
+// else or nothing. `said` gets what it printed.
 QUrl kivoServerListeningUrl(QProcess &server, int ms, QByteArray *said = nullptr);

@@ -1,6 +1,7 @@
 #include "tests/support/kivotestdriverclient.h"
 
 #include "platform/kivoappdc/kivoappdcwire.h"
+#include "tests/support/kivotestwait.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,7 +95,7 @@ QString KivoTestDriverClient::answer()
             }
         }
     };
-    if (!QTest::qWaitFor(scan, kAnswerMs) || found.isEmpty()) {
+    if (!QTest::qWaitFor(scan, kivoTestWaitMs(kAnswerMs)) || found.isEmpty()) {
         const bool ended = m_process.state() == QProcess::NotRunning;
         if (ended)
             tellEnd();
@@ -195,7 +196,7 @@ bool KivoTestDriverClient::givePassword(const QUrl &server, const QString &outbo
                 }
                 return false;
             },
-            kAnswerMs);
+            kivoTestWaitMs(kAnswerMs));
         return found;
     };
     socket.sendTextMessage(QString::fromUtf8(

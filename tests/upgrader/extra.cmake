@@ -27,7 +27,7 @@ foreach(src IN LISTS upgrader_tests)
     add_dependencies(${name} RiloVideoConferenceUpgrade)
   endif()
   add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/run-test.sh $<TARGET_FILE:${name}>)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${rilo_test_timeout})
 endforeach()
 
 # The upgrade road runs the client program too.

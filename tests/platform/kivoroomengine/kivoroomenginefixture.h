@@ -8,6 +8,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "tests/support/kivopumping.h"
+#include "tests/support/kivotestwait.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -35,7 +36,7 @@ class KivoRoomEngineFixture
 public:
     KivoRoomEngineFixture()
     {
-        kivoSetTimeScale(0.01);
+        kivoSetTimeScale(kivoTestTimeScale(0.01));
         KivoRoomEngine::registerMetaType();
         testing = KivoRoomEngineTesting::instance();
         engine = std::make_unique<KivoRoomEngine>();

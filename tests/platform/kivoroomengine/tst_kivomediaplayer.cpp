@@ -215,6 +215,27 @@ private slots:
         QCOMPARE(errors.first().at(1).toInt(), -3);
     }
 
+    // Players that go while their file is still being opened: the messages their pipelines
+    // posted meanwhile (and while they were taken down) go with them, untouched (the sanitized
+    // build reports any use of a pipeline after it was deleted).
+    void aPlayerGoneWhileItsFileOpensLeavesNothingBehind()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tone.wav"));
+        QVERIFY(kivoWriteTestWav(path, 200));
+        for (int i = 0; i < 8; ++i) {
+            KivoMediaPlayer player;
+            QVERIFY(player.initialize());
+            player.reset(path, false);
+            QVERIFY(player.findChild<KivoMediaDecoder *>());
+        }
+        // A last one opens the file to its end: the decoders before left the media library sound.
+        KivoMediaPlayer player;
+        QVERIFY(player.initialize());
+        player.reset(path, false);
+        QTRY_VERIFY_WITH_TIMEOUT(player.duration() > 0, 60000);
+    }
+
     void sideInformationCarriesModuleAndReserved()
     {
         KivoMediaPlayer player;
