@@ -22,6 +22,7 @@
 #include "tests/support/kivomodelprobeset.h"
 #include "tests/support/kivoteststart.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
