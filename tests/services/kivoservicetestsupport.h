@@ -6,10 +6,14 @@
 #include "tests/support/kivopumping.h"
 
 // Delivers the library's queued answers and the service events they post until nothing is left:
-// a reply chain of any length settles.
+// a reply chain of any length settles. Work the library runs on its pool (a password's check)
+// is waited for: its answer is queued only when it is done, however slow the build.
 inline void deliver()
 {
-    kivoPumpUntilIdle(&KivoAppDCTesting::pump);
+    kivoPumpUntilIdle([] {
+        const bool offloaded = KivoAppDCTesting::offloadedCount() > 0 && KivoAppDCTesting::waitIdle(60000);
+        return KivoAppDCTesting::pump() + (offloaded ? 1 : 0);
+    });
 }
 
 // Before a test: a fresh test face that answers only when the test pumps it.
