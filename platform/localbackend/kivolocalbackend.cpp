@@ -16,7 +16,6 @@
 #include <QMutexLocker>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
-#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -655,54 +654,11 @@ struct PreparedStatements
 // Past this many (statements whose text is made each time) they are all let go.
 constexpr int kMostPrepared = 256;
 
-// Every live thread's statements, listed where the whole process can see them (a leak checker
-// does not look into a library's thread-local storage); never destroyed, as threads may end
-// after the process's statics are gone.
-QMutex &preparedLock()
-{
-    static auto *lock = new QMutex;
-    return *lock;
-}
-
-QSet<PreparedStatements *> &preparedOfThreads()
-{
-    static auto *all = new QSet<PreparedStatements *>;
-    return *all;
-}
-
-// This thread's statements, let go when the thread ends.
-struct PreparedOfThisThread
-{
-    PreparedStatements *statements = nullptr;
-
-    PreparedStatements &get()
-    {
-        if (!statements) {
-            statements = new PreparedStatements;
-            const QMutexLocker lock(&preparedLock());
-            preparedOfThreads().insert(statements);
-        }
-        return *statements;
-    }
-
-    ~PreparedOfThisThread()
-    {
-        if (!statements)
-            return;
-        {
-            const QMutexLocker lock(&preparedLock());
-            preparedOfThreads().remove(statements);
-        }
-        delete statements;
-    }
-};
-
 // The connection's prepared statement of the text (prepared now when it is new); null with
 // execError() set when it cannot be prepared.
 QSqlQuery *preparedQuery(QSqlDatabase &db, const QString &sql)
 {
-    static thread_local PreparedOfThisThread ofThisThread;
-    PreparedStatements &prepared = ofThisThread.get();
+    static thread_local PreparedStatements prepared;
     if (prepared.connection != db.connectionName()) {
         prepared.queries.clear();
         prepared.connection = db.connectionName();
