@@ -638,16 +638,34 @@ void KivoPayWindowPrivate::showHoverTip(bool visible)
                                 hoverTip);
         text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         text->setWordWrap(true);
+        // four notes in a small box: the skin's small size, as the button that opens it
+        withRole(text, "small");
         text->adjustSize();
         vbox(hoverTip, 10, 5, 10, 5)->addWidget(text);
     }
     QTimer::singleShot(100, window, [this, visible, height]() {
-        const QPoint cursor = window->mapFromGlobal(QCursor::pos());
-        hoverTip->move(cursor.x() - hoverTip->width() / 2, cursor.y() - height - 20);
+        if (visible)
+            placeHoverTip(height);
         hoverTip->setVisible(visible);
         if (visible)
             hoverTip->raise();
     });
+}
+
+void KivoPayWindowPrivate::placeHoverTip(int height)
+{
+    // Centred above the pointer on the instructions button (above the button's middle when the
+    // pointer has already left it), and moved inside the page where that would reach past its
+    // edges: the page lies in the middle of the window's shadow margins.
+    const QRect button(tipButton->mapTo(window, QPoint()), tipButton->size());
+    QPoint anchor = window->mapFromGlobal(QCursor::pos());
+    if (!button.contains(anchor))
+        anchor = button.center();
+    QRect place(anchor.x() - hoverTip->width() / 2, anchor.y() - height - 20, hoverTip->width(), height);
+    const QRect page = container->geometry();
+    place.moveLeft(qBound(page.left(), place.left(), page.right() + 1 - place.width()));
+    place.moveTop(qBound(page.top(), place.top(), page.bottom() + 1 - place.height()));
+    hoverTip->move(place.topLeft());
 }
 
 void KivoPayWindowPrivate::trackPageClick(const QString &operation)

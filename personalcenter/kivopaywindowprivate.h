@@ -34,6 +34,8 @@ public:
     // The confirm button works only while the controller allows it and a plan is selected.
     void updateConfirmButton();
     void showHoverTip(bool visible);
+    // Moves the hover tip of that height over the instructions button, inside the page.
+    void placeHoverTip(int height);
     void trackPageClick(const QString &operation);
     // Removes the banner when there is one (emitting advertisementClosed) and shrinks the page.
     void removeAdvertisement();

@@ -666,8 +666,9 @@ void KivoRoomWindow::attachCentralToolElements(KivoToolElementList *elements)
         d->centralToolbar->registerPainterFunc(tool, this,
                                                [this, tool, markMode, error](QPainter *painter, const QSize &,
                                                                              QIcon::Mode mode) {
-                                                   if (mode == markMode && centralToolButton(tool) && d->*error)
-                                                       d->paintDeviceError(painter);
+                                                   KivoToolButton *button = centralToolButton(tool);
+                                                   if (mode == markMode && button && d->*error)
+                                                       d->paintDeviceError(painter, button);
                                                });
     }
     for (KivoToolButton *button : {d->cameraToolButton.data(), d->microphoneToolButton.data()}) {
@@ -1351,12 +1352,24 @@ void KivoRoomWindowPrivate::paintRecordMark(QPainter *painter) const
     painter->restore();
 }
 
-void KivoRoomWindowPrivate::paintDeviceError(QPainter *painter) const
+void KivoRoomWindowPrivate::paintDeviceError(QPainter *painter, const KivoToolButton *button) const
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
-    const QRect area(28, 20, 12, 12);
+    // The mark keeps its place on the icon, (28, 20) where the icon starts at (12, 0) as in a
+    // tool with a three-character Chinese name: a longer name moves the icon and the mark with
+    // it, a shorter one brings the menu arrow nearer, and the mark then moves left onto the icon
+    // to leave the arrow free (with its 2-px outline).
+    const QRect toolIcon = button->iconRect();
+    QRect area(28, 20, 12, 12);
+    if (!toolIcon.isEmpty())
+        area.moveTopLeft(toolIcon.topLeft() + QPoint(16, 20));
+    if (button->isMenuArrowEnabled()) {
+        const QRect arrow = button->menuArrowRect();
+        if (area.adjusted(-1, -1, 1, 1).intersects(arrow))
+            area.moveRight(arrow.left() - 3);
+    }
     painter->setPen(QPen(QColor(36, 36, 36, 255), 2));
     painter->setBrush(QBrush(QColor(235, 46, 31, 255), Qt::SolidPattern));
     painter->drawEllipse(area);

@@ -44,7 +44,9 @@ public:
     QWidget *buildDeviceMore(QWidget *parent, bool microphone);
     void paintMemberMark(QPainter *painter, QIcon::Mode mode);
     void paintRecordMark(QPainter *painter) const;
-    void paintDeviceError(QPainter *painter) const;
+    // The red mark of a device error, over the lower right of the tool's icon and clear of its
+    // menu arrow.
+    void paintDeviceError(QPainter *painter, const KivoToolButton *button) const;
     // A click on a device tool's mask: reports the device's last error when the tool is in the
     // given check state (stopping at a privacy denial), then clicks the tool.
     void clickDeviceTool(KivoToolButton *button, const QString &device, bool checkWhenChecked);

@@ -547,6 +547,8 @@ QWidget *KivoConferenceWindow::buildAttendeeSearch(QWidget *parent)
     m_addAttendees->setElidedTextToolTip(true);
     connect(m_addAttendees, &KivoToolButton::clicked, this, &KivoConferenceWindow::openMemberSelectWindow);
     layout->addWidget(m_attendeeEditor);
+    // apart from the field as the room row's button is from its drop-down
+    layout->addSpacing(6);
     layout->addWidget(m_addAttendees);
     layout->addStretch();
     return row;

@@ -133,6 +133,18 @@ void KivoSettingsCameraPage::retranslate()
     if (!m_previewLabel)
         return;
     m_previewLabel->setText(kText_camera_preview);
+    // A label that wraps asks for half its room and stacks a short name word by word: it keeps
+    // the narrowest width that holds the name in two lines (up to its largest).
+    m_previewLabel->ensurePolished();
+    const QFontMetrics metrics(m_previewLabel->font());
+    const auto lines = [&metrics](int width) {
+        const QRect bounds = metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, kText_camera_preview);
+        return qRound(double(bounds.height()) / metrics.lineSpacing());
+    };
+    int twoLines = 1;
+    while (twoLines < kPreviewLabelMaxWidth && lines(twoLines) > 2)
+        ++twoLines;
+    m_previewLabel->setMinimumWidth(twoLines);
     m_cameraLabel->setText(kText_camera);
     if (m_sharpnessLabel)
         m_sharpnessLabel->setText(kText_clarity);

@@ -1465,7 +1465,7 @@
     </message>
     <message>
         <source>pay_description_p</source>
-        <translation>Purchase notes:%1The meeting time you buy is valid for 3 months.%2Bought meeting time cannot be refunded.%3Bonus time is used first.</translation>
+        <translation>Purchase notes:%1The meeting time you buy is valid for 3 months.%2It cannot be refunded.%3Bonus time is used first.</translation>
     </message>
     <message>
         <source>bind_phone_fail</source>

@@ -1465,7 +1465,7 @@
     </message>
     <message>
         <source>pay_description_p</source>
-        <translation>購入に関する注意事項：%1購入した会議時間の有効期間は 3 か月です。%2購入した会議時間は返金できません。%3ボーナス時間が先に使用されます。</translation>
+        <translation>購入に関する注意事項：%1購入した会議時間の有効期間は 3 か月です。%2返金はできません。%3ボーナス時間が先に使用されます。</translation>
     </message>
     <message>
         <source>bind_phone_fail</source>
@@ -5805,7 +5805,7 @@
     </message>
     <message>
         <source>camera_preview</source>
-        <translation>カメラのプレビュー</translation>
+        <translation>カメラ映像</translation>
     </message>
     <message>
         <source>clarity</source>

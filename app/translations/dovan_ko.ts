@@ -5805,7 +5805,7 @@
     </message>
     <message>
         <source>camera_preview</source>
-        <translation>카메라 미리 보기</translation>
+        <translation>카메라 미리보기</translation>
     </message>
     <message>
         <source>clarity</source>

@@ -67,6 +67,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -123,6 +124,9 @@ const QStringList kElidedOnPurpose{
     // the statistics page's processor name: elided to 100 px
     QStringLiteral("statistics_container/QLabel"),
 };
+
+// How long a widget that the pointer brings up late may take to show, or to go once it left.
+const int kLateWidgetWait = 1000;
 
 // The signed-in demo account.
 QSharedPointer<AccountService::KivoAccountModel> sampleAccount()
@@ -240,9 +244,14 @@ private:
     // The window again with the pointer over its buttons: what their enter handlers and the style
     // sheets' hover rules change.
     // Only what the pointer changes is named: a text that does not fit either way is named once.
+    // What the pointer brings up a moment later (a tip that a timer shows after the pointer came)
+    // is waited for: the widgets that the enter handlers created hidden, in the window or as
+    // windows of their own, until one of them shows; after the pointer left, until they hide.
     void checkHovered(QWidget *window, const QString &name, const QString &language,
                       const QVector<KivoTextFit::Problem> &plain)
     {
+        const QWidgetList existing = QApplication::allWidgets();
+        const QSet<QWidget *> before(existing.cbegin(), existing.cend());
         QList<QPointer<QAbstractButton>> hovered;
         for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
             if (!button->isVisible() || button->window() != window->window())
@@ -255,6 +264,15 @@ private:
         if (hovered.isEmpty())
             return;
         KivoTextFit::settle(window);
+        QList<QPointer<QWidget>> late;
+        for (QWidget *w : QApplication::allWidgets())
+            if (!before.contains(w) && !w->isVisible() && (w->isWindow() || w->window() == window->window()))
+                late << w;
+        const auto anyShown = [&late]() {
+            return std::any_of(late.cbegin(), late.cend(), [](const QPointer<QWidget> &w) { return w && w->isVisible(); });
+        };
+        if (!late.isEmpty())
+            QTest::qWaitFor(anyShown, kLateWidgetWait);
         const QString hoveredName = name + QStringLiteral(", hovered");
         QSet<QString> seen;
         for (const KivoTextFit::Problem &p : plain)
@@ -264,6 +282,14 @@ private:
             if (!seen.contains(p.key.mid(hoveredName.size())))
                 changed << p;
         report(changed);
+        // what came up as a window of its own
+        for (const QPointer<QWidget> &w : qAsConst(late)) {
+            if (w && w->isVisible() && w->isWindow()) {
+                KivoTextFit::settle(w);
+                report(KivoTextFit::problems(w, QStringLiteral("%1, %2").arg(hoveredName, w->objectName()), language,
+                                             kElidedOnPurpose));
+            }
+        }
         for (const QPointer<QAbstractButton> &button : qAsConst(hovered)) {
             if (!button)
                 continue;
@@ -271,6 +297,8 @@ private:
             QEvent leave(QEvent::Leave);
             QCoreApplication::sendEvent(button, &leave);
         }
+        if (anyShown())
+            QTest::qWaitFor([&anyShown]() { return !anyShown(); }, kLateWidgetWait);
     }
 
     // The open lists of the window's combo boxes, each at the size and place it opens in.
@@ -443,6 +471,52 @@ private:
             bar->showMenu(QString::fromLatin1(tool));
             check(menu, QStringLiteral("meeting menu %1").arg(QString::fromLatin1(tool)), language);
             bar->hideMenu(QString());
+        }
+
+        // A device error's red mark on the microphone and speaker tools leaves their menu arrows
+        // free: the arrow looks the same with the mark as without it.
+        for (const char *tool : {"microphone_device", "speaker_device"}) {
+            KivoToolButton *button = bar->toToolButton(QString::fromLatin1(tool));
+            QVERIFY(button);
+            if (!button->isVisible() || !button->isMenuArrowEnabled())
+                continue;
+            const bool speaker = qstrcmp(tool, "speaker_device") == 0;
+            const auto setError = [frame, speaker](bool error) {
+                if (speaker)
+                    frame->setSpeakerDeviceError(error);
+                else
+                    frame->setMicrophoneDeviceError(error);
+            };
+            // the mark shows on the tool as it is while the device works (not muted); only the
+            // picture is asked for, the device stays as it is (an error's tool tip brings the
+            // action's state back to the button)
+            const QSignalBlocker quiet(button);
+            const bool wasChecked = button->isChecked();
+            const QRect arrow = button->menuArrowRect();
+            const auto picture = [&](bool error, const QRect &part) {
+                setError(error);
+                button->setChecked(false);
+                return button->grab(part).toImage();
+            };
+            const QImage plainTool = picture(false, QRect(QPoint(), button->size()));
+            const QImage plainArrow = picture(false, arrow);
+            const QImage markedTool = picture(true, QRect(QPoint(), button->size()));
+            const QImage markedArrow = picture(true, arrow);
+            setError(false);
+            button->setChecked(wasChecked);
+            QVERIFY2(plainTool != markedTool, tool);
+            if (plainArrow != markedArrow) {
+                KivoTextFit::Problem p;
+                p.key = QStringLiteral("meeting window, device error|%1|%2|%3").arg(language, button->objectName(), button->text());
+                p.message = QStringLiteral("meeting window %1 [%2]: the device error mark covers the menu arrow at %3,%4 "
+                                           "(the tool is %5 wide, its text \"%6\")")
+                                .arg(button->objectName(), language)
+                                .arg(arrow.x())
+                                .arg(arrow.y())
+                                .arg(button->width())
+                                .arg(button->text());
+                report({p});
+            }
         }
 
         // While it records, the record tool reads "stop recording".

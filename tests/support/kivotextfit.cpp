@@ -473,10 +473,27 @@ QVector<KivoTextFit::Problem> KivoTextFit::problems(QWidget *window, const QStri
             if (need.size.width() > room.width() + 1 || need.size.height() > room.height() + 1)
                 need.place = QRect();
             checkPlace(w, text, need, room);
-            // The ink of a one-line text where the label draws it: a label lower than the font's
-            // line centres the line and cuts what reaches out above or below (descenders).
             const bool rich = label->textFormat() == Qt::RichText
                 || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+            // A wrapped label laid out narrower than it may be: a short name stacked word by
+            // word on three lines or more, where the label's largest width holds it in two.
+            if (!rich && label->wordWrap() && label->maximumWidth() < QWIDGETSIZE_MAX) {
+                const QFontMetrics fm(label->font());
+                const auto lines = [&fm, &text](int width) {
+                    const QRect bounds = fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, text);
+                    return qMax(1, qRound(double(bounds.height()) / fm.lineSpacing()));
+                };
+                const int widest = label->maximumWidth() - (label->width() - room.width());
+                const int shown = lines(room.width());
+                if (shown >= 3 && lines(widest) <= 2)
+                    report(w, text, QStringLiteral("wraps onto %1 lines in %2 px, its largest width (%3) holds it in %4")
+                                        .arg(shown)
+                                        .arg(room.width())
+                                        .arg(label->maximumWidth())
+                                        .arg(lines(widest)));
+            }
+            // The ink of a one-line text where the label draws it: a label lower than the font's
+            // line centres the line and cuts what reaches out above or below (descenders).
             if (!rich && !label->wordWrap() && !text.contains(QLatin1Char('\n')) && need.place.isValid()) {
                 const QFontMetrics fm(label->font());
                 int top = room.top();

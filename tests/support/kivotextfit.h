@@ -13,7 +13,9 @@
 // widgets named as shortened on purpose may show a part of their text with the whole in a tool
 // tip, and only when more than two characters of it remain. Fields (combo boxes, read-only line
 // edits) show their text whole, or a read-only field the beginning of a text held whole in its
-// tool tip; a button's menu arrow lies inside the button.
+// tool tip; a button's menu arrow lies inside the button. A wrapped label with a largest width
+// that is laid out so narrow that its text takes three lines or more, where that width would
+// hold it in two, counts as not fitting too.
 
 #include <QString>
 #include <QStringList>
