@@ -633,6 +633,9 @@ void KivoPayWindowPrivate::showHoverTip(bool visible)
         hoverTip = new KivoWidget(QStringLiteral("pay_hovertip"), window);
         hoverTip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         hoverTip->setFixedSize(222, height);
+        // a dark box like the other tips of the client, so the notes stand apart from the page
+        hoverTip->setStyleSheet(QStringLiteral("#pay_hovertip { background: #303133; border-radius: 4px; }"
+                                               "#pay_hovertip QLabel { background: transparent; color: #ffffff; }"));
         auto *text = new QLabel(QString(kText_pay_description_p).arg(QStringLiteral("\n"), QStringLiteral("\n"),
                                                                       QStringLiteral("\n")),
                                 hoverTip);

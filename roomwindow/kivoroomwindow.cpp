@@ -1357,14 +1357,15 @@ void KivoRoomWindowPrivate::paintDeviceError(QPainter *painter, const KivoToolBu
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
-    // The mark keeps its place on the icon, (28, 20) where the icon starts at (12, 0) as in a
-    // tool with a three-character Chinese name: a longer name moves the icon and the mark with
-    // it, a shorter one brings the menu arrow nearer, and the mark then moves left onto the icon
-    // to leave the arrow free (with its 2-px outline).
+    // The mark sits on the lower right of the icon, as (28, 20) does where the icon starts at
+    // (12, 0), a tool with a three-character Chinese name, but 6 px higher, so that it covers
+    // no letter of the name below the icon. It moves with the icon (a longer name widens the
+    // tool), and where a short name brings the menu arrow near, it moves left onto the icon to
+    // leave the arrow free (with its 2-px outline).
     const QRect toolIcon = button->iconRect();
-    QRect area(28, 20, 12, 12);
+    QRect area(28, 14, 12, 12);
     if (!toolIcon.isEmpty())
-        area.moveTopLeft(toolIcon.topLeft() + QPoint(16, 20));
+        area.moveTopLeft(toolIcon.topLeft() + QPoint(16, 14));
     if (button->isMenuArrowEnabled()) {
         const QRect arrow = button->menuArrowRect();
         if (area.adjusted(-1, -1, 1, 1).intersects(arrow))

@@ -474,7 +474,7 @@ private:
         }
 
         // A device error's red mark on the microphone and speaker tools leaves their menu arrows
-        // free: the arrow looks the same with the mark as without it.
+        // and names free: the arrow and the letters look the same with the mark as without it.
         for (const char *tool : {"microphone_device", "speaker_device"}) {
             KivoToolButton *button = bar->toToolButton(QString::fromLatin1(tool));
             QVERIFY(button);
@@ -493,6 +493,12 @@ private:
             const QSignalBlocker quiet(button);
             const bool wasChecked = button->isChecked();
             const QRect arrow = button->menuArrowRect();
+            // the band of the name's letters, from the top of its highest to the foot of its lowest
+            const QFontMetrics metrics(button->font());
+            const QRect line = button->textRect();
+            const int baseline = line.top() + (line.height() - metrics.height()) / 2 + metrics.ascent();
+            const QRect ink = metrics.tightBoundingRect(button->shownText());
+            const QRect letters(line.left(), baseline + ink.top(), line.width(), ink.height());
             const auto picture = [&](bool error, const QRect &part) {
                 setError(error);
                 button->setChecked(false);
@@ -502,21 +508,29 @@ private:
             const QImage plainArrow = picture(false, arrow);
             const QImage markedTool = picture(true, QRect(QPoint(), button->size()));
             const QImage markedArrow = picture(true, arrow);
+            const QImage plainLetters = picture(false, letters);
+            const QImage markedLetters = picture(true, letters);
             setError(false);
             button->setChecked(wasChecked);
             QVERIFY2(plainTool != markedTool, tool);
-            if (plainArrow != markedArrow) {
+            const auto covered = [&](const char *what, const QRect &part) {
                 KivoTextFit::Problem p;
                 p.key = QStringLiteral("meeting window, device error|%1|%2|%3").arg(language, button->objectName(), button->text());
-                p.message = QStringLiteral("meeting window %1 [%2]: the device error mark covers the menu arrow at %3,%4 "
-                                           "(the tool is %5 wide, its text \"%6\")")
-                                .arg(button->objectName(), language)
-                                .arg(arrow.x())
-                                .arg(arrow.y())
+                p.message = QStringLiteral("meeting window %1 [%2]: the device error mark covers %3 at %4,%5 %6x%7 "
+                                           "(the tool is %8 wide, its text \"%9\")")
+                                .arg(button->objectName(), language, QString::fromLatin1(what))
+                                .arg(part.x())
+                                .arg(part.y())
+                                .arg(part.width())
+                                .arg(part.height())
                                 .arg(button->width())
                                 .arg(button->text());
                 report({p});
-            }
+            };
+            if (plainArrow != markedArrow)
+                covered("the menu arrow", arrow);
+            if (plainLetters != markedLetters)
+                covered("the name", letters);
         }
 
         // While it records, the record tool reads "stop recording".
