@@ -81,6 +81,7 @@ private slots:
     void maskCreatedHiddenOnFirstOff();
     void qrWindowLifecycle();
     void errorRetriesEmit();
+    void hoverTipFollowsInstructionsButton_data();
     void hoverTipFollowsInstructionsButton();
     void closeButtonClosesHoldingWindow();
     void pagesInsideTheShadowMargins_data();
@@ -340,17 +341,34 @@ void TestKivoPayWindow::errorRetriesEmit()
     QCOMPARE(duration.count(), 1);
 }
 
+void TestKivoPayWindow::hoverTipFollowsInstructionsButton_data()
+{
+    QTest::addColumn<bool>("pointerOnButton");
+    QTest::newRow("pointer on the button") << true;
+    // the pointer left before the tip showed (or the pointer is not where the button thinks)
+    QTest::newRow("pointer elsewhere") << false;
+}
+
+// The tip stands centred over the pointer on the instructions button, its foot 20 px above it,
+// and always inside the page: never reaching out of the window.
 void TestKivoPayWindow::hoverTipFollowsInstructionsButton()
 {
+    QFETCH(bool, pointerOnButton);
     QWidget *button = child<QWidget>("account_page_tip_btn");
+    const QRect buttonRect(button->mapTo(m_window, QPoint()), button->size());
+    const QPoint pointer = pointerOnButton ? buttonRect.center() + QPoint(5, 3) : QPoint(-200, -200);
+    QCursor::setPos(m_window->mapToGlobal(pointer));
+    QCOMPARE(m_window->mapFromGlobal(QCursor::pos()), pointer);
+    const QPoint anchor = pointerOnButton ? pointer : buttonRect.center();
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(button, &enter);
     KivoWidget *tip = m_window->findChild<KivoWidget *>(QStringLiteral("pay_hovertip"));
     QVERIFY(tip);
     QCOMPARE(tip->size(), QSize(222, 105));
     QTRY_VERIFY(tip->isVisible());
-    const QPoint cursor = m_window->mapFromGlobal(QCursor::pos());
-    QCOMPARE(tip->pos(), QPoint(cursor.x() - 111, cursor.y() - 105 - 20));
+    QCOMPARE(tip->pos(), QPoint(anchor.x() - 111, anchor.y() - 105 - 20));
+    const QRect page = child<QWidget>("container")->geometry();
+    QVERIFY2(page.contains(tip->geometry()), qPrintable(QStringLiteral("%1,%2").arg(tip->x()).arg(tip->y())));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(button, &leave);
     QTRY_VERIFY(tip->isHidden());
