@@ -40,18 +40,6 @@ constexpr ServerConfigEntry kServerConfigTable[] = {
     {32, "conference_begin_time_threshold", 30},
 };
 
-KivoPreference::LanguageTest &languageTest()
-{
-    static KivoPreference::LanguageTest test;
-    return test;
-}
-
-KivoPreference::RoomConfigReader &roomConfigReader()
-{
-    static KivoPreference::RoomConfigReader reader;
-    return reader;
-}
-
 // A configured link under a non-Chinese interface: "?lang=en", or "&lang=en" when it already
 // has a query.
 QString withEnglish(const QString &link)
@@ -72,16 +60,6 @@ KivoPreference::~KivoPreference()
 {
     delete d;
     d = nullptr;
-}
-
-void KivoPreference::setChineseLanguageTest(LanguageTest test)
-{
-    languageTest() = std::move(test);
-}
-
-void KivoPreference::setRoomConfigReader(RoomConfigReader reader)
-{
-    roomConfigReader() = std::move(reader);
 }
 
 void KivoPreference::initialize()
@@ -139,12 +117,6 @@ QVariant KivoPreference::getRoomConfig(const QString &key, const QVariant &defau
     KivoRoomService *room = core->roomService();
     if (!room)
         return defaultValue;
-    if (roomConfigReader()) {
-        QVariant value;
-        if (!roomConfigReader()(key, defaultValue, &value))
-            return defaultValue;
-        return value;
-    }
     KivoRoomEngine *engine = room->roomEngine();
     KivoRoomManager *manager = engine ? engine->roomManager() : nullptr;
     const QSharedPointer<KivoRoomModelQt> current = manager ? manager->currentRoom() : nullptr;
@@ -208,8 +180,6 @@ QString KivoPreference::appSign() const
 
 bool KivoPreference::isChinese() const
 {
-    if (languageTest())
-        return languageTest()();
     const IKivoSettingsParts *settings = IKivoSettingsParts::registered();
     return settings && settings->isLanguageChineseVariant();
 }

@@ -67,15 +67,6 @@ public:
     bool isTokenAuth() const { return true; }
     bool isFollowSharing() const { return true; }
 
-    // Seams until the settings model and the room engine are wired in.
-    // Whether the interface language is simplified or traditional Chinese (default: the
-    // system locale's language).
-    using LanguageTest = std::function<bool()>;
-    static void setChineseLanguageTest(LanguageTest test);
-    // Takes the place of reading the room engine's current room (false: no current room).
-    using RoomConfigReader = std::function<bool(const QString &key, const QVariant &defaultValue, QVariant *value)>;
-    static void setRoomConfigReader(RoomConfigReader reader);
-
     // Advertisement banners of the preference value "advertising". Index 0 is the home screen's
     // banner ("head_banner"), 1 the account pages' banner ("account_banner"). A banner is parsed
     // once per run; the visibility flags are decided then, from the banner id and close time

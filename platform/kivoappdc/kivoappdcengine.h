@@ -107,8 +107,6 @@ public:
     int pendingCount() const;
     int scheduledCount() const;
     std::thread::id workerId() const;
-    // The number the next accepted request gets (skipping numbers still outstanding).
-    void setNextSeq(KivoSeq seq);
 
     // True while the calling thread runs a client callback of the library.
     static bool inCallback();
@@ -126,6 +124,8 @@ private:
     // not finished yet.
     void holdOffloaded(bool on);
     int offloadedCount() const;
+    // The number the next accepted request gets (skipping numbers still outstanding).
+    void setNextSeq(KivoSeq seq);
     friend class KivoAppDCTesting;
 
     struct Receiver

@@ -30,7 +30,6 @@ public:
 
     // Identity
     const char *deviceId();
-    void setDeviceId(const QString &id);
     const char *guestId();
     const char *guestName();
     int guestRole();
@@ -50,13 +49,16 @@ public:
     const char *config(const QByteArray &key);
     void setConfig(const QString &key, const QByteArray &value);
     QByteArray serverConfig() const;
-    void setServerConfig(const QByteArray &json);
     quint32 featureBits = 0xFFFFFFFFu;
 
     QMutex mutex; // guards the plain fields above when touched off the GUI thread
 
 private:
+    friend class KivoAppDCTesting;
     KivoAppDCState();
+    // ---- seam of the test face ----
+    void setDeviceId(const QString &id);
+    void setServerConfig(const QByteArray &json);
     void fillDefaultsLocked();
 
     QString m_name;

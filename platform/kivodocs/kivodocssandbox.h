@@ -46,14 +46,10 @@ public:
     // Budgets. Reading: one page-size listing or one page image; converting: one office file.
     static KivoProcessLimits readLimits();
     static KivoProcessLimits convertLimits();
-    static void setReadLimits(const KivoProcessLimits &limits);
-    static void setConvertLimits(const KivoProcessLimits &limits);
 
-    // The office converter: the setting, else "soffice" on the search path, else LibreOffice's
-    // Debian place. Empty when there is none.
+    // The office converter: the one the test face set, else "soffice" on the search path, else
+    // LibreOffice's Debian place. Empty when there is none.
     static QString converterProgram();
-    // "" goes back to the search.
-    static void setConverterProgram(const QString &program);
     static QString workerProgram();
 
     // The page sizes of a PDF: a KIVO_DOCS_CONVERT_* state (DONE on success).
@@ -74,4 +70,12 @@ public:
     // state; on DONE *pdfFile is the result inside workFolder.
     static int convertOffice(const QString &input, int type, const QString &workFolder, QString *pdfFile,
                              const std::atomic_bool *cancelled);
+
+private:
+    // ---- seam of the test face (KivoDocsTesting) ----
+    static void setReadLimits(const KivoProcessLimits &limits);
+    static void setConvertLimits(const KivoProcessLimits &limits);
+    // "" goes back to the search.
+    static void setConverterProgram(const QString &program);
+    friend class KivoDocsTesting;
 };

@@ -96,8 +96,6 @@ public:
     static void setRoomItems(const QString &roomId, const QString &canvasName, const QList<QVariantMap> &items);
     // The names of the canvases the room keeps something for (or kept something for).
     static QStringList roomCanvasNames(const QString &roomId);
-    // Forgets every canvas of every room.
-    static void forgetAll();
 
 signals:
     // The items of the current room's canvas `canvasName` changed from elsewhere.
@@ -106,6 +104,11 @@ signals:
     void roomCanvasesChanged();
 
 private:
+    friend class KivoRoomEngineTesting;
+    // ---- seam of the test face ----
+    // Forgets every canvas of every room.
+    static void forgetAll();
+
     // intentArgs: the request as the room's intent carries it (decided by the room core where
     // the engine's own room answers).
     uint request(KivoRoomOperations::Operation operation, const QString &canvasName, const QVariantList &args,

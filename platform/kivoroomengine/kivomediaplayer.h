@@ -70,11 +70,6 @@ public:
     // The side information the player last sent with its stream ({"module_id", "reserved"}).
     QString lastMediaSideInfo() const;
 
-    // ---- engine side (test face) ----
-    void injectPlayState(int state);
-    void injectDuration(qint64 total, qint64 current);
-    void injectError(int error);
-
 signals:
     void playStateChanged(int state);
     void currentDurationChanged(QString path, long total, long current);
@@ -84,6 +79,12 @@ private:
     // Starts or resumes the loaded file.
     void play(Completion completion);
 
+    // ---- seam of the test face (KivoRoomEngineMediaTesting) ----
+    void injectPlayState(int state);
+    void injectDuration(qint64 total, qint64 current);
+    void injectError(int error);
+
     KivoMediaPlayerPrivate *d;
     friend class KivoMediaPlayerPrivate;
+    friend class KivoRoomEngineMediaTesting;
 };

@@ -40,14 +40,10 @@ public:
     // the next id when it has none and the current time when it has none, is stored and is
     // announced with receive(false, …).
     void deliverMessage(const QSharedPointer<KivoMessageModelQt> &message);
-    // Stores messages of a member without announcing them: what the room held before this
-    // client entered (only history requests return them).
-    void storeEarlier(const QString &userId, const QString &userName, const QStringList &texts);
     // Stores a message made elsewhere (with its id and time) without announcing it, in the order
     // of the ids (an earlier page of the history goes before the later messages); a message of
     // an id already stored is not stored again.
     void storeMessage(const QSharedPointer<KivoMessageModelQt> &message);
-    void announceMoreMessages(qulonglong minId, qulonglong maxId);
     // Forgets the stored messages (a new room); ids start again at 1.
     void clear();
     QVector<QSharedPointer<KivoMessageModelQt>> storedMessages() const;
@@ -57,6 +53,13 @@ signals:
     void moreMessages(qulonglong minId, qulonglong maxId);
 
 private:
+    friend class KivoRoomEngineTesting;
+    // ---- seam of the test face ----
+    // Stores messages of a member without announcing them: what the room held before this
+    // client entered (only history requests return them).
+    void storeEarlier(const QString &userId, const QString &userName, const QStringList &texts);
+    void announceMoreMessages(qulonglong minId, qulonglong maxId);
+
     // id and time 0: the next id, now.
     QSharedPointer<KivoMessageModelQt> store(const QString &userId, const QString &userName, const QString &text,
                                              quint64 id = 0, qint64 timeMs = 0);

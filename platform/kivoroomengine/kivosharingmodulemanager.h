@@ -69,8 +69,6 @@ public:
     quint64 addRemoteModule(const QVariantMap &params, const QString &creatorId);
     bool removeRemoteModule(quint64 id);
     bool changeRemoteModule(quint64 id, const QString &key, const QVariant &value);
-    // The parent window size the module was laid out in (by its creator).
-    void setModuleParentSize(quint64 id, const QSize &size);
     // Drops every module without signals (the room was left).
     void clear();
     // Removes the modules created by that member with the delete flag (the member left).
@@ -91,6 +89,11 @@ signals:
     void listEmpty();
 
 private:
+    friend class KivoRoomEngineTesting;
+    // ---- seam of the test face ----
+    // The parent window size the module was laid out in (by its creator).
+    void setModuleParentSize(quint64 id, const QSize &size);
+
     bool requestProperty(KivoRoomOperations::Operation operation, quint64 id, const QString &key, const QVariant &value, Reply reply);
     quint64 insertModule(QVariantMap params, const QString &creatorId, int deleteFlag);
     void eraseModule(quint64 id, bool announce);

@@ -92,8 +92,7 @@ public:
     KivoCanvasItemManager *room() const;
 
     // --- library side --------------------------------------------------------------------------
-    // A canvas created or removed by another member (canvasRemoved follows a removal).
-    WhiteboardCanvas addRemoteCanvas(const QString &name, const QSize &size, bool blank);
+    // A canvas removed by another member (canvasRemoved follows).
     bool removeRemoteCanvas(const QString &name);
 
 signals:
@@ -102,7 +101,11 @@ signals:
     void canvasRemoved(int error, QString name);
 
 private:
+    friend class KivoWhiteboardTesting;
     KivoWhiteboardManager();
+    // ---- seam of the test face ----
+    // A canvas created by another member.
+    WhiteboardCanvas addRemoteCanvas(const QString &name, const QSize &size, bool blank);
     WhiteboardCanvas insertCanvas(const QString &name, const QSize &size, bool blank);
     // Makes the canvases the room shows and this library lacks, and takes away those it made
     // for the room that the room no longer shows.

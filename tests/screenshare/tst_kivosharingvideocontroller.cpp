@@ -7,6 +7,7 @@
 #include "platform/kivoroomengine/kivomediaplayer.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
@@ -365,7 +366,8 @@ private slots:
         m_controller->toggleLocalMediaFilePlayAction();
         QVERIFY(!log.contains("filter for toggled interval too short"));
 
-        KivoTestRoom::engine()->mediaPlayer()->injectPlayState(2);
+        KivoRoomEngineMediaTesting media(nullptr, nullptr, KivoTestRoom::engine()->mediaPlayer());
+        media.mediaPlayState(2);
         QTRY_COMPARE(KivoTestRoom::engine()->mediaPlayer()->playState(), 2);
         const QString toggled = QStringLiteral("toggle media play action");
         m_controller->toggleLocalMediaFilePlayAction();

@@ -6,8 +6,8 @@
 // never inside the server.
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/kivodocs/kivodocs.h"
-#include "platform/kivodocs/kivodocssandbox.h"
 #include "platform/kivodocs/kivodocsstore.h"
+#include "platform/kivodocs/testing/kivodocstesting.h"
 #include "platform/oscompat/kivoprocess.h"
 #include "server/rilobackendservice.h"
 #include "server/rilodocumentservice.h"
@@ -184,7 +184,7 @@ void TestRiloDocumentLimits::cleanupTestCase()
 void TestRiloDocumentLimits::holdConverter()
 {
     QCOMPARE(::flock(m_lock.handle(), LOCK_EX), 0);
-    KivoDocsSandbox::setConverterProgram(QStringLiteral(RILO_TEST_BUDGETED));
+    KivoDocsTesting::setConverter(QStringLiteral(RILO_TEST_BUDGETED));
     qputenv("RILO_TEST_BUDGETED", "wait");
 }
 
@@ -192,7 +192,7 @@ void TestRiloDocumentLimits::releaseConverter()
 {
     if (m_lock.isOpen())
         ::flock(m_lock.handle(), LOCK_UN);
-    KivoDocsSandbox::setConverterProgram(QString());
+    KivoDocsTesting::setConverter(QString());
     qunsetenv("RILO_TEST_BUDGETED");
 }
 

@@ -411,7 +411,7 @@ Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, const QJ
     }
 
     // The room's sharing modules and the drawing of the canvas the row names.
-    KivoCanvasItemManager::forgetAll();
+    KivoRoomEngineTesting::forgetCanvasItems();
     KivoSharingModuleManager *modules = engine.sharingModuleManager();
     for (const QJsonValue &v : snapshot.value(QStringLiteral("sharing")).toObject().value(QStringLiteral("modules")).toArray())
         modules->addRemoteModule(engineParams(v.toObject()), v.toObject().value(QStringLiteral("module_creator_id")).toString());

@@ -1,20 +1,21 @@
 // The preference service: refresh, server configuration, links and texts, guest user, room
-// configuration outside a meeting, application id and sign.
+// configuration in and outside a meeting, application id and sign.
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
+#include "platform/kivoroomengine/kivoroomenginetypes.h"
+#include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "services/kivopreference.h"
 #include "services/kivopreferenceprivate.h"
 #include "services/kivocoreservice.h"
 #include "settings/kivosettingsmodel.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivotestroom.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QtTest>
 
 
 namespace {
-
-bool g_chinese = false;
 
 const char kKey[] = "0123456789abcdef";
 const char kIv[] = "fedcba9876543210";
@@ -40,16 +41,19 @@ private:
                                   "aes_key=" + QByteArray(kKey) + "\naes_iv=" + QByteArray(kIv) + "\n" + extra));
     }
 
-private slots:
-    void initTestCase()
+    // The interface language as the user picks it in the settings: simplified Chinese or English.
+    static void chooseLanguage(bool chinese)
     {
-        KivoPreference::setChineseLanguageTest([] { return g_chinese; });
+        KivoTestStart::startAppMiscService();
+        KivoSettingsModel *settings = kivoSettingsModel();
+        QVERIFY(settings);
+        settings->setCurrentLanguage(chinese ? 0 : 2);
     }
 
+private slots:
     void init()
     {
         startScriptedLibrary();
-        g_chinese = false;
         writeDeployment(QByteArray());
         m_preference = new KivoPreference(QStringLiteral("RiloVideoConference"), nullptr);
     }
@@ -58,6 +62,9 @@ private slots:
     {
         delete m_preference;
         m_preference = nullptr;
+        KivoTestRoom::leave();
+        KivoCoreService::instance()->uninitDocumentService();
+        KivoCoreService::instance()->uninitAppMiscService();
         finishScriptedLibrary();
     }
 
@@ -173,7 +180,7 @@ private slots:
         QFETCH(QByteArray, configured);
         QFETCH(bool, chinese);
         QFETCH(QString, expected);
-        g_chinese = chinese;
+        chooseLanguage(chinese);
         KivoAppDCTesting::setPreferenceConfig(key, configured.isEmpty() ? QByteArray() : configured);
         QString actual;
         if (key == QLatin1String("pricing_link"))
@@ -195,25 +202,20 @@ private slots:
 
     void localizedTextFollowsTheLanguage()
     {
+        // Traditional Chinese counts as Chinese, whatever the system's language; Japanese does not.
         const QPair<QString, QString> texts(QStringLiteral("中文"), QStringLiteral("English"));
-        g_chinese = true;
-        QCOMPARE(m_preference->localizedText(texts), QStringLiteral("中文"));
-        g_chinese = false;
-        QCOMPARE(m_preference->localizedText(texts), QStringLiteral("English"));
-
-        // Without a test of its own the preference asks the settings model: Traditional Chinese
-        // counts, whatever the system's language.
-        KivoPreference::setChineseLanguageTest({});
         KivoTestStart::startAppMiscService();
         KivoSettingsModel *settings = kivoSettingsModel();
-        for (int index : {1, 3, 0}) {
+        QVERIFY(settings);
+        for (int index : {1, 3, 0, 2}) {
             settings->setCurrentLanguage(index);
-            QCOMPARE(m_preference->localizedText(texts), index == 3 ? QStringLiteral("English") : QStringLiteral("中文"));
+            QCOMPARE(m_preference->localizedText(texts),
+                     index == 0 || index == 1 ? QStringLiteral("中文") : QStringLiteral("English"));
         }
+        settings->setCurrentLanguage(0);
         KivoCoreService::instance()->uninitAppMiscService();
         // Without a settings model the texts are English.
         QCOMPARE(m_preference->localizedText(texts), QStringLiteral("English"));
-        KivoPreference::setChineseLanguageTest([] { return g_chinese; });
     }
 
     void guestUserAndSwitches()
@@ -236,14 +238,23 @@ private slots:
         QVERIFY(m_preference->isFollowSharing());
     }
 
-    void roomConfigOutsideAMeeting()
+    void roomConfigFollowsTheCurrentMeeting()
     {
-        KivoPreference::setRoomConfigReader([](const QString &, const QVariant &, QVariant *value) {
-            *value = 99;
-            return true;
-        });
-        QCOMPARE(m_preference->getRoomConfig(QStringLiteral("video_fps"), 15), QVariant(15));
-        KivoPreference::setRoomConfigReader({});
+        const QString key = QStringLiteral("video_fps");
+        KivoRoomEngineTesting::instance()->setRoomConfig(key, 24);
+        // No room service, then a room service outside a meeting: the defaults.
+        QCOMPARE(m_preference->getRoomConfig(key, 15), QVariant(15));
+        KivoCoreService::instance()->initRoomService();
+        QVERIFY(KivoCoreService::instance()->roomService());
+        QCOMPARE(m_preference->getRoomConfig(key, 15), QVariant(15));
+
+        // In a meeting: the meeting's value; keys it does not configure keep their defaults.
+        QVERIFY(KivoTestRoom::enter(QStringLiteral("me"), QStringLiteral("Me"), KivoUserRoleHost));
+        QCOMPARE(m_preference->getRoomConfig(key, 15).toInt(), 24);
+        QCOMPARE(m_preference->getRoomConfig(QStringLiteral("max_file_size"), 7).toInt(), 7);
+
+        KivoTestRoom::leave();
+        QCOMPARE(m_preference->getRoomConfig(key, 15), QVariant(15));
     }
 
     void appIdAndSign()

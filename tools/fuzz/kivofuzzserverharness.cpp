@@ -6,8 +6,8 @@
 #include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivodocs/kivodocs.h"
-#include "platform/kivodocs/kivodocssandbox.h"
 #include "platform/kivodocs/kivodocsstore.h"
+#include "platform/kivodocs/testing/kivodocstesting.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivotimescale.h"
@@ -123,7 +123,7 @@ bool seedMeetings()
 
 bool seedDocument(Environment *env)
 {
-    KivoDocsSandbox::setConverterProgram(env->dir.filePath(QStringLiteral("no-office-converter")));
+    KivoDocsTesting::setConverter(env->dir.filePath(QStringLiteral("no-office-converter")));
     if (!KivoDocsStore::openStore(env->store, &env->docsRoot))
         return false;
     const QString incoming = KivoDocsStore::newIncomingFile(env->docsRoot);

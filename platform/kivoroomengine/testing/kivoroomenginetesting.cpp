@@ -479,3 +479,8 @@ bool KivoRoomEngineTesting::injectCanvasItems(const QString &canvasName, const Q
     m_engine->canvasItemManager()->applyOthersItems(canvasName, items);
     return true;
 }
+
+void KivoRoomEngineTesting::forgetCanvasItems()
+{
+    KivoCanvasItemManager::forgetAll();
+}

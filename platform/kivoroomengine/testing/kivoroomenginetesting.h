@@ -155,6 +155,8 @@ public:
     // Another member drew, erased, undid or cleared while the canvas is open: the canvas's items
     // become `items` and the canvas manager announces the change (false outside a room).
     bool injectCanvasItems(const QString &canvasName, const QList<QVariantMap> &items);
+    // Forgets the drawings of every canvas of every room (they outlive the engines of a process).
+    static void forgetCanvasItems();
     void injectCurrentModule(const QString &moduleId, const QString &userId, const QString &userName);
     void injectSharingState(bool sharing);
     // Chat and commands from another member.

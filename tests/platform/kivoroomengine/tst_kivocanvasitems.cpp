@@ -6,6 +6,7 @@
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
+#include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "tests/platform/kivoroomengine/kivoroomenginefixture.h"
 
 #include <QRegularExpression>
@@ -114,7 +115,7 @@ class TestKivoCanvasItems : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { KivoCanvasItemManager::forgetAll(); }
+    void init() { KivoRoomEngineTesting::forgetCanvasItems(); }
 
     void replyRules_data()
     {

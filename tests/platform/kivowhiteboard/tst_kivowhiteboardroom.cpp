@@ -163,7 +163,7 @@ private slots:
     {
         KivoWhiteboardTesting::reset();
         KivoRoomEngineTesting::instance()->clearScripts();
-        KivoCanvasItemManager::forgetAll();
+        KivoRoomEngineTesting::forgetCanvasItems();
         boards()->enableOperate(true);
         boards()->setOperationMode(kKivoWhiteboardModeDraw);
         QVERIFY(enterMeeting());
