@@ -54,10 +54,10 @@ public:
     static ModuleLimits moduleLimits();
     static void setModuleLimits(const ModuleLimits &limits);
 
-    // The whiteboards this room holds at most (a new one past it is refused; one fewer than
-    // one counts as one). Not kept by the store: the room's configuration gives it.
+    // The whiteboards this room holds at most (a new one past it is refused; 0 or less: none).
+    // Not kept by the store: the room's configuration gives it.
     int maxWhiteboards() const { return m_maxWhiteboards; }
-    void setMaxWhiteboards(int most) { m_maxWhiteboards = qMax(1, most); }
+    void setMaxWhiteboards(int most) { m_maxWhiteboards = qMax(0, most); }
 
     struct Actor
     {
