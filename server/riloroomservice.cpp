@@ -989,6 +989,7 @@ bool RiloRoomService::takeUpSaved(const RiloRoom::Saved &saved, const Meeting &m
         return false;
     }
     auto live = std::make_shared<Live>(saved);
+    live->room.setConfig(meeting.config);
     m_rooms.insert(saved.id, live);
     // Every member is back as one whose connection was lost.
     for (const quint32 member : live->room.memberIds())

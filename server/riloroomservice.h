@@ -4,8 +4,9 @@
 // goes on to the backend) on connections with a session: the member is the session's, never a
 // field of the intent. The argument is one object; an intent naming a "room" other than the
 // connection's is refused (not in room). "room_join" {"room": meeting id or number} enters the
-// meeting's room (made on first entry from the store's meeting: its host and whether it has a
-// waiting room); a connection is in one room at a time. A meeting that ended or was cancelled
+// meeting's room (made on first entry from the store's meeting: its host, whether it has a
+// waiting room and the room's configuration the lookup gives, Meeting::config, which a room taken
+// up again from the store gets anew); a connection is in one room at a time. A meeting that ended or was cancelled
 // has no room to enter; a meeting with a password lets in its host, its invited members and
 // the connections that asked to attend it with the right password
 // ("kivo_appdc_conference_attend", passed on to the backend as before) and were let in by the
@@ -122,6 +123,9 @@ public:
         bool unreadable = false; // not found because the store could not be read (it may exist)
         QString password;        // empty: none
         QSet<quint32> invited;   // members invited to it
+        // The room's configuration for the meeting (RiloRoom::setConfig): the room's limits and
+        // switches; empty: the defaults.
+        QJsonObject config;
     };
     using MeetingLookup = std::function<bool(const QString &meeting, Meeting *out)>;
     using NameLookup = std::function<QString(quint32 member)>;
@@ -209,6 +213,7 @@ private:
         explicit Live(const RiloRoomService::Meeting &m)
             : room(m.id, m.hostId, m.waitingRoom)
         {
+            room.setConfig(m.config);
         }
         explicit Live(const RiloRoom::Saved &saved)
             : room(saved)

@@ -10,6 +10,9 @@
 #include "platform/oscompat/kivolog.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
 
 KivoMessageInterface::KivoMessageInterface(QObject *parent)
     : QObject(parent)
@@ -67,6 +70,12 @@ void KivoMessageInterface::getHistory(qint64 id, uint count, bool flag)
                            [guard, id, count, flag](const KivoEngineAnswer &answer) {
         if (!guard || answer.error != 0)
             return;
+        // The room decides the page (where it lives at a server, the server's page joined the
+        // stored messages, which answer from here).
+        if (!answer.roomService && !answer.scriptedValue) {
+            guard->answerHistory(id, count, flag);
+            return;
+        }
         QVector<QSharedPointer<KivoMessageModelQt>> list;
         const quint64 anchor = quint64(qMax<qint64>(id, 0));
         if (flag) {
@@ -83,6 +92,34 @@ void KivoMessageInterface::getHistory(qint64 id, uint count, bool flag)
         }
         emit guard->receive(true, list);
     });
+}
+
+void KivoMessageInterface::answerHistory(qint64 id, uint count, bool flag)
+{
+    const auto room = m_roomManager ? m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+    QJsonArray chat;
+    QHash<quint64, QSharedPointer<KivoMessageModelQt>> byId;
+    for (const auto &m : qAsConst(m_messages)) {
+        chat.append(QJsonObject{{QStringLiteral("id"), double(m->id())},
+                                {QStringLiteral("from"), m->userId()},
+                                {QStringLiteral("name"), m->userName()},
+                                {QStringLiteral("time"), double(m->time())}});
+        byId.insert(m->id(), m);
+    }
+    const QJsonObject args{{flag ? QStringLiteral("after") : QStringLiteral("before"), double(qMax<qint64>(0, id))},
+                           {QStringLiteral("count"), int(qMin<uint>(count, 0x7FFFFFFFu))}};
+    const KivoRoomCore::Decision decision = KivoRoomCore::decide(room.data(), RiloRoomProtocol::Intent::ChatHistory, args, chat);
+    if (decision.error != 0) {
+        KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] history refused: %d", decision.error);
+        return;
+    }
+    QVector<QSharedPointer<KivoMessageModelQt>> list;
+    for (const QJsonValue &line : decision.reply.value(QStringLiteral("messages")).toArray()) {
+        const auto m = byId.value(quint64(line.toObject().value(QStringLiteral("id")).toDouble()));
+        if (m)
+            list.append(m);
+    }
+    emit receive(true, list);
 }
 
 void KivoMessageInterface::enableBigRoomMessage(bool enable)

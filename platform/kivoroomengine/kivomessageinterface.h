@@ -27,7 +27,9 @@ public:
     // or (seq, 0, true, the big id, the time) when the answer names a "big_id".
     uint send(int type, int category, const QString &text, SendResult result);
     // Answers through receive(true, …): flag false = up to count messages before id (0 or
-    // less = the latest), flag true = up to count messages after id. Ids are 64-bit.
+    // less = the latest), flag true = up to count messages after id. Ids are 64-bit. The room
+    // decides the page (KivoRoomCore: at most 100 messages; a member that is not in the room,
+    // or still waits, gets no answer).
     void getHistory(qint64 id, uint count, bool flag);
     void enableBigRoomMessage(bool enable);
     bool isBigRoomMessageEnabled() const;
@@ -64,6 +66,8 @@ private:
     QSharedPointer<KivoMessageModelQt> store(const QString &userId, const QString &userName, const QString &text,
                                              quint64 id = 0, qint64 timeMs = 0);
     void keep(const QSharedPointer<KivoMessageModelQt> &message);
+    // The page the room's rules give from the stored messages, told through receive(true, …).
+    void answerHistory(qint64 id, uint count, bool flag);
 
     QVector<QSharedPointer<KivoMessageModelQt>> m_messages;
     quint64 m_nextId = 1;

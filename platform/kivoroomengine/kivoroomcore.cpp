@@ -105,7 +105,14 @@ void fillSharing(RiloRoom::Saved *saved, RiloRoomProtocol::Intent intent, const 
     saved->otherDrawingBytes = sharing.otherBytes;
 }
 
-Decision run(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const KivoRoomCore::Sharing *sharing);
+// What a decision is made with besides the room itself.
+struct Extras
+{
+    const KivoRoomCore::Sharing *sharing = nullptr;
+    const QJsonArray *chat = nullptr;
+};
+
+Decision run(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const Extras &extras);
 
 } // namespace
 
@@ -127,37 +134,43 @@ QJsonValue KivoRoomCore::wireValue(const QVariant &value)
 
 KivoRoomCore::Decision KivoRoomCore::decide(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args)
 {
-    return run(room, intent, args, nullptr);
+    return run(room, intent, args, Extras());
 }
 
 KivoRoomCore::Decision KivoRoomCore::decide(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args,
                                             const Sharing &sharing)
 {
-    return run(room, intent, args, &sharing);
+    Extras extras;
+    extras.sharing = &sharing;
+    return run(room, intent, args, extras);
+}
+
+KivoRoomCore::Decision KivoRoomCore::decide(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args,
+                                            const QJsonArray &chat)
+{
+    Extras extras;
+    extras.chat = &chat;
+    return run(room, intent, args, extras);
 }
 
 namespace {
 
-Decision run(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const KivoRoomCore::Sharing *sharing)
+// The room as the core keeps it, members numbered in the room's order (`joining`, not yet among
+// them, last).
+RiloRoom::Saved savedOf(const KivoRoomModelQt *room, const QString &selfId, Intent intent, const QJsonObject &args,
+                        const QString &joining, Ids *ids)
 {
-    Decision decision;
-    const UserModel self = room ? room->self() : UserModel();
-    if (!self) {
-        decision.error = RiloRoomProtocol::NotInRoom;
-        return decision;
-    }
-    Ids ids;
     RiloRoom::Saved saved;
     saved.id = room->id();
     saved.waitingRoom = room->supportAttendeeWait();
     for (int i = 0; i < room->memberListCount(); ++i) {
         const UserModel m = room->memberAt(i);
-        if (!m || ids.number.contains(m->id()))
+        if (!m || ids->number.contains(m->id()))
             continue;
-        ids.id.append(m->id());
-        ids.number.insert(m->id(), quint32(ids.id.size()));
+        ids->id.append(m->id());
+        ids->number.insert(m->id(), quint32(ids->id.size()));
         RiloRoom::Member member;
-        member.id = quint32(ids.id.size());
+        member.id = quint32(ids->id.size());
         member.name = m->name();
         member.role = m->role();
         member.speaking = !m->isMuted();
@@ -167,27 +180,40 @@ Decision run(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args
         member.enterMs = m->enterTime();
         // The own microphone and camera switch while waiting, as they do with a server.
         const bool ownDevice = (intent == Intent::Mute || intent == Intent::Video)
-            && args.value(QStringLiteral("user")).toString() == self->id();
-        if (m == self && ownDevice)
+            && args.value(QStringLiteral("user")).toString() == selfId;
+        if (m->id() == selfId && ownDevice)
             member.waitState = 0;
         saved.members.append(RiloRoom::memberJson(member));
     }
-    if (!ids.number.contains(self->id())) {
-        decision.error = RiloRoomProtocol::NotInRoom;
-        return decision;
+    if (!joining.isEmpty() && !ids->number.contains(joining)) {
+        ids->id.append(joining);
+        ids->number.insert(joining, quint32(ids->id.size()));
     }
-    saved.hostId = ids.number.value(room->hostId());
+    saved.hostId = ids->number.value(room->hostId());
     saved.controls = QJsonObject{{RiloRoomProtocol::name(Control::Locked), room->isLocked()},
                                  {RiloRoomProtocol::name(Control::MuteAll), room->isMuted()},
                                  {RiloRoomProtocol::name(Control::CloseAllCamera), room->isCloseAllCamera()},
                                  {RiloRoomProtocol::name(Control::AllowControlCamera), room->isAllowControlCamera()},
                                  {RiloRoomProtocol::name(Control::AllowControlMicrophone), room->isAllowControlMicrophone()},
                                  {RiloRoomProtocol::name(Control::AllowControlChat), room->isAllowControlChat()}};
-    if (sharing)
-        fillSharing(&saved, intent, args, *sharing, ids);
-    RiloRoom core(saved);
-    core.setManagersOpenCameras(room->getRoomConfig(QStringLiteral("host_control_others_camera"), 0).toBool());
-    const RiloRoom::Outcome outcome = core.apply(ids.number.value(self->id()), intent, numbered(args, ids));
+    return saved;
+}
+
+// The room's configuration as the core reads it.
+QJsonObject configOf(const KivoRoomModelQt *room)
+{
+    QJsonObject config;
+    for (const QString &key : {QStringLiteral("host_control_others_camera"), QStringLiteral("max_sharing_whiteboards_count")}) {
+        const QVariant value = room->getRoomConfig(key, QVariant());
+        if (value.isValid())
+            config.insert(key, QJsonValue::fromVariant(value));
+    }
+    return config;
+}
+
+Decision decisionOf(const RiloRoom::Outcome &outcome, const Ids &ids)
+{
+    Decision decision;
     decision.error = outcome.error;
     for (const RiloRoom::Event &event : outcome.events)
         decision.events.append(named(event.body, ids));
@@ -198,4 +224,55 @@ Decision run(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args
     return decision;
 }
 
+Decision run(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const Extras &extras)
+{
+    Decision decision;
+    const UserModel self = room ? room->self() : UserModel();
+    if (!self) {
+        decision.error = RiloRoomProtocol::NotInRoom;
+        return decision;
+    }
+    Ids ids;
+    RiloRoom::Saved saved = savedOf(room, self->id(), intent, args, QString(), &ids);
+    if (!ids.number.contains(self->id())) {
+        decision.error = RiloRoomProtocol::NotInRoom;
+        return decision;
+    }
+    if (extras.sharing)
+        fillSharing(&saved, intent, args, *extras.sharing, ids);
+    if (extras.chat) {
+        for (const QJsonValue &v : *extras.chat) {
+            QJsonObject line = v.toObject();
+            renameField(&line, QStringLiteral("from"), [&ids](const QString &id) { return RiloRoom::idText(ids.numberOf(id)); });
+            saved.chat.append(line);
+        }
+    }
+    RiloRoom core(saved);
+    core.setConfig(configOf(room));
+    return decisionOf(core.apply(ids.number.value(self->id()), intent, numbered(args, ids)), ids);
+}
+
 } // namespace
+
+KivoRoomCore::Decision KivoRoomCore::decideEntry(const KivoRoomModelQt *room, const QString &memberId, const QString &name,
+                                                 int role)
+{
+    if (!room || memberId.isEmpty()) {
+        Decision refused;
+        refused.error = RiloRoomProtocol::NotFound;
+        return refused;
+    }
+    Ids ids;
+    RiloRoom::Saved saved = savedOf(room, QString(), Intent::Join, QJsonObject(), memberId, &ids);
+    if (role == RiloRoomProtocol::RoleHost)
+        saved.hostId = ids.number.value(memberId);
+    RiloRoom core(saved);
+    core.setConfig(configOf(room));
+    Decision decision = decisionOf(core.join(ids.number.value(memberId), name), ids);
+    const auto rename = [&ids](const QString &text) { return ids.idOf(text); };
+    QJsonObject self = decision.reply.value(QStringLiteral("self")).toObject();
+    renameField(&self, QStringLiteral("id"), rename);
+    if (!self.isEmpty())
+        decision.reply.insert(QStringLiteral("self"), self);
+    return decision;
+}

@@ -6,12 +6,20 @@
 //
 // decide() runs the intent on a room core made from the room as the engine holds it now: its
 // members with their roles, microphones, cameras, permissions and waiting states, its controls,
-// its waiting room and its configuration "host_control_others_camera" (managers may switch
-// another member's camera on). The own member acts. Member ids are the engine's on both sides:
+// its waiting room and its configuration ("host_control_others_camera": managers may switch
+// another member's camera on; "max_sharing_whiteboards_count": the whiteboards the room holds at
+// most). The own member acts. Member ids are the engine's on both sides:
 // "user" and the addressees ("to") of the intent, and the members the events name. An id that
 // names no member of the room is not found. The own member's microphone and camera switch while
 // it waits in the waiting room, as with a server (where the own switches act locally until the
 // member is let in). Nothing of the engine changes: the caller applies the accepted intent.
+//
+// decideEntry() is the own member's entry (the join intent) into the room the engine has just
+// built from the entry's facts, before the member is in it: refused as the room refuses it (a
+// locked room lets in its host only, 10002), or accepted with the room's snapshot as the reply ("self"
+// named by the engine's id, with the waiting state the room gives it). Leaving and the chat
+// history are intents of the own member like the others (decide(); the history with the chat
+// lines the engine keeps).
 
 #include "platform/riloroomcore/riloroomprotocol.h"
 
@@ -51,6 +59,14 @@ public:
     static Decision decide(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args);
     static Decision decide(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args,
                            const Sharing &sharing);
+    // chat: the room's chat lines, oldest first: {"id", "from" (member id), "name", "text",
+    // "time"}. The reply's lines keep the ids; their "from" is not the engine's.
+    static Decision decide(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args,
+                           const QJsonArray &chat);
+    // role: the role the member enters with; the host enters as the room's host whatever host
+    // the room names (the engine's room may name none). Without a room or a member id refused
+    // as not found.
+    static Decision decideEntry(const KivoRoomModelQt *room, const QString &memberId, const QString &name, int role);
 
     // A value of the engine (module parameters, item fields) as the room's intents carry it:
     // points as {"x", "y"}, sizes as {"width", "height"}, maps as objects.

@@ -136,7 +136,7 @@ bool KivoRoomManager::startEntry(Entry entry)
     const uint seq = KivoEngineCalls::start(this, operation, {entry.roomId, entry.userId, entry.role},
                                             [guard, entry](const KivoEngineAnswer &answer) {
         if (guard)
-            guard->finishEntry(entry, answer.error);
+            guard->finishEntry(entry, answer.error, answer.roomService);
     }, kEnterDelayMs);
     if (seq == 0) {
         m_entering = false;
@@ -147,10 +147,24 @@ bool KivoRoomManager::startEntry(Entry entry)
     return true;
 }
 
-void KivoRoomManager::finishEntry(const Entry &entry, int error)
+void KivoRoomManager::finishEntry(const Entry &entry, int error, bool decided)
 {
     m_entering = false;
+    QSharedPointer<KivoRoomModelQt> room;
+    KivoRoomEntryPlan plan;
+    if (error == 0) {
+        plan = entryPlan(entry);
+        plan.extraInfo = QVariantMap{{QStringLiteral("company_id"), entry.companyId},
+                                     {QStringLiteral("company_name"), entry.companyName}};
+        KivoRoomEngineInterceptor::current()->completeEntry(&plan);
+        room = roomOf(plan);
+        // The room decides whether the member enters (where it lives at a server, it did there).
+        if (!decided)
+            error = KivoRoomCore::decideEntry(room.data(), entry.userId, entry.userName, entry.role).error;
+    }
     if (error != 0) {
+        if (room)
+            room->clearRegisteredFuncs();
         KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] enter room: %s failed, error: %d",
                       entry.roomId.toUtf8().constData(), error);
         if (entry.reportOp >= 0)
@@ -158,25 +172,8 @@ void KivoRoomManager::finishEntry(const Entry &entry, int error)
         emit enterResult(error, entry.roomId, UserModel(), QVariantMap());
         return;
     }
-    KivoRoomEntryPlan plan = entryPlan(entry);
-    plan.extraInfo = QVariantMap{{QStringLiteral("company_id"), entry.companyId},
-                                 {QStringLiteral("company_name"), entry.companyName}};
-    KivoRoomEngineInterceptor::current()->completeEntry(&plan);
-    const QVariantMap &config = plan.config;
-    const QMap<QString, bool> &switches = plan.switches;
     const QVariantMap &selfState = plan.selfState;
     const QVariantMap &extraInfo = plan.extraInfo;
-    QSharedPointer<KivoRoomModelQt> room(new KivoRoomModelQt(plan.facts));
-    room->setConfig(config);
-    if (switches.contains(QStringLiteral("locked")))
-        room->applyLock(switches.value(QStringLiteral("locked")), false);
-    QVariantMap state;
-    for (auto it = switches.begin(); it != switches.end(); ++it)
-        if (it.key() != QLatin1String("locked"))
-            state.insert(it.key(), it.value());
-    room->setSupportAttendeeWait(switches.value(QStringLiteral("support_wait")));
-    room->applyRoomState(state);
-
     UserModel self(new KivoUserModelQt(entry.userId, entry.userName, entry.role, true));
     self->setStreamResolver(m_streamResolver);
     self->setActionsAllowed(true);
@@ -206,6 +203,22 @@ void KivoRoomManager::finishEntry(const Entry &entry, int error)
     emit enterResult(0, entry.roomId, self, extraInfo);
 }
 
+QSharedPointer<KivoRoomModelQt> KivoRoomManager::roomOf(const KivoRoomEntryPlan &plan)
+{
+    const QMap<QString, bool> &switches = plan.switches;
+    QSharedPointer<KivoRoomModelQt> room(new KivoRoomModelQt(plan.facts));
+    room->setConfig(plan.config);
+    if (switches.contains(QStringLiteral("locked")))
+        room->applyLock(switches.value(QStringLiteral("locked")), false);
+    QVariantMap state;
+    for (auto it = switches.begin(); it != switches.end(); ++it)
+        if (it.key() != QLatin1String("locked"))
+            state.insert(it.key(), it.value());
+    room->setSupportAttendeeWait(switches.value(QStringLiteral("support_wait")));
+    room->applyRoomState(state);
+    return room;
+}
+
 bool KivoRoomManager::leave(const QString &reason, bool flag)
 {
     if (!m_room && !m_entering) {
@@ -216,17 +229,21 @@ bool KivoRoomManager::leave(const QString &reason, bool flag)
     // An answer due while the entry is still open waits for the entry's answer.
     // The function refers to itself weakly: the pending answer (or the posted retry) owns it,
     // so it is freed with them also when no answer ever comes.
-    auto finish = std::make_shared<std::function<void(int)>>();
-    std::weak_ptr<std::function<void(int)>> self = finish;
-    *finish = [guard, self](int error) {
+    // decided: the room service decided the leaving already (the room lives at a server).
+    auto finish = std::make_shared<std::function<void(int, bool)>>();
+    std::weak_ptr<std::function<void(int, bool)>> self = finish;
+    *finish = [guard, self](int error, bool decided) {
         if (!guard)
             return;
         if (guard->m_entering) {
-            if (std::shared_ptr<std::function<void(int)>> again = self.lock())
-                KivoEngineCalls::post(guard, [again, error]() { (*again)(error); }, 10);
+            if (std::shared_ptr<std::function<void(int, bool)>> again = self.lock())
+                KivoEngineCalls::post(guard, [again, error, decided]() { (*again)(error, decided); }, 10);
             return;
         }
         const QString roomId = guard->currentRoomId();
+        // The room lets its member go (the modules made to go with it go too).
+        if (error == 0 && !decided && guard->m_room)
+            error = KivoRoomCore::decide(guard->m_room.data(), RiloRoomProtocol::Intent::Leave, {}).error;
         if (error == 0)
             guard->dropRoom();
         emit guard->leaveResult(error, roomId);
@@ -234,7 +251,7 @@ bool KivoRoomManager::leave(const QString &reason, bool flag)
     const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::ManagerLeave, {reason, flag},
                                             [finish](const KivoEngineAnswer &answer) {
         if (*finish)
-            (*finish)(answer.error);
+            (*finish)(answer.error, answer.roomService);
     });
     return seq != 0;
 }

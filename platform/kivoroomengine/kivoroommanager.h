@@ -167,8 +167,11 @@ private:
     roomRules(const QSharedPointer<KivoRoomModelQt> &room);
     // The room's rules for the own member's sharing intents, with the room's modules.
     std::function<int(RiloRoomProtocol::Intent, const QJsonObject &)> sharingRules(const QSharedPointer<KivoRoomModelQt> &room);
+    // The room an entry builds, without its members.
+    static QSharedPointer<KivoRoomModelQt> roomOf(const KivoRoomEntryPlan &plan);
     bool startEntry(Entry entry);
-    void finishEntry(const Entry &entry, int error);
+    // decided: the room service decided the entry already (the room lives at a server).
+    void finishEntry(const Entry &entry, int error, bool decided);
     void dropRoom();
     void reportCalled(int op, const QString &name);
     void reportFinished(int op, int code, const QString &first, const QString &second);

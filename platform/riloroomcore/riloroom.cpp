@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QVariant>
 
 #include <cmath>
 
@@ -103,6 +104,17 @@ RiloRoom::Saved RiloRoom::saved() const
     s.modules = m_sharing.moduleRecords();
     s.canvases = m_sharing.canvases();
     return s;
+}
+
+void RiloRoom::setConfig(const QJsonObject &config)
+{
+    bool ok = false;
+    const QVariant othersCameras = config.value(QStringLiteral("host_control_others_camera")).toVariant();
+    if (othersCameras.isValid() && !othersCameras.isNull())
+        m_managersOpenCameras = othersCameras.toBool();
+    const int whiteboards = config.value(QStringLiteral("max_sharing_whiteboards_count")).toVariant().toInt(&ok);
+    if (ok)
+        m_sharing.setMaxWhiteboards(whiteboards);
 }
 
 const RiloRoom::Member *RiloRoom::member(quint32 id) const
@@ -528,7 +540,7 @@ RiloRoom::Outcome RiloRoom::chat(const Member &actor, const QJsonObject &args)
 RiloRoom::Outcome RiloRoom::history(const QJsonObject &args) const
 {
     // "before": up to count messages before that id (0: the latest); "after": up to count after.
-    const int count = qBound(1, args.value(QStringLiteral("count")).toInt(20), kMaxHistoryPage);
+    const int count = qBound(0, args.value(QStringLiteral("count")).toInt(20), kMaxHistoryPage);
     const bool after = args.contains(QStringLiteral("after"));
     const qint64 anchor = messageIdFrom(args.value(after ? QStringLiteral("after") : QStringLiteral("before")));
     QJsonArray page;

@@ -140,6 +140,12 @@ public:
     // Whether managers may switch another member's camera on (off by default).
     void setManagersOpenCameras(bool allowed) { m_managersOpenCameras = allowed; }
     bool managersOpenCameras() const { return m_managersOpenCameras; }
+    // The room's configuration as the service sets it for the meeting (the keys a client reads
+    // with the room's getRoomConfig): "host_control_others_camera" (setManagersOpenCameras) and
+    // "max_sharing_whiteboards_count" (RiloRoomSharing::setMaxWhiteboards). A key it lacks, or
+    // one whose value is no number or switch, keeps its default. The store does not keep it: the
+    // meeting gives it again when the room comes back.
+    void setConfig(const QJsonObject &config);
     qint64 nextMessageId() const { return m_nextMessageId; }
     const RiloRoomSharing &sharing() const { return m_sharing; }
     Saved saved() const;
@@ -147,7 +153,9 @@ public:
     // A member enters (or enters again after a lost connection: no event then). The reply is
     // the snapshot: self, members, controls, the latest chat and the room's sequence number.
     Outcome join(quint32 member, const QString &name);
-    // Every other intent ("room_leave", "room_mute", ...) with its argument object.
+    // Every other intent ("room_leave", "room_mute", ...) with its argument object. A history
+    // page ("room_chat_history") holds up to "count" lines (20 without it, at most
+    // kMaxHistoryPage; 0 gives none) before "before" (0: the latest) or after "after".
     Outcome apply(quint32 member, RiloRoomProtocol::Intent call, const QJsonObject &args);
     Outcome apply(quint32 member, const QString &call, const QJsonObject &args);
     // The member's connection is gone for good.

@@ -156,8 +156,8 @@ RiloRoomSharing::Result RiloRoomSharing::create(const Actor &actor, const QJsonO
         else
             whiteboards += isWhiteboard(it->params) ? 1 : 0;
     }
-    if (isWhiteboard(params) && whiteboards > kMaxWhiteboards)
-        return refuse(RiloRoomProtocol::NoPermission, QStringLiteral("the room has %1 whiteboards already").arg(kMaxWhiteboards));
+    if (isWhiteboard(params) && whiteboards > m_maxWhiteboards)
+        return refuse(RiloRoomProtocol::NoPermission, QStringLiteral("the room has %1 whiteboards already").arg(m_maxWhiteboards));
     const ModuleLimits most = moduleLimits();
     if (m_modules.size() - replaced.size() >= most.count)
         return refuse(RiloRoomProtocol::NoPermission, QStringLiteral("the room has %1 modules already").arg(most.count));

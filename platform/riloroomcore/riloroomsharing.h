@@ -12,7 +12,8 @@
 //
 // Rights: a member may operate (share, draw, turn pages) when it manages the room or its
 // permission mask is not zero; only managers synchronise the layout; a room holds at most
-// kMaxWhiteboards whiteboards (courseware modules titled "Canvas_<n>"), and at most
+// maxWhiteboards() whiteboards (courseware modules titled "Canvas_<n>"; the room's configuration
+// "max_sharing_whiteboards_count", kMaxWhiteboards by default), and at most
 // moduleLimits() modules whose properties (as compact JSON) take at most so many bytes together
 // (a module made or changed past them is refused; a room kept beyond them, before a lower limit,
 // stays as it is until it shrinks). Module ids are the room's own, given at creation. Events: "module_added" {module}, "module_removed" {id},
@@ -33,6 +34,7 @@ class RiloRoomSharing
 {
 public:
     static constexpr int kModuleGone = RiloRoomProtocol::ModuleGone;
+    // The whiteboards of a room at most, unless its configuration says otherwise.
     static constexpr int kMaxWhiteboards = 10;
     static constexpr int kMaxCanvasItems = 5000;
     // Canvases of one room (one per whiteboard and per document page drawn on).
@@ -51,6 +53,11 @@ public:
     };
     static ModuleLimits moduleLimits();
     static void setModuleLimits(const ModuleLimits &limits);
+
+    // The whiteboards this room holds at most (a new one past it is refused; 0 or less: none).
+    // Not kept by the store: the room's configuration gives it.
+    int maxWhiteboards() const { return m_maxWhiteboards; }
+    void setMaxWhiteboards(int most) { m_maxWhiteboards = qMax(0, most); }
 
     struct Actor
     {
@@ -118,4 +125,5 @@ private:
     qint64 m_drawingBytes = 0; // of all canvases' items
     int m_otherCanvases = 0;   // kept elsewhere (countOtherCanvases)
     qint64 m_moduleBytes = 0;  // of all modules' properties
+    int m_maxWhiteboards = kMaxWhiteboards;
 };

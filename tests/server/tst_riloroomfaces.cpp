@@ -9,15 +9,22 @@
 // sharing intents (modules, current module, sharing state, layout, drawing) and the end of the
 // meeting go through the engine's sharing-module and canvas managers, its room and its room
 // manager: their changes are compared with the events another member gets from the server.
+// Leaving goes through the room manager, a chat history page through the chat (the lines the
+// server kept are the engine's stored messages), and the room's configuration (its whiteboard
+// limit) is the meeting's at the server and the entered room's in the engine. Entering is
+// compared apart: a member that is not in the server's room joins it, and enters an engine's
+// room made with the server's controls.
 #include "platform/kivoappdc/kivoappdcanswer.h"
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
+#include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
+#include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
@@ -46,6 +53,7 @@ constexpr quint32 kAssistant = 2;
 constexpr quint32 kAttendee = 3;
 constexpr quint32 kWaiting = 4;
 constexpr quint32 kOther = 6;
+constexpr quint32 kStranger = 7;
 const QString kRoom = QStringLiteral("faces");
 const QString kCanvas = QStringLiteral("Canvas_1_1");
 // Stands for the acting member in a row's fields.
@@ -88,6 +96,15 @@ QString text(const QJsonValue &v)
     if (v.isDouble())
         return QString::number(qint64(v.toDouble()));
     return v.toString();
+}
+
+// A history page: "history <ids>".
+QString historyLine(const QList<qint64> &ids)
+{
+    QStringList texts;
+    for (qint64 id : ids)
+        texts << QString::number(id);
+    return QStringLiteral("history %1").arg(texts.join(QLatin1Char(','))).trimmed();
 }
 
 // One member's client on a real socket.
@@ -213,6 +230,8 @@ private slots:
     void cleanup();
     void sameDecisions_data();
     void sameDecisions();
+    void sameEntries_data();
+    void sameEntries();
 
 private:
     // The server's room with its members (the attendees' and managers' microphones and cameras
@@ -223,12 +242,17 @@ private:
     // drawing: the items of the canvas the intent names, as the server keeps them.
     Outcome throughEmbedded(const QJsonObject &snapshot, const QJsonArray &drawing, quint32 actor, Intent intent,
                             const QJsonObject &fields);
+    // The engine's room as the snapshot shows it (facts, controls, configuration); without the
+    // lock when `entering` is false (the member was in the room before it was locked).
+    void prepareEmbedded(const QJsonObject &snapshot, bool entering);
     // The sharing intents and the end through the engine: false when not sent.
     static bool startSharing(KivoRoomEngine &engine, Intent intent, const QJsonObject &fields, int *error);
 
     std::unique_ptr<RiloServer> m_server;
     std::unique_ptr<RiloRoomService> m_rooms;
     QHash<quint32, std::shared_ptr<Member>> m_members;
+    // The room's configuration of the meeting (the row's).
+    QJsonObject m_config;
 };
 
 void TestRiloRoomFaces::init()
@@ -254,12 +278,14 @@ void TestRiloRoomFaces::init()
         m_server->reply(c, id, KivoAppDCAnswer());
     });
     router.install();
-    m_rooms->setMeetingLookup([](const QString &meeting, RiloRoomService::Meeting *out) {
+    m_config = QJsonObject();
+    m_rooms->setMeetingLookup([this](const QString &meeting, RiloRoomService::Meeting *out) {
         if (meeting != kRoom)
             return false;
         out->id = meeting;
         out->hostId = kHost;
         out->waitingRoom = true;
+        out->config = m_config;
         return true;
     });
     m_rooms->setNameLookup([](quint32 member) { return QStringLiteral("Member %1").arg(member); });
@@ -299,8 +325,9 @@ QJsonObject TestRiloRoomFaces::prepareServer(const QJsonArray &before, quint32 a
         if (Member::error(m_members.value(own ? actor : kHost)->call(step.call, forActor(step.args, actor))) != 0)
             return {};
     }
-    // The same member again: the room as it is, and no event.
-    const QJsonObject again = host.call(Intent::Join, args({{"room", kRoom}}));
+    // The same member again: the room as it is, and no event (the assistant: the host may have
+    // left).
+    const QJsonObject again = m_members.value(kAssistant)->call(Intent::Join, args({{"room", kRoom}}));
     return Member::error(again) == 0 ? again.value(QStringLiteral("record")).toObject() : QJsonObject();
 }
 
@@ -312,7 +339,8 @@ Outcome TestRiloRoomFaces::throughServer(quint32 actor, Intent intent, const QJs
     const int from = member.events().size();
     const int otherFrom = other.events().size();
     Outcome outcome;
-    outcome.error = Member::error(member.call(intent, fields));
+    const QJsonObject reply = member.call(intent, fields);
+    outcome.error = Member::error(reply);
     // A reply that tells nothing: every event of the intent came before it.
     member.call(Intent::ChatHistory, args({{"count", 1}}));
     if (isSharing(intent)) {
@@ -324,6 +352,12 @@ Outcome TestRiloRoomFaces::throughServer(quint32 actor, Intent intent, const QJs
         outcome.changes = sharingChangesOf(other.events().mid(otherFrom));
     } else {
         outcome.changes = changesOf(member.events().mid(from));
+    }
+    if (intent == Intent::ChatHistory && outcome.error == 0) {
+        QList<qint64> ids;
+        for (const QJsonValue &line : reply.value(QStringLiteral("record")).toObject().value(QStringLiteral("messages")).toArray())
+            ids << qint64(line.toObject().value(QStringLiteral("id")).toDouble());
+        outcome.changes << historyLine(ids);
     }
     return outcome;
 }
@@ -372,6 +406,18 @@ bool TestRiloRoomFaces::startSharing(KivoRoomEngine &engine, Intent intent, cons
     }
 }
 
+void TestRiloRoomFaces::prepareEmbedded(const QJsonObject &snapshot, bool entering)
+{
+    KivoRoomEngineTesting *testing = KivoRoomEngineTesting::instance();
+    testing->setRoomFacts({{"id", kRoom}, {"host_id", "1"}});
+    const QJsonObject controls = snapshot.value(QStringLiteral("controls")).toObject();
+    for (auto it = controls.begin(); it != controls.end(); ++it)
+        if (entering || it.key() != QLatin1String("locked"))
+            testing->setRoomSwitch(it.key(), it.value().toBool());
+    for (auto it = m_config.begin(); it != m_config.end(); ++it)
+        testing->setRoomConfig(it.key(), it.value().toVariant());
+}
+
 Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, const QJsonArray &drawing, quint32 actor,
                                            Intent intent, const QJsonObject &fields)
 {
@@ -380,10 +426,7 @@ Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, const QJ
     KivoRoomEngine engine;
     KivoRoomManager *manager = engine.roomManager();
     const QString self = QString::number(actor);
-    testing->setRoomFacts({{"id", kRoom}, {"host_id", "1"}});
-    const QJsonObject controls = snapshot.value(QStringLiteral("controls")).toObject();
-    for (auto it = controls.begin(); it != controls.end(); ++it)
-        testing->setRoomSwitch(it.key(), it.value().toBool());
+    prepareEmbedded(snapshot, false);
     QJsonObject selfRecord;
     for (const QJsonValue &v : snapshot.value(QStringLiteral("members")).toArray())
         if (v.toObject().value(QStringLiteral("id")).toString() == self)
@@ -393,11 +436,25 @@ Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, const QJ
                            {"permissions", selfRecord.value(QStringLiteral("permissions")).toDouble()}});
     QSignalSpy entered(manager, &KivoRoomManager::enterResult);
     if (!manager->enter(kRoom, QStringLiteral("Faces"), self, QStringLiteral("Member %1").arg(actor),
-                        selfRecord.value(QStringLiteral("role")).toInt()) || !entered.wait(30000)) {
+                        selfRecord.value(QStringLiteral("role")).toInt()) || !entered.wait(30000)
+        || entered.first().at(0).toInt() != 0) {
         outcome.error = -1000;
         return outcome;
     }
     const auto room = manager->currentRoom();
+    room->applyLock(snapshot.value(QStringLiteral("controls")).toObject().value(QStringLiteral("locked")).toBool(), false);
+    // The chat lines the server kept, as the engine stores them.
+    for (const QJsonValue &v : snapshot.value(QStringLiteral("chat")).toArray()) {
+        const QJsonObject line = v.toObject();
+        const auto message = KivoMessageBuilder::create(KivoMessageTypeText);
+        message->setCategory(KivoMessageCategoryUser);
+        message->setUserId(line.value(QStringLiteral("from")).toString());
+        message->setUserName(line.value(QStringLiteral("name")).toString());
+        message.staticCast<KivoTextMessageModel>()->setText(line.value(QStringLiteral("text")).toString());
+        message->setId(quint64(line.value(QStringLiteral("id")).toDouble()));
+        message->setTime(qint64(line.value(QStringLiteral("time")).toDouble()));
+        engine.messageInterface()->storeMessage(message);
+    }
     for (const QJsonValue &v : snapshot.value(QStringLiteral("members")).toArray()) {
         const QJsonObject m = v.toObject();
         const QString id = m.value(QStringLiteral("id")).toString();
@@ -488,6 +545,17 @@ Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, const QJ
     uint sent = 0;
     manager->registerKickoutFunc([&sent](QStringList) { return ++sent; });
     manager->registerSetAssistantHostFunc([&sent](QString, QString, QString, bool) { return ++sent; });
+    connect(manager, &KivoRoomManager::leaveResult, &scope, [&error](int e, const QString &) { error = e; });
+    connect(engine.messageInterface(), &KivoMessageInterface::receive, &scope,
+            [&changes, &error](bool history, const QVector<QSharedPointer<KivoMessageModelQt>> &messages) {
+                if (!history)
+                    return;
+                QList<qint64> ids;
+                for (const auto &m : messages)
+                    ids << qint64(m->id());
+                changes << historyLine(ids);
+                error = 0;
+            });
 
     testing->setDeterministic(true);
     const QString user = fields.value(QStringLiteral("user")).toString();
@@ -541,6 +609,15 @@ Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, const QJ
                                                          [&error](int e, QString, uint) { error = e; });
         break;
     }
+    case Intent::Leave:
+        started = manager->leave(QString(), false);
+        break;
+    case Intent::ChatHistory: {
+        const bool after = fields.contains(QStringLiteral("after"));
+        engine.messageInterface()->getHistory(qint64(fields.value(after ? QStringLiteral("after") : QStringLiteral("before")).toDouble()),
+                                              uint(fields.value(QStringLiteral("count")).toInt()), after);
+        break;
+    }
     case Intent::Chat:
         started = engine.messageInterface()->send(KivoMessageTypeText, KivoMessageCategoryUser,
                                                   fields.value(QStringLiteral("text")).toString(),
@@ -585,8 +662,8 @@ Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, const QJ
         changes << QStringLiteral("ended by %1").arg(self);
     outcome.changes = changes;
     outcome.changes.sort();
-    // Refused before it was sent: the face tells no code.
-    if (!started || (intent == Intent::ModuleCurrent && error == -1))
+    // Refused before it was sent, or no answer where refusals have none: the face tells no code.
+    if (!started || (intent == Intent::ModuleCurrent && error == -1) || (intent == Intent::ChatHistory && error != 0))
         outcome.error = -1;
     else if (intent == Intent::Permissions)
         outcome.error = changes.isEmpty() ? -1 : 0;
@@ -605,6 +682,7 @@ void TestRiloRoomFaces::sameDecisions_data()
     QTest::addColumn<int>("intent");
     QTest::addColumn<QJsonObject>("fields");
     QTest::addColumn<QJsonArray>("before");
+    QTest::addColumn<QJsonObject>("config");
 
     using Steps = QList<RiloRoomIntent>;
     const QJsonObject command = args({{"content", "{\"cmd\":\"10001\",\"data\":{}}"}});
@@ -619,12 +697,23 @@ void TestRiloRoomFaces::sameDecisions_data()
     // The host's document is module 1 of the room; the host's line a1 on its canvas.
     const Steps hostShares{{Intent::ModuleCreate, shareDocument}};
     const Steps hostDraws{{Intent::CanvasPut, args({{"canvas", kCanvas}, {"item", QJsonObject{{"id", "a1"}, {"kind", "path"}}}})}};
+    // The host's whiteboards 1 and 2; a third.
+    auto whiteboard = [](int n) {
+        return args({{"params", QJsonObject{{"module_type", 1002}, {"module_sub_type", 10}, {"module_title", QStringLiteral("Canvas_%1").arg(n)}}},
+                     {"delete_flag", 0},
+                     {"unique_flag", 0}});
+    };
+    const Steps twoWhiteboards{{Intent::ModuleCreate, whiteboard(1)}, {Intent::ModuleCreate, whiteboard(2)}};
+    auto whiteboardsAtMost = [](int most) { return args({{"max_sharing_whiteboards_count", most}}); };
+    // The host's three chat lines (ids 1, 2, 3).
+    const Steps threeLines{{Intent::Chat, args({{"text", "one"}})}, {Intent::Chat, args({{"text", "two"}})}, {Intent::Chat, args({{"text", "three"}})}};
     struct Row
     {
         const char *name;
         Intent intent;
         QJsonObject fields;
         Steps before;
+        QJsonObject config = QJsonObject();
     };
     const QList<Row> rows{
         {"mute the host", Intent::Mute, args({{"user", "1"}, {"mute", true}}), {}},
@@ -678,6 +767,16 @@ void TestRiloRoomFaces::sameDecisions_data()
         {"erase a line that is not there", Intent::CanvasRemove, args({{"canvas", kCanvas}, {"id", "zz"}}), {}},
         {"clear a drawing", Intent::CanvasClear, args({{"canvas", kCanvas}}), hostDraws},
         {"end the meeting", Intent::End, QJsonObject(), {}},
+        {"open a third whiteboard where the room holds two", Intent::ModuleCreate, whiteboard(3), twoWhiteboards, whiteboardsAtMost(2)},
+        {"open a third whiteboard where the room holds three", Intent::ModuleCreate, whiteboard(3), twoWhiteboards, whiteboardsAtMost(3)},
+        {"leave", Intent::Leave, QJsonObject(), {}},
+        {"leave while the room is locked", Intent::Leave, QJsonObject(), Steps{{Intent::Control, control("locked", true)}}},
+        {"read the latest chat lines", Intent::ChatHistory, args({{"before", 0}, {"count", 2}}), threeLines},
+        {"page back from the head line", Intent::ChatHistory, args({{"before", 2}, {"count", 20}}), threeLines},
+        {"read on after the tail line", Intent::ChatHistory, args({{"after", 1}, {"count", 50}}), threeLines},
+        {"read past the newest line", Intent::ChatHistory, args({{"after", 3}, {"count", 50}}), threeLines},
+        {"a history page of no lines", Intent::ChatHistory, args({{"before", 0}, {"count", 0}}), threeLines},
+        {"a history page larger than the room serves", Intent::ChatHistory, args({{"before", 0}, {"count", 500}}), threeLines},
     };
     for (const Row &r : rows) {
         for (quint32 actor : {kHost, kAssistant, kAttendee}) {
@@ -685,7 +784,7 @@ void TestRiloRoomFaces::sameDecisions_data()
             QJsonArray before;
             for (const RiloRoomIntent &step : r.before)
                 before.append(step.toJson());
-            QTest::addRow("%s by the %s", r.name, who) << actor << int(r.intent) << forActor(r.fields, actor) << before;
+            QTest::addRow("%s by the %s", r.name, who) << actor << int(r.intent) << forActor(r.fields, actor) << before << r.config;
         }
     }
 }
@@ -696,6 +795,8 @@ void TestRiloRoomFaces::sameDecisions()
     QFETCH(int, intent);
     QFETCH(QJsonObject, fields);
     QFETCH(QJsonArray, before);
+    QFETCH(QJsonObject, config);
+    m_config = config;
     const QJsonObject snapshot = prepareServer(before, actor);
     QVERIFY(!snapshot.isEmpty());
     // The drawing of the canvas the row names, as the server keeps it before the intent.
@@ -716,6 +817,66 @@ void TestRiloRoomFaces::sameDecisions()
     QVERIFY2(embedded.changes == server.changes,
              qPrintable(QStringLiteral("embedded: %1\nserver: %2")
                             .arg(embedded.changes.join(QStringLiteral("; ")), server.changes.join(QStringLiteral("; ")))));
+}
+
+void TestRiloRoomFaces::sameEntries_data()
+{
+    QTest::addColumn<quint32>("member");
+    QTest::addColumn<QJsonArray>("before");
+
+    using Steps = QList<RiloRoomIntent>;
+    const RiloRoomIntent lock{Intent::Control, control("locked", true)};
+    const RiloRoomIntent removeOther{Intent::Kick, args({{"user", QString::number(kOther)}})};
+    struct Row
+    {
+        const char *name;
+        quint32 member;
+        Steps before;
+    };
+    const QList<Row> rows{
+        {"an attendee enters", kStranger, {}},
+        {"an attendee enters a locked room", kStranger, Steps{lock}},
+        {"the host enters its locked room again", kHost, Steps{lock, {Intent::Leave, QJsonObject()}}},
+        {"a removed member enters again", kOther, Steps{removeOther}},
+        {"a removed member enters the room locked after it", kOther, Steps{removeOther, lock}},
+    };
+    for (const Row &r : rows) {
+        QJsonArray before;
+        for (const RiloRoomIntent &step : r.before)
+            before.append(step.toJson());
+        QTest::newRow(r.name) << r.member << before;
+    }
+}
+
+void TestRiloRoomFaces::sameEntries()
+{
+    QFETCH(quint32, member);
+    QFETCH(QJsonArray, before);
+    const QJsonObject snapshot = prepareServer(before, kHost);
+    QVERIFY(!snapshot.isEmpty());
+
+    // The member joins the server's room on a connection of its own.
+    Member joining(member);
+    QVERIFY(!joining.connectTo(m_server->url(), QStringLiteral("member-%1").arg(member)).isEmpty());
+    const int server = Member::error(joining.call(Intent::Join, args({{"room", kRoom}})));
+
+    // And enters the engine's room made with the server's controls.
+    prepareEmbedded(snapshot, true);
+    KivoRoomEngine engine;
+    KivoRoomManager *manager = engine.roomManager();
+    QSignalSpy entered(manager, &KivoRoomManager::enterResult);
+    QVERIFY(manager->enter(kRoom, QStringLiteral("Faces"), QString::number(member), QStringLiteral("Member %1").arg(member),
+                           member == kHost ? KivoUserRoleHost : KivoUserRoleAttendee));
+    QVERIFY(entered.wait(30000));
+    const int embedded = entered.first().at(0).toInt();
+    QCOMPARE(embedded, server);
+    QCOMPARE(manager->currentRoom().isNull(), embedded != 0);
+    if (embedded == 0) {
+        QSignalSpy left(manager, &KivoRoomManager::leaveResult);
+        QVERIFY(manager->leave(QString(), false));
+        QVERIFY(left.wait(30000));
+        QCOMPARE(left.first().at(0).toInt(), 0);
+    }
 }
 
 QTEST_MAIN(TestRiloRoomFaces)

@@ -136,6 +136,8 @@ private slots:
     void waitingMemberIsAdmitted();
     void waitingMemberSeesOnlyItsOwnWay();
     void historyPages();
+    void configuredWhiteboardLimit_data();
+    void configuredWhiteboardLimit();
     void whiteboardLimit();
     void moduleLimits();
     void drawingLimit();
@@ -418,6 +420,11 @@ void TestRiloRoomService::historyPages()
         room.apply(kAttendee, QStringLiteral("room_chat_history"), args({{"after", 125}, {"count", 3}}));
     QCOMPARE(after.reply.value(QStringLiteral("messages")).toArray().size(), 3);
     QVERIFY(after.reply.value(QStringLiteral("more")).toBool());
+    // A page of no lines holds none, and tells whether there are any.
+    const RiloRoom::Outcome none = room.apply(kAttendee, QStringLiteral("room_chat_history"), args({{"before", 0}, {"count", 0}}));
+    QCOMPARE(none.error, 0);
+    QVERIFY(none.reply.value(QStringLiteral("messages")).toArray().isEmpty());
+    QVERIFY(none.reply.value(QStringLiteral("more")).toBool());
     // Limits: a line too long is refused.
     QCOMPARE(room.apply(kAttendee, QStringLiteral("room_chat"),
                         args({{"text", QString(RiloRoom::kMaxChatChars + 1, QLatin1Char('x'))}})).error,
@@ -439,6 +446,33 @@ void TestRiloRoomService::whiteboardLimit()
     const RiloRoom::Outcome left = room.apply(kHost, QStringLiteral("room_leave"), {});
     QCOMPARE(left.events.size(), 1 + RiloRoomSharing::kMaxWhiteboards);
     QCOMPARE(room.snapshot(kAssistant).value(QStringLiteral("sharing")).toObject().value(QStringLiteral("modules")).toArray().size(), 1);
+}
+
+void TestRiloRoomService::configuredWhiteboardLimit_data()
+{
+    QTest::addColumn<QJsonObject>("config");
+    QTest::addColumn<int>("most");
+    QTest::newRow("two") << QJsonObject{{"max_sharing_whiteboards_count", 2}} << 2;
+    QTest::newRow("as text") << QJsonObject{{"max_sharing_whiteboards_count", "3"}} << 3;
+    QTest::newRow("none") << QJsonObject{{"max_sharing_whiteboards_count", 0}} << 0;
+    QTest::newRow("none below zero") << QJsonObject{{"max_sharing_whiteboards_count", -4}} << 0;
+    QTest::newRow("not a number") << QJsonObject{{"max_sharing_whiteboards_count", "many"}} << RiloRoomSharing::kMaxWhiteboards;
+    QTest::newRow("other keys only") << QJsonObject{{"host_control_others_camera", true}} << RiloRoomSharing::kMaxWhiteboards;
+}
+
+void TestRiloRoomService::configuredWhiteboardLimit()
+{
+    QFETCH(QJsonObject, config);
+    QFETCH(int, most);
+    RiloRoom room = populatedRoom();
+    room.setConfig(config);
+    QCOMPARE(room.sharing().maxWhiteboards(), most);
+    for (int n = 1; n <= most; ++n)
+        QCOMPARE(room.apply(kHost, QStringLiteral("room_module_create"), whiteboard(n)).error, 0);
+    QCOMPARE(room.apply(kHost, QStringLiteral("room_module_create"), whiteboard(most + 1)).error, RiloRoom::kNoPermission);
+    // The limit goes with the room's copies (a change taken back keeps it).
+    const RiloRoom copy = room;
+    QCOMPARE(copy.sharing().maxWhiteboards(), most);
 }
 
 void TestRiloRoomService::moduleLimits()
