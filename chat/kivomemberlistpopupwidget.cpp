@@ -21,6 +21,12 @@ KivoMemberListPopupWidget::KivoMemberListPopupWidget(QWidget *parent)
     auto *main = new QWidget(frame);
     main->setObjectName(QStringLiteral("popwidget_main_container"));
     main->setFixedSize(240, 129);
+    // The pop-up is dark: its button and switches need light texts to be read.
+    main->setStyleSheet(QStringLiteral(
+        "QCheckBox { color: #ffffff; }"
+        "KivoToolButton#close_all_video_btn { color: #ffffff; border: 1px solid #5b5e63; border-radius: 4px; }"
+        "KivoToolButton#close_all_video_btn:hover { border-color: #2953ff; }"
+        "KivoToolButton#close_all_video_btn:disabled { color: #8a8d91; }"));
 
     auto *top = new QWidget(main);
     top->setObjectName(QStringLiteral("popwidget_top_container"));

@@ -394,6 +394,9 @@ KivoWindow *KivoSettingsController::mainView()
         centralLayout->setSpacing(0);
         centralLayout->setContentsMargins(radius, radius, radius, radius);
         centralLayout->addWidget(frame);
+        // The shadow lies in the window's margins: they must let the desktop show through.
+        if (radius > 0)
+            window->setAttribute(Qt::WA_TranslucentBackground);
         new KivoWindowShadowEffect(window, radius, false, false);
 
         m_container->setCurrentPage(m_firstPageId);
