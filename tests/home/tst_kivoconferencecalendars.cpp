@@ -35,6 +35,15 @@ QDateTime dayStart(const QDate &date)
     return date.startOfDay();
 }
 
+// The strip paints the model's week with its own delegate, as the home screen sets it up.
+void showWeekIn(KivoWeekCalendar &strip, KivoWeekCalendarModel &model)
+{
+    auto *delegate = new KivoWeekCalendarDelegate(&strip);
+    delegate->setView(&strip);
+    strip.setItemDelegate(delegate);
+    strip.setModel(&model);
+}
+
 void answerDays(const QList<QDate> &days, int error = 0)
 {
     KivoAppDCAnswer answer;
@@ -350,10 +359,7 @@ private slots:
         KivoWeekCalendar strip;
         strip.setUniformColumnWidth(50);
         KivoWeekCalendarModel model;
-        auto *delegate = new KivoWeekCalendarDelegate(&strip);
-        delegate->setView(&strip);
-        strip.setItemDelegate(delegate);
-        strip.setModel(&model);
+        showWeekIn(strip, model);
         QCOMPARE(strip.columnWidth(6), 50);
         QCOMPARE(model.currentIndex(), model.indexOfDate(kToday));
         strip.setUniformColumnWidth(60);
@@ -393,10 +399,7 @@ private slots:
         KivoWeekCalendar strip;
         strip.setUniformColumnWidth(60);
         KivoWeekCalendarModel model;
-        auto *delegate = new KivoWeekCalendarDelegate(&strip);
-        delegate->setView(&strip);
-        strip.setItemDelegate(delegate);
-        strip.setModel(&model);
+        showWeekIn(strip, model);
         strip.setFixedSize(420, 60);
         strip.show();
         QVERIFY(QTest::qWaitForWindowExposed(&strip));
