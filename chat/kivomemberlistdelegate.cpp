@@ -9,14 +9,18 @@
 #include "video/kivovideosourcefactory.h"
 #include "video/kivovideosourcemodel.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStyle>
 #include <QtMath>
 
 namespace {
 constexpr int kIcon = 16;
 constexpr int kRowHeight = 40;
+// Where a row's name starts: the hover strip's left margin and its name field's own margin.
+constexpr int kNameIndent = 24;
 const QColor kLevelColor(0x0a, 0x84, 0xfe);
 const QColor kBadgeFill(0x1f, 0x20, 0x22);
 const QColor kBadgeText(0xb3, 0xb6, 0xba);
@@ -49,8 +53,26 @@ KivoMemberListDelegate::~KivoMemberListDelegate() = default;
 void KivoMemberListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                    const QModelIndex &index) const
 {
+    // The row's background from the style, its name indented to where the hover strip over the
+    // row shows the name, so that the name does not move when the strip appears.
     QStyleOptionViewItem copy(option);
-    QStyledItemDelegate::paint(painter, copy, index);
+    initStyleOption(&copy, index);
+    const QString name = copy.text;
+    copy.text.clear();
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &copy, painter, widget);
+    if (!name.isEmpty()) {
+        const QRect textRect = option.rect.adjusted(kNameIndent, 0, 0, 0);
+        const QPalette::ColorRole role =
+            (copy.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+        painter->save();
+        painter->setFont(copy.font);
+        painter->setPen(copy.palette.color(role));
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                          copy.fontMetrics.elidedText(name, Qt::ElideRight, textRect.width()));
+        painter->restore();
+    }
 
     QPoint p = option.rect.topRight() + QPoint(-18, (kRowHeight - kIcon) / 2);
     if (!index.model() || index.column() != 0)

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QPalette>
 #include <QVBoxLayout>
 
 KivoMemberListPopupWidget::KivoMemberListPopupWidget(QWidget *parent)
@@ -21,6 +22,11 @@ KivoMemberListPopupWidget::KivoMemberListPopupWidget(QWidget *parent)
     auto *main = new QWidget(frame);
     main->setObjectName(QStringLiteral("popwidget_main_container"));
     main->setFixedSize(240, 129);
+    // The pop-up is dark: its button and switches need light texts to be read.
+    main->setStyleSheet(QStringLiteral(
+        "KivoToolButton#close_all_video_btn { color: #ffffff; border: 1px solid #5b5e63; border-radius: 4px; }"
+        "KivoToolButton#close_all_video_btn:hover { border-color: #2953ff; }"
+        "KivoToolButton#close_all_video_btn:disabled { color: #8a8d91; }"));
 
     auto *top = new QWidget(main);
     top->setObjectName(QStringLiteral("popwidget_top_container"));
@@ -42,6 +48,12 @@ KivoMemberListPopupWidget::KivoMemberListPopupWidget(QWidget *parent)
     m_allowMicrophone = new QCheckBox(kText_control_allow_on_mic, bottom);
     m_allowCamera = new QCheckBox(kText_control_allow_on_camera, bottom);
     m_allowChat = new QCheckBox(kText_control_allow_on_chat, bottom);
+    // Light names; the boxes keep their dark check marks on a light ground.
+    for (QCheckBox *box : {m_allowMicrophone, m_allowCamera, m_allowChat}) {
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::WindowText, QColor(0xff, 0xff, 0xff));
+        box->setPalette(palette);
+    }
     auto *bottomLayout = new QVBoxLayout(bottom);
     bottomLayout->setSpacing(0);
     bottomLayout->setContentsMargins(16, 6, 16, 0);

@@ -15,6 +15,9 @@ KivoWeekCalendar::KivoWeekCalendar(QWidget *parent)
     setSortingEnabled(false);
     setCornerButtonEnabled(false);
     setSelectionMode(QAbstractItemView::NoSelection);
+    // A plain strip: no box around the week and no focus frame on a day (a click still picks it).
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
     for (QHeaderView *header : {horizontalHeader(), verticalHeader()}) {
         header->hide();
         header->setSectionResizeMode(QHeaderView::Fixed);

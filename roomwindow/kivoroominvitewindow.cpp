@@ -5,7 +5,6 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivowindowshadoweffect.h"
 
-#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,8 +38,6 @@ QLabel *captionLabel(const QString &caption, QWidget *parent)
 {
     auto *label = new QLabel(caption, parent);
     label->setFixedHeight(kLineHeight);
-    // wider where a language's caption needs it
-    label->setFixedWidth(qMax(kCaptionWidth, label->fontMetrics().horizontalAdvance(caption) + 2));
     return label;
 }
 
@@ -124,16 +121,26 @@ KivoRoomInviteWindow::KivoRoomInviteWindow(QWidget *parent, KivoWindow::Flags fl
     m_subject = valueLabel(contentSection);
     m_startTime = valueLabel(contentSection);
     m_host = valueLabel(contentSection);
-    form->addRow(captionLabel(kText_conference_id, contentSection), m_number);
-    form->addRow(captionLabel(kText_conference_title, contentSection), m_subject);
-    form->addRow(captionLabel(kText_conference_start_time, contentSection), m_startTime);
-    form->addRow(captionLabel(kText_conference_detail_host_description_p, contentSection), m_host);
+    // The captions' column: wider where a language's caption needs it, the same for every row,
+    // the link's row included, so that the values start on one line.
+    auto *linkCaption = new QLabel(kText_conference_link, contentSection);
+    QList<QLabel *> captions{captionLabel(kText_conference_id, contentSection),
+                             captionLabel(kText_conference_title, contentSection),
+                             captionLabel(kText_conference_start_time, contentSection),
+                             captionLabel(kText_conference_detail_host_description_p, contentSection)};
+    int captionWidth = kCaptionWidth;
+    for (QLabel *caption : qAsConst(captions) + QList<QLabel *>{linkCaption})
+        captionWidth = qMax(captionWidth, caption->fontMetrics().horizontalAdvance(caption->text()) + 2);
+    for (QLabel *caption : qAsConst(captions))
+        caption->setFixedWidth(captionWidth);
+    form->addRow(captions.at(0), m_number);
+    form->addRow(captions.at(1), m_subject);
+    form->addRow(captions.at(2), m_startTime);
+    form->addRow(captions.at(3), m_host);
     auto *linkRow = new QHBoxLayout;
     linkRow->setSpacing(0);
     linkRow->setContentsMargins(0, 0, 0, 0);
-    auto *linkCaption = new QLabel(kText_conference_link, contentSection);
-    linkCaption->setFixedSize(qMax(88, linkCaption->fontMetrics().horizontalAdvance(kText_conference_link) + 12),
-                              2 * kLineHeight);
+    linkCaption->setFixedSize(captionWidth + form->horizontalSpacing(), 2 * kLineHeight);
     linkCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_link = new QLabel(contentSection);
     m_link->setObjectName(QStringLiteral("url_textedit"));

@@ -174,6 +174,9 @@ KivoHotKeyWindow::KivoHotKeyWindow(QObject *parent, KivoWindow::Flags flags)
     centralLayout->setSpacing(0);
     centralLayout->setContentsMargins(radius, radius, radius, radius);
     centralLayout->addWidget(content);
+    // The shadow lies in the window's margins: they must let the desktop show through.
+    if (radius > 0)
+        setAttribute(Qt::WA_TranslucentBackground);
     new KivoWindowShadowEffect(this, radius, false, false);
 }
 

@@ -305,7 +305,9 @@ KivoWindow *KivoSettingsController::mainView()
                                   KivoUtils::AspectRatioByWidth);
     m_mainView = window;
     window->setObjectName(QStringLiteral("settings"));
-    window->setFixedSize(kWindowSize);
+    // The pages have the window's size; a shadow around it lies outside that room.
+    const int shadow = KivoWindowShadowEffect::toLimitedBlurRadius(16, false);
+    window->setFixedSize(kWindowSize + QSize(2 * shadow, 2 * shadow));
     window->setWindowModality(Qt::ApplicationModal);
     window->setDragable(true);
     window->setMovable(true);
@@ -394,6 +396,9 @@ KivoWindow *KivoSettingsController::mainView()
         centralLayout->setSpacing(0);
         centralLayout->setContentsMargins(radius, radius, radius, radius);
         centralLayout->addWidget(frame);
+        // The shadow lies in the window's margins: they must let the desktop show through.
+        if (radius > 0)
+            window->setAttribute(Qt::WA_TranslucentBackground);
         new KivoWindowShadowEffect(window, radius, false, false);
 
         m_container->setCurrentPage(m_firstPageId);
@@ -529,7 +534,7 @@ void KivoSettingsController::showMainView(bool centerOnCursorScreen)
 void KivoSettingsController::updateMainViewPosition(bool centerOnCursorScreen)
 {
     KivoWindow *window = mainView();
-    const QSize size = kWindowSize;
+    const QSize size = window->size();
     const int halfWidth = (size.width() + 1) / 2;
     const int halfHeight = (size.height() + 1) / 2;
     auto centre = [&]() {

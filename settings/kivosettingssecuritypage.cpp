@@ -57,13 +57,16 @@ void KivoSettingsSecurityPage::setupUi()
     tableRow->addWidget(m_table);
     auto *contentLayout = new QVBoxLayout(content);
     contentLayout->setSpacing(0);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->addLayout(header);
     contentLayout->addSpacing(12);
     contentLayout->addLayout(tableRow);
     area->setWidget(content);
 
+    // The header and table rows carry the page's margins; the device rows need the whole width.
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(area);
 
     if (m_securityInfoModel)

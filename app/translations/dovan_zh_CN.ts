@@ -5933,7 +5933,7 @@
     </message>
     <message>
         <source>record_save_as</source>
-        <translation>录制文件保存位置</translation>
+        <translation>录制保存位置</translation>
     </message>
     <message>
         <source>record_change_path</source>

@@ -107,6 +107,19 @@ int levelRows(const QImage &image)
     return rows;
 }
 
+// The leftmost column of the area that holds a dark (text) pixel, or -1.
+int firstInkColumn(const QImage &image, const QRect &area)
+{
+    const QRect inside = area.intersected(image.rect());
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            if (image.pixelColor(x, y).lightness() < 110)
+                return x;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestKivoMemberList : public QObject
@@ -432,6 +445,35 @@ private slots:
         QCOMPARE(strip->pos(), origin + QPoint(0, 40 * 5 - widget()->scrollBar()->value()));
         QVERIFY(strip->permissionButton()->isVisibleTo(strip));
         QVERIFY(strip->microphoneButton()->isVisibleTo(strip));
+    }
+
+    // A member's name starts at the same place in the row and in the hover strip over the row, so
+    // that it does not jump when the mouse comes over the row.
+    void nameStaysPutUnderTheStrip()
+    {
+        face()->setSelfRole(KivoUserRoleHost);
+        QVERIFY(enterWithList());
+        face()->addMember(QStringLiteral("m1"), QStringLiteral("Member"));
+        m_list->onMemberListUpdated();
+        m_list->mainView(false)->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_list->mainView(false)));
+        KivoHoverTableView *table = widget()->tableView();
+        int row = -1;
+        for (int r = 0; r < model()->rowCount(); ++r) {
+            if (model()->memberAt(model()->index(r, 0))->id() == QLatin1String("m1"))
+                row = r;
+        }
+        QVERIFY(row >= 0);
+        const QImage rows = table->grab().toImage();
+        const int top = table->viewport()->mapTo(table, QPoint(0, table->rowViewportPosition(row))).y();
+        const int inRow = firstInkColumn(rows, QRect(0, top + 4, 150, 32));
+        QVERIFY(hoverOver(QStringLiteral("m1")));
+        // (the strip's texts are the untranslated keys here, too long for its name to show: the
+        // name field's place stands for the name)
+        const auto *field = widget()->hoverView()->findChild<QLineEdit *>(QStringLiteral("hover_view_name_eidt"));
+        QVERIFY(field);
+        const int inStrip = field->mapTo(widget()->hoverView(), QPoint(0, 0)).x();
+        QVERIFY2(inRow >= inStrip && inRow <= inStrip + 6, qPrintable(QString("row %1, strip %2").arg(inRow).arg(inStrip)));
     }
 
     // What each role sees of the panel, and the room switch that hides the mass microphone

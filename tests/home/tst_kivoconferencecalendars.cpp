@@ -35,6 +35,15 @@ QDateTime dayStart(const QDate &date)
     return date.startOfDay();
 }
 
+// The strip paints the model's week with its own delegate, as the home screen sets it up.
+void showWeekIn(KivoWeekCalendar &strip, KivoWeekCalendarModel &model)
+{
+    auto *delegate = new KivoWeekCalendarDelegate(&strip);
+    delegate->setView(&strip);
+    strip.setItemDelegate(delegate);
+    strip.setModel(&model);
+}
+
 void answerDays(const QList<QDate> &days, int error = 0)
 {
     KivoAppDCAnswer answer;
@@ -350,10 +359,7 @@ private slots:
         KivoWeekCalendar strip;
         strip.setUniformColumnWidth(50);
         KivoWeekCalendarModel model;
-        auto *delegate = new KivoWeekCalendarDelegate(&strip);
-        delegate->setView(&strip);
-        strip.setItemDelegate(delegate);
-        strip.setModel(&model);
+        showWeekIn(strip, model);
         QCOMPARE(strip.columnWidth(6), 50);
         QCOMPARE(model.currentIndex(), model.indexOfDate(kToday));
         strip.setUniformColumnWidth(60);
@@ -381,6 +387,36 @@ private slots:
         std::sort(painted.begin(), painted.end());
         painted.erase(std::unique(painted.begin(), painted.end()), painted.end());
         QCOMPARE(painted, QList<QDate>(model.week().cbegin(), model.week().cend()));
+    }
+
+    // In the week strip as the home screen sets it up (60 px high), the day of the month stays
+    // clear of the meeting dot painted 4 px above its row's bottom.
+    void weekStripDayNumberClearsTheDot()
+    {
+        // (the program's font: a CJK font's line is far taller than its digits)
+        const QFont before = QApplication::font();
+        QApplication::setFont(KivoThemer::instance()->applicationFont());
+        KivoWeekCalendar strip;
+        strip.setUniformColumnWidth(60);
+        KivoWeekCalendarModel model;
+        showWeekIn(strip, model);
+        strip.setFixedSize(420, 60);
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        const int column = (model.currentIndex().column() + 1) % 7;
+        const QRect cell = strip.visualRect(model.index(1, column));
+        const QImage shot = strip.viewport()->grab().toImage();
+        int lowestInk = -1;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                if (shot.pixelColor(x, y).lightness() < 100)
+                    lowestInk = y;
+            }
+        }
+        QVERIFY(lowestInk >= 0);
+        const int dotTop = cell.y() + cell.height() - 4 - 2;
+        QApplication::setFont(before);
+        QVERIFY2(lowestInk < dotTop - 1, qPrintable(QString("digits to %1, dot from %2").arg(lowestInk).arg(dotTop)));
     }
 };
 

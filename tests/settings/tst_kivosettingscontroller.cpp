@@ -11,6 +11,7 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/kivoutils/kivowindow.h"
+#include "platform/kivoutils/kivowindowshadoweffect.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "settings/ikivosettingsplacement.h"
@@ -99,6 +100,7 @@ private slots:
     void windowPagesFromConfiguration();
     void feedbackPageNeedsItsFeature();
     void programConfigurationListsEveryPage();
+    void shadowLiesOutsideThePages();
     void placement();
     void showRefusedWhileRoomWindowsChange();
     void pageChangesDriveThePreview();
@@ -338,6 +340,26 @@ void TestKivoSettingsController::programConfigurationListsEveryPage()
     QStringList expected = configured;
     expected.removeAll("feedback");
     QCOMPARE(listedPages(controller), expected);
+    controller.uninitialize();
+}
+
+// Where the desktop draws translucent windows, the window's shadow is added around the frame that
+// holds the pages, so that the pages keep the room their fixed contents are laid out for.
+void TestKivoSettingsController::shadowLiesOutsideThePages()
+{
+    KivoUtilsTesting::forceComposition(1);
+    KivoSettingsController controller(nullptr);
+    controller.loadSettingsConfig();
+    KivoWindow *window = controller.mainView();
+    const int shadow = KivoWindowShadowEffect::toLimitedBlurRadius(16, false);
+    QVERIFY(shadow > 0);
+    QCOMPARE(window->size(), QSize(502 + 2 * shadow, 409 + 2 * shadow));
+    auto *frame = window->findChild<QWidget *>(QStringLiteral("settings_frame"));
+    QVERIFY(frame);
+    window->show();
+    QTRY_COMPARE(frame->size(), QSize(502, 409));
+    QVERIFY(window->testAttribute(Qt::WA_TranslucentBackground));
+    window->hide();
     controller.uninitialize();
 }
 
