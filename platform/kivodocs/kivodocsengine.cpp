@@ -2,6 +2,8 @@
 
 #include "platform/oscompat/kivothread.h"
 
+#include <QCoreApplication>
+
 #include <chrono>
 
 namespace {
@@ -21,22 +23,45 @@ KivoDocsEngine::KivoDocsEngine() = default;
 
 KivoDocsEngine::~KivoDocsEngine()
 {
+    endThreads();
+}
+
+void KivoDocsEngine::endThreads()
+{
+    std::thread worker;
+    std::vector<std::thread> helpers[LaneCount];
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_quit = true;
         m_queue.clear();
         for (auto &queue : m_heavyQueue)
             queue.clear();
+        worker = std::move(m_worker);
+        for (int lane = 0; lane < LaneCount; ++lane)
+            helpers[lane].swap(m_helpers[lane]);
     }
     m_workCv.notify_all();
     for (auto &cv : m_heavyCv)
         cv.notify_all();
-    if (m_worker.joinable())
-        m_worker.join();
-    for (auto &helpers : m_helpers) {
-        for (std::thread &helper : helpers)
+    if (worker.joinable())
+        worker.join();
+    for (auto &lane : helpers) {
+        for (std::thread &helper : lane)
             helper.join();
     }
+    // Work queued later starts new threads.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_quit = false;
+    m_workerId = std::thread::id();
+    m_endsWithApplication = false;
+}
+
+void KivoDocsEngine::endWithApplicationLocked()
+{
+    if (m_endsWithApplication || !QCoreApplication::instance())
+        return;
+    m_endsWithApplication = true;
+    qAddPostRoutine([] { instance().endThreads(); });
 }
 
 long long KivoDocsEngine::nowMs()
@@ -226,6 +251,7 @@ void KivoDocsEngine::ensureWorkerLocked()
 {
     if (m_worker.joinable())
         return;
+    endWithApplicationLocked();
     m_worker = KivoThread::startThread([this] { workerLoop(); });
     m_workerId = m_worker.get_id();
 }
@@ -234,6 +260,7 @@ void KivoDocsEngine::ensureHelpersLocked(Lane lane)
 {
     if (!m_helpers[lane].empty())
         return;
+    endWithApplicationLocked();
     for (int i = 0; i < kHelperThreads; ++i)
         m_helpers[lane].emplace_back([this, lane] { helperLoop(lane); });
 }

@@ -14,6 +14,11 @@
 // at once with the rest queued in order, so that one slow document never holds up the others
 // and slow conversions never hold up pages; it hands its notifications back to the worker
 // thread with post(). In deterministic mode it queues like other work.
+//
+// The threads end with the application object (or with the process when there is none), while
+// the libraries their work used are all still there: what a thread keeps for itself (the local
+// store's prepared statements, say) is freed when it ends, which after Qt's own static objects
+// have gone it could no longer be.
 
 #include "platform/kivodocs/kivodocs.h"
 
@@ -98,6 +103,10 @@ private:
     ~KivoDocsEngine();
     bool beginNotify(KivoDocsNotify kind, void **function, void **context);
     void endNotify(KivoDocsNotify kind);
+    // Ends the worker and the helpers, dropping the queued work after the work under way; work
+    // queued later starts new ones.
+    void endThreads();
+    void endWithApplicationLocked();
     void ensureWorkerLocked();
     void ensureHelpersLocked(Lane lane);
     void workerLoop();
@@ -128,6 +137,7 @@ private:
     bool m_running = true;
     bool m_deterministic = false;
     bool m_quit = false;
+    bool m_endsWithApplication = false;
     std::thread m_worker;
     std::thread::id m_workerId;
 };
