@@ -262,7 +262,7 @@ void KivoDocsEngine::ensureHelpersLocked(Lane lane)
         return;
     endWithApplicationLocked();
     for (int i = 0; i < kHelperThreads; ++i)
-        m_helpers[lane].emplace_back([this, lane] { helperLoop(lane); });
+        m_helpers[lane].push_back(KivoThread::startThread([this, lane] { helperLoop(lane); }));
 }
 
 void KivoDocsEngine::helperLoop(Lane lane)

@@ -1,4 +1,5 @@
 #include "tests/support/kivoteststart.h"
+#include "tests/support/kivotestwait.h"
 
 #include "app/kivodovanentry.h"
 #include "clouddisk/kivocoursewarelistmodel.h"
@@ -185,8 +186,8 @@ bool KivoTestStart::signInAndSchedule(const QByteArray &demoPassword, const QStr
     int signedIn = -100;
     if (!account->loginWithMail(QStringLiteral("demo@rilo.invalid"), QString::fromUtf8(demoPassword), &caller,
                                 [&](int error, QString, QString, QVariantMap, int) { signedIn = error; })
-        || !QTest::qWaitFor([&signedIn] { return signedIn != -100; }, 5000) || signedIn != 0
-        || !QTest::qWaitFor([account] { return bool(account->currentAccount()); }, 5000)) {
+        || !QTest::qWaitFor([&signedIn] { return signedIn != -100; }, kivoTestWaitMs(5000)) || signedIn != 0
+        || !QTest::qWaitFor([account] { return bool(account->currentAccount()); }, kivoTestWaitMs(5000))) {
         qWarning("signInAndSchedule: sign-in failed (%d)", signedIn);
         return false;
     }
@@ -204,7 +205,7 @@ bool KivoTestStart::scheduleOwnMeeting(const QString &subject, int startsInSecon
         qWarning("scheduleOwnMeeting: nobody is signed in");
         return false;
     }
-    const auto answered = [](const int &code) { return QTest::qWaitFor([&code] { return code != -100; }, 5000); };
+    const auto answered = [](const int &code) { return QTest::qWaitFor([&code] { return code != -100; }, kivoTestWaitMs(5000)); };
     QObject caller;
     const KivoConferenceModel model = KivoConferenceService::buildConferenceModel(
         subject, QDateTime::currentDateTime().addSecs(startsInSeconds), minutes, QString(), KivoConferenceRecurrence(),
@@ -289,7 +290,7 @@ bool KivoTestStart::signInOnTheWindow(const QString &mail, const QString &passwo
     entryController->showLoginPage();
     QWidget *signIn = home->findChild<KivoHomeEntryWindow *>();
     KivoToolButton *byMail = nullptr;
-    if (!signIn || !QTest::qWaitFor([&] { return (byMail = visibleChild<KivoToolButton>(signIn, "btn_phone_or_mail_login")); }, 5000)) {
+    if (!signIn || !QTest::qWaitFor([&] { return (byMail = visibleChild<KivoToolButton>(signIn, "btn_phone_or_mail_login")); }, kivoTestWaitMs(5000))) {
         qWarning("sign-in: no mail sign-in button");
         return false;
     }
@@ -303,7 +304,7 @@ bool KivoTestStart::signInOnTheWindow(const QString &mail, const QString &passwo
     QTest::keyClicks(name->lineEdit(), mail);
     QTest::keyClicks(secret->lineEdit(), password);
     QTest::keyClick(secret->lineEdit(), Qt::Key_Return);
-    if (!QTest::qWaitFor([home] { return home->currentIndex() == 1; }, 15000)) {
+    if (!QTest::qWaitFor([home] { return home->currentIndex() == 1; }, kivoTestWaitMs(15000))) {
         qWarning("sign-in: still on the sign-in window");
         return false;
     }
@@ -319,7 +320,7 @@ QMenu *KivoTestStart::openShareMenu()
         return nullptr;
     share->click();
     QMenu *menu = tools->toolMenu(QStringLiteral("room_share"));
-    if (!menu || !QTest::qWaitFor([&] { return menu->isVisible(); }, 5000))
+    if (!menu || !QTest::qWaitFor([&] { return menu->isVisible(); }, kivoTestWaitMs(5000)))
         return nullptr;
     return menu;
 }
@@ -338,7 +339,7 @@ KivoMyCoursewareListController *KivoTestStart::openCloudDisk()
     KivoMyCoursewareListController *mine = nullptr;
     QTest::qWaitFor([&] {
         return (mine = controllers->controller<KivoMyCoursewareListController>(QStringLiteral("myList"), false));
-    }, 5000);
+    }, kivoTestWaitMs(5000));
     return mine;
 }
 
