@@ -5,11 +5,14 @@
 #include "platform/localbackend/kivolocalbackend.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 KivoTestWireClient::KivoTestWireClient()
@@ -31,18 +34,24 @@ QJsonObject KivoTestWireClient::connectTo(const QUrl &url, const QString &sessio
 
 QJsonObject KivoTestWireClient::waitFor(const std::function<bool(const QJsonObject &)> &match, int timeoutMs)
 {
-    QJsonObject found;
-    const auto scan = [&] {
+    // Wakes at each message (not on a polling tick), so that a reply is seen as soon as it is in.
+    const QDeadlineTimer deadline(timeoutMs);
+    QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QWebSocket::textMessageReceived, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
+    for (;;) {
         for (const QJsonObject &o : qAsConst(received)) {
-            if (match(o)) {
-                found = o;
-                return true;
-            }
+            if (match(o))
+                return o;
         }
-        return closed;
-    };
-    (void)QTest::qWaitFor(scan, timeoutMs);
-    return found;
+        if (closed || deadline.hasExpired())
+            return {};
+        bound.start(int(qMax<qint64>(1, deadline.remainingTime())));
+        loop.exec();
+    }
 }
 
 QJsonObject KivoTestWireClient::call(const QString &function, const QVariantList &args)
