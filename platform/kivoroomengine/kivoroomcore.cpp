@@ -4,6 +4,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/riloroomcore/riloroom.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QPoint>
@@ -112,7 +113,9 @@ struct Extras
     const QJsonArray *chat = nullptr;
 };
 
-Decision run(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const Extras &extras);
+// actorId: the member who acts; empty for the own member.
+Decision run(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const Extras &extras,
+             const QString &actorId = QString());
 
 } // namespace
 
@@ -151,6 +154,17 @@ KivoRoomCore::Decision KivoRoomCore::decide(const KivoRoomModelQt *room, Intent 
     Extras extras;
     extras.chat = &chat;
     return run(room, intent, args, extras);
+}
+
+KivoRoomCore::Decision KivoRoomCore::decideBy(const KivoRoomModelQt *room, const QString &memberId, Intent intent,
+                                              const QJsonObject &args)
+{
+    if (memberId.isEmpty()) {
+        Decision refused;
+        refused.error = RiloRoomProtocol::NotInRoom;
+        return refused;
+    }
+    return run(room, intent, args, Extras(), memberId);
 }
 
 namespace {
@@ -224,7 +238,8 @@ Decision decisionOf(const RiloRoom::Outcome &outcome, const Ids &ids)
     return decision;
 }
 
-Decision run(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const Extras &extras)
+Decision run(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const Extras &extras,
+             const QString &actorId)
 {
     Decision decision;
     const UserModel self = room ? room->self() : UserModel();
@@ -232,9 +247,11 @@ Decision run(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args
         decision.error = RiloRoomProtocol::NotInRoom;
         return decision;
     }
+    const QString actor = actorId.isEmpty() ? self->id() : actorId;
     Ids ids;
-    RiloRoom::Saved saved = savedOf(room, self->id(), intent, args, QString(), &ids);
-    if (!ids.number.contains(self->id())) {
+    // The own devices' exception is the own member's (another member's switches are the room's).
+    RiloRoom::Saved saved = savedOf(room, actor == self->id() ? actor : QString(), intent, args, QString(), &ids);
+    if (!ids.number.contains(actor)) {
         decision.error = RiloRoomProtocol::NotInRoom;
         return decision;
     }
@@ -249,7 +266,7 @@ Decision run(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args
     }
     RiloRoom core(saved);
     core.setConfig(configOf(room));
-    return decisionOf(core.apply(ids.number.value(self->id()), intent, numbered(args, ids)), ids);
+    return decisionOf(core.apply(ids.number.value(actor), intent, numbered(args, ids)), ids);
 }
 
 } // namespace
@@ -264,8 +281,19 @@ KivoRoomCore::Decision KivoRoomCore::decideEntry(const KivoRoomModelQt *room, co
     }
     Ids ids;
     RiloRoom::Saved saved = savedOf(room, QString(), Intent::Join, QJsonObject(), memberId, &ids);
-    if (role == RiloRoomProtocol::RoleHost)
+    if (role == RiloRoomProtocol::RoleHost) {
         saved.hostId = ids.number.value(memberId);
+    } else if (RiloRoomProtocol::manages(role)) {
+        // An assistant (or administrator) is a member the room keeps in that role: it comes in
+        // again as itself, let in and past the lock, as a server lets in a member it still has.
+        RiloRoom::Member member;
+        member.id = ids.number.value(memberId);
+        member.name = name;
+        member.role = role;
+        member.permissions = RiloRoom::kAllPermissions;
+        member.enterMs = QDateTime::currentMSecsSinceEpoch();
+        saved.members.append(RiloRoom::memberJson(member));
+    }
     RiloRoom core(saved);
     core.setConfig(configOf(room));
     Decision decision = decisionOf(core.join(ids.number.value(memberId), name), ids);

@@ -17,9 +17,14 @@
 // decideEntry() is the own member's entry (the join intent) into the room the engine has just
 // built from the entry's facts, before the member is in it: refused as the room refuses it (a
 // locked room lets in its host only, 10002), or accepted with the room's snapshot as the reply ("self"
-// named by the engine's id, with the waiting state the room gives it). Leaving and the chat
-// history are intents of the own member like the others (decide(); the history with the chat
-// lines the engine keeps).
+// named by the engine's id, with the waiting state the room gives it: an attendee waits where
+// the room has a waiting room; the host does not). An assistant or administrator enters as a
+// member the room keeps in that role (as a server lets in again a member it still has: not
+// waiting, past the lock). Leaving and the chat history are intents of the own member like the
+// others (decide(); the history with the chat lines the engine keeps).
+//
+// decideBy() is an intent of another member of the room (a host letting the own member in, as
+// the engine's test face plays it); a member id the room does not know is not in the room.
 
 #include "platform/riloroomcore/riloroomprotocol.h"
 
@@ -63,6 +68,9 @@ public:
     // "time"}. The reply's lines keep the ids; their "from" is not the engine's.
     static Decision decide(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args,
                            const QJsonArray &chat);
+    // Another member of the room acts.
+    static Decision decideBy(const KivoRoomModelQt *room, const QString &memberId, RiloRoomProtocol::Intent intent,
+                             const QJsonObject &args);
     // role: the role the member enters with; the host enters as the room's host whatever host
     // the room names (the engine's room may name none). Without a room or a member id refused
     // as not found.

@@ -158,9 +158,15 @@ void KivoRoomManager::finishEntry(const Entry &entry, int error, bool decided)
                                      {QStringLiteral("company_name"), entry.companyName}};
         KivoRoomEngineInterceptor::current()->completeEntry(&plan);
         room = roomOf(plan);
-        // The room decides whether the member enters (where it lives at a server, it did there).
-        if (!decided)
-            error = KivoRoomCore::decideEntry(room.data(), entry.userId, entry.userName, entry.role).error;
+        // The room decides whether the member enters, and whether it waits in the waiting room
+        // (where it lives at a server, the server did, and its answer tells the remote face).
+        if (!decided) {
+            const KivoRoomCore::Decision decision = KivoRoomCore::decideEntry(room.data(), entry.userId, entry.userName, entry.role);
+            error = decision.error;
+            const QJsonObject own = decision.reply.value(QStringLiteral("self")).toObject();
+            if (error == 0 && !plan.selfState.contains(QStringLiteral("wait_state")))
+                plan.selfState.insert(QStringLiteral("wait_state"), own.value(QStringLiteral("wait_state")).toInt());
+        }
     }
     if (error != 0) {
         if (room)
@@ -200,6 +206,12 @@ void KivoRoomManager::finishEntry(const Entry &entry, int error, bool decided)
     if (entry.reportOp >= 0)
         reportFinished(entry.reportOp, 0, entry.roomId, QString());
     emit currentRoomChanged(room);
+    // Entered into the waiting room: told as the room tells it later (the meeting window shows
+    // the waiting view until a host lets the member in).
+    if (!decided && m_self == self && self->waitState() != 0) {
+        KIVO_LOG("RoomEngine", "[%s][%s] waits in the waiting room of %s", entry.roomId.toUtf8().constData());
+        injectWaitingRoom(true);
+    }
     emit enterResult(0, entry.roomId, self, extraInfo);
 }
 

@@ -37,7 +37,10 @@ public:
     ~KivoRoomManager() override;
 
     // True = sent; exactly one enterResult follows. False while entering or in a room (a room
-    // lost by a real disconnect or a removal is dropped and replaced).
+    // lost by a real disconnect or a removal is dropped and replaced). The room decides the entry
+    // (the server where it lives there, else the room core): an attendee of a room with a
+    // waiting room enters waiting (waitState 1, selfNeedEntryWaitStateNotify(true) before the
+    // enterResult) until a host lets it in; the host and assistants enter the meeting.
     bool enter(const QString &roomId, const QString &roomTitle, const QString &userId, const QString &userName,
                int role);
     // The token of the local backend; false when it cannot be read.

@@ -684,6 +684,8 @@ private slots:
         QFETCH(QString, entries);
         face()->setSelfRole(own);
         face()->setRoomSwitch(QStringLiteral("support_wait"), supportWait);
+        // The own member is in the meeting (an attendee let in before), not in the waiting room.
+        face()->setSelfWaitState(0);
         if (othersCamera)
             face()->setRoomConfig(QStringLiteral("host_control_others_camera"), 1);
         QVERIFY(enterWithList());
@@ -1120,6 +1122,8 @@ private slots:
     void waitingRoomRights()
     {
         face()->setRoomSwitch(QStringLiteral("support_wait"), true);
+        // The own attendee was let in before: in the room, without the right to move others.
+        face()->setSelfWaitState(0);
         QVERIFY(enterWithList());
         const UserModel jon = face()->addMember(QStringLiteral("7"), QStringLiteral("Jon"));
         m_list->mainView(false)->show();

@@ -136,6 +136,29 @@ private slots:
         QCOMPARE(dialogs().size(), 1);
     }
 
+    // An attendee waiting to be let in (nobody may ever come) leaves by the waiting view's button:
+    // asked first, as every way of leaving.
+    void aWaitingAttendeeLeavesFromTheWaitingView()
+    {
+        KivoRoomEngineTesting::instance()->setRoomSwitch(QStringLiteral("support_wait"), true);
+        KivoRoomWindowController *window = KivoTestRoomWindow::enter(2, true);
+        QVERIFY(window);
+        QPointer<KivoWindow> view = qobject_cast<KivoWindow *>(window->mainView(false));
+        view->show();
+        QWidget *waiting = window->roomWindow()->waitingView();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QVERIFY(waiting->isVisible());
+        QVERIFY(!window->roomWindow()->contentWidget()->isVisible());
+        auto *leave = waiting->findChild<QWidget *>(QStringLiteral("leave_room_btn"));
+        QVERIFY(leave && leave->isVisible());
+        QTest::mouseClick(leave, Qt::LeftButton);
+        QTRY_COMPARE(dialogs().size(), 1);
+        QCOMPARE(dialogs().first().text, kText_exit_conference_alert_tips);
+        QVERIFY(KivoUtilsTesting::clickDialogButton("dialog_room", kText_confirm, view));
+        QTRY_VERIFY(!view);
+        QVERIFY(window->isAllowClose());
+    }
+
     void endDialogByRole_data()
     {
         QTest::addColumn<int>("role");

@@ -304,6 +304,8 @@ private slots:
     void hotKeysGoToTheCurrentSceneFirst()
     {
         KivoRoomEngineTesting::instance()->setRoomSwitch(QStringLiteral("support_wait"), true);
+        // Let in before: the room moves the member into the waiting room below.
+        KivoRoomEngineTesting::instance()->setSelfWaitState(0);
         KivoRoomWindowController *window = enter(2);
         QVERIFY(window);
         Scene video = scene("purevideo", 1);
@@ -325,6 +327,46 @@ private slots:
         window->onRoomHotKeyRequested("Esc");
         QVERIFY(video->journal.isEmpty());
         QVERIFY(log.contains("[RoomWindow][KivoRoomWindowController::onRoomHotKeyRequested] request close"));
+    }
+
+    void anAttendeeEntersTheWaitingRoom_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<bool>("waitingRoom");
+        QTest::addColumn<bool>("waits");
+        QTest::newRow("attendee") << int(KivoUserRoleAttendee) << true << true;
+        QTest::newRow("attendee, no waiting room") << int(KivoUserRoleAttendee) << false << false;
+        QTest::newRow("host") << int(KivoUserRoleHost) << true << false;
+        QTest::newRow("assistant") << int(KivoUserRoleAssistant) << true << false;
+    }
+
+    // The room decides at entry: an attendee of a room with a waiting room sees the waiting
+    // view and no meeting until the host lets it in; managers enter the meeting at once.
+    void anAttendeeEntersTheWaitingRoom()
+    {
+        QFETCH(int, role);
+        QFETCH(bool, waitingRoom);
+        QFETCH(bool, waits);
+        KivoRoomEngineTesting *face = KivoRoomEngineTesting::instance();
+        face->setRoomFacts({{"host_id", "host-1"}});
+        face->setRoomSwitch(QStringLiteral("support_wait"), waitingRoom);
+        KivoRoomWindowController *window = enter(role);
+        QVERIFY(window);
+        load(window, 1, 0);
+        load(window, 3, 0);
+        KivoRoomWindow *frame = window->roomWindow();
+        QCOMPARE(!frame->waitingView()->isHidden(), waits);
+        QCOMPARE(frame->contentWidget()->isHidden(), waits);
+        QCOMPARE(KivoTestRoom::engine()->roomManager()->currentUser()->waitState() != 0, waits);
+        if (!waits)
+            return;
+        // Not by itself; the host lets it in.
+        QCOMPARE(face->admitBy(QStringLiteral("me"), QStringLiteral("me")), int(kKivoErrorNotInRoom));
+        QVERIFY(!frame->waitingView()->isHidden());
+        QVERIFY(face->addMember(QStringLiteral("host-1"), QStringLiteral("Host"), KivoUserRoleHost));
+        QCOMPARE(face->admitBy(QStringLiteral("host-1"), QStringLiteral("me")), 0);
+        QVERIFY(frame->waitingView()->isHidden());
+        QVERIFY(!frame->contentWidget()->isHidden());
     }
 };
 

@@ -443,6 +443,9 @@ private slots:
         QFETCH(bool, support);
         QFETCH(bool, waits);
         KivoRoomEngineTesting::instance()->setRoomSwitch(QStringLiteral("support_wait"), support);
+        // The member was let in before (an attendee entering a room with a waiting room waits);
+        // the room moves it into the waiting room and back.
+        KivoRoomEngineTesting::instance()->setSelfWaitState(0);
         KivoRoomWindowController *window = enterWithDevices(role);
         QVERIFY(window);
         KivoRoomWaitingView *waiting = window->roomWindow()->waitingView();

@@ -12,8 +12,9 @@
 // Leaving goes through the room manager, a chat history page through the chat (the lines the
 // server kept are the engine's stored messages), and the room's configuration (its whiteboard
 // limit) is the meeting's at the server and the entered room's in the engine. Entering is
-// compared apart: a member that is not in the server's room joins it, and enters an engine's
-// room made with the server's controls.
+// compared apart: a member joins the server's room, and enters an engine's room made with the
+// server's controls (its waiting room among them); both let it in or refuse it alike, and let it
+// wait in the waiting room alike, until the host lets it in.
 #include "platform/kivoappdc/kivoappdcanswer.h"
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
@@ -253,6 +254,8 @@ private:
     QHash<quint32, std::shared_ptr<Member>> m_members;
     // The room's configuration of the meeting (the row's).
     QJsonObject m_config;
+    // The meeting was arranged with a waiting room (the row's).
+    bool m_waitingRoom = true;
 };
 
 void TestRiloRoomFaces::init()
@@ -279,12 +282,13 @@ void TestRiloRoomFaces::init()
     });
     router.install();
     m_config = QJsonObject();
+    m_waitingRoom = true;
     m_rooms->setMeetingLookup([this](const QString &meeting, RiloRoomService::Meeting *out) {
         if (meeting != kRoom)
             return false;
         out->id = meeting;
         out->hostId = kHost;
-        out->waitingRoom = true;
+        out->waitingRoom = m_waitingRoom;
         out->config = m_config;
         return true;
     });
@@ -431,9 +435,11 @@ Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, const QJ
     for (const QJsonValue &v : snapshot.value(QStringLiteral("members")).toArray())
         if (v.toObject().value(QStringLiteral("id")).toString() == self)
             selfRecord = v.toObject();
+    // The member was in the room before: let in from the waiting room as the server has it.
     testing->setSelfState({{"muted", selfRecord.value(QStringLiteral("muted")).toBool()},
                            {"video", selfRecord.value(QStringLiteral("video")).toBool()},
-                           {"permissions", selfRecord.value(QStringLiteral("permissions")).toDouble()}});
+                           {"permissions", selfRecord.value(QStringLiteral("permissions")).toDouble()},
+                           {"wait_state", selfRecord.value(QStringLiteral("wait_state")).toInt()}});
     QSignalSpy entered(manager, &KivoRoomManager::enterResult);
     if (!manager->enter(kRoom, QStringLiteral("Faces"), self, QStringLiteral("Member %1").arg(actor),
                         selfRecord.value(QStringLiteral("role")).toInt()) || !entered.wait(30000)
@@ -822,61 +828,96 @@ void TestRiloRoomFaces::sameDecisions()
 void TestRiloRoomFaces::sameEntries_data()
 {
     QTest::addColumn<quint32>("member");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<bool>("waitingRoom");
     QTest::addColumn<QJsonArray>("before");
 
     using Steps = QList<RiloRoomIntent>;
     const RiloRoomIntent lock{Intent::Control, control("locked", true)};
     const RiloRoomIntent removeOther{Intent::Kick, args({{"user", QString::number(kOther)}})};
+    const RiloRoomIntent leave{Intent::Leave, QJsonObject()};
     struct Row
     {
         const char *name;
         quint32 member;
+        int role; // the role the engine's entry names
+        bool waitingRoom;
         Steps before;
     };
     const QList<Row> rows{
-        {"an attendee enters", kStranger, {}},
-        {"an attendee enters a locked room", kStranger, Steps{lock}},
-        {"the host enters its locked room again", kHost, Steps{lock, {Intent::Leave, QJsonObject()}}},
-        {"a removed member enters again", kOther, Steps{removeOther}},
-        {"a removed member enters the room locked after it", kOther, Steps{removeOther, lock}},
+        {"an attendee enters", kStranger, KivoUserRoleAttendee, true, {}},
+        {"an attendee enters a room without a waiting room", kStranger, KivoUserRoleAttendee, false, {}},
+        {"an attendee enters a locked room", kStranger, KivoUserRoleAttendee, true, Steps{lock}},
+        {"the host enters again", kHost, KivoUserRoleHost, true, Steps{leave}},
+        {"the host enters its locked room again", kHost, KivoUserRoleHost, true, Steps{lock, leave}},
+        {"the assistant enters again", kAssistant, KivoUserRoleAssistant, true, {}},
+        {"the assistant enters its locked room again", kAssistant, KivoUserRoleAssistant, true, Steps{lock}},
+        {"a removed member enters again", kOther, KivoUserRoleAttendee, true, Steps{removeOther}},
+        {"a removed member enters the room locked after it", kOther, KivoUserRoleAttendee, true, Steps{removeOther, lock}},
     };
     for (const Row &r : rows) {
         QJsonArray before;
         for (const RiloRoomIntent &step : r.before)
             before.append(step.toJson());
-        QTest::newRow(r.name) << r.member << before;
+        QTest::newRow(r.name) << r.member << r.role << r.waitingRoom << before;
     }
 }
 
 void TestRiloRoomFaces::sameEntries()
 {
     QFETCH(quint32, member);
+    QFETCH(int, role);
+    QFETCH(bool, waitingRoom);
     QFETCH(QJsonArray, before);
+    m_waitingRoom = waitingRoom;
     const QJsonObject snapshot = prepareServer(before, kHost);
     QVERIFY(!snapshot.isEmpty());
 
     // The member joins the server's room on a connection of its own.
     Member joining(member);
     QVERIFY(!joining.connectTo(m_server->url(), QStringLiteral("member-%1").arg(member)).isEmpty());
-    const int server = Member::error(joining.call(Intent::Join, args({{"room", kRoom}})));
+    const QJsonObject reply = joining.call(Intent::Join, args({{"room", kRoom}}));
+    const int server = Member::error(reply);
+    const int serverWait = reply.value(QStringLiteral("record")).toObject().value(QStringLiteral("self")).toObject()
+                               .value(QStringLiteral("wait_state")).toInt();
 
     // And enters the engine's room made with the server's controls.
     prepareEmbedded(snapshot, true);
     KivoRoomEngine engine;
     KivoRoomManager *manager = engine.roomManager();
     QSignalSpy entered(manager, &KivoRoomManager::enterResult);
-    QVERIFY(manager->enter(kRoom, QStringLiteral("Faces"), QString::number(member), QStringLiteral("Member %1").arg(member),
-                           member == kHost ? KivoUserRoleHost : KivoUserRoleAttendee));
+    QSignalSpy told(manager, &KivoRoomManager::selfNeedEntryWaitStateNotify);
+    QVERIFY(manager->enter(kRoom, QStringLiteral("Faces"), QString::number(member), QStringLiteral("Member %1").arg(member), role));
     QVERIFY(entered.wait(30000));
     const int embedded = entered.first().at(0).toInt();
     QCOMPARE(embedded, server);
     QCOMPARE(manager->currentRoom().isNull(), embedded != 0);
-    if (embedded == 0) {
-        QSignalSpy left(manager, &KivoRoomManager::leaveResult);
-        QVERIFY(manager->leave(QString(), false));
-        QVERIFY(left.wait(30000));
-        QCOMPARE(left.first().at(0).toInt(), 0);
+    if (embedded != 0)
+        return;
+    // Waiting in the waiting room alike, and told so when it waits.
+    const UserModel self = manager->currentUser();
+    QCOMPARE(int(self->waitState()), serverWait);
+    QCOMPARE(told.count(), serverWait != 0 ? 1 : 0);
+    if (serverWait != 0) {
+        QCOMPARE(told.first().at(0).toBool(), true);
+        // A waiting member is let in by the host on both faces (the engine's host as its test
+        // face plays it); not by itself.
+        Member &host = *m_members.value(kHost);
+        const QJsonObject letIn = args({{"user", QString::number(member)}, {"wait", false}});
+        QCOMPARE(Member::error(joining.call(Intent::Admit, letIn)), int(RiloRoomProtocol::NotInRoom));
+        QCOMPARE(KivoRoomEngineTesting::instance()->admitBy(QString::number(member), QString::number(member)),
+                 int(RiloRoomProtocol::NotInRoom));
+        QCOMPARE(Member::error(host.call(Intent::Admit, letIn)), 0);
+        QVERIFY(KivoRoomEngineTesting::instance()->addMember(QString::number(kHost), QStringLiteral("Member 1"), KivoUserRoleHost));
+        QCOMPARE(KivoRoomEngineTesting::instance()->admitBy(QString::number(kHost), QString::number(member)), 0);
+        QCOMPARE(self->waitState(), 0u);
+        QCOMPARE(told.count(), 2);
+        QCOMPARE(told.last().at(0).toBool(), false);
     }
+    QSignalSpy left(manager, &KivoRoomManager::leaveResult);
+    QVERIFY(manager->leave(QString(), false));
+    QVERIFY(left.wait(30000));
+    QCOMPARE(left.first().at(0).toInt(), 0);
 }
 
 QTEST_MAIN(TestRiloRoomFaces)

@@ -4,6 +4,7 @@
 
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
+#include "platform/kivoroomengine/kivoroomcore.h"
 #include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
@@ -265,6 +266,36 @@ bool KivoRoomEngineTesting::changeRole(const QString &id, int role)
         return false;
     room->applyRole(id, role);
     return true;
+}
+
+int KivoRoomEngineTesting::admitBy(const QString &byId, const QString &memberId, bool wait)
+{
+    KivoRoomManager *m = roomManager();
+    const auto room = m ? m->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+    if (!room)
+        return RiloRoomProtocol::NotInRoom;
+    const KivoRoomCore::Decision decision = KivoRoomCore::decideBy(
+        room.data(), byId, RiloRoomProtocol::Intent::Admit, {{QStringLiteral("user"), memberId}, {QStringLiteral("wait"), wait}});
+    if (decision.error != 0)
+        return decision.error;
+    for (const QJsonObject &event : decision.events) {
+        if (RiloRoomProtocol::eventOf(event) != RiloRoomProtocol::Event::MemberState)
+            continue;
+        const UserModel member = room->queryMember(event.value(QStringLiteral("user")).toString());
+        if (!member)
+            continue;
+        const QVariantMap state = event.value(QStringLiteral("state")).toObject().toVariantMap();
+        if (!member->isCurrentUser()) {
+            m->applyMemberState(member, state);
+            continue;
+        }
+        // The own member: as the remote face applies the server's event.
+        const bool waited = member->waitState() != 0;
+        member->applyByOther([m, member, state]() { m->applyMemberState(member, state); });
+        if (waited != (member->waitState() != 0))
+            m->injectWaitingRoom(!waited);
+    }
+    return 0;
 }
 
 // --- room events ---------------------------------------------------------------------------

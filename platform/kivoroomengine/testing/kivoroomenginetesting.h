@@ -97,7 +97,8 @@ public:
     // "allow_control_microphone", "allow_control_chat", "support_wait". In a room the
     // switch changes at once (with the room's signals).
     void setRoomSwitch(const QString &name, bool on);
-    // The own user: role, permissions, wait state, muted, video.
+    // The own user: role, permissions, wait state, muted, video. A wait state given here stands
+    // over the room's decision at entry (0: the member was let in before).
     void setSelfRole(int role);
     void setSelfPermissions(uint permissions);
     void setSelfWaitState(uint waitState);
@@ -122,6 +123,12 @@ public:
     // microphone and camera changes (selfMuteStateChanged, selfVideoEnableStateChanged).
     bool setMemberState(const QString &id, const QVariantMap &state);
     bool changeRole(const QString &id, int role);
+    // A member of the room (a host or an assistant the test added, by its id) lets `memberId` in
+    // from the waiting room, or moves it there (wait), as it would through a server: the room's
+    // rules decide (managers move attendees, nobody moves oneself) and what they change is
+    // applied; the own member is told as the room tells it (selfNeedEntryWaitStateNotify).
+    // Returns 0 or the room's refusal code (not in the room without a room).
+    int admitBy(const QString &byId, const QString &memberId, bool wait = false);
 
     // --- room events -------------------------------------------------------------------------
     void injectDisconnect(int errorCode, bool temporaryBroken);

@@ -17,6 +17,7 @@ private slots:
         QTest::newRow("token without account: host") << QString() << int(KivoUserRoleHost) << false;
         QTest::newRow("another account: attendee") << QString("77") << int(KivoUserRoleAttendee) << false;
         QTest::newRow("meeting with a waiting room") << QString("77") << int(KivoUserRoleAttendee) << true;
+        QTest::newRow("the host's meeting with a waiting room") << QString("42") << int(KivoUserRoleHost) << true;
     }
     void enterWithTokenGivesTheMeetingFacts()
     {
@@ -70,6 +71,8 @@ private slots:
         QCOMPARE(room->hostName(), QString("Hanna"));
         QCOMPARE(room->beginTime(), qint64(1700000000000));
         QCOMPARE(room->supportAttendeeWait(), waitingRoom);
+        // The room lets an attendee of a meeting with a waiting room wait; its host enters.
+        QCOMPARE(self->waitState(), waitingRoom && role == KivoUserRoleAttendee ? 1u : 0u);
         QCOMPARE(f.manager()->currentUser(), self);
         QCOMPARE(reports, (QList<QString>{"called 0 kivo_room_enter_with_token", "finished 0 0 m-9"}));
         QCOMPARE(spy.count(), 1);
