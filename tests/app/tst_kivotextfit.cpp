@@ -1014,6 +1014,35 @@ private slots:
             if (shown < width)
                 cut << QStringLiteral("date \"%1\" shows %2 of %3").arg(text).arg(shown).arg(width);
         }
+        // and keeps a gap after it: the weekday does not run up to the field's edge
+        const int dateRoom = date->contentsRect().width() - date->textMargins().left() - date->textMargins().right() - 4;
+        for (int day = 0; day < 7; ++day) {
+            const QString text = KivoConferenceWindow::dateFieldText(QDate(2026, 12, 14).addDays(day));
+            const int free = dateRoom - date->fontMetrics().horizontalAdvance(text);
+            if (free < 6)
+                cut << QStringLiteral("date \"%1\" leaves %2 px free at the field's end").arg(text).arg(free);
+        }
+        // The waiting room's info icon stands clear of its title's last letter.
+        auto *advanced = form.findChild<QAbstractButton *>(QStringLiteral("conference_btn_advanceoption"));
+        QVERIFY(advanced);
+        if (!advanced->isChecked())
+            advanced->click();
+        KivoTextFit::settle(&form);
+        QLabel *waiting = nullptr;
+        for (QLabel *label : form.findChildren<QLabel *>())
+            if (label->text() == kText_conference_enter_waiting && label->isVisible())
+                waiting = label;
+        QVERIFY(waiting);
+        QWidget *icon = nullptr;
+        for (QWidget *sibling : waiting->parentWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (sibling->inherits("KivoTipIcon"))
+                icon = sibling;
+        QVERIFY(icon);
+        const int titleEnd = waiting->x() + waiting->contentsRect().left()
+                             + waiting->fontMetrics().horizontalAdvance(waiting->text());
+        if (icon->x() - titleEnd < 4)
+            cut << QStringLiteral("the waiting room's info icon is %1 px from its title \"%2\"")
+                       .arg(icon->x() - titleEnd).arg(waiting->text());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 
