@@ -42,6 +42,7 @@
 #include <QRegExpValidator>
 #include <QSet>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QStyle>
 #include <QStyleOption>
 #include <QLabel>
@@ -58,6 +59,10 @@ constexpr int kChipBatch = 50;
 constexpr int kChipIntervalMs = 250;
 // What the start row leaves the weekly box at least: its mark and a few letters.
 constexpr int kWeeklyMarkWidth = 48;
+// What the date field leaves free after its longest text, so that the weekday does not fill it.
+constexpr int kDateEndGap = 10;
+// Between the waiting room's title and its info icon.
+constexpr int kTitleIconGap = 6;
 
 QString twoDigits(int n)
 {
@@ -304,8 +309,21 @@ KivoConferenceWindow::KivoConferenceWindow(int type, const KivoConferenceFormOpt
     QStringList week;
     for (int day = 0; day < 7; ++day)
         week << dateFieldText(KivoHomeClock::today().addDays(day));
-    const int dateRoom = formWidth(this) - titleWidth - 10 - 8 - m_startEditor->width() - 14 - kWeeklyMarkWidth;
-    m_dateEdit->setFixedWidth(qMax(m_dateEdit->width(), qMin(widthShowingWhole(m_dateEdit, week, m_dateEdit->width()), dateRoom)));
+    // A weekday's name does not run up to the field's edge: the longest keeps a gap after it. Where
+    // the row has not that much room, the start time gives up what its own text does not need.
+    const int dateWanted = widthShowingWhole(m_dateEdit, week, m_dateEdit->width()) + kDateEndGap;
+    m_weekly->ensurePolished();
+    const int weeklyWidth = m_weekly->isHidden() ? 0 : m_weekly->sizeHint().width();
+    const int rowRoom = formWidth(this) - titleWidth - 10 - 8 - 14;
+    const int wholeRoom = rowRoom - m_startEditor->width() - weeklyWidth;
+    if (dateWanted > wholeRoom) {
+        // (its line edit fills it; the time, its icon's margin and as much room after it as the date keeps)
+        const int timeLeast = widthShowingWhole(m_startEditor->lineEdit(), {QStringLiteral("00:00")}, 0) + kDateEndGap;
+        const int given = qBound(0, qMin(m_startEditor->width() - timeLeast, dateWanted - wholeRoom), m_startEditor->width());
+        m_startEditor->setFixedSize(m_startEditor->width() - given, m_startEditor->height());
+    }
+    const int dateRoom = rowRoom - m_startEditor->width() - kWeeklyMarkWidth;
+    m_dateEdit->setFixedWidth(qMax(m_dateEdit->width(), qMin(dateWanted, dateRoom)));
     // the start row's check box gives up room to the date and time fields where its text is long
     startRow->ensurePolished();
     elideToFit(startRow, formWidth(this) - titleWidth - 10, {m_weekly});
@@ -347,6 +365,10 @@ KivoConferenceWindow::KivoConferenceWindow(int type, const KivoConferenceFormOpt
     outer->setSpacing(0);
     outer->setContentsMargins(r, r, r, r);
     outer->addWidget(m_container);
+    // The shadow lies in the window's margins: they must let the desktop show through (the white
+    // of the form is painted by the shadow inside them).
+    if (r > 0)
+        setAttribute(Qt::WA_TranslucentBackground);
     new KivoWindowShadowEffect(this, r, false, false);
 
     if (m_roomEditor)
@@ -619,11 +641,16 @@ QWidget *KivoConferenceWindow::buildPassword(QWidget *parent)
     auto *row = new QWidget(parent);
     auto *layout = rowLayout(row);
     m_passwordChoice = new QComboBox(row);
+    // looked after by the form's style sheet, as the form's other lists
+    m_passwordChoice->setObjectName(QStringLiteral("conference_combo_password"));
     m_passwordChoice->setFixedSize(130, 34);
     m_passwordChoice->setEnabled(isEditable());
     auto *view = new QListView(m_passwordChoice);
+    view->setObjectName(QStringLiteral("conference_combo_password_list"));
     view->setContentsMargins(12, 0, 0, 0);
     m_passwordChoice->setView(view);
+    // rows drawn by the style sheet's item rules (the style's own menu rows ignore them)
+    m_passwordChoice->setItemDelegate(new QStyledItemDelegate(m_passwordChoice));
     m_passwordChoice->setModel(new QStringListModel({kText_not_setting_pwd, kText_setting_pwd}, m_passwordChoice));
     m_passwordChoice->setCurrentIndex(m_info.encrypted ? 1 : 0);
 
@@ -723,7 +750,8 @@ QWidget *KivoConferenceWindow::buildOptions(QWidget *parent)
     auto *waitingLayout = rowLayout(waitingRow);
     auto *waitingLabel = new QLabel(kText_conference_enter_waiting, waitingRow);
     waitingLabel->ensurePolished();
-    waitingLabel->setFixedSize(qMax(58, waitingLabel->sizeHint().width()), 30);
+    // the icon stands clear of the title's last letter
+    waitingLabel->setFixedSize(qMax(58, waitingLabel->sizeHint().width() + kTitleIconGap), 30);
     auto *tip = new KivoTipIcon(kText_conference_arrange_waiting_switch_tips, Qt::AlignTop,
                                 QStringLiteral("conference_waiting_tip_info"), waitingRow);
     tip->setFixedSize(12, 14);

@@ -55,7 +55,8 @@ struct StyleValues
     int plateMargin;
 };
 
-// Between the name and the microphone glyph on the name plate.
+// Between the name and the microphone glyph on the name plate (the plate's row has no spacing
+// of its own).
 constexpr int kPlateGlyphGap = 4;
 const StyleValues kSmall{28, "0.4", 14, "seat_mic", "seat_camera", "seat_more", 22, 12, 12, 11, 6, 4};
 const StyleValues kLarge{32, "0.6", 16, "pure_video_mic", "pure_video_camera", "synclayout_surface_more", 30, 22, 16, 15, 12, 8};
@@ -294,14 +295,12 @@ void KivoVideoSourcePlayerSurface::applyStyle()
         m_micWave->setObjectName(QStringLiteral("mic_wave_button"));
         if (!m_micWave->property("highlight").isValid())
             m_micWave->setProperty("highlight", false);
-        qobject_cast<QHBoxLayout *>(m_userDisplayer->layout())->setSpacing(4);
         updateButtonsVisibility();
         if (m_style == 2)
             m_moreButton->hide();
         m_sceneMask->hide();
     } else {
         m_micWave->setObjectName(QStringLiteral("normal_mic_wave_button"));
-        qobject_cast<QHBoxLayout *>(m_userDisplayer->layout())->setSpacing(0);
         m_cameraButton->hide();
         m_micButton->hide();
         m_moreButton->hide();
@@ -502,7 +501,11 @@ void KivoVideoSourcePlayerSurface::updateUserDisplayer()
     const int textWidth = qMax(metrics.horizontalAdvance(text),
                                metrics.boundingRect(QRect(), Qt::AlignLeft | Qt::TextSingleLine, text).width());
     m_nameLabel->setFixedWidth(textWidth);
-    m_displayerContainer->setFixedWidth(textWidth + kPlateGlyphGap + (large ? 38 : 20));
+    // The plate holds its margins, the name, the gap and the glyph side by side: narrower, its
+    // row would push the glyph over the name's last letters.
+    const QMargins plate = m_userDisplayer->layout()->contentsMargins();
+    const int around = plate.left() + kPlateGlyphGap + glyphSize + plate.right();
+    m_displayerContainer->setFixedWidth(textWidth + qMax(around, large ? 38 : 20));
 }
 
 QString KivoVideoSourcePlayerSurface::userDisplayText() const

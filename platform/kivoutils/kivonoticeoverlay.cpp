@@ -2,6 +2,7 @@
 
 #include "platform/kivoutils/kivospinner.h"
 #include "platform/kivoutils/kivothemer.h"
+#include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivotimescale.h"
 
 #include <QEvent>
@@ -21,6 +22,18 @@ QList<KivoNoticeOverlay *> &allOverlays()
     return list;
 }
 constexpr int kFadeMs = 300;
+
+// What the user sees of the host: a window's shadow lies in its margins, around the window, and
+// a notice stays on the window itself (a top tip under its top edge rather than over it).
+QRect shownRect(const QWidget *host)
+{
+    QRect r = host->rect();
+    if (const auto *window = qobject_cast<const KivoWindow *>(host)) {
+        const int margin = window->shadowMargin();
+        r.adjust(margin, margin, -margin, -margin);
+    }
+    return r;
+}
 } // namespace
 
 KivoNoticeOverlay::KivoNoticeOverlay(QWidget *host, QObject *target, Kind kind, const QString &text, int type,
@@ -56,7 +69,7 @@ KivoNoticeOverlay::KivoNoticeOverlay(QWidget *host, QObject *target, Kind kind, 
     m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; background: transparent;").arg(fg.name()));
     // measured in the sheet's font, the one the text is drawn in
     m_label->ensurePolished();
-    const int maxWidth = host ? qMax(120, host->width() - 40) : 420;
+    const int maxWidth = host ? qMax(120, shownRect(host).width() - 40) : 420;
     // Short texts stay on one line, whole (a pixel to spare for the last letter's edge); long
     // ones wrap at the host's width with every line's height kept.
     const int need = m_label->fontMetrics().horizontalAdvance(text) + 1;
@@ -158,11 +171,11 @@ void KivoNoticeOverlay::place()
     if (!m_host)
         return;
     adjustSize();
-    const QRect r = m_host->rect();
-    int x = (r.width() - width()) / 2;
-    int y = (r.height() - height()) / 2;
+    const QRect r = shownRect(m_host);
+    int x = r.left() + (r.width() - width()) / 2;
+    int y = r.top() + (r.height() - height()) / 2;
     if (m_kind == TopTip || m_kind == TopTextHUD)
-        y = 0;
+        y = r.top();
     // Progress notices of one host stand in a column, the later ones under the earlier ones,
     // rather than over each other.
     if (m_kind == ProgressHUD) {
@@ -176,8 +189,8 @@ void KivoNoticeOverlay::place()
     x += m_offset.x();
     y += m_offset.y();
     // The host clips its children: a notice pushed past an edge stays whole inside it.
-    x = qMax(0, qMin(x, r.width() - width()));
-    y = qMax(0, qMin(y, r.height() - height()));
+    x = qMax(r.left(), qMin(x, r.left() + r.width() - width()));
+    y = qMax(r.top(), qMin(y, r.top() + r.height() - height()));
     move(x, y);
 }
 

@@ -32,6 +32,8 @@
 #include "roomwindow/kivoroominvitewindow.h"
 #include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
+#include "screenshare/kivodesktopvideocontroller.h"
+#include "screenshare/kivodesktopvideowindow.h"
 #include "scheduling/kivoconferencedetailtipwindow.h"
 #include "scheduling/kivoconferencedetailwindow.h"
 #include "scheduling/kivoconferencewindow.h"
@@ -51,12 +53,16 @@
 #include "tests/support/kivotestroomwindow.h"
 #include "tests/support/kivoteststart.h"
 #include "tests/support/kivotextfit.h"
+#include "video/kivovideosourcefactory.h"
+#include "video/kivovideosourceplayer.h"
+#include "video/kivovideosourceplayersurface.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QGraphicsProxyWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -623,6 +629,158 @@ private:
         KivoTestRoom::leave();
     }
 
+    // The tiles of the floating video strip shown while the user shares the screen: each tile's
+    // buttons lie whole inside the tile and apart from each other, and its name plate lies inside
+    // the tile with the name clear of the microphone glyph beside it.
+    void stripTiles(QWidget *strip, const QString &name, const QString &language)
+    {
+        const auto fault = [&](const QString &path, const QString &text, const QString &what) {
+            KivoTextFit::Problem p;
+            p.key = QStringList{name, language, path, text}.join(QLatin1Char('|'));
+            p.message = QStringLiteral("%1 %2 [%3]: \"%4\" %5").arg(name, path, language, text, what);
+            report({p});
+        };
+        const auto rectText = [](const QRect &r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        int tiles = 0;
+        for (KivoVideoSourcePlayer *player : strip->findChildren<KivoVideoSourcePlayer *>()) {
+            auto *surface = qobject_cast<KivoVideoSourcePlayerSurface *>(player->scene());
+            if (!player->isVisible() || !surface)
+                continue;
+            ++tiles;
+            const QString who = surface->userDisplayText();
+            // where a widget embedded in the tile's scene shows, in the tile's coordinates
+            const auto shownAt = [&](QWidget *w) {
+                QWidget *top = w->window();
+                for (QGraphicsItem *item : surface->items()) {
+                    auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
+                    if (proxy && proxy->widget() == top && proxy->isVisible()) {
+                        const QRectF inScene(proxy->mapToScene(QPointF(w->mapTo(top, QPoint()))), QSizeF(w->size()));
+                        return player->mapFromScene(inScene).boundingRect();
+                    }
+                }
+                return QRect();
+            };
+            QList<QPair<QString, QRect>> buttons;
+            for (KivoToolButton *button : {surface->cameraButton(), surface->micButton(), surface->moreButton()}) {
+                if (button->isHidden() || button->window()->isHidden())
+                    continue;
+                const QString path = button == surface->cameraButton() ? QStringLiteral("camera")
+                                     : button == surface->micButton() ? QStringLiteral("microphone")
+                                                                      : QStringLiteral("more");
+                const QRect r = shownAt(button);
+                if (!player->rect().contains(r))
+                    fault(QStringLiteral("tile/") + path, who,
+                          QStringLiteral("the %1 button is cut off by its tile (at %2, the tile is %3x%4)")
+                              .arg(path, rectText(r)).arg(player->width()).arg(player->height()));
+                for (const auto &other : qAsConst(buttons))
+                    if (other.second.intersects(r))
+                        fault(QStringLiteral("tile/") + path, who,
+                              QStringLiteral("the %1 button lies over the %2 button (%3 and %4)")
+                                  .arg(path, other.first, rectText(r), rectText(other.second)));
+                buttons << qMakePair(path, r);
+            }
+            QWidget *container = nullptr;
+            for (QGraphicsItem *item : surface->items()) {
+                auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
+                if (proxy && proxy->widget() && proxy->widget()->findChild<QWidget *>(QStringLiteral("user_displayer")))
+                    container = proxy->widget();
+            }
+            QWidget *plate = container ? container->findChild<QWidget *>(QStringLiteral("user_displayer")) : nullptr;
+            QVERIFY(plate);
+            QLabel *label = plate->findChild<QLabel *>();
+            auto *glyph = plate->findChild<KivoToolButton *>();
+            QVERIFY(label && glyph);
+            const QRect plateShown = shownAt(plate);
+            if (!player->rect().contains(plateShown))
+                fault(QStringLiteral("tile/user_displayer"), who,
+                      QStringLiteral("the name plate is cut off by its tile (at %1)").arg(rectText(plateShown)));
+            // the name's letters as the label draws them, and the glyph beside them
+            const QFontMetrics metrics(label->font());
+            const QRect letters = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                                      QSize(metrics.horizontalAdvance(label->text()), label->height()),
+                                                      label->contentsRect());
+            const QRect nameInPlate(label->mapTo(plate, letters.topLeft()), letters.size());
+            const QRect glyphInPlate(glyph->mapTo(plate, QPoint()), glyph->size());
+            // a plate narrower than its row needs squeezes the gap and pushes the glyph at the name
+            if (plate->layout() && plate->width() < plate->layout()->minimumSize().width())
+                fault(QStringLiteral("tile/user_displayer"), who,
+                      QStringLiteral("the name plate is %1 wide, its name, gap and glyph need %2")
+                          .arg(plate->width()).arg(plate->layout()->minimumSize().width()));
+            if (!glyph->isHidden() && nameInPlate.right() >= glyphInPlate.left())
+                fault(QStringLiteral("tile/user_displayer"), who,
+                      QStringLiteral("the name reaches under the microphone glyph (the name ends at %1, the glyph starts at %2)")
+                          .arg(nameInPlate.right()).arg(glyphInPlate.left()));
+            if (!plate->rect().contains(nameInPlate) || !plate->rect().contains(glyphInPlate))
+                fault(QStringLiteral("tile/user_displayer"), who,
+                      QStringLiteral("the name plate (%1 wide) cuts off its name (%2) or its glyph (%3)")
+                          .arg(plate->width()).arg(rectText(nameInPlate), rectText(glyphInPlate)));
+        }
+        QVERIFY2(tiles > 0, qPrintable(name));
+    }
+
+    // The floating video strip while the user shares the screen, with the own video and with
+    // every member's, each showing a picture (the name plate then stands at the bottom right).
+    void shareVideoStrip(const QString &language)
+    {
+        // out of the room again also when a check fails half-way
+        struct Leaving
+        {
+            ~Leaving() { KivoTestRoom::leave(); }
+        } leaving;
+        KivoRoomEngineTesting::instance()->setSelfState({{QStringLiteral("video"), true}, {QStringLiteral("muted"), false}});
+        QVERIFY(KivoTestRoomWindow::enter(1, true));
+        KivoVideoSourceFactory *factory = KivoCoreService::instance()->roomService()->videoSourceFactory();
+        QVERIFY(factory);
+        if (!factory->sharingModuleWindowFactory()) {
+            QSignalSpy done(factory, &KivoVideoSourceFactory::initializeFinished);
+            factory->initializePostEnter();
+            QVERIFY(!done.isEmpty() || done.wait(5000));
+        }
+        factory->applySync();
+        factory->enable(true);
+        const QVariantMap withVideo{{QStringLiteral("video"), true}, {QStringLiteral("muted"), false}};
+        KivoRoomEngineTesting::active()->addMember(QStringLiteral("7"), QStringLiteral("Ada Lovelace"),
+                                                   KivoUserRoleAttendee, withVideo);
+        KivoRoomEngineTesting::active()->addMember(QStringLiteral("9"), QStringLiteral("Bruno"),
+                                                   KivoUserRoleAttendee, withVideo);
+        QTRY_VERIFY2(factory->videoSources().size() >= 3, qPrintable(QString::number(factory->videoSources().size())));
+        QImage picture(640, 360, QImage::Format_RGB32);
+        picture.fill(QColor(0x40, 0x60, 0x80));
+        for (const VideoSourceModel &source : factory->videoSources())
+            source->setFrame(picture, 1);
+        KivoRoomControllerManager *controllers = KivoCoreService::instance()->roomService()->roomControllerManager();
+        auto *controller = controllers->controller<KivoDesktopVideoController>(true);
+        QVERIFY(controller);
+        controller->showDesktopVideoWindow();
+        QWidget *view = controller->mainView(false);
+        KivoDesktopVideoWindow *strip = controller->desktopVideoWindow();
+        QVERIFY(view && strip);
+        // the tiles lay their items out from what they painted last
+        const auto painted = [view] {
+            KivoTextFit::settle(view);
+            view->grab();
+            view->grab();
+        };
+        painted();
+        check(view, QStringLiteral("share video strip, own video"), language);
+        stripTiles(strip, QStringLiteral("share video strip, own video"), language);
+        KivoToolButton *mode = nullptr;
+        for (KivoToolButton *button : strip->findChildren<KivoToolButton *>())
+            if (button->width() == strip->width() && !button->text().isEmpty())
+                mode = button;
+        QVERIFY(mode);
+        mode->click();
+        QTRY_VERIFY(strip->visibleSourceIds().size() >= 3);
+        for (const VideoSourceModel &source : factory->videoSources())
+            source->setFrame(picture, 2);
+        painted();
+        check(view, QStringLiteral("share video strip"), language);
+        stripTiles(strip, QStringLiteral("share video strip"), language);
+        controller->hideDesktopVideoWindow();
+    }
+
     // The invitation window of a meeting, at its own size.
     void invitation(const QString &language)
     {
@@ -856,6 +1014,35 @@ private slots:
             if (shown < width)
                 cut << QStringLiteral("date \"%1\" shows %2 of %3").arg(text).arg(shown).arg(width);
         }
+        // and keeps a gap after it: the weekday does not run up to the field's edge
+        const int dateRoom = date->contentsRect().width() - date->textMargins().left() - date->textMargins().right() - 4;
+        for (int day = 0; day < 7; ++day) {
+            const QString text = KivoConferenceWindow::dateFieldText(QDate(2026, 12, 14).addDays(day));
+            const int free = dateRoom - date->fontMetrics().horizontalAdvance(text);
+            if (free < 6)
+                cut << QStringLiteral("date \"%1\" leaves %2 px free at the field's end").arg(text).arg(free);
+        }
+        // The waiting room's info icon stands clear of its title's last letter.
+        auto *advanced = form.findChild<QAbstractButton *>(QStringLiteral("conference_btn_advanceoption"));
+        QVERIFY(advanced);
+        if (!advanced->isChecked())
+            advanced->click();
+        KivoTextFit::settle(&form);
+        QLabel *waiting = nullptr;
+        for (QLabel *label : form.findChildren<QLabel *>())
+            if (label->text() == kText_conference_enter_waiting && label->isVisible())
+                waiting = label;
+        QVERIFY(waiting);
+        QWidget *icon = nullptr;
+        for (QWidget *sibling : waiting->parentWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (sibling->inherits("KivoTipIcon"))
+                icon = sibling;
+        QVERIFY(icon);
+        const int titleEnd = waiting->x() + waiting->contentsRect().left()
+                             + waiting->fontMetrics().horizontalAdvance(waiting->text());
+        if (icon->x() - titleEnd < 4)
+            cut << QStringLiteral("the waiting room's info icon is %1 px from its title \"%2\"")
+                       .arg(icon->x() - titleEnd).arg(waiting->text());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 
@@ -866,7 +1053,7 @@ private slots:
         for (const char *window : {"sign-in", "home", "account menu", "scheduling form", "meeting detail",
                                    "weekly meeting question", "settings", "hot-key window", "personal centre", "plans",
                                    "new version", "meeting window", "meeting information", "attendee switches",
-                                   "cloud disk", "invitation"})
+                                   "cloud disk", "invitation", "share video strip"})
             for (const QString &language : KivoTextFit::languages())
                 QTest::addRow("%s %s", window, qPrintable(language)) << QString::fromLatin1(window) << language;
     }
@@ -897,6 +1084,7 @@ private slots:
             {"meeting information", [this](const QString &l) { meetingInformation(l); }},
             {"attendee switches", [this](const QString &l) { attendeeSwitches(l); }},
             {"invitation", [this](const QString &l) { invitation(l); }},
+            {"share video strip", [this](const QString &l) { shareVideoStrip(l); }},
         };
         windows.value(window)(language);
         // Every problem on a line of its own (a failure message is cut after 1000 characters).

@@ -112,6 +112,34 @@ private slots:
         QCOMPARE(KivoUtilsTesting::noticeTexts(QStringLiteral("top_tip")), QStringList{kText_copy_succeeded});
     }
 
+    // On a compositing desktop the panel's shadow lies in its margins: the "copied" notice after
+    // a click on the meeting number hangs from the panel's top edge inside the panel, not over the
+    // edge in the shadow above it.
+    void copiedNoticeLiesOnThePanel()
+    {
+        KivoUtilsTesting::forceComposition(1);
+        KivoConferenceDetailWindow window(&m_home, 0x25);
+        KivoUtilsTesting::forceComposition(-1);
+        const int margin = window.shadowMargin();
+        QVERIFY(margin > 0);
+        window.initByInfo(meeting(1, true));
+        window.switchPageIndex(2);
+        window.show();
+        KivoToolButton *number = child<KivoToolButton>(window, "conference_label_conferenceid_content");
+        QTest::mouseClick(number, Qt::LeftButton, Qt::NoModifier, number->rect().center());
+        QCOMPARE(QGuiApplication::clipboard()->text().isEmpty(), false);
+        const QList<QFrame *> tips = window.findChildren<QFrame *>(QStringLiteral("top_tip"));
+        QCOMPARE(tips.size(), 1);
+        QVERIFY(tips.first()->isVisible());
+        const QRect panel = window.rect().adjusted(margin, margin, -margin, -margin);
+        const QRect tip = tips.first()->geometry();
+        QVERIFY2(panel.contains(tip), qPrintable(QStringLiteral("%1,%2 %3x%4 in the panel %5,%6 %7x%8")
+                                                     .arg(tip.x()).arg(tip.y()).arg(tip.width()).arg(tip.height())
+                                                     .arg(panel.x()).arg(panel.y()).arg(panel.width()).arg(panel.height())));
+        QCOMPARE(tip.top(), panel.top());
+        window.hide();
+    }
+
     void buttonsByStatus_data()
     {
         QTest::addColumn<int>("status");

@@ -7,6 +7,7 @@
 #include "platform/analytics/testing/sensorsanalyticstesting.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivowindowshadoweffect.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "scheduling/kivoconferencewindow.h"
 #include "scheduling/kivotimeselecteditor.h"
@@ -128,7 +129,11 @@ private slots:
         settings->enableAttendeeMicrophone(true);
     }
 
-    void cleanup() { KivoHomeClock::setSource({}); }
+    void cleanup()
+    {
+        KivoHomeClock::setSource({});
+        KivoUtilsTesting::forceComposition(-1);
+    }
 
     void newMeetingFill()
     {
@@ -192,6 +197,43 @@ private slots:
             const QRect inContent(field->mapTo(content, QPoint(0, 0)), field->size());
             QVERIFY2(content->rect().contains(inContent), name);
         }
+    }
+
+    // On a compositing desktop the form's margins, where its shadow lies, let the desktop show
+    // through as in the client's other frameless windows: the window is translucent, nothing in
+    // it paints the margins opaque, and the form's content is white to its edges.
+    void shadowMarginsAreClear()
+    {
+        KivoUtilsTesting::forceComposition(1);
+        KivoConferenceWindow form(0, {}, newMeeting());
+        const int shadow = KivoWindowShadowEffect::toLimitedBlurRadius(16, false);
+        QVERIFY(shadow > 0);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.testAttribute(Qt::WA_TranslucentBackground));
+        const QImage picture = form.grab().toImage();
+        KivoUtilsTesting::forceComposition(-1);
+        QCOMPARE(picture.size(), form.size() * picture.devicePixelRatio());
+        const qreal ratio = picture.devicePixelRatio();
+        const auto alphaAt = [&](int x, int y) { return qAlpha(picture.pixel(int(x * ratio), int(y * ratio))); };
+        // the outer half of the margins on every side: at most the shadow's faint shade
+        QStringList opaque;
+        const int outer = shadow / 2;
+        for (int x = 0; x < form.width(); x += 7) {
+            for (int y : {0, outer, form.height() - 1 - outer, form.height() - 1})
+                if (alphaAt(x, y) > 128)
+                    opaque << QStringLiteral("%1,%2").arg(x).arg(y);
+        }
+        for (int y = 0; y < form.height(); y += 7) {
+            for (int x : {0, outer, form.width() - 1 - outer, form.width() - 1})
+                if (alphaAt(x, y) > 128)
+                    opaque << QStringLiteral("%1,%2").arg(x).arg(y);
+        }
+        QVERIFY2(opaque.isEmpty(), qPrintable(QStringLiteral("opaque in the margins at ") + opaque.mid(0, 8).join(QStringLiteral("; "))));
+        // inside them the form is white, also close to its edges
+        for (const QPoint &p : {QPoint(shadow + 2, form.height() / 2), QPoint(form.width() / 2, shadow + 2),
+                                QPoint(form.width() - shadow - 3, form.height() - shadow - 3)})
+            QCOMPARE(QColor(picture.pixel(p * ratio)), QColor(Qt::white));
     }
 
     // A user clicks into the subject field (through the window, where anything laid over the

@@ -22,12 +22,14 @@
 #include <QTextEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTableView>
 #include <QTextDocument>
@@ -615,6 +617,35 @@ QVector<KivoTextFit::Problem> KivoTextFit::problems(QWidget *window, const QStri
                     + (item->icon().isNull() ? 0 : list->iconSize().width() + margin);
                 if (need > row.width())
                     report(w, item->text(), QStringLiteral("row %1 needs %2 wide, has %3").arg(i).arg(need).arg(row.width()));
+            }
+        } else if (auto *view = qobject_cast<QListView *>(w)) {
+            // Rows of a plain list (a combo box's open list): the text in the place the style
+            // (with a style sheet's item padding) leaves it in the row.
+            QAbstractItemModel *model = view->model();
+            if (!model)
+                continue;
+            const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+            const QFontMetrics fm(view->font());
+            for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+                if (view->isRowHidden(r))
+                    continue;
+                const QModelIndex index = model->index(r, view->modelColumn(), view->rootIndex());
+                const QString text = index.data(Qt::DisplayRole).toString();
+                if (text.isEmpty())
+                    continue;
+                checkKey(w, text);
+                QStyleOptionViewItem option;
+                option.initFrom(view);
+                option.rect = view->visualRect(index);
+                option.text = text;
+                option.font = view->font();
+                option.features |= QStyleOptionViewItem::HasDisplay;
+                option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+                option.index = index;
+                const QRect place = view->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
+                const int need = fm.horizontalAdvance(text) + 2 * margin;
+                if (need > place.width())
+                    report(w, text, QStringLiteral("row %1 needs %2 wide, has %3").arg(r).arg(need).arg(place.width()));
             }
         } else if (auto *table = qobject_cast<QTableView *>(w)) {
             // Cells that the view draws from the model's display texts.

@@ -4,6 +4,7 @@
 #include "platform/kivoutils/kivomessagebox.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivowindow.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/oscompat/kivotimescale.h"
 
@@ -181,6 +182,49 @@ private slots:
                                                                              .arg(hud->width()).arg(hud->height())));
         // Pushed down, it sits at the bottom edge.
         QVERIFY(huds.at(0)->geometry().bottom() >= window.height() - 2);
+    }
+
+    // Over a window whose shadow lies in its margins (a compositing desktop), a notice stays on
+    // what the user sees of the window: a top tip hangs from the window's top edge, not from the
+    // shadow above it, and a notice pushed to an edge stops at the window's edge.
+    void noticeOverAShadowedWindowStaysOnTheWindow_data()
+    {
+        QTest::addColumn<bool>("topTip");
+        QTest::addColumn<QPoint>("offset");
+        QTest::newRow("top tip") << true << QPoint(0, 0);
+        QTest::newRow("top tip pushed up and left") << true << QPoint(-900, -900);
+        QTest::newRow("text notice pushed down") << false << QPoint(0, 900);
+        QTest::newRow("text notice pushed right") << false << QPoint(900, 0);
+    }
+
+    void noticeOverAShadowedWindowStaysOnTheWindow()
+    {
+        QFETCH(bool, topTip);
+        QFETCH(QPoint, offset);
+        KivoUtilsTesting::forceComposition(1);
+        KivoWindow window(QStringLiteral("conference_detail"), KivoUtils::WindowShadow, nullptr, 1);
+        window.resize(390, 528);
+        window.show();
+        const int margin = window.shadowMargin();
+        QVERIFY(margin > 0);
+        const QRect shown = window.rect().adjusted(margin, margin, -margin, -margin);
+        if (topTip)
+            KivoIndicatorWrapper::showTopTip(&window, 2, "Copied", 3000, offset.y());
+        else
+            KivoIndicatorWrapper::showTextHUD(&window, "Copied", offset, false);
+        const QList<QFrame *> notices = window.findChildren<QFrame *>(topTip ? "top_tip" : "text_hud");
+        QCOMPARE(notices.size(), 1);
+        const QRect notice = notices.first()->geometry();
+        QVERIFY2(shown.contains(notice), qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5,%6 %7x%8")
+                                                        .arg(notice.x()).arg(notice.y())
+                                                        .arg(notice.width()).arg(notice.height())
+                                                        .arg(shown.x()).arg(shown.y())
+                                                        .arg(shown.width()).arg(shown.height())));
+        if (topTip)
+            QCOMPARE(notice.top(), shown.top());
+        // centred across the window as before
+        if (offset.x() == 0)
+            QVERIFY(qAbs(notice.center().x() - shown.center().x()) <= 1);
     }
 
     void progressHudStaysUntilHiddenByTargetOrId()
