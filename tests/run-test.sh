@@ -11,6 +11,9 @@ export XDG_CONFIG_HOME="$tmp/config"
 export XDG_CACHE_HOME="$tmp/cache"
 export XDG_RUNTIME_DIR="$tmp/runtime"
 export QT_QPA_PLATFORM=offscreen
+# A test on an X server draws as the client does there: without Qt's GL integration (no Mesa
+# driver loaded, whose start-up allocations the sanitized build would report).
+export QT_XCB_GL_INTEGRATION="${QT_XCB_GL_INTEGRATION:-none}"
 export QT_LOGGING_RULES="${QT_LOGGING_RULES:-qt.qpa.*=false}"
 export RILO_TEST_TMP="$tmp"
 "$@"
