@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QStyle>
@@ -250,8 +251,8 @@ void KivoSettingsStatisticsPage::setStreamInfoModel(QAbstractItemModel *model)
 }
 
 // Each column keeps its own width where its texts fit. Where the texts of all columns need more
-// than the table is wide, the headers wrap (onto as few lines as make every column fit) and the
-// header row grows to show all their lines; the columns never reach past the table's right edge.
+// than the table is wide, the texts wrap (onto as few lines as make every column fit) and the rows
+// grow to show all their lines; the columns never reach past the table's right edge.
 void KivoSettingsStatisticsPage::fitColumns()
 {
     if (!m_table || !m_table->model())
@@ -260,54 +261,75 @@ void KivoSettingsStatisticsPage::fitColumns()
     m_table->ensurePolished();
     QAbstractItemModel *model = m_table->model();
     const int columns = model->columnCount();
+    const int rows = model->rowCount();
     const QFontMetrics metrics(m_table->font());
     // what a cell loses to the grid line and the item's text margins
     const int textMargin = m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1;
     const int margin = 2 * textMargin + (m_table->showGrid() ? 1 : 0);
     const int room = m_table->contentsRect().width();
     const int lineLimit = 3;
-    // What a text needs in a cell on at most `lines` lines, as the item delegate lays it out
-    // (wrapped at word boundaries, each line centred).
-    const auto textWidth = [&metrics](const QString &text, int width) {
-        return metrics.boundingRect(QRect(0, 0, width, 100000), Qt::AlignCenter | Qt::TextWordWrap, text);
+    // A text as the item delegate lays it out in a width: wrapped at word boundaries, centred.
+    const auto layout = [&metrics](const QString &text, int width) {
+        return metrics.boundingRect(QRect(0, 0, qMax(1, width), 100000), Qt::AlignCenter | Qt::TextWordWrap, text);
     };
+    const auto linesIn = [&](const QString &text, int width) {
+        return qMax(1, qCeil(double(layout(text, width - margin).height()) / metrics.lineSpacing()));
+    };
+    // The narrowest cell width that shows a text on at most 1, 2, 3 lines (a word that does not
+    // wrap keeps its width); the same texts come back often, so each is measured once.
+    QHash<QString, QVector<int>> measured;
     const auto cellNeed = [&](const QString &text, int lines) {
-        const int whole = textWidth(text, 100000).width() + margin;
-        for (int width = margin + 1; width < whole; ++width) {
-            const QRect bounds = textWidth(text, width - margin);
-            if (bounds.width() <= width - margin && bounds.height() <= lines * metrics.lineSpacing())
-                return width;
+        auto found = measured.constFind(text);
+        if (found == measured.constEnd()) {
+            QVector<int> needs(lineLimit);
+            const int whole = layout(text, 100000).width() + margin;
+            for (int limit = 1; limit <= lineLimit; ++limit) {
+                int low = margin + 1;
+                int high = whole;
+                while (low < high) {
+                    const int width = (low + high) / 2;
+                    const QRect bounds = layout(text, width - margin);
+                    if (bounds.width() <= width - margin && bounds.height() <= limit * metrics.lineSpacing())
+                        high = width;
+                    else
+                        low = width + 1;
+                }
+                needs[limit - 1] = high;
+            }
+            found = measured.insert(text, needs);
         }
-        return whole;
+        return found->at(lines - 1);
     };
-    QVector<int> valueNeeds(columns, 0);
-    QStringList headers;
-    for (int column = 0; column < columns; ++column) {
-        for (int row = 1; row < model->rowCount(); ++row)
-            valueNeeds[column] = qMax(valueNeeds[column], cellNeed(model->index(row, column).data().toString(), 1));
-        headers << (model->rowCount() > 0 ? model->index(0, column).data().toString() : QString());
-    }
-    // As few header lines as let every column show its texts within the table.
-    QVector<int> needs(columns);
+    QVector<QStringList> texts(columns);
+    for (int column = 0; column < columns; ++column)
+        for (int row = 0; row < rows; ++row)
+            texts[column] << model->index(row, column).data().toString();
+    const auto columnNeed = [&](int column, int lines) {
+        int need = 0;
+        for (const QString &text : texts.at(column))
+            need = qMax(need, cellNeed(text, lines));
+        return need;
+    };
+    // As few lines as let every column show its texts within the table.
+    QVector<int> widths(columns);
     for (int lines = 1; lines <= lineLimit; ++lines) {
         int total = 0;
         for (int column = 0; column < columns; ++column) {
-            needs[column] = qMax(valueNeeds[column], cellNeed(headers.at(column), lines));
-            total += needs[column];
+            widths[column] = columnNeed(column, lines);
+            total += widths[column];
         }
         if (total <= room)
             break;
     }
-    // The room left over first puts wrapped headers back on one line, those that need the least
+    // The room left over first puts wrapped columns back on one line, those that need the least
     // first, then widens the columns that are narrower than their own width, in order.
-    QVector<int> widths = needs;
     int free = room;
     for (int width : qAsConst(widths))
         free -= width;
     QVector<int> oneLine(columns);
     QVector<int> order(columns);
     for (int column = 0; column < columns; ++column) {
-        oneLine[column] = qMax(widths[column], cellNeed(headers.at(column), 1));
+        oneLine[column] = qMax(widths[column], columnNeed(column, 1));
         order[column] = column;
     }
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
@@ -327,14 +349,14 @@ void KivoSettingsStatisticsPage::fitColumns()
             free -= more;
         }
     }
-    int headerLines = 1;
-    for (int column = 0; column < columns; ++column) {
+    for (int column = 0; column < columns; ++column)
         m_table->setColumnWidth(column, widths[column]);
-        const QRect bounds = textWidth(headers.at(column), qMax(1, widths[column] - margin));
-        headerLines = qMax(headerLines, qCeil(double(bounds.height()) / metrics.lineSpacing()));
-    }
-    if (model->rowCount() > 0) {
-        const int rowHeight = m_table->verticalHeader()->defaultSectionSize();
-        m_table->setRowHeight(0, qMax(rowHeight, headerLines * metrics.lineSpacing() + (rowHeight - metrics.height())));
+    // Every row as high as its most wrapped cell needs.
+    const int rowHeight = m_table->verticalHeader()->defaultSectionSize();
+    for (int row = 0; row < rows; ++row) {
+        int lines = 1;
+        for (int column = 0; column < columns; ++column)
+            lines = qMax(lines, linesIn(texts.at(column).at(row), widths.at(column)));
+        m_table->setRowHeight(row, qMax(rowHeight, lines * metrics.lineSpacing() + (rowHeight - metrics.height())));
     }
 }
