@@ -54,6 +54,8 @@ const QString kEmptyTipTemplate = QStringLiteral(
     "none; cursor: pointer; color:%2;\">%5</span></a></p></body></html>");
 const QString kAvatarStyle = QStringLiteral(
     "#%1 { background:qlineargradient(spread:pad, x1:0, y1:1, x2:1, y2:0, stop:0 #2953ff, stop:1 #427cfd); border: none; }");
+// The window buttons of the title bar: the size of their icons.
+constexpr int kTitleIconSize = 18;
 constexpr int kScheduleWidth = 788;
 constexpr int kScheduleHeight = 358;
 constexpr int kScheduleHeightWithTip = 322;
@@ -140,10 +142,20 @@ void KivoConferenceHomeWindowPrivate::buildTitleBar()
         buttons->setSpacing(10);
         buttons->setContentsMargins(0, 1, 0, 0);
     }
-    if (KivoToolButton *minimise = titleBar->getButton(KivoTitleBar::MinimizeButton))
+    // The bar is as wide as its two icons and the gap between them: the window buttons, which sit
+    // in the bar's own layout, get the same spacing and margins, and the size of their icons.
+    if (auto *own = qobject_cast<QHBoxLayout *>(titleBar->layout())) {
+        own->setSpacing(10);
+        own->setContentsMargins(0, 1, 0, 0);
+    }
+    if (KivoToolButton *minimise = titleBar->getButton(KivoTitleBar::MinimizeButton)) {
         minimise->setIconName(kKivoIconHomeScheduleMinimum);
-    if (KivoToolButton *close = titleBar->getButton(KivoTitleBar::CloseButton))
+        minimise->setFixedSize(kTitleIconSize, kTitleIconSize);
+    }
+    if (KivoToolButton *close = titleBar->getButton(KivoTitleBar::CloseButton)) {
         close->setIconName(kKivoIconHomeScheduleClose);
+        close->setFixedSize(kTitleIconSize, kTitleIconSize);
+    }
 
     auto *logo = new QLabel(titleContainer);
     logo->setObjectName(QStringLiteral("lable_logo"));

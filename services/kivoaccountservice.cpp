@@ -76,6 +76,17 @@ QSharedPointer<AccountService::KivoAccountModel> KivoAccountService::currentAcco
     return d->currentAccount;
 }
 
+QString KivoAccountService::watermarkText() const
+{
+    const QSharedPointer<AccountService::KivoAccountModel> &account = d->currentAccount;
+    if (!account)
+        return QString();
+    const QString &cellphone = account->m_cellphone;
+    if (cellphone.isEmpty())
+        return account->m_name;
+    return QStringLiteral("%1 %2").arg(account->m_name, cellphone.right(4));
+}
+
 void KivoAccountService::logout()
 {
     if (d->currentAccount)

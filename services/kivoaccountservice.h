@@ -43,6 +43,9 @@ public:
     bool isLogined() const;
     // The signed-in account record; null while nobody is signed in.
     QSharedPointer<AccountService::KivoAccountModel> currentAccount() const;
+    // The text of the watermark over shared screens: the account's name, followed by a space and
+    // the last four digits of its mobile number when it has one; empty while nobody is signed in.
+    QString watermarkText() const;
 
     // Signs out (synchronous); always ends with logoutResponse().
     void logout();

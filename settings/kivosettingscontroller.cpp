@@ -508,6 +508,12 @@ bool KivoSettingsController::onShowRequest()
         general->showLanguageRow(!inMeeting);
     KivoAccountService *accounts = KivoCoreService::instance()->accountService();
     m_container->setPageVisible(kKivoSettingsPageSecurity, accounts && accounts->currentAccount());
+    // The default watermark that the watermark page previews: the signed-in user's, else the
+    // program's name.
+    if (auto *watermark = qobject_cast<KivoSettingsWatermarkPage *>(m_container->page(kKivoSettingsPageWatermark))) {
+        const QString text = accounts ? accounts->watermarkText() : QString();
+        watermark->setWatermarkText(text.isEmpty() ? applicationName() : text);
+    }
     enableStatisticsPage(inMeeting);
     if (!inMeeting && m_container->currentPageId() == kKivoSettingsPageStatistics)
         m_container->setCurrentPage(kKivoSettingsPageCamera);

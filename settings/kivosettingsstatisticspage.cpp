@@ -10,13 +10,17 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QStyle>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableView>
+#include <QEvent>
 #include <QVBoxLayout>
+#include <QtMath>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -123,10 +127,14 @@ void KivoSettingsStatisticsPage::setupUi()
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->horizontalHeader()->setVisible(false);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // (the hidden header's least width would widen the narrow columns past the table)
+    m_table->horizontalHeader()->setMinimumSectionSize(1);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setFixedSize(318, 182);
     auto *tableBar = new KivoFloatScrollBar(Qt::Vertical, m_table);
     tableBar->setThickness(6);
+    // The columns are fitted again when the table gets its own type from the skin.
+    m_table->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(content);
     layout->setSpacing(0);
@@ -151,6 +159,19 @@ void KivoSettingsStatisticsPage::retranslate()
     m_systemMemory.name->setText(kText_conference_all);
     showProcessorName();
     showTotalMemory();
+    // The header row is the model's first row: built again in the new language.
+    if (auto *streams = qobject_cast<KivoStreamInfoModel *>(m_streamInfoModel.data()))
+        streams->refresh();
+}
+
+bool KivoSettingsStatisticsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table && qobject_cast<KivoStreamInfoModel *>(m_table->model())) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show || type == QEvent::FontChange || type == QEvent::StyleChange)
+            fitColumns();
+    }
+    return KivoSettingsPage::eventFilter(watched, event);
 }
 
 void KivoSettingsStatisticsPage::setAppName(const QString &name)
@@ -229,48 +250,113 @@ void KivoSettingsStatisticsPage::setStreamInfoModel(QAbstractItemModel *model)
     }
 }
 
-// Each column keeps its own width where its texts fit; a column whose header or figures need more
-// takes it from the room the others do not need, as far as the table has room.
+// Each column keeps its own width where its texts fit. Where the texts of all columns need more
+// than the table is wide, the texts wrap (onto as few lines as make every column fit) and the rows
+// grow to show all their lines; the columns never reach past the table's right edge.
 void KivoSettingsStatisticsPage::fitColumns()
 {
     if (!m_table || !m_table->model())
         return;
+    // The table's own type (the skin gives it a smaller one) decides what its texts need.
+    m_table->ensurePolished();
     QAbstractItemModel *model = m_table->model();
     const int columns = model->columnCount();
+    const int rows = model->rowCount();
     const QFontMetrics metrics(m_table->font());
-    const int margin = 2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1) + 1;
-    QVector<int> widths(columns);
-    QVector<int> needs(columns);
-    int total = 0;
-    for (int column = 0; column < columns; ++column) {
-        widths[column] = KivoStreamInfoModel::columnWidth(column);
-        total += widths[column];
+    // what a cell loses to the grid line and the item's text margins
+    const int textMargin = m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1;
+    const int margin = 2 * textMargin + (m_table->showGrid() ? 1 : 0);
+    const int room = m_table->contentsRect().width();
+    const int lineLimit = 3;
+    // A text as the item delegate lays it out in a width: wrapped at word boundaries, centred.
+    const auto layout = [&metrics](const QString &text, int width) {
+        return metrics.boundingRect(QRect(0, 0, qMax(1, width), 100000), Qt::AlignCenter | Qt::TextWordWrap, text);
+    };
+    const auto linesIn = [&](const QString &text, int width) {
+        return qMax(1, qCeil(double(layout(text, width - margin).height()) / metrics.lineSpacing()));
+    };
+    // The narrowest cell width that shows a text on at most 1, 2, 3 lines (a word that does not
+    // wrap keeps its width); the same texts come back often, so each is measured once.
+    QHash<QString, QVector<int>> measured;
+    const auto cellNeed = [&](const QString &text, int lines) {
+        auto found = measured.constFind(text);
+        if (found == measured.constEnd()) {
+            QVector<int> needs(lineLimit);
+            const int whole = layout(text, 100000).width() + margin;
+            for (int limit = 1; limit <= lineLimit; ++limit) {
+                int low = margin + 1;
+                int high = whole;
+                while (low < high) {
+                    const int width = (low + high) / 2;
+                    const QRect bounds = layout(text, width - margin);
+                    if (bounds.width() <= width - margin && bounds.height() <= limit * metrics.lineSpacing())
+                        high = width;
+                    else
+                        low = width + 1;
+                }
+                needs[limit - 1] = high;
+            }
+            found = measured.insert(text, needs);
+        }
+        return found->at(lines - 1);
+    };
+    QVector<QStringList> texts(columns);
+    for (int column = 0; column < columns; ++column)
+        for (int row = 0; row < rows; ++row)
+            texts[column] << model->index(row, column).data().toString();
+    const auto columnNeed = [&](int column, int lines) {
         int need = 0;
-        for (int row = 0; row < model->rowCount(); ++row)
-            need = qMax(need, metrics.horizontalAdvance(model->index(row, column).data().toString()) + margin);
-        needs[column] = need;
+        for (const QString &text : texts.at(column))
+            need = qMax(need, cellNeed(text, lines));
+        return need;
+    };
+    // As few lines as let every column show its texts within the table.
+    QVector<int> widths(columns);
+    for (int lines = 1; lines <= lineLimit; ++lines) {
+        int total = 0;
+        for (int column = 0; column < columns; ++column) {
+            widths[column] = columnNeed(column, lines);
+            total += widths[column];
+        }
+        if (total <= room)
+            break;
     }
-    int free = qMax(0, m_table->viewport()->width() - total);
+    // The room left over first puts wrapped columns back on one line, those that need the least
+    // first, then widens the columns that are narrower than their own width, in order.
+    int free = room;
+    for (int width : qAsConst(widths))
+        free -= width;
+    QVector<int> oneLine(columns);
+    QVector<int> order(columns);
     for (int column = 0; column < columns; ++column) {
-        while (widths[column] < needs[column]) {
-            if (free > 0) {
-                --free;
-                ++widths[column];
-                continue;
-            }
-            // a pixel from the column with the most room to spare
-            int donor = -1;
-            for (int other = 0; other < columns; ++other) {
-                const int room = widths[other] - needs[other];
-                if (room > 0 && (donor < 0 || room > widths[donor] - needs[donor]))
-                    donor = other;
-            }
-            if (donor < 0)
-                break;
-            --widths[donor];
-            ++widths[column];
+        oneLine[column] = qMax(widths[column], columnNeed(column, 1));
+        order[column] = column;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return oneLine[a] - widths[a] < oneLine[b] - widths[b];
+    });
+    for (int column : qAsConst(order)) {
+        const int more = oneLine[column] - widths[column];
+        if (more > 0 && more <= free) {
+            widths[column] += more;
+            free -= more;
+        }
+    }
+    for (int column = 0; column < columns && free > 0; ++column) {
+        const int more = qMin(free, KivoStreamInfoModel::columnWidth(column) - widths[column]);
+        if (more > 0) {
+            widths[column] += more;
+            free -= more;
         }
     }
     for (int column = 0; column < columns; ++column)
         m_table->setColumnWidth(column, widths[column]);
+    // Every row as high as its most wrapped cell needs.
+    const int rowHeight = m_table->verticalHeader()->defaultSectionSize();
+    for (int row = 0; row < rows; ++row) {
+        int lines = 1;
+        for (int column = 0; column < columns; ++column)
+            lines = qMax(lines, linesIn(texts.at(column).at(row), widths.at(column)));
+        m_table->setRowHeight(row, qMax(rowHeight, lines * metrics.lineSpacing() + (rowHeight - metrics.height())));
+    }
 }

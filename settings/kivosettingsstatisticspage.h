@@ -1,6 +1,7 @@
 #pragma once
 // Settings page with the processor and memory use of the client and of the whole computer, and
-// the stream statistics table (one row per playing stream). Read-only; the controller refreshes it.
+// the stream statistics table (one row per playing stream). Read-only; the controller refreshes it,
+// and a new interface language rebuilds the table's rows (its header row first) in that language.
 
 #include "settings/kivosettingspage.h"
 
@@ -30,6 +31,9 @@ public:
     void updateUsage(double applicationProcessor, double systemProcessor, int applicationMemory,
                      int systemMemoryUsed);
     void setStreamInfoModel(QAbstractItemModel *model);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void fitColumns();

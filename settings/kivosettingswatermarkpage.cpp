@@ -3,9 +3,11 @@
 #include "app/kivosettingskeys.h"
 #include "app/kivouitexts.h"
 #include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivowindowwatermark.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -15,6 +17,13 @@
 namespace {
 
 constexpr int kButtonWidth = 80;
+// The default watermark in the preview: turned as over shared screens, its tiles closer together
+// and its ink stronger, so that the small area shows several of them on its light ground.
+constexpr int kPreviewAngle = -10;
+constexpr int kPreviewRowWidth = 120;
+constexpr int kPreviewSpacingX = 130;
+constexpr int kPreviewSpacingY = 70;
+const QColor kPreviewInk(128, 128, 128, 110);
 
 QString &lastFolderOfRun()
 {
@@ -38,6 +47,13 @@ void KivoSettingsWatermarkPage::setupUi()
     m_preview->setObjectName(QStringLiteral("watermark_preview"));
     m_preview->setAlignment(Qt::AlignCenter);
     m_preview->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    m_watermark = new KivoWindowWatermark(m_preview);
+    m_watermark->setObjectName(QStringLiteral("watermark_preview_text"));
+    m_watermark->setRotateAngle(kPreviewAngle);
+    m_watermark->setMaxRowWidth(kPreviewRowWidth);
+    m_watermark->setSpacing(kPreviewSpacingX, kPreviewSpacingY);
+    m_watermark->setTextColor(kPreviewInk);
+    m_watermark->setText(m_watermarkText, true);
     auto *previewRow = new QHBoxLayout();
     previewRow->setSpacing(0);
     previewRow->setContentsMargins(0, 0, 0, 0);
@@ -83,6 +99,18 @@ QString KivoSettingsWatermarkPage::lastFolder()
     return lastFolderOfRun();
 }
 
+void KivoSettingsWatermarkPage::setWatermarkText(const QString &text)
+{
+    m_watermarkText = text;
+    if (m_watermark)
+        m_watermark->setText(text, true);
+}
+
+QString KivoSettingsWatermarkPage::watermarkText() const
+{
+    return m_watermarkText;
+}
+
 void KivoSettingsWatermarkPage::resizeEvent(QResizeEvent *event)
 {
     KivoSettingsPage::resizeEvent(event);
@@ -115,4 +143,7 @@ void KivoSettingsWatermarkPage::showPreview()
     m_preview->setPixmap(m_image.isNull() || room.isEmpty()
                              ? QPixmap()
                              : m_image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // The picked image replaces the default watermark.
+    if (m_watermark)
+        m_watermark->setVisible(m_image.isNull());
 }

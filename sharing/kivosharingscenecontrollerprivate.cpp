@@ -81,7 +81,6 @@ constexpr int kSharingSceneControllerPrivateMediaWidth = 400;
 constexpr int kSharingSceneControllerPrivateMediaHeight = 225;
 constexpr int kSharingSceneControllerPrivateMediaPlaces = 5;
 constexpr int kSharingSceneControllerPrivateMediaStep = 20;
-constexpr int kSharingSceneControllerPrivateCellphoneTail = 4;
 constexpr int kSharingSceneControllerPrivateBaseZOrder = 120;
 // Widest module title in an end-sharing question, in pixels.
 constexpr int kSharingSceneControllerPrivateTitleWidth = 300;
@@ -195,14 +194,8 @@ KivoRoomWindowController *KivoSharingSceneControllerPrivate::parentWindowControl
 QString KivoSharingSceneControllerPrivate::watermarkText()
 {
     KivoAccountService *accounts = KivoCoreService::instance()->accountService();
-    const QSharedPointer<AccountService::KivoAccountModel> account =
-        accounts ? accounts->currentAccount() : QSharedPointer<AccountService::KivoAccountModel>();
-    if (account) {
-        const QString &cellphone = account->m_cellphone;
-        if (cellphone.isEmpty())
-            return account->m_name;
-        return QStringLiteral("%1 %2").arg(account->m_name, cellphone.right(kSharingSceneControllerPrivateCellphoneTail));
-    }
+    if (accounts && accounts->currentAccount())
+        return accounts->watermarkText();
     const UserModel self = currentUser();
     return self ? self->name() : QString();
 }

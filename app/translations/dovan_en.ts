@@ -5725,7 +5725,7 @@
     </message>
     <message>
         <source>functional_advice_desc</source>
-        <translation>Ideas for new or better functions</translation>
+        <translation>Ideas for new or better features</translation>
     </message>
     <message>
         <source>product_experience</source>

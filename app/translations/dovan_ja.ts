@@ -5469,7 +5469,7 @@
     </message>
     <message>
         <source>account_security_settings</source>
-        <translation>アカウントのセキュリティ</translation>
+        <translation>セキュリティ</translation>
     </message>
     <message>
         <source>device_manage_title</source>
@@ -5701,7 +5701,7 @@
     </message>
     <message>
         <source>toolbar_about</source>
-        <translation>バージョン情報</translation>
+        <translation>概要</translation>
     </message>
     <message>
         <source>video_fill_description</source>
@@ -5709,7 +5709,7 @@
     </message>
     <message>
         <source>feedback</source>
-        <translation>フィードバック</translation>
+        <translation>ご意見</translation>
     </message>
     <message>
         <source>feedback_question_type</source>

@@ -411,16 +411,57 @@ private:
     }
 
     // The settings window as the program builds it, every page at the window's own size.
+    // The settings window as the program builds it in a language (a new interface language
+    // takes a restart): a window built earlier, in another language, goes first.
+    static QWidget *freshSettingsWindow(KivoSettingsController *controller)
+    {
+        if (KivoSettingsContainer *built = controller->container())
+            delete built->window();
+        return controller->mainView();
+    }
+
+    static void useLanguage(const QString &language)
+    {
+        KivoTextFit::installLanguage(language);
+        kivoSettingsModel()->setCurrentLanguage(KivoTextFit::languages().indexOf(language));
+    }
+
     void settingsPages(const QString &language)
     {
         KivoSettingsController *controller = KivoCoreService::instance()->appMiscService()->settingsController();
         QVERIFY(controller);
-        QWidget *window = controller->mainView();
-        KivoSettingsContainer *container = controller->container();
-        QVERIFY(window && container);
-        container->retranslate();
         const QStringList ids{"camera", "audio", "video_quality", "network", "record", "accessibility",
                               "statistics", "watermark", "feedback", "security", "about"};
+
+        // A window that exists while the language changes shows the statistics table's headers in
+        // the new language once its pages are retranslated.
+        const QStringList languages = KivoTextFit::languages();
+        useLanguage(languages.at((languages.indexOf(language) + 1) % languages.size()));
+        QWidget *window = freshSettingsWindow(controller);
+        QVERIFY(controller->container());
+        useLanguage(language);
+        controller->container()->retranslate();
+        auto *table = window->findChild<QTableView *>(QStringLiteral("stream_table"));
+        QVERIFY(table && table->model() && table->model()->rowCount() > 0);
+        const QStringList headers{kText_name,      kText_channel_name,     kText_resolution_sel, kText_frame_rate,
+                                  kText_code_rate, kText_packet_loss_rate, kText_col_delay};
+        for (int column = 0; column < headers.size(); ++column) {
+            const QString shown = table->model()->index(0, column).data().toString();
+            if (shown != headers.at(column)) {
+                KivoTextFit::Problem p;
+                p.key = QStringLiteral("settings page statistics|%1|stream_table|%2").arg(language, shown);
+                p.message = QStringLiteral("settings page statistics stream_table [%1]: header %2 shows \"%3\" "
+                                           "after the language changed, not \"%4\"")
+                                .arg(language)
+                                .arg(column)
+                                .arg(shown, headers.at(column));
+                report({p});
+            }
+        }
+
+        window = freshSettingsWindow(controller);
+        KivoSettingsContainer *container = controller->container();
+        QVERIFY(window && container);
         // every page listed, also those shown only in a meeting or to a signed-in user
         for (const QString &id : ids)
             container->setPageVisible(id, true);

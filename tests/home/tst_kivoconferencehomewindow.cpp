@@ -94,6 +94,7 @@ private slots:
     void joinBoxAndHistory();
     void bindTip();
     void masks();
+    void titleBarIconsStandApart();
     void homePageMaskShadeStaysOnRepaints();
     void loadingAndTips();
     void accountMenu_data();
@@ -403,6 +404,38 @@ void TestKivoConferenceHomeWindow::masks()
     QCOMPARE(page->geometry().top(), child<QWidget>("title_container")->geometry().bottom() + 1);
     m_window->enableWindowMask(false);
     QVERIFY(!title->isVisible() && !page->isVisible());
+}
+
+// The minimise and close icons of the title bar lie inside it, 10 px apart: the bar's picture
+// shows two groups of inked columns with that gap between them.
+void TestKivoConferenceHomeWindow::titleBarIconsStandApart()
+{
+    auto *bar = child<KivoTitleBar>("schedule_title");
+    QVERIFY(bar && bar->isVisible());
+    QWidget *minimise = bar->getButton(KivoTitleBar::MinimizeButton);
+    QWidget *close = bar->getButton(KivoTitleBar::CloseButton);
+    for (QWidget *button : {minimise, close})
+        QVERIFY(bar->rect().contains(button->geometry()));
+    QCOMPARE(close->x() - minimise->geometry().right() - 1, 10);
+
+    const QImage picture = bar->grab().toImage();
+    const QRgb ground = picture.pixel(0, 0);
+    QVector<bool> inked(picture.width(), false);
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < picture.height(); ++y)
+            if (qAbs(qGray(picture.pixel(x, y)) - qGray(ground)) > 40)
+                inked[x] = true;
+    // the widest run of blank columns between the first and the last inked one
+    const int first = inked.indexOf(true);
+    const int last = inked.lastIndexOf(true);
+    QVERIFY(first >= 0 && last > first);
+    int gap = 0;
+    int run = 0;
+    for (int x = first; x <= last; ++x) {
+        run = inked.at(x) ? 0 : run + 1;
+        gap = qMax(gap, run);
+    }
+    QVERIFY2(gap >= 10, qPrintable(QStringLiteral("the icons are %1 px apart").arg(gap)));
 }
 
 // The home page's shade is laid once: repainting parts of the window (a meeting's panel over

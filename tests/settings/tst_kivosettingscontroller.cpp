@@ -21,6 +21,7 @@
 #include "settings/kivosettingsmodel.h"
 #include "settings/kivosettingsmodelprivate.h"
 #include "settings/kivosettingspage.h"
+#include "settings/kivosettingswatermarkpage.h"
 #include "tests/support/kivofakescreens.h"
 #include "video/kivoobrinsourcemodel.h"
 #include "video/kivovideosourceplayer.h"
@@ -104,6 +105,7 @@ private slots:
     void placement();
     void showRefusedWhileRoomWindowsChange();
     void pageChangesDriveThePreview();
+    void watermarkPageGetsTheDefaultWatermark();
     void autoRunRegisteredOnFirstBuildOnly();
     void tipsAndDialogs();
     void uninitializeTwice();
@@ -466,6 +468,25 @@ void TestKivoSettingsController::pageChangesDriveThePreview()
     controller.closeMainView();
     QVERIFY(!controller.model()->streamManager());
     QVERIFY(!controller.model()->deviceManager());
+    controller.uninitialize();
+}
+
+// Each show gives the watermark page the text of the default watermark: the signed-in user's, or
+// the program's name while nobody is signed in.
+void TestKivoSettingsController::watermarkPageGetsTheDefaultWatermark()
+{
+    KivoSettingsController controller(nullptr);
+    controller.loadSettingsConfig();
+    controller.mainView();
+    auto *watermark = qobject_cast<KivoSettingsWatermarkPage *>(controller.container()->page("watermark"));
+    QVERIFY(watermark);
+    QVERIFY(watermark->watermarkText().isEmpty());
+    controller.showMainView(true);
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    const QString program = misc && !misc->appName().isEmpty() ? misc->appName() : QCoreApplication::applicationName();
+    QVERIFY(!program.isEmpty());
+    QCOMPARE(watermark->watermarkText(), program);
+    controller.closeMainView();
     controller.uninitialize();
 }
 

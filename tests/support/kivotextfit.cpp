@@ -648,11 +648,16 @@ QVector<KivoTextFit::Problem> KivoTextFit::problems(QWidget *window, const QStri
                     report(w, text, QStringLiteral("row %1 needs %2 wide, has %3").arg(r).arg(need).arg(place.width()));
             }
         } else if (auto *table = qobject_cast<QTableView *>(w)) {
-            // Cells that the view draws from the model's display texts.
+            // Cells that the view draws from the model's display texts: the text between the
+            // item's margins, wrapped where the view wraps, in the part of the cell that the
+            // view shows (a column that reaches past a view that does not scroll across is cut).
             QAbstractItemModel *model = table->model();
             if (!model || qobject_cast<const QListWidget *>(w))
                 continue;
             const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+            const int grid = table->showGrid() ? 1 : 0;
+            const int shownRight = table->viewport()->width();
+            const bool clipsAcross = table->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff;
             const QFontMetrics fm(table->font());
             for (int r = 0; r < model->rowCount(); ++r) {
                 if (table->isRowHidden(r))
@@ -663,13 +668,26 @@ QVector<KivoTextFit::Problem> KivoTextFit::problems(QWidget *window, const QStri
                     const QString text = model->index(r, c).data(Qt::DisplayRole).toString();
                     if (text.isEmpty())
                         continue;
-                    const int need = fm.horizontalAdvance(text) + 2 * margin;
-                    if (need > table->columnWidth(c))
-                        report(w, text, QStringLiteral("cell %1,%2 needs %3 wide, has %4")
-                                            .arg(r)
-                                            .arg(c)
-                                            .arg(need)
-                                            .arg(table->columnWidth(c)));
+                    const int left = table->columnViewportPosition(c);
+                    const int width = table->columnWidth(c) - grid;
+                    const int shown = clipsAcross ? qMin(left + width, shownRight) - qMax(left, 0) : width;
+                    const int height = table->rowHeight(r) - grid;
+                    const int room = shown - 2 * margin;
+                    QSize need(fm.horizontalAdvance(text), fm.height());
+                    if (table->wordWrap() && room > 0)
+                        need = fm.boundingRect(QRect(0, 0, room, 100000), Qt::AlignCenter | Qt::TextWordWrap, text).size();
+                    if (need.width() <= room && need.height() <= height)
+                        continue;
+                    QString what = QStringLiteral("cell %1,%2 needs %3, has %4")
+                                       .arg(r)
+                                       .arg(c)
+                                       .arg(sizeText(need + QSize(2 * margin, 0)), sizeText(QSize(qMax(0, shown), height)));
+                    if (shown < width)
+                        what += QStringLiteral(" (the table shows %1 of its %2 px, the column reaches to %3)")
+                                    .arg(qMax(0, shown))
+                                    .arg(width)
+                                    .arg(left + width);
+                    report(w, text, what);
                 }
             }
         } else if (auto *bar = qobject_cast<QTabBar *>(w)) {

@@ -9,7 +9,9 @@
 // and the rectangles of the parents that clip it (a scroll area's viewport ends the walk up), and
 // the ink of a one-line label stays inside the label. A shortened text counts as cut: a label,
 // field or row whose text ends in an ellipsis with the whole text in its tool tip, a button that
-// elides, a row of a list or a cell of a table whose text is wider than its place. Only the
+// elides, a row of a list or a cell of a table whose text is wider than its place (a table's cell
+// as the view lays it out: wrapped where the view wraps, within the row's height, and only in the
+// part of the column that a view which does not scroll across shows). Only the
 // widgets named as shortened on purpose may show a part of their text with the whole in a tool
 // tip, and only when more than two characters of it remain. Fields (combo boxes, read-only line
 // edits) show their text whole, or a read-only field the beginning of a text held whole in its
