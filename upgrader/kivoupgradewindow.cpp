@@ -324,10 +324,7 @@ void KivoUpgradeWindow::placeDialog(QWidget *dialog)
     // A dialog brings the check's outcome: the window no longer says it is checking.
     if (m_state == 0)
         m_leftTipLabel->clear();
-    // The window's middle as the screen has it: the geometry a frameless window remembers can
-    // lag behind where the window manager put it (it read (0, 0) once the window had waited
-    // for the client to end, and the dialog opened in the corner of the screen).
-    const QPoint centre = mapToGlobal(rect().center());
+    const QPoint centre = geometry().center();
     dialog->move(centre.x() - dialog->width() / 2, centre.y() - dialog->height() / 2);
     dialog->show();
 }
