@@ -6,6 +6,7 @@
 #include "clouddisk/kivocoursewarelistformattipper.h"
 #include "clouddisk/kivocoursewarelistheaderview.h"
 #include "clouddisk/kivocoursewarelistitemtitledelegate.h"
+#include "clouddisk/kivocoursewarelistproxymodel.h"
 #include "clouddisk/tiplabel.h"
 #include "platform/kivoutils/kivofiledialog.h"
 #include "platform/kivoutils/kivofloatscrollbar.h"
@@ -747,6 +748,16 @@ bool KivoMyCoursewareListView::eventFilter(QObject *watched, QEvent *event)
     // row (the list re-sorted meanwhile) for a fresh press and open that entry too.
     if (m_table && watched == m_table->viewport() && event->type() == QEvent::MouseButtonDblClick)
         return true;
+    // While the pointer is in the list, its entries keep their places: an entry whose conversion
+    // ends would otherwise move away from under the pointer just before a click.
+    if (m_table && watched == m_table->viewport()) {
+        if (auto *proxy = qobject_cast<KivoCoursewareListProxyModel *>(m_table->model())) {
+            if (event->type() == QEvent::Enter)
+                proxy->setOrderHeld(true);
+            else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide)
+                proxy->setOrderHeld(false);
+        }
+    }
     return KivoWidget::eventFilter(watched, event);
 }
 

@@ -7,7 +7,8 @@
 // model, the bottom bar's actions and the callbacks it reads, and answers its signals.
 // A press on an entry opens it; the second click of a double click opens nothing more, even
 // when the list re-sorted between the two clicks (a conversion ended) and another entry now
-// lies under the pointer.
+// lies under the pointer. While the pointer is in the list, a sorting model of the list's own
+// holds its order, so that the entry under the pointer stays there.
 
 #include "clouddisk/kivocoursewarelistmodel.h"
 #include "platform/kivoutils/kivowidget.h"

@@ -647,7 +647,8 @@ void KivoRoomWindow::attachCentralToolElements(KivoToolElementList *elements)
     d->markPressed = QColor(themer->themeItem(QStringLiteral("$clr_toolbar_text_checked")).toString());
     d->centralToolbar->registerPainterFunc(QStringLiteral("member"), this,
                                            [this](QPainter *painter, const QSize &, QIcon::Mode mode) {
-                                               d->paintMemberMark(painter, mode);
+                                               d->paintMemberMark(painter, mode,
+                                                                  centralToolButton(QStringLiteral("member")));
                                            });
 
     // Device error marks: the camera's on its checked (camera on) icon, the others' on the
@@ -692,7 +693,8 @@ void KivoRoomWindow::attachCentralToolElements(KivoToolElementList *elements)
 
     d->centralToolbar->registerPainterFunc(QStringLiteral("record"), this,
                                            [this](QPainter *painter, const QSize &, QIcon::Mode) {
-                                               d->paintRecordMark(painter);
+                                               d->paintRecordMark(painter,
+                                                                  centralToolButton(QStringLiteral("record")));
                                            });
 }
 
@@ -1318,12 +1320,19 @@ QString KivoRoomWindowPrivate::memberMarkLayout(int count, QRectF *rect)
     return text;
 }
 
-void KivoRoomWindowPrivate::paintMemberMark(QPainter *painter, QIcon::Mode mode)
+QPoint KivoRoomWindowPrivate::markShift(const KivoToolButton *button)
+{
+    const QRect toolIcon = button ? button->iconRect() : QRect();
+    return toolIcon.isEmpty() ? QPoint() : QPoint(toolIcon.left() - 12, 0);
+}
+
+void KivoRoomWindowPrivate::paintMemberMark(QPainter *painter, QIcon::Mode mode, const KivoToolButton *button)
 {
     if (memberCount == 0)
         memberCount = 1;
     QRectF area;
     const QString text = memberMarkLayout(memberCount, &area);
+    area.translate(markShift(button));
     QPen pen(markBorder, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     QFont font = window->font();
     font.setPixelSize(9);
@@ -1339,9 +1348,10 @@ void KivoRoomWindowPrivate::paintMemberMark(QPainter *painter, QIcon::Mode mode)
     painter->drawText(area, Qt::AlignCenter, text);
 }
 
-void KivoRoomWindowPrivate::paintRecordMark(QPainter *painter) const
+void KivoRoomWindowPrivate::paintRecordMark(QPainter *painter, const KivoToolButton *button) const
 {
     painter->save();
+    painter->translate(markShift(button));
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(Qt::NoPen);
     painter->setBrush(QBrush(QColor(QStringLiteral("#ff0101")), Qt::SolidPattern));

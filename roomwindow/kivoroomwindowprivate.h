@@ -42,8 +42,13 @@ public:
     QWidget *buildRoomMoreMenu(QWidget *parent);
     QWidget *buildDeviceConsole(QWidget *parent, bool microphone);
     QWidget *buildDeviceMore(QWidget *parent, bool microphone);
-    void paintMemberMark(QPainter *painter, QIcon::Mode mode);
-    void paintRecordMark(QPainter *painter) const;
+    // The member count and the recording mark, placed for an icon that starts at (12, 0) (a tool
+    // with a three-character Chinese name) and moved with the tool's icon where a longer name
+    // widens the tool.
+    void paintMemberMark(QPainter *painter, QIcon::Mode mode, const KivoToolButton *button);
+    void paintRecordMark(QPainter *painter, const KivoToolButton *button) const;
+    // How far the tool's icon lies to the right of where the marks' places assume it.
+    static QPoint markShift(const KivoToolButton *button);
     // The red mark of a device error, over the lower right of the tool's icon and clear of its
     // menu arrow.
     void paintDeviceError(QPainter *painter, const KivoToolButton *button) const;

@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QStorageInfo>
 
 using namespace KivoRoomWindowContext;
@@ -218,8 +219,11 @@ void KivoRoomWindowRecording::openRecordFolder()
     if (settings && settings->isRecordOpenFolderEnabled() && showFileInFolder(path))
         return;
     // Not shown (the setting is off, or no file manager answered): the user still learns where
-    // the recording went.
-    emit q->tipsRequest(kText_record_save_as + kText_symbol_colon + QDir::toNativeSeparators(path));
+    // the recording went: the folder, and the file's name on a line of its own, so that a notice
+    // that shortens a long line keeps both whole.
+    const QFileInfo file(path);
+    emit q->tipsRequest(kText_record_save_as + kText_symbol_colon + QDir::toNativeSeparators(file.absolutePath())
+                        + QLatin1Char('\n') + file.fileName());
 }
 
 void KivoRoomWindowRecording::stopForClose()

@@ -765,9 +765,15 @@ void KivoSharingScene::showTextHUD(QString text, bool isErrorStyle)
     QWidget *view = firstView();
     if (!view)
         return;
+    // Each line on its own: a notice of two lines (a caption and a file's path) keeps a second
+    // line that fits whole.
     const QFontMetrics metrics(view->font());
-    if (metrics.horizontalAdvance(text) > kHudTextWidth)
-        text = metrics.elidedText(text, Qt::ElideMiddle, kHudTextWidth);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        if (metrics.horizontalAdvance(line) > kHudTextWidth)
+            line = metrics.elidedText(line, Qt::ElideMiddle, kHudTextWidth);
+    }
+    text = lines.join(QLatin1Char('\n'));
     KivoIndicatorWrapper::showTextHUD(view, text, QPoint(0, d->effectiveRectInt().top()), isErrorStyle);
 }
 

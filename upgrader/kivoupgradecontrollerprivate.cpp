@@ -108,10 +108,22 @@ void KivoUpgradeControllerPrivate::showWindow()
         window->setWebsite(downloadPage);
     }
     const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect centred = screen ? QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
+                                                       screen->availableGeometry())
+                                 : QRect();
     if (screen)
-        window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
-                                                screen->availableGeometry()));
+        window->setGeometry(centred);
     window->show();
+    // Once more after the show has settled: shown on X, the window could remember the screen's
+    // corner as its place while the window manager showed it in the middle, and the dialogs it
+    // centres on itself opened in the corner.
+    if (screen) {
+        QPointer<KivoUpgradeWindow> shown = window;
+        QTimer::singleShot(0, window, [shown, centred] {
+            if (shown)
+                shown->setGeometry(centred);
+        });
+    }
 }
 
 bool KivoUpgradeControllerPrivate::regAppDCCheckUpdateCallback(bool reg)

@@ -3369,7 +3369,7 @@
     </message>
     <message>
         <source>member_list_unset_assis_host_p</source>
-        <translation>Remove assistant role</translation>
+        <translation>Remove assistant</translation>
     </message>
     <message>
         <source>member_list_set_member_waiting_p</source>

@@ -3369,7 +3369,7 @@
     </message>
     <message>
         <source>member_list_unset_assis_host_p</source>
-        <translation>어시스턴트 역할 해제</translation>
+        <translation>어시스턴트 해제</translation>
     </message>
     <message>
         <source>member_list_set_member_waiting_p</source>

@@ -72,7 +72,10 @@ KivoNoticeOverlay::KivoNoticeOverlay(QWidget *host, QObject *target, Kind kind, 
     const int maxWidth = host ? qMax(120, shownRect(host).width() - 40) : 420;
     // Short texts stay on one line, whole (a pixel to spare for the last letter's edge); long
     // ones wrap at the host's width with every line's height kept.
-    const int need = m_label->fontMetrics().horizontalAdvance(text) + 1;
+    // A text of several lines needs the width of its widest line.
+    int need = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        need = qMax(need, m_label->fontMetrics().horizontalAdvance(line) + 1);
     if (need > maxWidth) {
         m_label->setWordWrap(true);
         m_label->setFixedWidth(maxWidth);

@@ -5,7 +5,9 @@
 // shows the sharing scene with the whiteboard in front and the page tool bar shows and turns its
 // pages. A document uploaded to the cloud disk and opened from it becomes the current courseware,
 // and the simulated members' word that they opened it completes its open-sync count; so does a
-// PowerPoint file, converted by LibreOffice, whose page the member turns. Then another member
+// PowerPoint file, converted by LibreOffice, whose page the member turns. While the member points
+// at a document of the cloud disk, another one's conversion ends without moving the list under
+// the pointer, and the press brings the document pointed at to the front. Then another member
 // shares a screen, the member ends it, the documents and the whiteboard, each after being asked,
 // and the window is back on the video scene once nothing is shared.
 
@@ -82,6 +84,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QHeaderView>
 #include <QWindow>
 #include <QtTest>
 
@@ -541,6 +546,85 @@ private slots:
         bar->nextButton->click();
         QTRY_COMPARE_WITH_TIMEOUT(bar->currentPageEditor->text(), QStringLiteral("2"), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(current->courseware()->scrolledPos() > 0, 5000);
+    }
+
+    // The member rests the pointer on a document of the cloud disk while another one is being
+    // converted. The conversion ends and the new document gets its size, but the list keeps its
+    // order under the pointer: the press opens the document pointed at, and the list is sorted
+    // by size again once the documents window steps aside.
+    void pointedDocumentOpensWhileAnotherIsConverted()
+    {
+        KivoSharingSceneController *controller = sharingScene();
+        KivoMyCoursewareListController *mine = KivoTestStart::openCloudDisk();
+        QVERIFY(controller && mine);
+        QWidget *page = mine->mainView(false);
+        auto *table = page ? page->findChild<QTableView *>() : nullptr;
+        QVERIFY(table);
+        QTRY_VERIFY_WITH_TIMEOUT(table->isVisible(), 5000);
+        auto *proxy = qobject_cast<QSortFilterProxyModel *>(table->model());
+        QVERIFY(proxy);
+        const DocumentModel plan = KivoTestStart::cloudDocument(mine, QStringLiteral("plan"));
+        QVERIFY(plan);
+        auto entryAt = [&](int row) { return mine->model()->documentAt(proxy->mapToSource(proxy->index(row, 0))); };
+        auto rowOf = [&](const DocumentModel &document) {
+            for (int row = 0; row < proxy->rowCount(); ++row)
+                if (entryAt(row) == document)
+                    return row;
+            return -1;
+        };
+
+        // A larger document than the plan: while it is converted it has no size yet and comes first.
+        const QString path = QDir(QString::fromLocal8Bit(qgetenv("RILO_TEST_TMP"))).filePath(QStringLiteral("minutes.pdf"));
+        {
+            QPdfWriter pdf(path);
+            QPainter painter(&pdf);
+            for (int page = 1; page <= 6; ++page) {
+                if (page > 1)
+                    pdf.newPage();
+                for (int line = 0; line < 40; ++line)
+                    painter.drawText(QPointF(100, 100 + line * 150), QStringLiteral("Minutes, page %1, line %2").arg(page).arg(line));
+            }
+        }
+        const int before = proxy->rowCount();
+        QVERIFY(QMetaObject::invokeMethod(mine, "onUploadRequest", Q_ARG(QString, path), Q_ARG(QString, QString())));
+        QTRY_COMPARE_WITH_TIMEOUT(proxy->rowCount(), before + 1, 5000);
+        QVERIFY(!KivoTestStart::cloudDocument(mine, QStringLiteral("minutes")));
+        const int planRow = rowOf(plan);
+        QVERIFY(planRow > 0);
+
+        // The pointer comes from the list's header onto the plan and rests there (moved over the
+        // window, so that the widgets below it see it come and go).
+        auto pointTo = [](QWidget *widget, QPoint at) {
+            QWidget *top = widget->window();
+            QTest::mouseMove(top->windowHandle(), widget->mapTo(top, at));
+        };
+        QWidget *port = table->viewport();
+        const QPoint onPlan = table->visualRect(proxy->index(planRow, KivoCoursewareListModel::TitleColumn)).center();
+        pointTo(table->horizontalHeader(), QPoint(20, 5));
+        pointTo(port, onPlan);
+        QTRY_VERIFY_WITH_TIMEOUT(port->underMouse(), 5000);
+        DocumentModel minutes;
+        QTRY_VERIFY_WITH_TIMEOUT(minutes = KivoTestStart::cloudDocument(mine, QStringLiteral("minutes")), 30000);
+        QVERIFY(minutes->size() > plan->size());
+        QCOMPARE(rowOf(plan), planRow);
+        QCOMPARE(table->indexAt(onPlan).row(), planRow);
+
+        // The press opens the plan: it comes to the front of the sharing area.
+        QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, onPlan);
+        KivoCurrentSharingModuleWidgetAIO *widgets = controller->d_func()->widgetSet;
+        KivoCoursewareWidget *current = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((current = widgets->currentCoursewareWidget()) && current->courseware()
+                                     && current->courseware()->id() == m_document,
+                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(inFront(widgets, current), 5000);
+
+        // Once the pointer is out of the list (the documents window steps aside, or the pointer
+        // moves on), the list is sorted by size again, files smallest first.
+        if (page->isVisible())
+            pointTo(table->horizontalHeader(), QPoint(20, 5));
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(minutes) > rowOf(plan), 5000);
+        for (int row = 1; row < proxy->rowCount(); ++row)
+            QVERIFY(entryAt(row - 1)->size() <= entryAt(row)->size());
     }
 
     void anotherMembersScreenAppearsInTheSharingScene()

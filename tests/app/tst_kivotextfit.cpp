@@ -620,15 +620,30 @@ private:
         QVERIFY(table && table->model());
         auto *roster = qobject_cast<KivoMemberListModel *>(table->model());
         QVERIFY(roster);
-        int row = 0;
-        while (row < roster->rowCount() && roster->memberAt(roster->index(row, 0))->id() != QLatin1String("7"))
-            ++row;
-        QVERIFY(row < roster->rowCount());
-        const QPoint over = table->visualRect(table->model()->index(row, 0)).center();
+        // The pointer moves over the row of member 7; false when it has no row.
+        auto hoverMember = [&] {
+            int row = 0;
+            while (row < roster->rowCount() && roster->memberAt(roster->index(row, 0))->id() != QLatin1String("7"))
+                ++row;
+            if (row >= roster->rowCount())
+                return false;
+            const QPoint over = table->visualRect(table->model()->index(row, 0)).center();
+            QMouseEvent move(QEvent::MouseMove, over, table->viewport()->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(table->viewport(), &move);
+            return true;
+        };
+        // The row menu the strip's more button opens, or null.
+        auto openRowMenu = [&]() -> KivoMenu * {
+            strip->moreButton()->click();
+            KivoMenu *shown = nullptr;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *menu = qobject_cast<KivoMenu *>(top); menu && menu->isVisible())
+                    shown = menu;
+            return shown;
+        };
         table->viewport()->setAttribute(Qt::WA_UnderMouse, true);
-        QMouseEvent move(QEvent::MouseMove, over, table->viewport()->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QCoreApplication::sendEvent(table->viewport(), &move);
+        QVERIFY(hoverMember());
         QVERIFY(strip->isVisible());
         // The strip's buttons leave its name field room for the beginning of the name.
         QLineEdit *name = strip->nameField();
@@ -650,13 +665,19 @@ private:
         check(memberList, QStringLiteral("participants panel, row hovered"), language);
         check(strip, QStringLiteral("participants row strip, hovered"), language);
         report(KivoTextFit::outsideOwner(strip, memberList, QStringLiteral("participants row strip, hovered"), language));
-        strip->moreButton()->click();
-        KivoMenu *rowMenu = nullptr;
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *menu = qobject_cast<KivoMenu *>(top); menu && menu->isVisible())
-                rowMenu = menu;
+        KivoMenu *rowMenu = openRowMenu();
         QVERIFY(rowMenu);
         check(rowMenu, QStringLiteral("participants row menu"), language);
+        rowMenu->close();
+        // The same member made an assistant: its menu offers to take the role back.
+        QVERIFY(KivoRoomEngineTesting::active()->changeRole(QStringLiteral("7"), KivoUserRoleAssistant));
+        members->onMemberListUpdated();
+        KivoTextFit::settle(memberList);
+        QVERIFY(hoverMember());
+        QTRY_VERIFY(strip->isVisible());
+        rowMenu = openRowMenu();
+        QVERIFY(rowMenu);
+        check(rowMenu, QStringLiteral("participants row menu of an assistant"), language);
         rowMenu->close();
         strip->hide();
         table->viewport()->setAttribute(Qt::WA_UnderMouse, false);

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -155,6 +156,7 @@ private slots:
     void dragAndDrop();
     void uploadFailureTip();
     void doubleClickOpensThePressedEntry();
+    void pointedEntryStaysWhileAConversionEnds();
 
 private:
     QTranslator m_translator;
@@ -628,6 +630,55 @@ void TestKivoMyCoursewareListView::doubleClickOpensThePressedEntry()
     // A later press on the row opens the entry now shown there.
     QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, onRow);
     QCOMPARE(opened, (QStringList{QStringLiteral("wanted"), QStringLiteral("late")}));
+}
+
+// The pointer rests on an entry while another entry's conversion ends: the list keeps its
+// order as long as the pointer is in it, so a click opens the entry the user pointed at. Once
+// the pointer leaves the list, it is sorted again.
+void TestKivoMyCoursewareListView::pointedEntryStaysWhileAConversionEnds()
+{
+    ListViewPage page(0, true);
+    QTableView *table = page.table();
+    const DocumentModel converting = listViewDocument(QStringLiteral("late"), 8, false, 0);
+    page.model.addDocuments({converting, listViewDocument(QStringLiteral("small"), 8, true, 1000),
+                             listViewDocument(QStringLiteral("wanted"), 8, true, 2000)});
+    page.view.updateFileCount(3, 0);
+    QStringList opened;
+    page.view.setPopupMenuIndexSetter([&](const QModelIndex &index) {
+        if (const DocumentModel document = page.model.documentAt(page.proxy.mapToSource(index)))
+            opened << document->id();
+    });
+    page.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page.view));
+    auto order = [&] {
+        QStringList ids;
+        for (int row = 0; row < page.proxy.rowCount(); ++row)
+            ids << page.model.documentAt(page.proxy.mapToSource(page.proxy.index(row, 0)))->id();
+        return ids;
+    };
+    QCOMPARE(order(), (QStringList{QStringLiteral("late"), QStringLiteral("small"), QStringLiteral("wanted")}));
+
+    // The pointer comes from the header onto the last entry and rests there.
+    QWidget *port = table->viewport();
+    const QPoint onWanted = table->visualRect(page.proxy.index(2, KivoCoursewareListModel::TitleColumn)).center();
+    QTest::mouseMove(table->horizontalHeader(), QPoint(20, 5));
+    QTest::mouseMove(port, onWanted);
+    QTRY_VERIFY(port->underMouse());
+
+    // The first entry's conversion ends: it is the largest now, but stays where it was.
+    listViewFill(converting, QStringLiteral("late"), 8, true, 5000);
+    page.model.refresh();
+    QCOMPARE(order(), (QStringList{QStringLiteral("late"), QStringLiteral("small"), QStringLiteral("wanted")}));
+    QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, onWanted);
+    QCOMPARE(opened, QStringList{QStringLiteral("wanted")});
+
+    // An entry added meanwhile comes after the others until the pointer leaves.
+    page.model.addDocuments({listViewDocument(QStringLiteral("tiny"), 8, true, 10)});
+    QCOMPARE(order(), (QStringList{QStringLiteral("late"), QStringLiteral("small"), QStringLiteral("wanted"),
+                                   QStringLiteral("tiny")}));
+    QTest::mouseMove(table->horizontalHeader(), QPoint(20, 5));
+    QTRY_COMPARE(order(), (QStringList{QStringLiteral("tiny"), QStringLiteral("small"), QStringLiteral("wanted"),
+                                       QStringLiteral("late")}));
 }
 
 #include "tst_kivomycoursewarelistview.moc"

@@ -30,6 +30,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -234,7 +235,9 @@ private slots:
         QVERIFY(file.startsWith(m_records));
         QCOMPARE(KivoOsCompatTesting::shownFiles(), QStringList{file});
         QCOMPARE(tips(tipsOfFirst).mid(tips(tipsOfFirst).indexOf(kText_end_record)),
-                 (QStringList{kText_end_record, kText_record_save_as + kText_symbol_colon + QDir::toNativeSeparators(file)}));
+                 (QStringList{kText_end_record, kText_record_save_as + kText_symbol_colon
+                                                  + QDir::toNativeSeparators(QFileInfo(file).absolutePath())
+                                                  + QLatin1Char('\n') + QFileInfo(file).fileName()}));
         KivoOsCompatTesting::setDesktopAnswer(true);
     }
 

@@ -49,6 +49,13 @@ QImage paintedMemberMark(KivoRoomWindow &window, int count)
     return image;
 }
 
+// How far the tool's icon lies to the right of x 12, where the marks' places assume it.
+QPoint markShift(KivoToolButton *button)
+{
+    const QRect icon = button ? button->iconRect() : QRect();
+    return icon.isEmpty() ? QPoint() : QPoint(icon.left() - 12, 0);
+}
+
 QStringList widgetNamesOf(QMenu *menu)
 {
     QStringList names;
@@ -257,13 +264,67 @@ private slots:
         const QImage none = paintedMemberMark(window, 0);
         QCOMPARE(window.memberCount(), 1);
         QCOMPARE(none, paintedMemberMark(window, 1));
-        // From 1000 on every count reads "999+" in the widest mark, which starts at x 18.
+        // From 1000 on every count reads "999+" in the widest mark, which starts at x 18 where
+        // the tool's icon starts at x 12.
         const QImage thousand = paintedMemberMark(window, 1000);
         QCOMPARE(thousand, paintedMemberMark(window, 123456));
         QVERIFY(thousand != paintedMemberMark(window, 999));
-        QVERIFY(qAlpha(thousand.pixel(19, 24)) > 0);
-        QCOMPARE(qAlpha(paintedMemberMark(window, 9).pixel(19, 24)), 0);
-        QCOMPARE(qAlpha(paintedMemberMark(window, 999).pixel(19, 24)), 0);
+        const QPoint at = QPoint(19, 24) + markShift(window.centralToolButton("member"));
+        QVERIFY(qAlpha(thousand.pixel(at)) > 0);
+        QCOMPARE(qAlpha(paintedMemberMark(window, 9).pixel(at)), 0);
+        QCOMPARE(qAlpha(paintedMemberMark(window, 999).pixel(at)), 0);
+    }
+
+    // The member count and the recording mark sit on their tool's icon also where a long name
+    // ("stop recording" in English) widens the tool and the icon moves to its middle.
+    void marksFollowTheirIcon_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<bool>("recording");
+        QTest::newRow("member") << QString("member") << false;
+        QTest::newRow("record") << QString("record") << false;
+        QTest::newRow("stop recording") << QString("record") << true;
+    }
+
+    void marksFollowTheirIcon()
+    {
+        QFETCH(QString, tool);
+        QFETCH(bool, recording);
+        KivoRoomWindow window(nullptr);
+        KivoToolElementList tools("room_central_tool");
+        window.attachCentralToolElements(&tools);
+        window.setMemberCount(4);
+        window.setRecording(recording);
+        KivoToolButton *button = window.centralToolButton(tool);
+        QVERIFY(button);
+        QRect first;
+        for (int width : {48, 120}) {
+            button->setFixedSize(width, 52);
+            const QRect icon = button->iconRect();
+            QVERIFY(!icon.isEmpty());
+            QImage image(button->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            {
+                QPainter painter(&image);
+                button->painterFunc()(&painter, icon.size(), QIcon::Normal);
+            }
+            QRect painted;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) > 0)
+                        painted |= QRect(x, y, 1, 1);
+            QVERIFY(!painted.isEmpty());
+            // Its middle lies on the icon, and it keeps its place on the icon.
+            QVERIFY2(icon.contains(painted.center()), qPrintable(QString("mark %1,%2 %3x%4, icon %5,%6 %7x%8")
+                                                                 .arg(painted.x()).arg(painted.y())
+                                                                 .arg(painted.width()).arg(painted.height())
+                                                                 .arg(icon.x()).arg(icon.y())
+                                                                 .arg(icon.width()).arg(icon.height())));
+            painted.translate(-icon.topLeft());
+            if (first.isNull())
+                first = painted;
+            QCOMPARE(painted, first);
+        }
     }
 
     void devicePanelsFollowTheirModel()

@@ -7,6 +7,7 @@
 #include "courseware/kivocoursewaresynctip.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivowindow.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "sharing/kivosharingguidepage.h"
 #include "sharing/kivosharingscene.h"
 #include "sharing/kivosharingsceneprivate.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QGraphicsProxyWidget>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
@@ -274,6 +276,32 @@ private slots:
         QVERIFY(!menu->isVisible());
         QVERIFY(!menu->graphicsProxyWidget());
         delete menu;
+    }
+
+    // A notice wider than 680 px is shortened in its middle; in a notice of two lines (a
+    // caption and a file's path) each line is measured and shortened on its own.
+    void noticeLinesAreShortenedEachOnItsOwn()
+    {
+        SharingSceneSetup setup(QSize(1280, 800));
+        QGraphicsView view(&setup.scene);
+        const QFontMetrics metrics(view.font());
+        const QString folder = QStringLiteral("/home/someone/Documents/RiloVideoConference/record_files");
+        const QString file = QStringLiteral("RiloVideoConference_20261217004228.mp4");
+        QVERIFY(metrics.horizontalAdvance(folder) <= 680 && metrics.horizontalAdvance(file) <= 680);
+        QVERIFY(metrics.horizontalAdvance(folder + file) > 680);
+        QString wide;
+        while (metrics.horizontalAdvance(wide) <= 680)
+            wide += QStringLiteral("wide ");
+
+        KivoUtilsTesting::clearNotices();
+        setup.scene.showTextHUD(folder + QLatin1Char('\n') + file, false);
+        setup.scene.showTextHUD(wide, false);
+        setup.scene.showTextHUD(folder + QLatin1Char('\n') + wide, false);
+        const QList<KivoNoticeRecord> shown = KivoUtilsTesting::notices(QStringLiteral("text_hud"));
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown.at(0).text, folder + QLatin1Char('\n') + file);
+        QCOMPARE(shown.at(1).text, metrics.elidedText(wide, Qt::ElideMiddle, 680));
+        QCOMPARE(shown.at(2).text, folder + QLatin1Char('\n') + metrics.elidedText(wide, Qt::ElideMiddle, 680));
     }
 
     void sourceTypeReachesTheContainer()

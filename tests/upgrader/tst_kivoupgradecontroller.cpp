@@ -15,10 +15,12 @@
 #include "upgrader/kivoupgradeincrementinstaller.h"
 #include "upgrader/kivoupgradewindow.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -153,6 +155,31 @@ private slots:
         QVERIFY(clickTip());
         QTRY_VERIFY(!m_controller->privatePart()->window);
         QVERIFY(m_opened.isEmpty());
+    }
+
+    // Shown, the window may remember the screen's corner as its place (as it did on X while the
+    // window manager showed it in the middle): it takes the middle of the screen again once the
+    // show has settled, and the outcome's dialog opens over it, not in the corner.
+    void windowKeepsItsPlaceForItsDialogs()
+    {
+        Reply reply;
+        reply.target = reply.local;
+        KivoUpgradeControllerPrivate *d = start(reply.json());
+        QPointer<KivoUpgradeWindow> window = d->window;
+        QVERIFY(window);
+        const QRect centred = window->geometry();
+        QVERIFY(centred.topLeft() != QPoint(0, 0));
+        window->move(0, 0);
+        QTRY_COMPARE(window->geometry(), centred);
+        QCOMPARE(tipText(), kText_upgrade_version_is_newest_p);
+        QWidget *dialog = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->objectName() == QLatin1String("upgrade_dialog_common"))
+                dialog = top;
+        QVERIFY(dialog);
+        QVERIFY2((dialog->geometry().center() - centred.center()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("dialog at %1,%2").arg(dialog->x()).arg(dialog->y())));
+        QVERIFY(clickTip());
     }
 
     void incrementalUpdateRunsThrough()
