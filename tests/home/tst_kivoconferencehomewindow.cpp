@@ -100,6 +100,7 @@ private slots:
     void accountMenu_data();
     void accountMenu();
     void accountDisplay();
+    void accountMenuLinesAndAvatarShow();
     void conferenceMenu();
     void menusLeaveRoomForTheirShadow_data();
     void menusLeaveRoomForTheirShadow();
@@ -567,6 +568,38 @@ void TestKivoConferenceHomeWindow::accountDisplay()
     QCOMPARE(m_window->findChildren<QWidget *>("container_menu_account_organization").size(), 1);
     m_window->setAccount(nullptr);
     QCOMPARE(button->toolTip(), account->m_name);
+}
+
+// In the program's skin the account menu's two lines show as the same fine light line on the
+// menu's white, and the avatar's letters stand white on its blue.
+void TestKivoConferenceHomeWindow::accountMenuLinesAndAvatarShow()
+{
+    KivoConferenceHomeWindow window(true);
+    window.setStyleSheet(KivoThemer::instance()->queryStyleSheet(QStringLiteral("home_window")));
+    window.resize(820, 580);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QMetaObject::invokeMethod(&window, "onAccountMiscMenuClicked"));
+    auto *menu = window.findChild<QFrame *>(QStringLiteral("menu_account_misc"));
+    QVERIFY(menu && menu->isVisible());
+    auto *inner = menu->findChild<QWidget *>(QStringLiteral("container_account_misc_menu"));
+    QVERIFY(inner);
+    const QImage picture = inner->grab().toImage();
+    int lines = 0;
+    for (QWidget *holder : inner->findChildren<QWidget *>(QStringLiteral("menu_account_line"))) {
+        auto *line = holder->findChild<QFrame *>();
+        QVERIFY(line && line->isVisible());
+        const QPoint middle = line->mapTo(inner, QPoint(line->width() / 2, 0));
+        const QColor shown = picture.pixelColor(middle);
+        const QString what = QStringLiteral("line %1 at %2,%3 is %4").arg(lines).arg(middle.x()).arg(middle.y()).arg(shown.name());
+        // neither lost in the white nor a hard black stroke
+        QVERIFY2(shown.lightness() < 245 && shown.lightness() > 180, qPrintable(what));
+        ++lines;
+    }
+    QCOMPARE(lines, 2);
+    auto *avatar = inner->findChild<QLabel *>(QStringLiteral("menu_account_icon"));
+    QVERIFY(avatar);
+    QCOMPARE(avatar->palette().color(QPalette::WindowText), QColor(Qt::white));
 }
 
 void TestKivoConferenceHomeWindow::conferenceMenu()
