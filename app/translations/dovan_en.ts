@@ -3381,7 +3381,7 @@
     </message>
     <message>
         <source>member_list_set_member_permission_p</source>
-        <translation>Allow share</translation>
+        <translation>Let share</translation>
     </message>
     <message>
         <source>member_list_unset_member_permission_p</source>

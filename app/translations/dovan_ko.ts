@@ -3381,7 +3381,7 @@
     </message>
     <message>
         <source>member_list_set_member_permission_p</source>
-        <translation>공유 허용</translation>
+        <translation>공유허용</translation>
     </message>
     <message>
         <source>member_list_unset_member_permission_p</source>

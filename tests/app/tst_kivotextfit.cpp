@@ -611,7 +611,8 @@ private:
 
         // The pointer over another member's row: the row as it is drawn hovered, the strip the
         // panel lays over it with that member's buttons, and the menu of its more button.
-        // (muted and allowed to share: the strip's longest button texts)
+        // (muted: the microphone button offers to unmute; once allowed to share and once not, as
+        // either permission text is the longer one in some language)
         KivoRoomEngineTesting::active()->addMember(QStringLiteral("7"), QStringLiteral("Ada Lovelace"),
                                                    KivoUserRoleAttendee, {{"muted", true}, {"permissions", 1u}});
         members->onMemberListUpdated();
@@ -620,7 +621,8 @@ private:
         QVERIFY(table && table->model());
         auto *roster = qobject_cast<KivoMemberListModel *>(table->model());
         QVERIFY(roster);
-        // The pointer moves over the row of member 7; false when it has no row.
+        // The pointer moves over the row of member 7 (from below the rows, so that the row counts
+        // as newly hovered every time); false when it has no row.
         auto hoverMember = [&] {
             int row = 0;
             while (row < roster->rowCount() && roster->memberAt(roster->index(row, 0))->id() != QLatin1String("7"))
@@ -628,6 +630,10 @@ private:
             if (row >= roster->rowCount())
                 return false;
             const QPoint over = table->visualRect(table->model()->index(row, 0)).center();
+            const QPoint below(over.x(), table->viewport()->height() - 1);
+            QMouseEvent away(QEvent::MouseMove, below, table->viewport()->mapToGlobal(below), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(table->viewport(), &away);
             QMouseEvent move(QEvent::MouseMove, over, table->viewport()->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
                              Qt::NoModifier);
             QCoreApplication::sendEvent(table->viewport(), &move);
@@ -643,39 +649,50 @@ private:
             return shown;
         };
         table->viewport()->setAttribute(Qt::WA_UnderMouse, true);
-        QVERIFY(hoverMember());
-        QVERIFY(strip->isVisible());
-        // The strip's buttons leave its name field room for the beginning of the name.
-        QLineEdit *name = strip->nameField();
-        const int nameRoom = name->fontMetrics().horizontalAdvance(QStringLiteral("Ada") + QChar(0x2026)) + 6;
-        if (name->isHidden() || name->width() < nameRoom) {
-            KivoTextFit::Problem p;
-            p.key = QStringLiteral("participants row strip, hovered|%1|hover_view_name_eidt|Ada Lovelace").arg(language);
-            p.message = QStringLiteral("participants row strip [%1]: the buttons leave the name %2 px of the %3 it needs "
-                                       "(the strip is %4 wide; buttons %5, %6 and %7 wide)")
-                              .arg(language)
-                              .arg(name->width())
-                              .arg(nameRoom)
-                              .arg(strip->width())
-                              .arg(strip->permissionButton()->width())
-                              .arg(strip->microphoneButton()->width())
-                              .arg(strip->moreButton()->width());
-            report({p});
+        for (const uint permissions : {1u, 0u}) {
+            QVERIFY(KivoRoomEngineTesting::active()->setMemberState(QStringLiteral("7"), {{"permissions", permissions}}));
+            members->onMemberListUpdated();
+            KivoTextFit::settle(memberList);
+            QVERIFY(hoverMember());
+            QVERIFY(strip->isVisible());
+            // The strip's buttons leave its name field room for the beginning of the name.
+            QLineEdit *name = strip->nameField();
+            const int nameRoom = name->fontMetrics().horizontalAdvance(QStringLiteral("Ada") + QChar(0x2026)) + 6;
+            if (name->isHidden() || name->width() < nameRoom) {
+                KivoTextFit::Problem p;
+                p.key = QStringLiteral("participants row strip, hovered|%1|hover_view_name_eidt|Ada Lovelace|%2")
+                            .arg(language, strip->permissionButton()->text());
+                p.message = QStringLiteral("participants row strip [%1]: the buttons leave the name %2 px of the %3 it "
+                                           "needs (the strip is %4 wide; buttons %5, %6 and %7 wide: \"%8\", \"%9\", "
+                                           "\"%10\")")
+                                .arg(language)
+                                .arg(name->width())
+                                .arg(nameRoom)
+                                .arg(strip->width())
+                                .arg(strip->permissionButton()->width())
+                                .arg(strip->microphoneButton()->width())
+                                .arg(strip->moreButton()->width())
+                                .arg(strip->permissionButton()->text(), strip->microphoneButton()->text(),
+                                     strip->moreButton()->text());
+                report({p});
+            }
+            const QString state = permissions ? QString() : QStringLiteral(", not allowed to share");
+            check(memberList, QStringLiteral("participants panel, row hovered") + state, language);
+            check(strip, QStringLiteral("participants row strip, hovered") + state, language);
+            report(KivoTextFit::outsideOwner(strip, memberList, QStringLiteral("participants row strip, hovered") + state,
+                                             language));
+            KivoMenu *rowMenu = openRowMenu();
+            QVERIFY(rowMenu);
+            check(rowMenu, QStringLiteral("participants row menu") + state, language);
+            rowMenu->close();
         }
-        check(memberList, QStringLiteral("participants panel, row hovered"), language);
-        check(strip, QStringLiteral("participants row strip, hovered"), language);
-        report(KivoTextFit::outsideOwner(strip, memberList, QStringLiteral("participants row strip, hovered"), language));
-        KivoMenu *rowMenu = openRowMenu();
-        QVERIFY(rowMenu);
-        check(rowMenu, QStringLiteral("participants row menu"), language);
-        rowMenu->close();
         // The same member made an assistant: its menu offers to take the role back.
         QVERIFY(KivoRoomEngineTesting::active()->changeRole(QStringLiteral("7"), KivoUserRoleAssistant));
         members->onMemberListUpdated();
         KivoTextFit::settle(memberList);
         QVERIFY(hoverMember());
         QTRY_VERIFY(strip->isVisible());
-        rowMenu = openRowMenu();
+        KivoMenu *rowMenu = openRowMenu();
         QVERIFY(rowMenu);
         check(rowMenu, QStringLiteral("participants row menu of an assistant"), language);
         rowMenu->close();
