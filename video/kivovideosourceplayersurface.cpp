@@ -485,6 +485,15 @@ void KivoVideoSourcePlayerSurface::updateUserDisplayer()
         m_userDisplayer->layout()->setContentsMargins(4, 0, 4, 0);
     else
         m_userDisplayer->layout()->setContentsMargins(0, 0, 0, 0);
+    // The plate holds its margins, the name, the gap and the glyph side by side: narrower, its
+    // row would push the glyph over the name's last letters.
+    const QMargins plate = m_userDisplayer->layout()->contentsMargins();
+    const int around = qMax(plate.left() + kPlateGlyphGap + glyphSize + plate.right(), large ? 38 : 20);
+    // A seat narrower than the plate at that limit (the small seats beside shared content)
+    // shortens the name further, so that the plate keeps the style's margin on both sides.
+    const int seatRoom = int(viewSize().width()) - 2 * int(v.plateMargin) - around;
+    if (seatRoom > 0)
+        limit = qMin(limit, seatRoom);
 
     QFont font = m_nameLabel->font();
     font.setPixelSize(bottomRight ? v.fontBottomRight : v.fontPlain);
@@ -501,11 +510,7 @@ void KivoVideoSourcePlayerSurface::updateUserDisplayer()
     const int textWidth = qMax(metrics.horizontalAdvance(text),
                                metrics.boundingRect(QRect(), Qt::AlignLeft | Qt::TextSingleLine, text).width());
     m_nameLabel->setFixedWidth(textWidth);
-    // The plate holds its margins, the name, the gap and the glyph side by side: narrower, its
-    // row would push the glyph over the name's last letters.
-    const QMargins plate = m_userDisplayer->layout()->contentsMargins();
-    const int around = plate.left() + kPlateGlyphGap + glyphSize + plate.right();
-    m_displayerContainer->setFixedWidth(textWidth + qMax(around, large ? 38 : 20));
+    m_displayerContainer->setFixedWidth(textWidth + around);
 }
 
 QString KivoVideoSourcePlayerSurface::userDisplayText() const

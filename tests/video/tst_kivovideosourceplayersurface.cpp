@@ -222,6 +222,38 @@ private slots:
         KivoTestRoom::leave();
     }
 
+    // A seat narrower than the name plate at its longest (the small seats beside shared content)
+    // keeps the whole plate inside itself, its margin on both sides: the name gives way further.
+    void namePlateStaysInsideASmallSeat()
+    {
+        QVERIFY(KivoTestRoom::enter(QStringLiteral("me"), QStringLiteral("Me"), KivoUserRoleHost));
+        for (const int seatWidth : {137, 120, 300}) {
+            KivoVideoSourcePlayerSurface surface(0);
+            QGraphicsView view(&surface);
+            view.setFixedSize(seatWidth, 77);
+            surface.setSceneRect(0, 0, seatWidth, 77);
+            surface.setUserInfo(QStringLiteral("me"), QStringLiteral("Demo User Longname"), true, false, false);
+            surface.setFrameShown(true);
+            surface.setVideoRect(QRectF(0, 0, seatWidth, 77));
+            surface.placeUserDisplayer();
+            QLabel *label = nameLabel(surface);
+            QVERIFY(label);
+            QWidget *container = label->parentWidget()->parentWidget();
+            QGraphicsProxyWidget *plate = container->graphicsProxyWidget();
+            QVERIFY(plate);
+            const QString what = QStringLiteral("seat %1: plate at %2, %3 wide, \"%4\"")
+                                     .arg(seatWidth)
+                                     .arg(plate->pos().x())
+                                     .arg(container->width())
+                                     .arg(label->text());
+            // the style's margin of 4 from the seat's edges
+            QVERIFY2(plate->pos().x() >= 4, qPrintable(what));
+            QVERIFY2(plate->pos().x() + container->width() <= seatWidth - 4, qPrintable(what));
+            QVERIFY2(label->text().endsWith(QStringLiteral("(%1)").arg(kText_I)), qPrintable(what));
+        }
+        KivoTestRoom::leave();
+    }
+
     void hoverInSmallSeats()
     {
         QVERIFY(KivoTestRoom::enter(QStringLiteral("me"), QStringLiteral("Me"), KivoUserRoleAttendee));
