@@ -76,6 +76,13 @@ void fitSwitchText(KivoToolButton *button)
     button->setToolTip(button->shownText() == button->text() ? QString() : button->text());
 }
 
+// The tool button a mark is being painted on: the meeting window's, or the desktop tool bar's
+// that borrows its painter while the screen is shared; null when the painter draws elsewhere.
+KivoToolButton *paintedButton(QPainter *painter)
+{
+    return dynamic_cast<KivoToolButton *>(painter->device());
+}
+
 const char *const kModule = "RoomWindow";
 constexpr int kToolbarContainerHeight = 66;
 constexpr int kToolbarHeight = 54;
@@ -647,8 +654,9 @@ void KivoRoomWindow::attachCentralToolElements(KivoToolElementList *elements)
     d->markPressed = QColor(themer->themeItem(QStringLiteral("$clr_toolbar_text_checked")).toString());
     d->centralToolbar->registerPainterFunc(QStringLiteral("member"), this,
                                            [this](QPainter *painter, const QSize &, QIcon::Mode mode) {
+                                               KivoToolButton *button = paintedButton(painter);
                                                d->paintMemberMark(painter, mode,
-                                                                  centralToolButton(QStringLiteral("member")));
+                                                                  button ? button : centralToolButton(QStringLiteral("member")));
                                            });
 
     // Device error marks: the camera's on its checked (camera on) icon, the others' on the
@@ -667,7 +675,9 @@ void KivoRoomWindow::attachCentralToolElements(KivoToolElementList *elements)
         d->centralToolbar->registerPainterFunc(tool, this,
                                                [this, tool, markMode, error](QPainter *painter, const QSize &,
                                                                              QIcon::Mode mode) {
-                                                   KivoToolButton *button = centralToolButton(tool);
+                                                   KivoToolButton *button = paintedButton(painter);
+                                                   if (!button)
+                                                       button = centralToolButton(tool);
                                                    if (mode == markMode && button && d->*error)
                                                        d->paintDeviceError(painter, button);
                                                });
@@ -693,8 +703,9 @@ void KivoRoomWindow::attachCentralToolElements(KivoToolElementList *elements)
 
     d->centralToolbar->registerPainterFunc(QStringLiteral("record"), this,
                                            [this](QPainter *painter, const QSize &, QIcon::Mode) {
+                                               KivoToolButton *button = paintedButton(painter);
                                                d->paintRecordMark(painter,
-                                                                  centralToolButton(QStringLiteral("record")));
+                                                                  button ? button : centralToolButton(QStringLiteral("record")));
                                            });
 }
 
@@ -1320,10 +1331,10 @@ QString KivoRoomWindowPrivate::memberMarkLayout(int count, QRectF *rect)
     return text;
 }
 
-QPoint KivoRoomWindowPrivate::markShift(const KivoToolButton *button)
+QPoint KivoRoomWindowPrivate::markShift(const KivoToolButton *button, int iconLeft)
 {
     const QRect toolIcon = button ? button->iconRect() : QRect();
-    return toolIcon.isEmpty() ? QPoint() : QPoint(toolIcon.left() - 12, 0);
+    return toolIcon.isEmpty() ? QPoint() : QPoint(toolIcon.left() - iconLeft, 0);
 }
 
 void KivoRoomWindowPrivate::paintMemberMark(QPainter *painter, QIcon::Mode mode, const KivoToolButton *button)
@@ -1351,7 +1362,9 @@ void KivoRoomWindowPrivate::paintMemberMark(QPainter *painter, QIcon::Mode mode,
 void KivoRoomWindowPrivate::paintRecordMark(QPainter *painter, const KivoToolButton *button) const
 {
     painter->save();
-    painter->translate(markShift(button));
+    // The mark sits on the lower right of the icon, as (23.5, 13) and (27.6, 17) do where the
+    // icon starts at (6, 0), the record tool with its two-character Chinese name.
+    painter->translate(markShift(button, 6));
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(Qt::NoPen);
     painter->setBrush(QBrush(QColor(QStringLiteral("#ff0101")), Qt::SolidPattern));

@@ -42,13 +42,15 @@ public:
     QWidget *buildRoomMoreMenu(QWidget *parent);
     QWidget *buildDeviceConsole(QWidget *parent, bool microphone);
     QWidget *buildDeviceMore(QWidget *parent, bool microphone);
-    // The member count and the recording mark, placed for an icon that starts at (12, 0) (a tool
-    // with a three-character Chinese name) and moved with the tool's icon where a longer name
-    // widens the tool.
+    // The member count, placed for an icon that starts at (12, 0) (a tool with a three-character
+    // Chinese name), and the recording mark, placed for an icon that starts at (6, 0) (the record
+    // tool's two-character Chinese name), both moved with the tool's icon where a longer name
+    // widens the tool. button: the button the mark is painted on (the meeting window's, or the
+    // desktop tool bar's that borrows the painter while the screen is shared).
     void paintMemberMark(QPainter *painter, QIcon::Mode mode, const KivoToolButton *button);
     void paintRecordMark(QPainter *painter, const KivoToolButton *button) const;
-    // How far the tool's icon lies to the right of where the marks' places assume it.
-    static QPoint markShift(const KivoToolButton *button);
+    // How far the tool's icon lies to the right of where a mark's place assumes it (iconLeft).
+    static QPoint markShift(const KivoToolButton *button, int iconLeft = 12);
     // The red mark of a device error, over the lower right of the tool's icon and clear of its
     // menu arrow.
     void paintDeviceError(QPainter *painter, const KivoToolButton *button) const;

@@ -324,6 +324,31 @@ private:
         }
     }
 
+    // A mark painted on a tool (found at `mark` in the tool's picture) lies where it should on the
+    // tool's icon: its centre within 2.5 px of `centre`, counted from the icon's top-left corner.
+    void markOnIcon(KivoToolButton *tool, const QRect &mark, const QPointF &centre, const QString &what,
+                    const QString &language)
+    {
+        const QRect icon = tool->iconRect();
+        const QPointF offset = QRectF(mark).center() - QPointF(icon.topLeft());
+        if (!mark.isEmpty() && qAbs(offset.x() - centre.x()) <= 2.5 && qAbs(offset.y() - centre.y()) <= 2.5)
+            return;
+        KivoTextFit::Problem p;
+        p.key = QStringLiteral("meeting window, %1 mark|%2|%3|%4").arg(what, language, tool->objectName(), tool->text());
+        p.message = QStringLiteral("meeting window %1 [%2]: the %3 lies at %4,%5 %6x%7, off the icon at %8,%9 "
+                                   "(\"%10\", %11 wide)")
+                        .arg(tool->objectName(), language, what)
+                        .arg(mark.x())
+                        .arg(mark.y())
+                        .arg(mark.width())
+                        .arg(mark.height())
+                        .arg(icon.x())
+                        .arg(icon.y())
+                        .arg(tool->text())
+                        .arg(tool->width());
+        report({p});
+    }
+
     void report(const QVector<KivoTextFit::Problem> &problems)
     {
         for (const KivoTextFit::Problem &p : problems) {
@@ -584,6 +609,45 @@ private:
         controller->updateToolbarRecordButton(1);
         check(window, QStringLiteral("meeting window, recording"), language);
         controller->updateToolbarRecordButton(0);
+
+        // The record tool's red mark (a dot, while recording a square) sits on the lower right of
+        // its icon, where a tool with a two-character Chinese name shows it (its centre 21.5 px
+        // right of the icon's left edge and 17 px down), whatever the tool's name widens it to.
+        if (KivoToolButton *record = bar->toToolButton(QStringLiteral("record")); record && record->isVisible()) {
+            for (const bool recording : {false, true}) {
+                frame->setRecording(recording);
+                controller->updateToolbarRecordButton(recording ? 1 : 0);
+                KivoTextFit::settle(window);
+                const QImage tool = record->grab().toImage();
+                QRect mark;
+                for (int y = 0; y < tool.height(); ++y)
+                    for (int x = 0; x < tool.width(); ++x) {
+                        const QColor c = tool.pixelColor(x, y);
+                        if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                            mark |= QRect(x, y, 1, 1);
+                    }
+                markOnIcon(record, mark, QPointF(21.5, 17), QLatin1String(recording ? "square" : "dot"), language);
+            }
+            frame->setRecording(false);
+            controller->updateToolbarRecordButton(0);
+        }
+
+        // The member tool's count sits on the lower right of its icon, where a tool with a
+        // three-character Chinese name shows it (centred 21 px right of the icon's left edge and
+        // 24 px down), whatever the tool's name widens it to. The digits that change between two
+        // counts show where it is.
+        if (KivoToolButton *member = bar->toToolButton(QStringLiteral("member")); member && member->isVisible()) {
+            frame->setMemberCount(1);
+            const QImage one = member->grab().toImage();
+            frame->setMemberCount(8);
+            const QImage eight = member->grab().toImage();
+            QRect digits;
+            for (int y = 0; y < one.height() && y < eight.height(); ++y)
+                for (int x = 0; x < one.width() && x < eight.width(); ++x)
+                    if (one.pixel(x, y) != eight.pixel(x, y))
+                        digits |= QRect(x, y, 1, 1);
+            markOnIcon(member, digits, QPointF(21, 24), QStringLiteral("count"), language);
+        }
 
         // Its panels: the participants list and the chat window.
         KivoRoomControllerManager *controllers = KivoCoreService::instance()->roomService()->roomControllerManager();
