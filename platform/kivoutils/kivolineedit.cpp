@@ -76,6 +76,10 @@ KivoLineEdit::KivoLineEdit(int style, QWidget *parent)
     m_tips->setStyleSheet(QStringLiteral("color: #e04f5f; font-size: 12px;"));
     m_tips->hide();
     outer->addWidget(m_tips);
+    // A field given more height than its frame needs keeps the frame at the edit's height and
+    // the room below it for the error tip (the frame does not grow over it, nor jump when the
+    // tip comes).
+    outer->addStretch(1);
     connect(m_edit, &QLineEdit::textChanged, this, [this]() {
         updateClearButton();
         updateEditState();

@@ -12,10 +12,12 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -58,6 +60,7 @@ private slots:
     void passwordToggleAndFormatTip();
     void verificationCodeEdit();
     void clearButtonFollowsTextAndFocus();
+    void frameKeepsTheEditsHeight();
     void returnAndEnterCallOnEnter();
     void busyStateAndTips();
     void focusOnlyInLineEdits();
@@ -305,6 +308,29 @@ void TestIKivoHomePage::clearButtonFollowsTextAndFocus()
     edit->lineEdit()->clear();
     emit edit->focusChanged(true);
     QVERIFY(clear->isHidden());
+}
+
+// A field is 61 px high and its edit 42: the frame drawn around the edit is the edit's height,
+// with the room below it for an error tip, so that two fields one under the other stand apart
+// and a tip that comes leaves the frame as it was.
+void TestIKivoHomePage::frameKeepsTheEditsHeight()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    KivoLineEdit *edit = IKivoHomePage::createPlainEdit(&window);
+    layout->addWidget(edit);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget *frame = edit->findChild<QWidget *>(QStringLiteral("edit_frame"));
+    QVERIFY(frame);
+    QCOMPARE(edit->height(), 61);
+    QCOMPARE(frame->geometry(), QRect(0, 0, edit->width(), 42));
+    edit->showErrorTips(true, QStringLiteral("tip"), true);
+    QTRY_VERIFY(edit->isErrorTipsVisible());
+    QCOMPARE(frame->geometry(), QRect(0, 0, edit->width(), 42));
+    QLabel *tip = edit->findChild<QLabel *>(QStringLiteral("error_tips"));
+    QVERIFY(tip && tip->geometry().top() > frame->geometry().bottom());
+    QVERIFY(tip->geometry().bottom() < edit->height());
 }
 
 void TestIKivoHomePage::returnAndEnterCallOnEnter()
