@@ -33,13 +33,16 @@ void setPattern(KivoLineEdit *edit, const QRegExp &rule)
     edit->lineEdit()->setValidator(new QRegExpValidator(rule, edit->lineEdit()));
 }
 
-// A field of 278 x 52 whose inner line edit is 278 x 34, with a right margin of 10.
+// A field of 278 x 52 whose inner line edit is 278 x 34, with a right margin of 10. The edit
+// starts at the frame's left edge: its text keeps 10 px from the frame.
 KivoLineEdit *newField(QWidget *parent, int style)
 {
     auto *edit = new KivoLineEdit(style, parent);
     edit->setFixedSize(278, 52);
     edit->lineEdit()->setFixedSize(278, 34);
     edit->setEditMargins(0, 0, 10, 0);
+    const QMargins text = edit->lineEdit()->textMargins();
+    edit->lineEdit()->setTextMargins(10, text.top(), text.right(), text.bottom());
     return edit;
 }
 

@@ -65,6 +65,8 @@ private slots:
     void fieldRules_data();
     void fieldRules();
     void passwordFieldHintToggleAndClear();
+    void fieldTextKeepsClearOfTheFrame_data();
+    void fieldTextKeepsClearOfTheFrame();
     void showErrorRouting_data();
     void showErrorRouting();
     void bindPageSteps();
@@ -165,6 +167,31 @@ void TestKivoAccountSecurityPages::passwordFieldHintToggleAndClear()
     KivoLineEdit *plain = IKivoAccountSecurityPage::createPasswordEdit(&parent, QString());
     type(plain, "abc");
     QVERIFY(!plain->isErrorTipsVisible());
+}
+
+void TestKivoAccountSecurityPages::fieldTextKeepsClearOfTheFrame_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"bind", "change", "reset"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// The fields' edits start at their frames' left edge; what the user types, and the place-holder,
+// begin 10 px inside the frame, not on its line.
+void TestKivoAccountSecurityPages::fieldTextKeepsClearOfTheFrame()
+{
+    QFETCH(QString, kind);
+    std::unique_ptr<IKivoAccountSecurityPage> page = makePage(kind);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    const QList<KivoLineEdit *> fields = page->findChildren<KivoLineEdit *>();
+    QVERIFY(!fields.isEmpty());
+    for (KivoLineEdit *edit : fields) {
+        QWidget *frame = edit->findChild<QWidget *>(QStringLiteral("edit_frame"));
+        QVERIFY(frame);
+        const int start = edit->lineEdit()->mapTo(frame, QPoint(edit->lineEdit()->textMargins().left(), 0)).x();
+        QVERIFY2(start >= 10, qPrintable(QStringLiteral("%1 starts its text %2 px inside").arg(edit->objectName()).arg(start)));
+    }
 }
 
 void TestKivoAccountSecurityPages::showErrorRouting_data()
