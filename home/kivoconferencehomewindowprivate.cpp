@@ -142,12 +142,10 @@ void KivoConferenceHomeWindowPrivate::buildTitleBar()
         buttons->setSpacing(10);
         buttons->setContentsMargins(0, 1, 0, 0);
     }
-    // The bar is as wide as its two icons and the gap between them: the window buttons, which sit
-    // in the bar's own layout, get the same spacing and margins, and the size of their icons.
-    if (auto *own = qobject_cast<QHBoxLayout *>(titleBar->layout())) {
-        own->setSpacing(10);
-        own->setContentsMargins(0, 1, 0, 0);
-    }
+    // The bar is as wide as its two icons and the gap between them: the container, which holds
+    // the window buttons, takes the whole bar, and the buttons the size of their icons.
+    if (QLayout *own = titleBar->layout())
+        own->setContentsMargins(0, 0, 0, 0);
     if (KivoToolButton *minimise = titleBar->getButton(KivoTitleBar::MinimizeButton)) {
         minimise->setIconName(kKivoIconHomeScheduleMinimum);
         minimise->setFixedSize(kTitleIconSize, kTitleIconSize);

@@ -2589,7 +2589,7 @@
     </message>
     <message>
         <source>conference_alreadyselect_p</source>
-        <translation>%1 人を選択済み</translation>
+        <translation>%1 人選択</translation>
     </message>
     <message>
         <source>conference_pwd</source>
@@ -5993,11 +5993,11 @@
     </message>
     <message>
         <source>screen_single</source>
-        <translation>シングルスクリーン</translation>
+        <translation>シングル画面</translation>
     </message>
     <message>
         <source>screen_double</source>
-        <translation>デュアルスクリーン</translation>
+        <translation>デュアル画面</translation>
     </message>
     <message>
         <source>system_desktop</source>

@@ -20,14 +20,16 @@ KivoTitleBar::KivoTitleBar(QWidget *parent, QWidget *window, bool withButtons)
     setAttribute(Qt::WA_StyledBackground, true);
     setFixedHeight(40);
 
+    // The window buttons close the container layout on its right: the spacing and margins a
+    // window gives that layout place its own buttons and the window buttons alike.
     m_layout = new QHBoxLayout(this);
-    m_layout->setContentsMargins(8, 0, 8, 0);
+    m_layout->setContentsMargins(8, 0, 0, 0);
     m_layout->setSpacing(4);
     m_leftLayout = new QHBoxLayout();
     m_leftLayout->setContentsMargins(0, 0, 0, 0);
     m_leftLayout->setSpacing(4);
     m_container = new QHBoxLayout();
-    m_container->setContentsMargins(0, 0, 0, 0);
+    m_container->setContentsMargins(0, 0, 8, 0);
     m_container->setSpacing(4);
     m_layout->addLayout(m_leftLayout);
     m_layout->addStretch(1);
@@ -43,7 +45,7 @@ KivoTitleBar::KivoTitleBar(QWidget *parent, QWidget *window, bool withButtons)
         auto *b = new KivoToolButton(QString::fromLatin1(icons[i]), this);
         b->setObjectName(QString::fromLatin1(names[i]));
         b->setFixedSize(28, 28);
-        m_layout->addWidget(b);
+        m_container->addWidget(b);
         m_buttons[i] = b;
         if (!withButtons)
             b->hide();
@@ -100,7 +102,7 @@ void KivoTitleBar::addWidget(QWidget *widget, Qt::DockWidgetArea area)
     if (area == Qt::LeftDockWidgetArea)
         m_leftLayout->addWidget(widget);
     else
-        m_container->addWidget(widget);
+        m_container->insertWidget(m_container->indexOf(m_buttons[MinimizeButton]), widget);
 }
 
 void KivoTitleBar::setButtonsVisible(bool minimize, bool maximize, bool close)

@@ -48,7 +48,8 @@ public:
     int closeAction() const;
     void setMoveable(bool moveable);
     bool isMoveable() const;
-    // The layout holding the caller widgets (between the title and the window buttons).
+    // The layout at the bar's right holding the caller widgets and, after them, the window
+    // buttons: its spacing and margins place both.
     QHBoxLayout *containerLayout() const;
     void setTitle(const QString &title);
     QString title() const;

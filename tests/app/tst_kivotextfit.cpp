@@ -49,6 +49,7 @@
 #include "settings/kivosettingsmodel.h"
 #include "signin/kivohomeentrycontroller.h"
 #include "signin/kivohomeentrywindow.h"
+#include "tests/support/kivofakescreens.h"
 #include "tests/support/kivotestroom.h"
 #include "tests/support/kivotestroomwindow.h"
 #include "tests/support/kivoteststart.h"
@@ -194,7 +195,7 @@ const QHash<QString, QString> kLatinWordsInChinese{
 const QStringList kOwnNames{QStringLiteral("record_save_path"),     QStringLiteral("url_textedit"),
                             QStringLiteral("hover_view_name_eidt"), QStringLiteral("app_cpu_name"),
                             QStringLiteral("app_memory_name"),      QStringLiteral("record_format_combo"),
-                            QStringLiteral("copyright_label")};
+                            QStringLiteral("copyright_label"),      QStringLiteral("screen_combo_mode")};
 
 // The Latin words of a text (two letters or more; single letters such as the "k" of a bit rate
 // or the "v" before a version are units and marks).
@@ -396,6 +397,20 @@ private:
     {
         KivoConferenceWindow form(0, {}, sampleMeeting());
         check(&form, QStringLiteral("scheduling form"), language);
+        // The attendee count stands on one line beside the chips up to a count of two digits (a
+        // longer one may go on to a second line).
+        auto *count = form.findChild<QLabel *>(QStringLiteral("conference_label_selectedaddattendeesnum"));
+        QVERIFY(count && count->isVisible());
+        for (const char *n : {"1", "88"}) {
+            const QString text = kText_conference_alreadyselect_p.arg(QLatin1String(n));
+            const int need = count->fontMetrics().horizontalAdvance(text);
+            const int room = count->contentsRect().width();
+            if (need > room)
+                m_problems << QStringLiteral("scheduling form %1 [%2]: \"%3\" needs %4 wide on one line, the label is %5")
+                                  .arg(count->objectName(), language, text)
+                                  .arg(need)
+                                  .arg(room);
+        }
         // with the advanced options open
         auto *advanced = form.findChild<QAbstractButton *>(QStringLiteral("conference_btn_advanceoption"));
         QVERIFY(advanced);
@@ -484,6 +499,9 @@ private:
             }
         }
 
+        // A screen named as an X server names a monitor: the general page's screen-mode field
+        // shows its name after the mode (the offscreen screen has none).
+        KivoFakeScreens screens({KivoFakeScreens::screen(QStringLiteral("HDMI-1"), QRect(0, 0, 1920, 1080))});
         window = freshSettingsWindow(controller);
         KivoSettingsContainer *container = controller->container();
         QVERIFY(window && container);

@@ -84,6 +84,9 @@ private slots:
         QVERIFY(close->isVisible());
         QVERIFY(!d->titleBar->getButton(KivoTitleBar::MinimizeButton)->isVisible());
         QVERIFY(!d->titleBar->getButton(KivoTitleBar::MaximizeButton)->isVisible());
+        // the close button keeps 4 px from the drag bar's right edge
+        QVERIFY(d->titleBar->rect().contains(close->geometry()));
+        QCOMPARE(d->titleBar->width() - close->geometry().right() - 1, 4);
         QCOMPARE(bar.width(), 78);
         QCOMPARE(d->optionsColumn->x() - d->toolColumn->geometry().right() - 1, 6);
         QVERIFY(d->pathPanel->isVisible());

@@ -52,6 +52,8 @@ private slots:
     void signInTabReturnsToRememberedPage();
     void headerAndSettingsButton_data();
     void headerAndSettingsButton();
+    void titleBarButtonsStandApart_data();
+    void titleBarButtonsStandApart();
     void switchingToCurrentPageRunsAgain();
     void typeWithoutPageChangesNothing();
     void pageTitleAndMiscRequests();
@@ -176,6 +178,39 @@ void TestKivoHomeEntryWindow::headerAndSettingsButton()
         QVERIFY(button("btn_home_login")->isChecked());
     if (type == 10)
         QVERIFY(button("btn_tab_quick_atttend")->isChecked());
+}
+
+void TestKivoHomeEntryWindow::titleBarButtonsStandApart_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addRow("quick join, with settings") << 10;
+    QTest::addRow("sign in, without settings") << 0;
+}
+
+// The title bar's buttons stand 10 px apart, the close button 16 px from the bar's right edge,
+// whether the settings button shows or not.
+void TestKivoHomeEntryWindow::titleBarButtonsStandApart()
+{
+    QFETCH(int, type);
+    m_window->switchPage(type);
+    auto *bar = m_window->findChild<QWidget *>(QStringLiteral("normal_style_titlebar"));
+    QVERIFY(bar && bar->isVisible());
+    QList<QWidget *> shown;
+    for (const char *name : {"btn_settings", "btn_min", "btn_close"}) {
+        auto *b = bar->findChild<QWidget *>(QString::fromLatin1(name));
+        QVERIFY(b);
+        if (b->isVisible())
+            shown << b;
+    }
+    QCOMPARE(shown.size(), type == 10 ? 3 : 2);
+    for (int i = 0; i < shown.size(); ++i) {
+        const QRect r = shown.at(i)->geometry();
+        QVERIFY(bar->rect().contains(r));
+        QCOMPARE(r.size(), QSize(18, 18));
+        if (i > 0)
+            QCOMPARE(r.x() - shown.at(i - 1)->geometry().right() - 1, 10);
+    }
+    QCOMPARE(bar->width() - shown.last()->geometry().right() - 1, 16);
 }
 
 void TestKivoHomeEntryWindow::switchingToCurrentPageRunsAgain()
