@@ -663,7 +663,10 @@ void KivoSettingsController::showHotKeyWindow()
 
 bool KivoSettingsController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_mainView && watched == m_mainView.data()) {
+    // While the window is destroyed (its children removed) it is a plain widget no more of the
+    // window's class: nothing here applies to it then, and it must not be read as the window.
+    auto *window = qobject_cast<KivoWindow *>(watched);
+    if (window && window == m_mainView.data()) {
         if (event->type() == QEvent::WindowActivate) {
             if (m_hotKeyWindow && m_hotKeyWindow->isVisible())
                 showHotKeyWindow();
