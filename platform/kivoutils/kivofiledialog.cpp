@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QListView>
 #include <QScreen>
@@ -19,7 +20,14 @@ namespace {
 QStringList chooseFiles(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
                         QFileDialog::FileMode mode)
 {
-    QFileDialog dialog(parent, caption, dir, filter);
+    // A starting folder that does not exist (a user without a desktop folder) opens its nearest
+    // existing parent; Qt would otherwise put the missing folder's name into the file-name box.
+    QString start = dir;
+    while (!start.isEmpty() && !QFileInfo(start).isDir()) {
+        const QString up = QFileInfo(start).absolutePath();
+        start = up == QFileInfo(start).absoluteFilePath() ? QString() : up;
+    }
+    QFileDialog dialog(parent, caption, start, filter);
     dialog.setFileMode(mode);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {

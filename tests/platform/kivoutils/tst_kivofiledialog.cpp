@@ -7,12 +7,29 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QStyleOptionComboBox>
 #include <QtTest>
 
 class TestKivoFileDialog : public QObject
 {
     Q_OBJECT
+
+    // Runs `see` on the real file dialog as soon as it shows, then cancels the dialog.
+    static void whenShown(QTimer &look, const std::function<void(QFileDialog *)> &see)
+    {
+        look.setInterval(5);
+        QObject::connect(&look, &QTimer::timeout, [&look, see]() {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            look.stop();
+            see(dialog);
+            dialog->reject();
+        });
+        look.start();
+    }
 
 private slots:
     void init()
@@ -88,12 +105,7 @@ private slots:
         int textWidth = -1;
         bool seen = false;
         QTimer look;
-        look.setInterval(5);
-        connect(&look, &QTimer::timeout, this, [&]() {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            look.stop();
+        whenShown(look, [&](QFileDialog *dialog) {
             seen = true;
             dialogWidth = dialog->frameGeometry().width();
             if (auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
@@ -106,9 +118,7 @@ private slots:
                                  .width();
                 textWidth = types->fontMetrics().horizontalAdvance(shown);
             }
-            dialog->reject();
         });
-        look.start();
         const QString dir = QDir::tempPath();
         if (several)
             QVERIFY(KivoFileDialog::getOpenFileNames(nullptr, QStringLiteral("Upload"), dir, filter).isEmpty());
@@ -119,6 +129,27 @@ private slots:
         QCOMPARE(shown, filter);
         QVERIFY(dialogWidth <= QGuiApplication::primaryScreen()->availableGeometry().width());
         QVERIFY2(fieldWidth >= textWidth, qPrintable(QString("field %1 px, text %2 px").arg(fieldWidth).arg(textWidth)));
+    }
+
+    // The media files' chooser starts in the desktop folder, which a user may not have: the
+    // dialog then opens the nearest existing folder above it with an empty file name.
+    void missingStartingFolderOpensItsParent()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString missing = home.filePath(QStringLiteral("Desktop/Media"));
+        QString folder;
+        QString name = QStringLiteral("(not seen)");
+        QTimer look;
+        whenShown(look, [&](QFileDialog *dialog) {
+            folder = dialog->directory().absolutePath();
+            if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name = edit->text();
+        });
+        QVERIFY(KivoFileDialog::getOpenFileName(nullptr, QStringLiteral("Open"), missing, QStringLiteral("Files(*.mp4)"))
+                    .isEmpty());
+        QCOMPARE(folder, QDir(home.path()).absolutePath());
+        QCOMPARE(name, QString());
     }
 };
 
