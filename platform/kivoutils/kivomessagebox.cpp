@@ -33,14 +33,24 @@ KivoMessageBox::KivoMessageBox(QWidget *parent, const QString &text, const QStri
     if (KivoThemer::instance()->queryStyleSheet(QStringLiteral("messagebox"), sheet))
         setStyleSheet(sheet);
 
+    // Laid out as the library's other dialogs: a bold title line, the text, and the buttons on
+    // the right with the confirming one (blue) last.
+    setWindowTitle(defaultTitleText());
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 20);
-    layout->setSpacing(20);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(16);
+    m_title = new QLabel(defaultTitleText(), this);
+    m_title->setObjectName(QStringLiteral("messagebox_title"));
+    m_title->setTextFormat(Qt::PlainText);
+    QFont titleFont = m_title->font();
+    titleFont.setBold(true);
+    titleFont.setPixelSize(16);
+    m_title->setFont(titleFont);
+    layout->addWidget(m_title);
     m_text = new QLabel(text, this);
     m_text->setObjectName(QStringLiteral("messagebox_text"));
     m_text->setWordWrap(true);
     m_text->setTextFormat(Qt::PlainText);
-    m_text->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_text, 1);
 
     auto *buttons = new QHBoxLayout();
@@ -49,17 +59,20 @@ KivoMessageBox::KivoMessageBox(QWidget *parent, const QString &text, const QStri
     if (withCancel) {
         m_cancel = new KivoToolButton(QString(), this);
         m_cancel->setObjectName(QStringLiteral("btn_cancel"));
+        m_cancel->setProperty("dialog_button", QStringLiteral("secondary"));
         m_cancel->setText(cancel.isEmpty() ? defaultCancelText() : cancel);
         m_cancel->setMinimumSize(88, 32);
+        m_cancel->setButtonContentsMargins(12, 0, 12, 0);
         buttons->addWidget(m_cancel);
         connect(m_cancel, &QAbstractButton::clicked, this, [this]() { done(KivoMessageBoxCancelled); });
     }
     m_confirm = new KivoToolButton(QString(), this);
     m_confirm->setObjectName(QStringLiteral("btn_confirm"));
+    m_confirm->setProperty("dialog_button", QStringLiteral("primary"));
     m_confirm->setText(confirm.isEmpty() ? defaultConfirmText() : confirm);
     m_confirm->setMinimumSize(88, 32);
+    m_confirm->setButtonContentsMargins(12, 0, 12, 0);
     buttons->addWidget(m_confirm);
-    buttons->addStretch(1);
     layout->addLayout(buttons);
     connect(m_confirm, &QAbstractButton::clicked, this, [this]() { done(KivoMessageBoxConfirmed); });
 
@@ -69,6 +82,11 @@ KivoMessageBox::KivoMessageBox(QWidget *parent, const QString &text, const QStri
 KivoMessageBox::~KivoMessageBox()
 {
     openBoxes().removeAll(this);
+}
+
+QString KivoMessageBox::title() const
+{
+    return m_title->text();
 }
 
 QString KivoMessageBox::text() const
@@ -115,6 +133,11 @@ QList<KivoMessageBox *> KivoMessageBox::instances()
 QString KivoMessageBox::defaultConfirmText()
 {
     return QCoreApplication::translate("KivoMessageBox", "OK");
+}
+
+QString KivoMessageBox::defaultTitleText()
+{
+    return QCoreApplication::translate("KivoMessageBox", "Tip");
 }
 
 QString KivoMessageBox::defaultCancelText()

@@ -1,6 +1,8 @@
 #pragma once
-// A modal message box: a text with a confirm button and an optional cancel button, run with
-// a nested event loop. exec() returns a KivoMessageBoxReturn (0 = confirmed).
+// A modal message box: a title line, a text, a confirm button (the primary, blue one) and an
+// optional framed cancel button, run with a nested event loop. exec() returns a
+// KivoMessageBoxReturn (0 = confirmed). The buttons carry the "dialog_button" property
+// ("primary" / "secondary") that the application style sheet draws.
 
 #include "platform/kivoutils/kivoutilsnamespace.h"
 #include "platform/kivoutils/kivomessageboxreturn.h"
@@ -22,6 +24,7 @@ public:
                    bool withCancel = true);
     ~KivoMessageBox() override;
 
+    QString title() const;
     QString text() const;
     KivoToolButton *confirmButton() const;
     KivoToolButton *cancelButton() const;
@@ -34,6 +37,7 @@ public:
     static QList<KivoMessageBox *> instances();
 
     // The library's default captions (translated).
+    static QString defaultTitleText();
     static QString defaultConfirmText();
     static QString defaultCancelText();
 
@@ -43,6 +47,7 @@ protected:
 
 private:
     QPointer<QWidget> m_owner;
+    QLabel *m_title = nullptr;
     QLabel *m_text = nullptr;
     KivoToolButton *m_confirm = nullptr;
     KivoToolButton *m_cancel = nullptr;

@@ -4,6 +4,10 @@
 <context>
     <name>KivoMessageBox</name>
     <message>
+        <source>Tip</source>
+        <translation>ヒント</translation>
+    </message>
+    <message>
         <source>OK</source>
         <translation>OK</translation>
     </message>

@@ -4,6 +4,10 @@
 <context>
     <name>KivoMessageBox</name>
     <message>
+        <source>Tip</source>
+        <translation>알림</translation>
+    </message>
+    <message>
         <source>OK</source>
         <translation>확인</translation>
     </message>

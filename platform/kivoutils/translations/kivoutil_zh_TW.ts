@@ -4,6 +4,10 @@
 <context>
     <name>KivoMessageBox</name>
     <message>
+        <source>Tip</source>
+        <translation>提示</translation>
+    </message>
+    <message>
         <source>OK</source>
         <translation>確定</translation>
     </message>

@@ -2,6 +2,8 @@
 #include "platform/kivoutils/kivoindicator.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivomessagebox.h"
+#include "platform/kivoutils/kivothemer.h"
+#include "platform/kivoutils/kivotipdialog.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivowindow.h"
@@ -10,6 +12,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QLabel>
 #include <QScreen>
 #include <QtTest>
 
@@ -111,6 +114,84 @@ private slots:
         QVERIFY(!KivoIndicatorWrapper::hasDialog(&parent));
         QCOMPARE(KivoUtilsTesting::notices("dialog").size(), 2);
         QCOMPARE(KivoUtilsTesting::notices("dialog").first().buttons, (QStringList{"Cancel", "Leave"}));
+    }
+
+    // What the user sees of a question's buttons: the rightmost, the answer the question is
+    // about, is a blue button with white text; the others are white buttons with a frame.
+    void questionsShowTheirMainChoiceBlueAndTheOthersFramed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("message box") << "messagebox" << QStringList{"Cancel", "Sign out"};
+        QTest::newRow("confirm message box") << "messagebox" << QStringList{"OK"};
+        QTest::newRow("dialog: leave") << "dialog" << QStringList{"Cancel", "Confirm"};
+        QTest::newRow("dialog: host's end") << "dialog" << QStringList{"Cancel", "Leave", "End meeting"};
+        QTest::newRow("dialog: one choice") << "dialog" << QStringList{"I got it"};
+        QTest::newRow("tip dialog: stop screen share") << "tip" << QStringList{"Cancel", "Confirm"};
+    }
+
+    void questionsShowTheirMainChoiceBlueAndTheOthersFramed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, captions);
+        const QString appSheet = qApp->styleSheet();
+        qApp->setStyleSheet(KivoThemer::instance()->applicationStyleSheet());
+        QWidget parent;
+        parent.resize(640, 480);
+        parent.show();
+        QScopedPointer<QWidget> owned;
+        QWidget *question = nullptr;
+        if (kind == QLatin1String("messagebox")) {
+            auto *box = new KivoMessageBox(&parent, "Sign out?", captions.last(), captions.first(), captions.size() == 2);
+            owned.reset(box);
+            question = box;
+            // a title line above the text, as the other dialogs have
+            auto *title = box->findChild<QLabel *>(QStringLiteral("messagebox_title"));
+            auto *text = box->findChild<QLabel *>(QStringLiteral("messagebox_text"));
+            QVERIFY(title && text);
+            box->show();
+            QVERIFY(title->isVisible());
+            QVERIFY(!box->title().isEmpty());
+            QCOMPARE(title->text(), KivoMessageBox::defaultTitleText());
+            QVERIFY(title->geometry().bottom() < text->geometry().top());
+        } else if (kind == QLatin1String("dialog")) {
+            question = KivoIndicatorWrapper::showDialog(&parent, "Leave the meeting?", captions);
+        } else {
+            auto *tip = new KivoTipDialog(nullptr);
+            owned.reset(tip);
+            tip->setText("End the screen share?");
+            tip->setButtonList(captions);
+            tip->show();
+            question = tip;
+        }
+        QVERIFY(question);
+        QVERIFY(QTest::qWaitForWindowExposed(question->window()));
+        QList<KivoToolButton *> buttons = question->findChildren<KivoToolButton *>();
+        QCOMPARE(buttons.size(), captions.size());
+        std::sort(buttons.begin(), buttons.end(),
+                  [](KivoToolButton *a, KivoToolButton *b) { return a->x() < b->x(); });
+        const QColor blue(0x29, 0x53, 0xff);
+        for (int i = 0; i < buttons.size(); ++i) {
+            KivoToolButton *b = buttons.at(i);
+            QCOMPARE(b->text(), captions.at(i));
+            const bool primary = i == buttons.size() - 1;
+            QCOMPARE(b->property("dialog_button").toString(), primary ? QString("primary") : QString("secondary"));
+            const QImage shot = b->grab().toImage();
+            const int mid = shot.width() / 2;
+            const QColor fill = shot.pixelColor(mid, 4);
+            const QColor edge = shot.pixelColor(mid, 0);
+            if (primary) {
+                QVERIFY2(fill == blue, qPrintable(QString("%1: fill %2").arg(b->text(), fill.name())));
+                QCOMPARE(b->palette().color(QPalette::ButtonText), QColor(Qt::white));
+            } else {
+                QVERIFY2(fill == QColor(Qt::white), qPrintable(QString("%1: fill %2").arg(b->text(), fill.name())));
+                QVERIFY2(edge != fill && edge.lightness() < 230,
+                         qPrintable(QString("%1: no frame (%2)").arg(b->text(), edge.name())));
+            }
+        }
+        if (kind == QLatin1String("dialog"))
+            KivoIndicatorWrapper::hideDialog(&parent);
+        qApp->setStyleSheet(appSheet);
     }
 
     void dialogOfItsOwnOpensOverItsOwnerOrTheScreen_data()
