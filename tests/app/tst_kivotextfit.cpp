@@ -839,6 +839,12 @@ private:
             if (!player->rect().contains(plateShown))
                 fault(QStringLiteral("tile/user_displayer"), who,
                       QStringLiteral("the name plate is cut off by its tile (at %1)").arg(rectText(plateShown)));
+            // the seat's buttons and its name plate each keep their own place
+            for (const auto &button : qAsConst(buttons))
+                if (button.second.intersects(plateShown))
+                    fault(QStringLiteral("tile/user_displayer"), who,
+                          QStringLiteral("the name plate lies under the %1 button (%2 and %3)")
+                              .arg(button.first, rectText(plateShown), rectText(button.second)));
             // the name's letters as the label draws them, and the glyph beside them
             const QFontMetrics metrics(label->font());
             const QRect letters = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
