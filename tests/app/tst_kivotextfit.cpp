@@ -873,6 +873,17 @@ private:
                 fault(QStringLiteral("tile/user_displayer"), who,
                       QStringLiteral("the name reaches under the microphone glyph (the name ends at %1, the glyph starts at %2)")
                           .arg(nameInPlate.right()).arg(glyphInPlate.left()));
+            // the seat's buttons and its name plate each keep their own place: the plate's dark
+            // box where it has one (at the bottom right, over a picture), else its name and glyph
+            QRect drawn = glyph->isHidden() ? nameInPlate : nameInPlate.united(glyphInPlate);
+            if (plate->property("bottom_right").toBool())
+                drawn = plate->rect();
+            drawn.translate(plateShown.topLeft());
+            for (const auto &button : qAsConst(buttons))
+                if (button.second.intersects(drawn))
+                    fault(QStringLiteral("tile/user_displayer"), who,
+                          QStringLiteral("the name plate lies under the %1 button (%2 and %3)")
+                              .arg(button.first, rectText(drawn), rectText(button.second)));
             if (!plate->rect().contains(nameInPlate) || !plate->rect().contains(glyphInPlate))
                 fault(QStringLiteral("tile/user_displayer"), who,
                       QStringLiteral("the name plate (%1 wide) cuts off its name (%2) or its glyph (%3)")
@@ -882,7 +893,8 @@ private:
     }
 
     // The floating video strip while the user shares the screen, with the own video and with
-    // every member's, each showing a picture (the name plate then stands at the bottom right).
+    // every member's, each showing a picture (the name plate then stands at the bottom right) but
+    // one member's without a camera (the plate in the middle).
     void shareVideoStrip(const QString &language)
     {
         // out of the room again also when a check fails half-way
@@ -906,6 +918,10 @@ private:
                                                    KivoUserRoleAttendee, withVideo);
         KivoRoomEngineTesting::active()->addMember(QStringLiteral("9"), QStringLiteral("Bruno"),
                                                    KivoUserRoleAttendee, withVideo);
+        // one member without a camera: the plate stands in the middle of the seat
+        KivoRoomEngineTesting::active()->addMember(
+            QStringLiteral("11"), QStringLiteral("Chen"), KivoUserRoleAttendee,
+            QVariantMap{{QStringLiteral("video"), false}, {QStringLiteral("muted"), false}});
         QTRY_VERIFY2(factory->videoSources().size() >= 3, qPrintable(QString::number(factory->videoSources().size())));
         QImage picture(640, 360, QImage::Format_RGB32);
         picture.fill(QColor(0x40, 0x60, 0x80));
