@@ -2,8 +2,9 @@
 // windows and pages are opened offscreen with the program's font and style sheets, and every
 // visible label, button, check box and tab whose text is cut off (and not elided on purpose with
 // the whole text in its tool tip) is named with its window, object, language and text. Visible
-// texts that are keys of the text table are named too, and so are English words in the two
-// Chinese interfaces, but for names and texts that every language shares (listed with reasons).
+// texts that are keys of the text table are named too, and so are texts of another language's
+// table and English words in the two Chinese interfaces, but for names and texts that every
+// language shares (listed with reasons).
 #include "app/kivoupgradeinfowindow.h"
 #include "app/kivouitexts.h"
 #include "chat/kivochatcontroller.h"
@@ -47,6 +48,7 @@
 #include "settings/kivosettingscontainer.h"
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
+#include "settings/kivosettingsmodelprivate.h"
 #include "signin/kivohomeentrycontroller.h"
 #include "signin/kivohomeentrywindow.h"
 #include "tests/support/kivofakescreens.h"
@@ -71,6 +73,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -221,6 +224,8 @@ private:
     QSet<QString> m_seenKnown;
     QStringList m_problems;
     QStringList m_allKeys;
+    // The texts of the text table in each language.
+    QHash<QString, QSet<QString>> m_tableTexts;
 
     void check(QWidget *window, const QString &name, const QString &language)
     {
@@ -233,6 +238,22 @@ private:
         const QString shots = qEnvironmentVariable("RILO_TEXTFIT_SHOTS");
         if (!shots.isEmpty())
             window->grab().save(QStringLiteral("%1/%2 %3.png").arg(shots, name, language));
+        // No text of the text table in another language that this language's table does not
+        // have (a text made before the language changed and kept since), but for names and texts
+        // that every language shares.
+        const QSet<QString> &own = m_tableTexts.value(language);
+        for (const KivoTextFit::Text &shown : KivoTextFit::visibleTexts(window)) {
+            const QString text = shown.text.trimmed();
+            if (own.contains(text) || kOwnNames.contains(shown.path) || kLatinWordsInChinese.contains(text))
+                continue;
+            for (auto it = m_tableTexts.cbegin(); it != m_tableTexts.cend(); ++it) {
+                if (it.key() != language && it.value().contains(text)) {
+                    m_problems << QStringLiteral("%1 %2 [%3]: \"%4\" is a text of %5")
+                                      .arg(name, shown.path, language, shown.text, it.key());
+                    break;
+                }
+            }
+        }
         // The Chinese interfaces show no English beyond names and texts that every language shares.
         if (!language.startsWith(QLatin1String("zh")))
             return;
@@ -452,11 +473,19 @@ private:
 
     // The settings window as the program builds it, every page at the window's own size.
     // The settings window as the program builds it in a language (a new interface language
-    // takes a restart): a window built earlier, in another language, goes first.
+    // takes a restart): a window built earlier, in another language, goes first, and so do the
+    // settings model's lists of interface texts that its pages were given, as a restart would
+    // make them anew in the language of the moment.
     static QWidget *freshSettingsWindow(KivoSettingsController *controller)
     {
         if (KivoSettingsContainer *built = controller->container())
             delete built->window();
+        KivoSettingsModelPrivate *model = controller->model()->privateModel();
+        for (QStringListModel **list :
+             {&model->languageListModel, &model->recordAreaListModel, &model->qualityLevelListModel}) {
+            delete *list;
+            *list = nullptr;
+        }
         return controller->mainView();
     }
 
@@ -1052,6 +1081,13 @@ private slots:
         // margins its shadow is drawn in, and its contents get only the rest of its size.
         KivoUtilsTesting::forceComposition(1);
         m_known = knownProblems();
+        for (const QString &language : KivoTextFit::languages()) {
+            KivoTextFit::installLanguage(language);
+            QSet<QString> &texts = m_tableTexts[language];
+#define RILO_UI_TEXT(key) texts.insert(kText_##key.trimmed());
+#include "app/kivouitexts_list.inc"
+#undef RILO_UI_TEXT
+        }
     }
 
     void cleanupTestCase()
