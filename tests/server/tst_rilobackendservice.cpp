@@ -304,8 +304,11 @@ void TestRiloBackendService::sessionResumesOnANewConnection()
     const QJsonObject self = again.call(QStringLiteral("kivo_appdc_user_get_self_info"), {});
     QCOMPARE(self.value(QStringLiteral("record")).toObject().value(QStringLiteral("id")).toInt(), int(Client::kAlice));
 
+    // A token one character off (whatever that character was) opens nothing.
+    QString guessed = token;
+    guessed[0] = guessed.at(0) == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
     Client stranger;
-    const QJsonObject refused = stranger.connectTo(m_server->url(), QStringLiteral("00") + token.mid(2));
+    const QJsonObject refused = stranger.connectTo(m_server->url(), guessed);
     QCOMPARE(refused.value(QStringLiteral("signed_in")).toBool(), false);
     QCOMPARE(stranger.call(QStringLiteral("kivo_appdc_user_get_self_info"), {}).value(QStringLiteral("error")).toInt(),
              KIVO_APPDC_ERR_NOT_SIGNED_IN);
