@@ -108,7 +108,6 @@ public:
     void reportDeviceError(const QString &device, int code);
     // Reports an error to every device manager of the program (the engine's capture side).
     static void reportDeviceErrorToAll(const QString &device, int code);
-    void setPollingInterval(int ms);
 
 signals:
     void cameraStateChanged(QString id, QString name, int state);
@@ -130,6 +129,8 @@ private:
     KivoDeviceOverrides &overrides();
     // The defaults changed: the capture follows the default camera where it uses it.
     void defaultsChanged();
+    // Polls every ms milliseconds (at least 1) from now on instead of the program's interval.
+    void setPollingInterval(int ms);
     // Lists the sound devices with this function (called on a worker thread) instead of the
     // media backend's listing; an empty function restores that.
     void setAudioDeviceListing(std::function<KivoAudioDeviceList()> listing);

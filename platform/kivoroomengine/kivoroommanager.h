@@ -112,7 +112,6 @@ public:
     void injectReconnect(int errorCode);
     void injectKickout(int reason, const QString &customReason);
     void injectConferenceEnd(const QString &info);
-    void injectLeaveResult(int errorCode);
     void injectWaitingRoom(bool moved);
     bool isEntering() const;
 
@@ -134,6 +133,12 @@ signals:
     void currentRoomChanged(QSharedPointer<KivoRoomModelQt> room);
 
 private:
+    friend class KivoRoomEngineTesting;
+    // ---- seam of the test face ----
+    // A leave answered with errorCode: on success (0) the room is dropped; leaveResult is
+    // emitted at once with the id of the room left.
+    void injectLeaveResult(int errorCode);
+
     // The number of a whiteboard module's title "Canvas_<n>", 0 for other modules.
     static int whiteboardNumberOf(const QVariantMap &params);
     int takeWhiteboardNumber();

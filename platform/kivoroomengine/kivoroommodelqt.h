@@ -126,7 +126,6 @@ public:
     // updateRoomState without the journal entry.
     void applyRoomState(const QVariantMap &state);
     void setConfig(const QVariantMap &config);
-    void setConfigValue(const QString &key, const QVariant &value);
     // Adds a member; emits memberListUpdated, memberCountChanged. False when the id exists.
     bool addMember(const UserModel &member, bool skip = false);
     UserModel removeMember(const QString &id);
@@ -191,6 +190,11 @@ signals:
     void mediaUnavailable();
 
 private:
+    friend class KivoRoomEngineTesting;
+    // ---- seam of the test face ----
+    // One configuration value changed in the room (no signal).
+    void setConfigValue(const QString &key, const QVariant &value);
+
     void onControlAction(const QString &key, bool checked);
     void syncControlActions();
     bool selfIsManager() const;

@@ -127,9 +127,6 @@ public:
     // Suspends / resumes what the own streams publish (engine suspend/resume).
     void setPublishingSuspended(bool suspended);
     bool isPublishingSuspended() const;
-    // Delivers side information of a stream (GUI thread, queued).
-    void postMediaSideInfo(const QString &streamId, int cmd, const QString &data);
-    void setMaxPlayStreamCount(int count);
 
 signals:
     void streamAdded(QString streamId, QString userId);
@@ -146,6 +143,10 @@ private:
     // ---- seam of the test face (KivoRoomEngineMediaTesting) ----
     // The share targets; the face adds window sources besides the screens to it.
     KivoThumbnailList *thumbnailList() const;
+    // Delivers side information of a stream (streamMediaSideInfoUpdate, queued to the GUI thread).
+    void postMediaSideInfo(const QString &streamId, int cmd, const QString &data);
+    // The number of streams the pages may keep playing (maxPlayStreamCount); at least 1.
+    void setMaxPlayStreamCount(int count);
 
     KivoStreamManagerPrivate *d;
     friend class KivoStreamManagerPrivate;

@@ -115,7 +115,6 @@ public:
     void updateSoundLevel(int level);
     // Sets the play state as the room reports it; emits playStateChanged on change.
     void setPlayState(int state, int error = 0);
-    void setStreamState(int state);
     void setQuality(int quality);
     void setQualityDetails(const QVariantMap &details);
     void setNetworkQuality(bool good);
@@ -146,9 +145,14 @@ protected:
     bool isProducing() const;
 
 private:
+    // ---- seam of the test face (KivoRoomEngineMediaTesting) ----
+    // Sets what streamState() gives (no signal).
+    void setStreamState(int state);
+
     void updateProducing();
     void emitQualityDetails();
 
     KivoStreamModelQtPrivate *d;
     friend class KivoStreamModelQtPrivate;
+    friend class KivoRoomEngineMediaTesting;
 };

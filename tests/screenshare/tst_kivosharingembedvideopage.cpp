@@ -2,6 +2,7 @@
 // when it shows, the stream-pull policy, the more menu and the masked device buttons.
 #include "app/kivouitexts.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 #include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
@@ -223,7 +224,8 @@ private slots:
         QVERIFY(addTalkers(ids, 5));
         if (muteHidden)
             QVERIFY(embedFace()->setMemberState(QStringLiteral("e"), embedMutedWithVideo()));
-        embedStreams()->setMaxPlayStreamCount(5);
+        KivoRoomEngineMediaTesting media(embedStreams(), nullptr, nullptr);
+        media.setMaxPlayStreamCount(5);
         KivoSharingEmbedVideoPage page;
         kivoCurrentRoom()->setLocalSpeakerId(QStringLiteral("a"));
         setEmbedLayout(RoomService::LayoutModeEmbeddedVideo);

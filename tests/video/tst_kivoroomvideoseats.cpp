@@ -233,8 +233,8 @@ private slots:
     {
         QVERIFY(KivoTestRoom::enter(QStringLiteral("me"), QStringLiteral("Me"), KivoUserRoleHost));
         KivoRoomEngine *engine = KivoTestRoom::engine();
-        engine->streamManager()->setMaxPlayStreamCount(5);
         KivoRoomEngineMediaTesting media(engine->streamManager(), engine->deviceManager(), engine->mediaPlayer());
+        media.setMaxPlayStreamCount(5);
         // Seats 0-3 visible (the own seat first), 4-7 hidden: 4, 5, 6 muted, 7 not.
         QVector<VideoSourceModel> sources = {sourceOf(QStringLiteral("me"))};
         QMap<QString, QSharedPointer<KivoStreamModelQt>> streams;

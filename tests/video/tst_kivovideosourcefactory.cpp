@@ -321,7 +321,7 @@ private slots:
         emit source->playLayerChangeRequst(true);
 
         const QSharedPointer<KivoStreamModelQt> stream = media.addStream(QStringLiteral("u2"), QStringLiteral("U2"), true);
-        stream->setStreamState(2);
+        QVERIFY(media.setStreamState(QStringLiteral("u2"), true, 2));
         QVERIFY(!stream->isExtendLayer());
         QTRY_VERIFY(stream->isExtendLayer());
 

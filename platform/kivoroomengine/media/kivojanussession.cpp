@@ -78,8 +78,6 @@ bool KivoJanusSession::isReady() const { return m_session != 0 && !m_closed; }
 
 QString KivoJanusSession::localAddress() const { return m_socket->localAddress().toString(); }
 
-void KivoJanusSession::setKeepAliveInterval(int ms) { m_keepAlive->setInterval(ms); }
-
 void KivoJanusSession::attach(Done done)
 {
     send({{kJanus, QStringLiteral("attach")}, {QStringLiteral("plugin"), QStringLiteral("janus.plugin.videoroom")}},

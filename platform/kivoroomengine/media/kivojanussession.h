@@ -43,7 +43,6 @@ public:
     bool isReady() const;
     // The own address of the connection to Janus (the interface that reaches it).
     QString localAddress() const;
-    void setKeepAliveInterval(int ms);
 
     // Attaches a VideoRoom handle; the answer's data holds "id".
     void attach(Done done);
@@ -68,10 +67,13 @@ private:
     void fail(const QString &why);
 
     QWebSocket *m_socket = nullptr;
+    // Every 25 s; the test face (KivoRoomEngineMediaTesting) may set another interval.
     QTimer *m_keepAlive = nullptr;
     qint64 m_session = 0;
     quint64 m_nextTransaction = 1;
     QHash<QString, Done> m_waiting;
     bool m_closed = false;
     QString m_keepAliveWaiting; // the transaction of the keep-alive not yet acknowledged
+
+    friend class KivoRoomEngineMediaTesting;
 };

@@ -10,10 +10,12 @@
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivothumbnaillist.h"
+#include "platform/kivoroomengine/media/kivojanussession.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 KivoRoomEngineMediaTesting::KivoRoomEngineMediaTesting(KivoStreamManager *streams, KivoDeviceManager *devices,
                                                        KivoMediaPlayer *player, QObject *parent)
@@ -164,6 +166,12 @@ bool KivoRoomEngineMediaTesting::setStreamState(const QString &userId, bool main
     return bool(s);
 }
 
+void KivoRoomEngineMediaTesting::setMaxPlayStreamCount(int count)
+{
+    if (m_streams)
+        m_streams->setMaxPlayStreamCount(count);
+}
+
 void KivoRoomEngineMediaTesting::pushSideInfo(const QString &streamId, int cmd, const QString &data)
 {
     if (m_streams)
@@ -230,6 +238,12 @@ void KivoRoomEngineMediaTesting::setCameraListing(std::function<QList<QPair<QStr
 {
     if (m_devices)
         m_devices->setCameraListing(std::move(listing));
+}
+
+void KivoRoomEngineMediaTesting::setPollingInterval(int ms)
+{
+    if (m_devices)
+        m_devices->setPollingInterval(ms);
 }
 
 void KivoRoomEngineMediaTesting::deviceError(const QString &device, int code)
@@ -369,6 +383,12 @@ void KivoRoomEngineMediaTesting::compositionChanged()
         if (manager)
             emit manager->dwmCompositionChanged();
     });
+}
+
+void KivoRoomEngineMediaTesting::setKeepAliveInterval(KivoJanusSession *session, int ms)
+{
+    if (session)
+        session->m_keepAlive->setInterval(ms);
 }
 
 void KivoRoomEngineMediaTesting::enableJournal(bool enable)

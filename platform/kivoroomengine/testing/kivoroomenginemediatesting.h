@@ -1,7 +1,7 @@
 #pragma once
 // Test face of the media side of the room engine: pushes frames, sound levels, quality and
-// play states into any member's stream, scripts device lists, hot plug, volumes and errors,
-// drives the media player's states and errors, and injects the stream manager's capture,
+// play states into any member's stream, scripts device lists, hot plug, polling, volumes and
+// errors, drives the media player's states and errors, and injects the stream manager's capture,
 // window and thumbnail notifications. Works on the managers it is given (normally those
 // of the engine object). Everything it injects arrives like the engine's own notices: on
 // the GUI thread after the call (frames on the media thread).
@@ -19,6 +19,7 @@
 #include <QVariantMap>
 #include <QVector>
 
+class KivoJanusSession;
 class KivoMediaPlayer;
 class KivoStreamManager;
 class KivoStreamModelQt;
@@ -60,8 +61,12 @@ public:
     // Play states (state, error) that the next enablePlay(true) (beginPlayStream) goes through.
     bool scriptPlayStates(const QString &userId, bool mainStream, const QVector<QPair<int, int>> &steps);
     bool setPlayState(const QString &userId, bool mainStream, int state, int error = 0);
+    // The stream's streamState() (no signal); false when the member has no such stream.
     bool setStreamState(const QString &userId, bool mainStream, int state);
-    // Side information of a stream; the media form builds {"module_id", "reserved"} (1001).
+    // The stream manager's maxPlayStreamCount() (at least 1).
+    void setMaxPlayStreamCount(int count);
+    // Side information of a stream (streamMediaSideInfoUpdate, queued); the media form builds
+    // {"module_id", "reserved"} (1001).
     void pushSideInfo(const QString &streamId, int cmd, const QString &data);
     void pushMediaSideInfo(const QString &streamId, quint64 moduleId, quint32 reserved);
 
@@ -81,6 +86,8 @@ public:
     // The cameras (id, name; the first is the default) are listed with this function, on the GUI
     // thread at every poll (an empty function: the machine's own listing again).
     void setCameraListing(std::function<QList<QPair<QString, QString>>()> listing);
+    // The device manager polls every ms milliseconds (at least 1) from now on.
+    void setPollingInterval(int ms);
     void deviceError(const QString &device, int code);
     void resetDeviceErrors();
     void setMicrophoneVolume(const QString &id, int volume);
@@ -105,6 +112,10 @@ public:
     void processWindowChanged(KivoScreenCaptureWindowStatus status, const QVariantMap &processParams);
     void captureError(int error);
     void compositionChanged();
+
+    // ---- media server session ----
+    // The session's keep-alives go out every ms milliseconds from now on instead of every 25 s.
+    static void setKeepAliveInterval(KivoJanusSession *session, int ms);
 
     // ---- journal of calls into the media side ----
     void enableJournal(bool enable);

@@ -100,8 +100,8 @@ private slots:
     void camerasAreListedOncePerPoll()
     {
         KivoDeviceManager devices;
-        devices.setPollingInterval(3600 * 1000); // polls only when the test asks
         KivoRoomEngineMediaTesting testing(nullptr, &devices, nullptr);
+        testing.setPollingInterval(3600 * 1000); // polls only when the test asks
         int listings = 0;
         QList<QPair<QString, QString>> plugged{{QStringLiteral("video0"), QStringLiteral("Built-in")}};
         testing.setCameraListing([&] {
@@ -150,7 +150,7 @@ private slots:
             QSignalSpy microphones(&devices, &KivoDeviceManager::microphoneStateChanged);
             QSignalSpy speakers(&devices, &KivoDeviceManager::speakerStateChanged);
             testing.setAudioDeviceListing([listing] { return (*listing)(); });
-            devices.setPollingInterval(2);
+            testing.setPollingInterval(2);
 
             // While a listing hangs, the GUI thread goes on and polls start no second one.
             QTRY_COMPARE(listing->calls.loadAcquire(), 1);
@@ -200,20 +200,20 @@ private slots:
         KivoDeviceManager first;
         KivoRoomEngineMediaTesting firstTesting(nullptr, &first, nullptr);
         firstTesting.setAudioDeviceListing([listing] { return (*listing)(); });
-        first.setPollingInterval(2);
+        firstTesting.setPollingInterval(2);
         QTRY_COMPARE(listing->calls.loadAcquire(), 1);
 
         auto second = std::make_unique<KivoDeviceManager>();
         QVERIFY(!second->microphoneList().isEmpty());
         KivoDeviceManager third;
+        KivoRoomEngineMediaTesting thirdTesting(nullptr, &third, nullptr);
         {
             KivoRoomEngineMediaTesting testing(nullptr, second.get(), nullptr);
             testing.setAudioDeviceListing([listing] { return (*listing)(); });
-            KivoRoomEngineMediaTesting thirdTesting(nullptr, &third, nullptr);
             thirdTesting.setAudioDeviceListing([listing] { return (*listing)(); });
+            testing.setPollingInterval(2);
         }
-        second->setPollingInterval(2);
-        third.setPollingInterval(2);
+        thirdTesting.setPollingInterval(2);
         // Their listings wait for the one that hangs; the second manager goes meanwhile.
         int ticks = 0;
         QTimer timer;
@@ -230,8 +230,8 @@ private slots:
         QTRY_VERIFY(listing->calls.loadAcquire() >= calls + 6);
         QCOMPARE(listing->overlaps.loadAcquire(), 0);
         QCOMPARE(listing->stalled.loadAcquire(), 0);
-        first.setPollingInterval(100000);
-        third.setPollingInterval(100000);
+        firstTesting.setPollingInterval(100000);
+        thirdTesting.setPollingInterval(100000);
         QTRY_COMPARE(listing->running.loadAcquire(), 0);
     }
 
@@ -255,8 +255,8 @@ private slots:
         KivoRoomEngineMediaTesting secondTesting(nullptr, &second, nullptr);
         firstTesting.setAudioDeviceListing([listing] { return (*listing)(); });
         secondTesting.setAudioDeviceListing([listing] { return (*listing)(); });
-        first.setPollingInterval(2);
-        second.setPollingInterval(2);
+        firstTesting.setPollingInterval(2);
+        secondTesting.setPollingInterval(2);
         QTRY_COMPARE(listing->calls.loadAcquire(), 1);
         int ticks = 0;
         QTimer timer;
@@ -274,8 +274,8 @@ private slots:
         QTRY_VERIFY(first.microphoneList().contains(QStringLiteral("usb-mic")));
         QTRY_VERIFY(second.microphoneList().contains(QStringLiteral("usb-mic")));
         QCOMPARE(listing->overlaps.loadAcquire(), 0);
-        first.setPollingInterval(100000);
-        second.setPollingInterval(100000);
+        firstTesting.setPollingInterval(100000);
+        secondTesting.setPollingInterval(100000);
         QVERIFY(KivoRoomEngineMediaTesting::waitForAudioListings(30000));
     }
 
@@ -325,8 +325,8 @@ private slots:
     void theChosenCameraUnpluggedAndBack()
     {
         KivoDeviceManager devices;
-        devices.setPollingInterval(3600 * 1000); // polls only when the test asks
         KivoRoomEngineMediaTesting testing(nullptr, &devices, nullptr);
+        testing.setPollingInterval(3600 * 1000); // polls only when the test asks
         QList<QPair<QString, QString>> plugged{{QStringLiteral("video0"), QStringLiteral("Built-in")},
                                                {QStringLiteral("video1"), QStringLiteral("USB Camera")}};
         testing.setCameraListing([&] { return plugged; });

@@ -438,12 +438,12 @@ private slots:
         QVERIFY(ui->enableMemberVideo("u2", true, [&](int e, QString, QVariant) { err = e; }));
         f.settle();
         QCOMPARE(err, int(kKivoErrorNoPermission));
-        f.room()->setConfigValue("host_control_others_camera", 1);
+        f.testing->setRoomConfig("host_control_others_camera", 1);
         QVERIFY(ui->enableMemberVideo("u2", true, [&](int e, QString, QVariant) { err = e; }));
         f.settle();
         QCOMPARE(err, 0);
         QVERIFY(f.room()->queryMember("u2")->isVideoEnabled());
-        f.room()->setConfigValue("host_control_others_camera", 0);
+        f.testing->setRoomConfig("host_control_others_camera", 0);
         QVERIFY(ui->enableMemberVideo("u2", false, [&](int e, QString, QVariant) { err = e; }));
         f.settle();
         QCOMPARE(err, 0);

@@ -23,6 +23,7 @@
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/media/kivojanusmedia.h"
 #include "platform/kivoroomengine/media/kivojanussession.h"
+#include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 #include "server/rilojanusrooms.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/platform/kivoroomengine/media/kivotestjanusclient.h"
@@ -881,7 +882,7 @@ void TestKivoJanusMedia::aLostMediaSessionJoinsAgain()
 void TestKivoJanusMedia::anUnansweredKeepAliveEndsTheSession()
 {
     KivoJanusSession session;
-    session.setKeepAliveInterval(300);
+    KivoRoomEngineMediaTesting::setKeepAliveInterval(&session, 300);
     QSignalSpy ready(&session, &KivoJanusSession::ready);
     QSignalSpy closed(&session, &KivoJanusSession::closed);
     session.open(m_net.janusUrl());
