@@ -4,6 +4,7 @@
 #include "app/kivouitexts.h"
 #include "platform/kivoutils/kivoautorun.h"
 #include "platform/kivoutils/kivotoolbutton.h"
+#include "settings/kivoelidedcombobox.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -43,9 +44,10 @@ QLabel *makeLabel(QWidget *parent, QSizePolicy::Policy vertical)
     return label;
 }
 
-QComboBox *makeCombo(QWidget *parent, const QString &objectName)
+QComboBox *makeCombo(QWidget *parent, const QString &objectName, QComboBox *combo = nullptr)
 {
-    auto *combo = new QComboBox(parent);
+    if (!combo)
+        combo = new QComboBox(parent);
     combo->setObjectName(objectName);
     KivoSettingsPage::fitFieldWidth(combo, kComboSize);
     combo->setView(new QListView(combo));
@@ -77,7 +79,8 @@ void KivoAccessibilityPage::setupUi()
         modeLabel->setObjectName(QString::fromLatin1(kScreenModeLabel));
         // Two lines where the name is longer than the column (its height follows its width).
         modeLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        QComboBox *combo = makeCombo(this, QString::fromLatin1(kScreenModeCombo));
+        // The entries carry the monitors' names, which the machine gives and which may be long.
+        QComboBox *combo = makeCombo(this, QString::fromLatin1(kScreenModeCombo), new KivoElidedComboBox(this));
         auto *autoDetect = new QCheckBox(this);
         autoDetect->setObjectName(QString::fromLatin1(kAutoDetectCheck));
         modeLayout = new QVBoxLayout();

@@ -2,12 +2,13 @@
 
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivowindowshadoweffect.h"
 
 #include <QCoreApplication>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 KIVO_UTILS_BEGIN_NAMESPACE
@@ -27,19 +28,32 @@ KivoMessageBox::KivoMessageBox(QWidget *parent, const QString &text, const QStri
 {
     setObjectName(QStringLiteral("messagebox"));
     setModal(true);
-    setAttribute(Qt::WA_StyledBackground);
-    setMinimumWidth(320);
     QString sheet;
     if (KivoThemer::instance()->queryStyleSheet(QStringLiteral("messagebox"), sheet))
         setStyleSheet(sheet);
 
+    // The box is a rounded frame (drawn by the skin, as the dialogs' frame) with a soft shadow
+    // around it where a compositor shows translucent windows: the window's margins hold the
+    // shadow and let the desktop show through at the frame's corners.
+    const int shadow = KivoWindowShadowEffect::toLimitedBlurRadius(kShadowRadius, false);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(shadow, shadow, shadow, shadow);
+    outer->setSpacing(0);
+    m_frame = new QFrame(this);
+    m_frame->setObjectName(QStringLiteral("messagebox_frame"));
+    m_frame->setMinimumWidth(320);
+    outer->addWidget(m_frame);
+    KivoWindowShadowEffect *effect = KivoWindowShadowEffect::decorate(this, shadow, m_frame);
+    effect->setBackgroundColor(KivoThemer::instance()->themeColor(QStringLiteral("$clr_window"), Qt::white));
+    effect->setBackgroundRadius(kFrameRadius);
+
     // Laid out as the library's other dialogs: a bold title line, the text, and the buttons on
     // the right with the confirming one (blue) last.
     setWindowTitle(defaultTitleText());
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(m_frame);
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(16);
-    m_title = new QLabel(defaultTitleText(), this);
+    m_title = new QLabel(defaultTitleText(), m_frame);
     m_title->setObjectName(QStringLiteral("messagebox_title"));
     m_title->setTextFormat(Qt::PlainText);
     QFont titleFont = m_title->font();
@@ -47,7 +61,7 @@ KivoMessageBox::KivoMessageBox(QWidget *parent, const QString &text, const QStri
     titleFont.setPixelSize(16);
     m_title->setFont(titleFont);
     layout->addWidget(m_title);
-    m_text = new QLabel(text, this);
+    m_text = new QLabel(text, m_frame);
     m_text->setObjectName(QStringLiteral("messagebox_text"));
     m_text->setWordWrap(true);
     m_text->setTextFormat(Qt::PlainText);
@@ -57,7 +71,7 @@ KivoMessageBox::KivoMessageBox(QWidget *parent, const QString &text, const QStri
     buttons->setSpacing(12);
     buttons->addStretch(1);
     if (withCancel) {
-        m_cancel = new KivoToolButton(QString(), this);
+        m_cancel = new KivoToolButton(QString(), m_frame);
         m_cancel->setObjectName(QStringLiteral("btn_cancel"));
         m_cancel->setProperty("dialog_button", QStringLiteral("secondary"));
         m_cancel->setText(cancel.isEmpty() ? defaultCancelText() : cancel);
@@ -66,7 +80,7 @@ KivoMessageBox::KivoMessageBox(QWidget *parent, const QString &text, const QStri
         buttons->addWidget(m_cancel);
         connect(m_cancel, &QAbstractButton::clicked, this, [this]() { done(KivoMessageBoxCancelled); });
     }
-    m_confirm = new KivoToolButton(QString(), this);
+    m_confirm = new KivoToolButton(QString(), m_frame);
     m_confirm->setObjectName(QStringLiteral("btn_confirm"));
     m_confirm->setProperty("dialog_button", QStringLiteral("primary"));
     m_confirm->setText(confirm.isEmpty() ? defaultConfirmText() : confirm);
@@ -145,13 +159,9 @@ QString KivoMessageBox::defaultCancelText()
     return QCoreApplication::translate("KivoMessageBox", "Cancel");
 }
 
-void KivoMessageBox::paintEvent(QPaintEvent *)
+QFrame *KivoMessageBox::frame() const
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(0xDD, 0xE2, 0xE9));
-    p.setBrush(KivoThemer::instance()->themeColor(QStringLiteral("$clr_window"), Qt::white));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    return m_frame;
 }
 
 void KivoMessageBox::keyPressEvent(QKeyEvent *event)

@@ -2,7 +2,9 @@
 // A modal message box: a title line, a text, a confirm button (the primary, blue one) and an
 // optional framed cancel button, run with a nested event loop. exec() returns a
 // KivoMessageBoxReturn (0 = confirmed). The buttons carry the "dialog_button" property
-// ("primary" / "secondary") that the application style sheet draws.
+// ("primary" / "secondary") that the application style sheet draws. The contents lie in a
+// rounded frame ("messagebox_frame", drawn by the skin); where a compositor shows translucent
+// windows the box is translucent around it, with the library's window shadow in its margins.
 
 #include "platform/kivoutils/kivoutilsnamespace.h"
 #include "platform/kivoutils/kivomessageboxreturn.h"
@@ -10,6 +12,7 @@
 #include <QDialog>
 #include <QPointer>
 
+class QFrame;
 class QLabel;
 
 KIVO_UTILS_BEGIN_NAMESPACE
@@ -29,6 +32,8 @@ public:
     KivoToolButton *confirmButton() const;
     KivoToolButton *cancelButton() const;
     QWidget *ownerWidget() const;
+    // The rounded frame that holds title, text and buttons.
+    QFrame *frame() const;
 
     // Closes every open message box (their exec returns KivoMessageBoxClosed).
     static void closeAllInstance();
@@ -41,12 +46,16 @@ public:
     static QString defaultConfirmText();
     static QString defaultCancelText();
 
+    // Width of the shadow around the frame (where the desktop composes) and the frame's radius.
+    static constexpr int kShadowRadius = 16;
+    static constexpr int kFrameRadius = 8;
+
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QPointer<QWidget> m_owner;
+    QFrame *m_frame = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_text = nullptr;
     KivoToolButton *m_confirm = nullptr;

@@ -236,6 +236,32 @@ private slots:
             QCOMPARE(QColor(picture.pixel(p * ratio)), QColor(Qt::white));
     }
 
+    // The box of the chosen attendees is a field like the form's others: white inside the same
+    // fine edge as the password field beside it.
+    void attendeeBoxLooksLikeTheOtherFields()
+    {
+        KivoConferenceWindow form(0, {}, existingMeeting());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *box = child<QWidget>(form, "conference_scrollarea_attendees");
+        auto *password = child<QWidget>(form, "conference_combo_password");
+        QVERIFY(box && password);
+        const QImage boxShot = box->grab().toImage();
+        const QImage passwordShot = password->grab().toImage();
+        const qreal ratio = boxShot.devicePixelRatio();
+        const auto at = [ratio](const QImage &shot, int x, int y) { return shot.pixelColor(int(x * ratio), int(y * ratio)); };
+        // inside, below and beside the chips
+        for (const QPoint &p : {QPoint(box->width() - 12, box->height() - 6), QPoint(4, box->height() - 6)})
+            QCOMPARE(at(boxShot, p.x(), p.y()), QColor(Qt::white));
+        // the edge, on each side, as the password field's
+        const QColor edge = at(passwordShot, password->width() / 2, 0);
+        QVERIFY(edge != QColor(Qt::white));
+        QCOMPARE(at(boxShot, box->width() / 2, 0), edge);
+        QCOMPARE(at(boxShot, box->width() / 2, box->height() - 1), edge);
+        QCOMPARE(at(boxShot, 0, box->height() / 2), edge);
+        QCOMPARE(at(boxShot, box->width() - 1, box->height() / 2), edge);
+    }
+
     // A user clicks into the subject field (through the window, where anything laid over the
     // field would take the click) and types: the text goes there, the default subject making way.
     // Before, the focus is elsewhere, or the date field's calendar is open (the click closes it).

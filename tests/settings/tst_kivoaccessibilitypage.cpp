@@ -4,6 +4,7 @@
 #include "platform/kivoutils/kivoautorun.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "settings/kivoaccessibilitypage.h"
+#include "settings/kivoelidedcombobox.h"
 #include "settings/kivohotkeylabel.h"
 #include "settings/kivohotkeywindow.h"
 #include "settings/kivosettingspage.h"
@@ -11,8 +12,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QStringListModel>
+#include <QToolTip>
+#include <QVBoxLayout>
 #include <QtTest>
 
 class TestKivoAccessibilityPage : public QObject
@@ -101,6 +106,86 @@ private slots:
         QVERIFY(modeCombo(&page)->isEnabled());
         QVERIFY(detected.isEmpty());
         QVERIFY(mode.isEmpty());
+    }
+
+    // The screen mode names the monitors as the machine does, at any length: the field shows
+    // what fits of an entry with the whole entry in its tool tip, and the open list stays as
+    // wide as the field, a shortened row telling its whole entry. A short entry shows whole.
+    void screenModeEntryFitsTheField_data()
+    {
+        QTest::addColumn<QString>("single");
+        QTest::addColumn<QString>("dual");
+        QTest::addColumn<bool>("dualShortened");
+        QTest::newRow("short names")
+            << QStringLiteral("Single screen(eDP-1)") << QStringLiteral("Dual(eDP-1 / HDMI-1)") << false;
+        QTest::newRow("long monitor name")
+            << QStringLiteral("Single screen(eDP-1)")
+            << QStringLiteral("Dual screens(eDP-1 / HDMI-1-DELL-U2723QE-UltraSharp-4K-Monitor)") << true;
+    }
+
+    void screenModeEntryFitsTheField()
+    {
+        QFETCH(QString, single);
+        QFETCH(QString, dual);
+        QFETCH(bool, dualShortened);
+        QWidget window;
+        auto *page = new KivoAccessibilityPage(&window);
+        page->setupUi();
+        page->retranslate();
+        (new QVBoxLayout(&window))->addWidget(page);
+        window.resize(600, 400); // the field at its full width
+        QStringListModel model({single, dual});
+        page->setScreenModeModel(&model, 0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *combo = qobject_cast<KivoElidedComboBox *>(modeCombo(page));
+        QVERIFY(combo);
+        const int room = combo->textRoom();
+        QCOMPARE(combo->width(), 248);
+        QVERIFY(room > 0 && room < combo->width());
+
+        // the one-screen entry shows as it is
+        combo->grab();
+        QCOMPARE(combo->shownText(), single);
+        QVERIFY(combo->toolTip().isEmpty());
+
+        combo->setCurrentIndex(1);
+        combo->grab();
+        QCOMPARE(model.stringList().at(1), dual); // the entry itself stays whole
+        QVERIFY(combo->fontMetrics().horizontalAdvance(combo->shownText()) <= room);
+        if (dualShortened) {
+            QVERIFY(combo->shownText() != dual);
+            QVERIFY(combo->shownText().startsWith(QStringLiteral("Dual screens(")));
+            QCOMPARE(combo->toolTip(), dual);
+        } else {
+            QCOMPARE(combo->shownText(), dual);
+            QVERIFY(combo->toolTip().isEmpty());
+        }
+
+        // The open list: no wider than the field, nothing scrolls sideways, and each row tells
+        // its whole entry when it is shortened.
+        combo->showPopup();
+        QAbstractItemView *list = combo->view();
+        QWidget *popup = list->window();
+        QTRY_VERIFY(popup->isVisible());
+        QVERIFY2(popup->width() <= combo->width(),
+                 qPrintable(QStringLiteral("list %1 wide, field %2").arg(popup->width()).arg(combo->width())));
+        QVERIFY(popup->geometry().right() <= combo->mapToGlobal(QPoint(combo->width(), 0)).x());
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row, 0);
+            const QRect rect = list->visualRect(index);
+            QVERIFY(rect.isValid());
+            QHelpEvent help(QEvent::ToolTip, rect.center(), list->viewport()->mapToGlobal(rect.center()));
+            QCoreApplication::sendEvent(list->viewport(), &help);
+            const bool shortened = row == 1 && dualShortened;
+            if (shortened) {
+                QTRY_COMPARE(QToolTip::text(), dual);
+            } else {
+                QTRY_VERIFY(QToolTip::text().isEmpty());
+            }
+            QToolTip::hideText();
+        }
+        combo->hidePopup();
     }
 
     void languageRow()

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QFrame>
 #include <QLabel>
 #include <QScreen>
 #include <QtTest>
@@ -192,6 +193,58 @@ private slots:
         if (kind == QLatin1String("dialog"))
             KivoIndicatorWrapper::hideDialog(&parent);
         qApp->setStyleSheet(appSheet);
+    }
+
+    // The message box has the dialogs' shape: a rounded white frame with a fine edge; where the
+    // desktop composes, the box is translucent outside the frame (its rounded corners show what
+    // lies below) with a shadow in its margins, else the frame fills the box.
+    void messageBoxIsARoundedFrameWithAShadow_data()
+    {
+        QTest::addColumn<bool>("composing");
+        QTest::newRow("compositor") << true;
+        QTest::newRow("no compositor") << false;
+    }
+
+    void messageBoxIsARoundedFrameWithAShadow()
+    {
+        QFETCH(bool, composing);
+        KivoUtilsTesting::forceComposition(composing ? 1 : 0);
+        const QString appSheet = qApp->styleSheet();
+        qApp->setStyleSheet(KivoThemer::instance()->applicationStyleSheet());
+        auto restore = qScopeGuard([appSheet] {
+            qApp->setStyleSheet(appSheet);
+            KivoUtilsTesting::forceComposition(-1);
+        });
+        QWidget parent;
+        parent.resize(640, 480);
+        parent.show();
+        KivoMessageBox box(&parent, "Sign out?", "OK", "Cancel");
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QFrame *frame = box.frame();
+        QVERIFY(frame && frame->isAncestorOf(box.confirmButton()));
+        QCOMPARE(frame->objectName(), QStringLiteral("messagebox_frame"));
+        const int margin = composing ? KivoMessageBox::kShadowRadius : 0;
+        QCOMPARE(frame->geometry(), box.rect().adjusted(margin, margin, -margin, -margin));
+        QCOMPARE(box.testAttribute(Qt::WA_TranslucentBackground), composing);
+
+        const QImage shot = box.grab().toImage();
+        const QRect f = frame->geometry();
+        const QPoint middle(f.center().x(), f.top() + 8);
+        QCOMPARE(shot.pixelColor(middle), QColor(Qt::white));
+        // the frame's edge, darker than its white
+        const QColor edge = shot.pixelColor(f.center().x(), f.top());
+        QVERIFY2(edge.alpha() == 255 && edge.lightness() < 250, qPrintable(edge.name(QColor::HexArgb)));
+        const QColor corner = shot.pixelColor(f.topLeft());
+        const QColor outside = shot.pixelColor(margin / 2, f.center().y());
+        if (composing) {
+            // the corner is round: its outermost pixel lets the desktop through
+            QVERIFY2(corner.alpha() < 255, qPrintable(corner.name(QColor::HexArgb)));
+            // a shadow in the margins, faint and translucent
+            QVERIFY2(outside.alpha() > 0 && outside.alpha() < 128, qPrintable(outside.name(QColor::HexArgb)));
+        } else {
+            QCOMPARE(corner.alpha(), 255);
+        }
     }
 
     void dialogOfItsOwnOpensOverItsOwnerOrTheScreen_data()
