@@ -312,7 +312,7 @@ private:
             return nullptr;
         start->click();
         KivoDesktopToolBar *bar = nullptr;
-        QTest::qWaitFor([&] { return bar = sharingRoadTopLevel<KivoDesktopToolBar>(); }, 15000);
+        (void)QTest::qWaitFor([&] { return bar = sharingRoadTopLevel<KivoDesktopToolBar>(); }, 15000);
         return bar;
     }
 

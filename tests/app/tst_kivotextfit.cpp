@@ -300,7 +300,7 @@ private:
             return std::any_of(late.cbegin(), late.cend(), [](const QPointer<QWidget> &w) { return w && w->isVisible(); });
         };
         if (!late.isEmpty())
-            QTest::qWaitFor(anyShown, kLateWidgetWait);
+            (void)QTest::qWaitFor(anyShown, kLateWidgetWait);
         const QString hoveredName = name + QStringLiteral(", hovered");
         QSet<QString> seen;
         for (const KivoTextFit::Problem &p : plain)
@@ -326,7 +326,7 @@ private:
             QCoreApplication::sendEvent(button, &leave);
         }
         if (anyShown())
-            QTest::qWaitFor([&anyShown]() { return !anyShown(); }, kLateWidgetWait);
+            (void)QTest::qWaitFor([&anyShown]() { return !anyShown(); }, kLateWidgetWait);
     }
 
     // The open lists of the window's combo boxes, each at the size and place it opens in.

@@ -241,8 +241,8 @@ private slots:
         elapsed.start();
         int frames = 0;
         while (player->drawnFrameCount() < drawn + 5 && elapsed.elapsed() < 10000) {
-            for (int i = 0; i < 3; ++i)
-                source->setFrame(frame(QColor::fromHsv(frames++ % 360, 200, 200)), frames);
+            for (int i = 0; i < 3; ++i, ++frames)
+                source->setFrame(frame(QColor::fromHsv(frames % 360, 200, 200)), frames + 1);
             QCoreApplication::processEvents();
         }
         const qint64 paints = qint64(player->drawnFrameCount() - drawn);
