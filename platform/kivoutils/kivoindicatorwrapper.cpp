@@ -205,9 +205,11 @@ QWidget *KivoIndicatorWrapper::showDialog(QWidget *parent, const QString &text, 
         extra->setTextFormat(Qt::PlainText);
         extra->setWordWrap(true);
         box->insertWidget(box->count() - 1, extra);
-        dialog->adjustSize();
-        dialog->placeInParent();
     }
+    // Sized again with the style sheet's fonts (the text may wrap onto more lines in them) and
+    // the further line.
+    dialog->adjustSize();
+    dialog->placeInParent();
     if (param.initFunc)
         param.initFunc(dialog);
     dialog->show();

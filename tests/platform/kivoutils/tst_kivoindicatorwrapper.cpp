@@ -283,6 +283,47 @@ private slots:
         }
     }
 
+    // The dialog is sized in its style sheet's fonts: a text that wraps onto more lines in them
+    // shows whole, over its parent and as a window of its own.
+    void dialogTextShowsWholeInTheSkinsFonts_data()
+    {
+        QTest::addColumn<bool>("embedded");
+        QTest::newRow("over its parent") << true;
+        QTest::newRow("window of its own") << false;
+    }
+
+    void dialogTextShowsWholeInTheSkinsFonts()
+    {
+        QFETCH(bool, embedded);
+        // the application's font smaller than the skin's dialog text, as on the desktop
+        const QFont appFont = QApplication::font();
+        QFont small = appFont;
+        small.setPixelSize(11);
+        QApplication::setFont(small);
+        auto restore = qScopeGuard([appFont] { QApplication::setFont(appFont); });
+        QWidget parent;
+        parent.resize(640, 480);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        KivoIndicatorWrapper::DialogParam param;
+        param.embedded = embedded;
+        param.titleText = QStringLiteral("Change language");
+        param.styleName = QStringLiteral("dialog_common");
+        const QString text = QStringLiteral("The new language takes effect after the app restarts, which closes "
+                                            "every window of the app and opens it again. Restart now?");
+        QPointer<QWidget> dialog = KivoIndicatorWrapper::showDialog(&parent, text, {"Cancel", "OK"}, {}, param);
+        QVERIFY(dialog);
+        auto *label = dialog->findChild<QLabel *>("dialog_text");
+        QVERIFY(label);
+        QTRY_VERIFY(label->isVisible());
+        QCOMPARE(label->font().pixelSize(), 14); // the skin's font
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(QStringLiteral("%1 high, the text needs %2")
+                                .arg(label->height())
+                                .arg(label->heightForWidth(label->width()))));
+        delete dialog.data();
+    }
+
     // A dialog of its own and a message box open over the middle of their owner's window,
     // wherever the owner's widget lies in it, or of the screen without an owner. (Qt's own
     // placement of a box is off by a guess at the window frame: 1 pixel offscreen, 10 by 40
