@@ -14,7 +14,7 @@ set(upgradeutils_shared_names
   kivobuttonstyle kivodialog kivoicontable kivoindicator kivoindicatorwrapper kivomessagebox
   kivomovableability kivonoticeoverlay kivopowerwatcher kivoresource kivoskin kivospinner kivosysteminfo
   kivothemer kivotitlebar kivotoolbutton kivoutilsinterceptor kivowidget kivowindow
-  kivowindowmodel kivowindowshadoweffect)
+  kivowindowmodel kivowindowshadoweffect kivodialogframe)
 set(upgradeutils_shared_sources ${PROJECT_SOURCE_DIR}/platform/kivoutils/kivoutils.qrc
   ${PROJECT_SOURCE_DIR}/platform/kivoutils/kivoskinicons.qrc
   ${PROJECT_SOURCE_DIR}/platform/kivoutils/kivoskinpictures.qrc)

@@ -5,6 +5,7 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivolog.h"
 #include "settings/kivodevicestringlistmodel.h"
+#include "settings/kivoelidedcombobox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -61,7 +62,8 @@ QWidget *KivoSettingsAudioPage::createLevelMeter(QWidget *parent, DeviceRow &row
 
 void KivoSettingsAudioPage::createDeviceWidgets(QWidget *parent, DeviceRow &row, const QString &name)
 {
-    row.combo = createCombo(parent, QSize(248, 30));
+    // Devices are named by the machine, at any length: a long name is shortened to the field.
+    row.combo = createCombo(parent, QSize(248, 30), new KivoElidedComboBox(parent));
     row.combo->setObjectName(name + QStringLiteral("_combo"));
     row.testButton = new KivoToolButton(QString(), parent);
     row.testButton->setObjectName(QStringLiteral("testVolume"));

@@ -8,6 +8,7 @@
 #include "platform/oscompat/kivolog.h"
 #include "settings/ikivosettingsmeetinghooks.h"
 #include "settings/kivodevicestringlistmodel.h"
+#include "settings/kivoelidedcombobox.h"
 #include "video/kivovideosourcemodel.h"
 
 #include <QAction>
@@ -78,7 +79,8 @@ void KivoSettingsCameraPage::setupUi()
     previewLayout->addStretch();
 
     m_cameraLabel = createFormLabel(content);
-    m_cameraCombo = createCombo(content, QSize(248, 30));
+    // Cameras are named by the machine, at any length: a long name is shortened to the field.
+    m_cameraCombo = createCombo(content, QSize(248, 30), new KivoElidedComboBox(content));
     m_cameraCombo->setObjectName(QStringLiteral("camera_combo"));
 
     auto *options = new QWidget(content);

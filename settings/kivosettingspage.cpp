@@ -94,9 +94,10 @@ void KivoSettingsPage::fitCheckBoxHeight(QCheckBox *box)
     box->setFixedHeight(qMax(16, box->fontMetrics().height()));
 }
 
-QComboBox *KivoSettingsPage::createCombo(QWidget *parent, const QSize &size)
+QComboBox *KivoSettingsPage::createCombo(QWidget *parent, const QSize &size, QComboBox *combo)
 {
-    auto *combo = new QComboBox(parent);
+    if (!combo)
+        combo = new QComboBox(parent);
     fitFieldWidth(combo, size);
     combo->setView(new QListView(combo));
     return combo;

@@ -71,8 +71,9 @@ protected:
     // Makes a check box 16 pixels high, or a line of its font where that is higher (the letters'
     // descenders would be cut off).
     static void fitCheckBoxHeight(QCheckBox *box);
-    // A combo of that fixed size with a list view as its pop-up.
-    static QComboBox *createCombo(QWidget *parent, const QSize &size);
+    // A combo of that fixed size with a list view as its pop-up: the given one (a subclass), or a
+    // plain QComboBox without one.
+    static QComboBox *createCombo(QWidget *parent, const QSize &size, QComboBox *combo = nullptr);
     // A form of the pages' metrics: no margins, spacings 18 and 14, left and vertically centred.
     static QFormLayout *createForm();
     // Selects a non-negative index with the combo's signals blocked.

@@ -1,6 +1,6 @@
 #include "platform/kivoutils/kivodialog.h"
-#include "platform/oscompat/kivoscreens.h"
 
+#include "platform/kivoutils/kivodialogframe.h"
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 
@@ -31,15 +31,25 @@ KivoDialog::KivoDialog(QWidget *parent, bool embedded, const QString &objectName
     , m_handler(handler)
 {
     setObjectName(objectName.isEmpty() ? QStringLiteral("dialog_room") : objectName);
-    setAttribute(Qt::WA_StyledBackground);
     setAttribute(Qt::WA_DeleteOnClose);
-    setMinimumWidth(320);
+    // Over its parent the dialog paints its own rounded frame; a dialog of its own has the
+    // library's dialog shape (a rounded frame drawn by the skin, with the window shadow around it
+    // where the desktop composes), so its corners never show the window's grey.
+    QWidget *body = this;
+    if (m_embedded) {
+        setAttribute(Qt::WA_StyledBackground);
+    } else {
+        m_frame = new KivoDialogFrame(this, QStringLiteral("dialog_frame"));
+        body = m_frame;
+    }
+    body->setMinimumWidth(320);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(body);
+    m_content = layout;
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(16);
     if (!title.isEmpty()) {
-        auto *t = new QLabel(title, this);
+        auto *t = new QLabel(title, body);
         t->setObjectName(QStringLiteral("dialog_title"));
         t->setTextFormat(Qt::PlainText);
         QFont f = t->font();
@@ -48,13 +58,13 @@ KivoDialog::KivoDialog(QWidget *parent, bool embedded, const QString &objectName
         t->setFont(f);
         layout->addWidget(t);
     }
-    m_text = new QLabel(text, this);
+    m_text = new QLabel(text, body);
     m_text->setObjectName(QStringLiteral("dialog_text"));
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     layout->addWidget(m_text, 1);
     if (!optionText.isEmpty()) {
-        m_option = new QCheckBox(optionText, this);
+        m_option = new QCheckBox(optionText, body);
         m_option->setObjectName(QStringLiteral("dialog_option"));
         m_option->setChecked(optionChecked);
         layout->addWidget(m_option);
@@ -64,7 +74,7 @@ KivoDialog::KivoDialog(QWidget *parent, bool embedded, const QString &objectName
     row->addStretch(1);
     int i = 0;
     for (const QString &caption : buttons) {
-        auto *b = new KivoToolButton(QString(), this);
+        auto *b = new KivoToolButton(QString(), body);
         b->setObjectName(QStringLiteral("btn_dialog_%1").arg(i++));
         // the last button is the dialog's main choice (blue), the others are framed
         b->setProperty("dialog_button", i == buttons.size() ? QStringLiteral("primary") : QStringLiteral("secondary"));
@@ -98,6 +108,16 @@ QString KivoDialog::dialogName() const
 QWidget *KivoDialog::ownerWidget() const
 {
     return m_owner.data();
+}
+
+QBoxLayout *KivoDialog::contentLayout() const
+{
+    return m_content;
+}
+
+QFrame *KivoDialog::frame() const
+{
+    return m_frame;
 }
 
 QString KivoDialog::text() const
@@ -147,12 +167,7 @@ void KivoDialog::placeInParent()
     }
     // A dialog of its own goes over the middle of its owner's window, or of the primary screen
     // when it has no owner; left alone it would open in the top left corner of the desktop.
-    QRect area = parentWidget() ? parentWidget()->window()->frameGeometry() : QRect();
-    if (area.isEmpty())
-        area = KivoScreens::primaryScreen().availableGeometry;
-    QRect placed(QPoint(0, 0), size());
-    placed.moveCenter(area.center());
-    move(placed.topLeft());
+    KivoDialogFrame::centreOverOwner(this, parentWidget());
 }
 
 QList<KivoDialog *> KivoDialog::instances()
@@ -181,6 +196,10 @@ bool KivoDialog::eventFilter(QObject *watched, QEvent *event)
 
 void KivoDialog::paintEvent(QPaintEvent *event)
 {
+    if (!m_embedded) {
+        QFrame::paintEvent(event);
+        return;
+    }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QColor(0xDD, 0xE2, 0xE9));

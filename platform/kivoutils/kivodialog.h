@@ -1,7 +1,9 @@
 #pragma once
 // A non-modal dialog frame with a text, caption buttons and an optional option check box,
 // shown by KivoIndicatorWrapper::showDialog. A click on a button calls the handler with the
-// button and the check box state, then closes the dialog.
+// button and the check box state, then closes the dialog. Over its parent it is a rounded child
+// frame; as a window of its own its contents lie in the library's dialog frame ("dialog_frame",
+// KivoDialogFrame) with the window shadow around it where the desktop composes.
 
 #include "platform/kivoutils/kivoutilsnamespace.h"
 
@@ -10,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
 
@@ -31,6 +34,11 @@ public:
     QString dialogName() const;
     QWidget *ownerWidget() const;
     QString text() const;
+    // The vertical layout of title, text, option and button row (further lines go before the
+    // button row).
+    QBoxLayout *contentLayout() const;
+    // The rounded frame holding the contents of a dialog of its own; null over a parent.
+    QFrame *frame() const;
     QList<KivoToolButton *> buttons() const;
     KivoToolButton *button(const QString &caption) const;
     QCheckBox *optionCheckBox() const;
@@ -57,6 +65,8 @@ private:
     QPointer<QWidget> m_owner;
     bool m_embedded = true;
     QString m_dialogName;
+    QFrame *m_frame = nullptr;
+    QBoxLayout *m_content = nullptr;
     QLabel *m_text = nullptr;
     QCheckBox *m_option = nullptr;
     QList<KivoToolButton *> m_buttons;

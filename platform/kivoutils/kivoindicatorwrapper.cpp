@@ -10,6 +10,7 @@
 #include "platform/kivoutils/kivoutilsinterceptor.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
@@ -198,15 +199,17 @@ QWidget *KivoIndicatorWrapper::showDialog(QWidget *parent, const QString &text, 
     if (KivoThemer::instance()->queryStyleSheet(param.styleName, sheet))
         dialog->setStyleSheet(sheet);
     if (!param.text1.isEmpty()) {
-        auto *extra = new QLabel(param.text1, dialog);
+        QBoxLayout *box = dialog->contentLayout();
+        auto *extra = new QLabel(param.text1, box->parentWidget());
         extra->setObjectName(QStringLiteral("dialog_text1"));
         extra->setTextFormat(Qt::PlainText);
         extra->setWordWrap(true);
-        if (auto *box = qobject_cast<QBoxLayout *>(dialog->layout()))
-            box->insertWidget(box->count() - 1, extra);
-        dialog->adjustSize();
-        dialog->placeInParent();
+        box->insertWidget(box->count() - 1, extra);
     }
+    // Sized again with the style sheet's fonts (the text may wrap onto more lines in them) and
+    // the further line.
+    dialog->adjustSize();
+    dialog->placeInParent();
     if (param.initFunc)
         param.initFunc(dialog);
     dialog->show();

@@ -1,14 +1,15 @@
 #include "platform/kivoutils/kivomessagebox.h"
 
+#include "platform/kivoutils/kivodialogframe.h"
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivowindowshadoweffect.h"
 
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 KIVO_UTILS_BEGIN_NAMESPACE
@@ -32,20 +33,10 @@ KivoMessageBox::KivoMessageBox(QWidget *parent, const QString &text, const QStri
     if (KivoThemer::instance()->queryStyleSheet(QStringLiteral("messagebox"), sheet))
         setStyleSheet(sheet);
 
-    // The box is a rounded frame (drawn by the skin, as the dialogs' frame) with a soft shadow
-    // around it where a compositor shows translucent windows: the window's margins hold the
-    // shadow and let the desktop show through at the frame's corners.
-    const int shadow = KivoWindowShadowEffect::toLimitedBlurRadius(kShadowRadius, false);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(shadow, shadow, shadow, shadow);
-    outer->setSpacing(0);
-    m_frame = new QFrame(this);
-    m_frame->setObjectName(QStringLiteral("messagebox_frame"));
+    // The box has the dialogs' shape: a rounded frame drawn by the skin, with the window shadow
+    // around it where the desktop composes.
+    m_frame = new KivoDialogFrame(this, QStringLiteral("messagebox_frame"));
     m_frame->setMinimumWidth(320);
-    outer->addWidget(m_frame);
-    KivoWindowShadowEffect *effect = KivoWindowShadowEffect::decorate(this, shadow, m_frame);
-    effect->setBackgroundColor(KivoThemer::instance()->themeColor(QStringLiteral("$clr_window"), Qt::white));
-    effect->setBackgroundRadius(kFrameRadius);
 
     // Laid out as the library's other dialogs: a bold title line, the text, and the buttons on
     // the right with the confirming one (blue) last.
@@ -162,6 +153,17 @@ QString KivoMessageBox::defaultCancelText()
 QFrame *KivoMessageBox::frame() const
 {
     return m_frame;
+}
+
+void KivoMessageBox::showEvent(QShowEvent *event)
+{
+    // QDialog places a box that nobody moved by a guess at the window manager's frames (10 by 40
+    // pixels for frameless windows), off the owner's middle: the box goes over it as the
+    // dialogs do.
+    const bool placed = testAttribute(Qt::WA_Moved);
+    QDialog::showEvent(event);
+    if (!event->spontaneous() && !placed)
+        KivoDialogFrame::centreOverOwner(this, m_owner.data());
 }
 
 void KivoMessageBox::keyPressEvent(QKeyEvent *event)

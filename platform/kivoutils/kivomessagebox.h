@@ -5,8 +5,10 @@
 // ("primary" / "secondary") that the application style sheet draws. The contents lie in a
 // rounded frame ("messagebox_frame", drawn by the skin); where a compositor shows translucent
 // windows the box is translucent around it, with the library's window shadow in its margins.
+// It opens over the middle of its owner's window (of the primary screen without an owner).
 
 #include "platform/kivoutils/kivoutilsnamespace.h"
+#include "platform/kivoutils/kivodialogframe.h"
 #include "platform/kivoutils/kivomessageboxreturn.h"
 
 #include <QDialog>
@@ -47,11 +49,12 @@ public:
     static QString defaultCancelText();
 
     // Width of the shadow around the frame (where the desktop composes) and the frame's radius.
-    static constexpr int kShadowRadius = 16;
-    static constexpr int kFrameRadius = 8;
+    static constexpr int kShadowRadius = KivoDialogFrame::kShadowRadius;
+    static constexpr int kFrameRadius = KivoDialogFrame::kFrameRadius;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QPointer<QWidget> m_owner;

@@ -1,12 +1,13 @@
 #include "platform/kivoutils/kivotipdialog.h"
 
+#include "platform/kivoutils/kivodialogframe.h"
+#include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -14,11 +15,17 @@ KivoTipDialog::KivoTipDialog(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("tip_dialog"));
-    setMinimumWidth(320);
-    auto *layout = new QVBoxLayout(this);
+    // The library's dialog shape: a rounded frame drawn by the skin's dialog rule, with the
+    // window shadow around it where the desktop composes.
+    QString sheet;
+    if (KivoThemer::instance()->queryStyleSheet(QStringLiteral("dialog_common"), sheet))
+        setStyleSheet(sheet);
+    m_frame = new KivoDialogFrame(this, QStringLiteral("dialog_frame"));
+    m_frame->setMinimumWidth(320);
+    auto *layout = new QVBoxLayout(m_frame);
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(12);
-    m_head = new QLabel(this);
+    m_head = new QLabel(m_frame);
     m_head->setObjectName(QStringLiteral("tip_dialog_head"));
     m_head->setTextFormat(Qt::PlainText);
     QFont f = m_head->font();
@@ -27,12 +34,12 @@ KivoTipDialog::KivoTipDialog(QWidget *parent)
     m_head->setFont(f);
     m_head->hide();
     layout->addWidget(m_head);
-    m_text = new QLabel(this);
+    m_text = new QLabel(m_frame);
     m_text->setObjectName(QStringLiteral("tip_dialog_text"));
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     layout->addWidget(m_text, 1);
-    m_check = new QCheckBox(this);
+    m_check = new QCheckBox(m_frame);
     m_check->hide();
     layout->addWidget(m_check);
     m_buttons = new QHBoxLayout();
@@ -70,7 +77,7 @@ void KivoTipDialog::setButtonList(const QStringList &captions)
     qDeleteAll(m_buttonList);
     m_buttonList.clear();
     for (int i = 0; i < captions.size(); ++i) {
-        auto *b = new KivoToolButton(QString(), this);
+        auto *b = new KivoToolButton(QString(), m_frame);
         b->setObjectName(QStringLiteral("btn_tip_%1").arg(i));
         // the last button is the main choice (blue), the others are framed
         b->setProperty("dialog_button",
@@ -138,10 +145,7 @@ void KivoTipDialog::closeEvent(QCloseEvent *event)
         emit closed();
 }
 
-void KivoTipDialog::paintEvent(QPaintEvent *)
+QFrame *KivoTipDialog::frame() const
 {
-    QPainter p(this);
-    p.setPen(QColor(0xDD, 0xE2, 0xE9));
-    p.setBrush(Qt::white);
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    return m_frame;
 }

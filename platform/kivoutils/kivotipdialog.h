@@ -1,6 +1,8 @@
 #pragma once
 // A small window with a head text, a text, an optional check box and a row of buttons; a
-// registered function gets the index and caption of the clicked button; closed() follows.
+// registered function gets the index and caption of the clicked button; closed() follows. It has
+// the library's dialog shape: the contents lie in a rounded frame ("dialog_frame") with the
+// window shadow around it where the desktop composes.
 
 #include <QPointer>
 #include <QStringList>
@@ -9,6 +11,7 @@
 #include <functional>
 
 class QCheckBox;
+class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QScreen;
@@ -40,15 +43,17 @@ public:
     void registerButtonClickFunc(const ButtonClickFunc &func);
     // Clicks a button by caption; false when there is none.
     bool clickButton(const QString &caption);
+    // The rounded frame that holds the contents.
+    QFrame *frame() const;
 
 signals:
     void closed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
+    QFrame *m_frame = nullptr;
     QLabel *m_head = nullptr;
     QLabel *m_text = nullptr;
     QCheckBox *m_check = nullptr;

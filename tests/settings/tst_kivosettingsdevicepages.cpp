@@ -9,6 +9,7 @@
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "settings/ikivosettingsmeetinghooks.h"
 #include "settings/kivodevicestringlistmodel.h"
+#include "settings/kivoelidedcombobox.h"
 #include "settings/kivosettingsaudiopage.h"
 #include "settings/kivosettingscamerapage.h"
 #include "settings/kivosettingsrecordpage.h"
@@ -16,6 +17,7 @@
 #include "video/kivoobrinsourcemodel.h"
 #include "video/kivovideosourceplayer.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +31,9 @@
 #include <QSlider>
 #include <QStringListModel>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
+#include <memory>
 
 #include <unistd.h>
 
@@ -68,6 +72,8 @@ private slots:
     void cameraMirrorAndFill();
     void cameraPreviewWithoutTheMeetingLayer();
     void cameraListModelBinding();
+    void deviceNamesFitTheirFields_data();
+    void deviceNamesFitTheirFields();
     void cameraOffOnJoinFollowsTheAction();
     void qualitySetters();
     void audioVolumesAndLevels_data();
@@ -182,6 +188,67 @@ void TestKivoSettingsDevicePages::cameraListModelBinding()
     combo->setCurrentIndex(1);
     QCOMPARE(chosen.size(), 1);
     QCOMPARE(chosenSecond.size(), 1);
+}
+
+void TestKivoSettingsDevicePages::deviceNamesFitTheirFields_data()
+{
+    QTest::addColumn<QString>("comboName");
+    QTest::newRow("camera") << QStringLiteral("camera_combo");
+    QTest::newRow("microphone") << QStringLiteral("microphone_combo");
+    QTest::newRow("speaker") << QStringLiteral("speaker_combo");
+}
+
+// The machine names its devices, at any length: the field keeps its 248 x 30 and shows what
+// fits of a long name, the whole name in its tool tip; the open list is no wider than the field.
+void TestKivoSettingsDevicePages::deviceNamesFitTheirFields()
+{
+    QFETCH(QString, comboName);
+    const QString shortName = QStringLiteral("USB Camera");
+    const QString longName =
+        QStringLiteral("Monitor of Built-in Audio Analog Stereo (HD Pro Webcam C920 USB 2.0 High Definition)");
+    KivoDeviceStringListModel devices(QStringList{shortName, longName});
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    std::unique_ptr<KivoSettingsCameraPage> camera;
+    std::unique_ptr<KivoSettingsAudioPage> audio;
+    if (comboName == QLatin1String("camera_combo")) {
+        camera = makePage<KivoSettingsCameraPage>();
+        camera->setCameraListModel(&devices);
+        layout->addWidget(camera.get());
+    } else {
+        audio = makePage<KivoSettingsAudioPage>();
+        if (comboName == QLatin1String("microphone_combo"))
+            audio->setMicrophoneListModel(&devices);
+        else
+            audio->setSpeakerListModel(&devices);
+        layout->addWidget(audio.get());
+    }
+    window.resize(700, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *combo = qobject_cast<KivoElidedComboBox *>(window.findChild<QComboBox *>(comboName));
+    QVERIFY(combo);
+    QCOMPARE(combo->size(), QSize(248, 30));
+
+    emit devices.updateIndex_toUI(0);
+    combo->grab();
+    QCOMPARE(combo->shownText(), shortName);
+    QVERIFY(combo->toolTip().isEmpty());
+
+    emit devices.updateIndex_toUI(1);
+    combo->grab();
+    QCOMPARE(combo->currentText(), longName);
+    QVERIFY(combo->shownText() != longName);
+    QVERIFY(combo->shownText().startsWith(QStringLiteral("Monitor of")));
+    QVERIFY(combo->fontMetrics().horizontalAdvance(combo->shownText()) <= combo->textRoom());
+    QCOMPARE(combo->toolTip(), longName);
+
+    combo->showPopup();
+    QWidget *popup = combo->view()->window();
+    QTRY_VERIFY(popup->isVisible());
+    QVERIFY2(popup->width() <= combo->width(),
+             qPrintable(QStringLiteral("list %1 wide, field %2").arg(popup->width()).arg(combo->width())));
+    combo->hidePopup();
 }
 
 void TestKivoSettingsDevicePages::cameraOffOnJoinFollowsTheAction()

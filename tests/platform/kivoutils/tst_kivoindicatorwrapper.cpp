@@ -1,4 +1,5 @@
 #include "platform/kivoutils/kivodialog.h"
+#include "platform/kivoutils/kivodialogframe.h"
 #include "platform/kivoutils/kivoindicator.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivomessagebox.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QtTest>
+#include <memory>
 
 class TestKivoIndicatorWrapper : public QObject
 {
@@ -195,18 +197,23 @@ private slots:
         qApp->setStyleSheet(appSheet);
     }
 
-    // The message box has the dialogs' shape: a rounded white frame with a fine edge; where the
-    // desktop composes, the box is translucent outside the frame (its rounded corners show what
-    // lies below) with a shadow in its margins, else the frame fills the box.
-    void messageBoxIsARoundedFrameWithAShadow_data()
+    // The message box, a dialog of its own and the tip dialog have the dialogs' shape: a rounded
+    // white frame with a fine edge; where the desktop composes, the window is translucent outside
+    // the frame (its rounded corners show what lies below) with a shadow in its margins, else
+    // the frame fills the window, whose square corners are white, not the window's grey.
+    void windowsOfTheirOwnAreRoundedFramesWithAShadow_data()
     {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("composing");
-        QTest::newRow("compositor") << true;
-        QTest::newRow("no compositor") << false;
+        for (const char *kind : {"message box", "dialog", "tip dialog"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, compositor").arg(kind))) << QString::fromLatin1(kind) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, no compositor").arg(kind))) << QString::fromLatin1(kind) << false;
+        }
     }
 
-    void messageBoxIsARoundedFrameWithAShadow()
+    void windowsOfTheirOwnAreRoundedFramesWithAShadow()
     {
+        QFETCH(QString, kind);
         QFETCH(bool, composing);
         KivoUtilsTesting::forceComposition(composing ? 1 : 0);
         const QString appSheet = qApp->styleSheet();
@@ -218,17 +225,45 @@ private slots:
         QWidget parent;
         parent.resize(640, 480);
         parent.show();
-        KivoMessageBox box(&parent, "Sign out?", "OK", "Cancel");
-        box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
-        QFrame *frame = box.frame();
-        QVERIFY(frame && frame->isAncestorOf(box.confirmButton()));
-        QCOMPARE(frame->objectName(), QStringLiteral("messagebox_frame"));
-        const int margin = composing ? KivoMessageBox::kShadowRadius : 0;
-        QCOMPARE(frame->geometry(), box.rect().adjusted(margin, margin, -margin, -margin));
-        QCOMPARE(box.testAttribute(Qt::WA_TranslucentBackground), composing);
+        std::unique_ptr<QWidget> window;
+        QFrame *frame = nullptr;
+        QWidget *button = nullptr;
+        QString frameName = QStringLiteral("dialog_frame");
+        if (kind == QLatin1String("message box")) {
+            auto *box = new KivoMessageBox(&parent, "Sign out?", "OK", "Cancel");
+            window.reset(box);
+            frame = box->frame();
+            button = box->confirmButton();
+            frameName = QStringLiteral("messagebox_frame");
+        } else if (kind == QLatin1String("dialog")) {
+            KivoIndicatorWrapper::DialogParam param;
+            param.embedded = false;
+            param.titleText = QStringLiteral("Change language");
+            param.styleName = QStringLiteral("dialog_common");
+            auto *dialog = qobject_cast<KivoDialog *>(
+                KivoIndicatorWrapper::showDialog(&parent, "Restart now?", {"Cancel", "OK"}, {}, param));
+            QVERIFY(dialog && dialog->isWindow());
+            dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+            window.reset(dialog);
+            frame = dialog->frame();
+            button = dialog->button("OK");
+        } else {
+            auto *tip = new KivoTipDialog();
+            tip->init({QStringLiteral("End sharing"), QStringLiteral("Stop sharing your screen?"),
+                       QStringList{"Cancel", "OK"}});
+            window.reset(tip);
+            frame = tip->frame();
+            button = tip->findChild<KivoToolButton *>("btn_tip_1");
+        }
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(frame && button && frame->isAncestorOf(button));
+        QCOMPARE(frame->objectName(), frameName);
+        const int margin = composing ? KivoDialogFrame::kShadowRadius : 0;
+        QCOMPARE(frame->geometry(), window->rect().adjusted(margin, margin, -margin, -margin));
+        QCOMPARE(window->testAttribute(Qt::WA_TranslucentBackground), composing);
 
-        const QImage shot = box.grab().toImage();
+        const QImage shot = window->grab().toImage();
         const QRect f = frame->geometry();
         const QPoint middle(f.center().x(), f.top() + 8);
         QCOMPARE(shot.pixelColor(middle), QColor(Qt::white));
@@ -243,33 +278,90 @@ private slots:
             // a shadow in the margins, faint and translucent
             QVERIFY2(outside.alpha() > 0 && outside.alpha() < 128, qPrintable(outside.name(QColor::HexArgb)));
         } else {
-            QCOMPARE(corner.alpha(), 255);
+            // square and white: no grey of the window behind the frame's round corner
+            QCOMPARE(corner, QColor(Qt::white));
         }
     }
 
+    // The dialog is sized in its style sheet's fonts: a text that wraps onto more lines in them
+    // shows whole, over its parent and as a window of its own.
+    void dialogTextShowsWholeInTheSkinsFonts_data()
+    {
+        QTest::addColumn<bool>("embedded");
+        QTest::newRow("over its parent") << true;
+        QTest::newRow("window of its own") << false;
+    }
+
+    void dialogTextShowsWholeInTheSkinsFonts()
+    {
+        QFETCH(bool, embedded);
+        // the application's font smaller than the skin's dialog text, as on the desktop
+        const QFont appFont = QApplication::font();
+        QFont small = appFont;
+        small.setPixelSize(11);
+        QApplication::setFont(small);
+        auto restore = qScopeGuard([appFont] { QApplication::setFont(appFont); });
+        QWidget parent;
+        parent.resize(640, 480);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        KivoIndicatorWrapper::DialogParam param;
+        param.embedded = embedded;
+        param.titleText = QStringLiteral("Change language");
+        param.styleName = QStringLiteral("dialog_common");
+        const QString text = QStringLiteral("The new language takes effect after the app restarts, which closes "
+                                            "every window of the app and opens it again. Restart now?");
+        QPointer<QWidget> dialog = KivoIndicatorWrapper::showDialog(&parent, text, {"Cancel", "OK"}, {}, param);
+        QVERIFY(dialog);
+        auto *label = dialog->findChild<QLabel *>("dialog_text");
+        QVERIFY(label);
+        QTRY_VERIFY(label->isVisible());
+        QCOMPARE(label->font().pixelSize(), 14); // the skin's font
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(QStringLiteral("%1 high, the text needs %2")
+                                .arg(label->height())
+                                .arg(label->heightForWidth(label->width()))));
+        delete dialog.data();
+    }
+
+    // A dialog of its own and a message box open over the middle of their owner's window,
+    // wherever the owner's widget lies in it, or of the screen without an owner. (Qt's own
+    // placement of a box is off by a guess at the window frame: 1 pixel offscreen, 10 by 40
+    // under a window manager.)
     void dialogOfItsOwnOpensOverItsOwnerOrTheScreen_data()
     {
         QTest::addColumn<bool>("owned");
-        QTest::newRow("no owner: middle of the primary screen") << false;
-        QTest::newRow("owner: middle of the owner's window") << true;
+        QTest::addColumn<bool>("messageBox");
+        QTest::newRow("no owner: middle of the primary screen") << false << false;
+        QTest::newRow("owner: middle of the owner's window") << true << false;
+        QTest::newRow("message box, no owner: middle of the primary screen") << false << true;
+        QTest::newRow("message box, owner: middle of the owner's window") << true << true;
     }
 
     void dialogOfItsOwnOpensOverItsOwnerOrTheScreen()
     {
         QFETCH(bool, owned);
+        QFETCH(bool, messageBox);
         QWidget owner;
         owner.setGeometry(120, 90, 500, 300);
         QWidget inner(&owner);
-        inner.setGeometry(10, 10, 50, 50);
+        inner.setGeometry(messageBox ? 400 : 10, 10, 50, 50);
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
-        KivoIndicatorWrapper::DialogParam param;
-        param.embedded = false;
-        QWidget *dialog = KivoIndicatorWrapper::showDialog(owned ? &inner : nullptr, "Ready", {"OK"}, {}, param);
+        QWidget *dialog = nullptr;
+        if (messageBox) {
+            dialog = new KivoMessageBox(owned ? &inner : nullptr, "Sign out", "OK", "Cancel");
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        } else {
+            KivoIndicatorWrapper::DialogParam param;
+            param.embedded = false;
+            dialog = KivoIndicatorWrapper::showDialog(owned ? &inner : nullptr, "Ready", {"OK"}, {}, param);
+        }
         QVERIFY(dialog && dialog->isWindow());
         const QRect area = owned ? owner.frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
         const QPoint offset = dialog->frameGeometry().center() - area.center();
-        QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QString("off by %1,%2").arg(offset.x()).arg(offset.y())));
+        QVERIFY2(offset.manhattanLength() <= 1, qPrintable(QString("off by %1,%2").arg(offset.x()).arg(offset.y())));
         delete dialog;
     }
 

@@ -1,0 +1,39 @@
+#pragma once
+// The library's dialog shape for a window of its own: a rounded frame with a fine edge (drawn by
+// the skin's rule for the frame's object name) that holds the window's contents. Where a
+// compositor shows translucent windows, the window is translucent outside the frame and the
+// library's window shadow fills margins around it; without one there are no margins, the
+// window's square corners are white and the frame's rounded edge is drawn just inside them.
+
+#include "platform/kivoutils/kivoutilsnamespace.h"
+
+#include <QFrame>
+
+KIVO_UTILS_BEGIN_NAMESPACE
+
+class KivoDialogFrame : public QFrame
+{
+    Q_OBJECT
+public:
+    // Width of the shadow around the frame (where the desktop composes) and the frame's radius.
+    static constexpr int kShadowRadius = 16;
+    static constexpr int kFrameRadius = 8;
+
+    // Lays a new frame named objectName into window, which has no layout of its own yet; the
+    // caller gives the frame the layout of the window's contents.
+    KivoDialogFrame(QWidget *window, const QString &objectName);
+    ~KivoDialogFrame() override;
+
+    // The margin the window keeps around the frame on each side (0 without a compositor).
+    int shadowMargin() const;
+
+    // Moves a dialog window over the middle of its owner's window, or of the primary screen's
+    // free area without an owner (a window left to itself opens where the window system or
+    // Qt's guess of the window frames puts it, off the owner's middle).
+    static void centreOverOwner(QWidget *dialog, QWidget *owner);
+
+private:
+    int m_shadow = 0;
+};
+
+KIVO_UTILS_END_NAMESPACE
