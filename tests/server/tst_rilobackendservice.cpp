@@ -74,6 +74,7 @@ private slots:
     void aPasswordsWorkHoldsUpNoOtherClient_data();
     void aPasswordsWorkHoldsUpNoOtherClient();
     void aClientGoneDuringItsPasswordsWorkIsDropped();
+    void textWaitingForASignInIsCountedInBytes();
 
 private:
     QTemporaryDir m_dir;
@@ -832,6 +833,44 @@ void TestRiloBackendService::aClientGoneDuringItsPasswordsWorkIsDropped()
     QVERIFY(!next.connectTo(m_server->url()).isEmpty());
     QVERIFY(!signIn(next, Client::kAliceMail).isEmpty());
     QCOMPARE(next.code(QStringLiteral("kivo_appdc_user_verify_password"), {QString::fromLatin1(Client::kPassword)}), 0);
+}
+
+void TestRiloBackendService::textWaitingForASignInIsCountedInBytes()
+{
+    // Three requests of text in three-byte characters, each under a frame's limit, sent behind
+    // a sign-in whose password check is held: together their bytes pass what may wait (their
+    // characters do not), so the third is refused, in its place.
+    QFETCH_GLOBAL(QString, store);
+    if (store != QLatin1String("sqlite"))
+        QSKIP("the wait does not depend on the store");
+    const KivoLogCapture log;
+    Client client;
+    QVERIFY(!client.connectTo(m_server->url()).isEmpty());
+    KivoAppDCTesting::holdOffloaded(true);
+    auto release = qScopeGuard([] { KivoAppDCTesting::holdOffloaded(false); });
+    client.socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(
+        1, QStringLiteral("kivo_appdc_user_login_by_mail"), {QString::fromLatin1(Client::kBobMail), QString::fromLatin1(Client::kPassword)})));
+    QTRY_COMPARE_WITH_TIMEOUT(KivoAppDCTesting::offloadedCount(), 1, Client::kWaitMs);
+    const QString text(int(RiloServerConfig().maxFrameBytes * 2 / 5 / 3), QChar(0x20ac));
+    for (int id = 2; id <= 4; ++id)
+        client.socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(id, QStringLiteral("room_chat"), {QVariantMap{{"text", text}}})));
+    // The last one was read (and refused) while the sign-in still ran.
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("while its sign-in runs: refusing")), Client::kWaitMs);
+    release.dismiss();
+    KivoAppDCTesting::holdOffloaded(false);
+    QVERIFY(!client.waitFor([](const QJsonObject &o) { return !o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toInt() == 4; })
+                 .isEmpty());
+    QList<int> order;
+    QList<int> busy;
+    for (const QJsonObject &o : qAsConst(client.received)) {
+        if (o.contains(QStringLiteral("push")) || o.contains(QStringLiteral("hello")))
+            continue;
+        order << o.value(QStringLiteral("id")).toInt();
+        if (o.value(QStringLiteral("error")).toInt() == KIVO_APPDC_ERR_BUSY)
+            busy << o.value(QStringLiteral("id")).toInt();
+    }
+    QCOMPARE(order, (QList<int>{1, 2, 3, 4}));
+    QCOMPARE(busy, QList<int>{4});
 }
 
 QTEST_GUILESS_MAIN(TestRiloBackendService)

@@ -27,8 +27,6 @@
 #include <algorithm>
 #include <memory>
 
-#include <signal.h>
-#include <sys/types.h>
 
 namespace {
 
@@ -87,7 +85,6 @@ private slots:
     void whatFollowsASignInWaitsForIt_data();
     void whatFollowsASignInWaitsForIt();
     void whatWaitsForASignInIsBounded();
-    void waitingTextIsCountedInBytes();
     void aBurstOfSignInsLeavesTheMeetingGoing();
     void aConnectionClosedDuringItsSignIn();
 
@@ -449,36 +446,6 @@ void TestRiloServerLoad::whatWaitsForASignInIsBounded()
     for (int i = 0; i < order.size(); ++i)
         QCOMPARE(order.at(i), i + 1);
     QCOMPARE(refused, 6);
-}
-
-void TestRiloServerLoad::waitingTextIsCountedInBytes()
-{
-    auto client = connectClient();
-    QVERIFY(client);
-    // Three requests of text in three-byte characters, each under a frame's limit, with the
-    // sign-in in one go: together their bytes pass what may wait (their characters do not),
-    // so the third is refused.
-    const QString text(int(RiloServerConfig().maxFrameBytes * 2 / 5 / 3), QChar(0x20ac));
-    // The server is held while they are written, so that all of them are there when it reads
-    // the sign-in (a slow writer would let the sign-in end before the last one came).
-    const auto server = static_cast<pid_t>(m_server.processId());
-    QVERIFY(::kill(server, SIGSTOP) == 0);
-    auto resume = qScopeGuard([server] { ::kill(server, SIGCONT); });
-    client->socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(
-        1, QStringLiteral("kivo_appdc_user_login_by_mail"), {QString::fromLatin1(Client::kBobMail), QString::fromLatin1(Client::kPassword)})));
-    for (int id = 2; id <= 4; ++id)
-        client->socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(id, QStringLiteral("room_chat"), {QVariantMap{{"text", text}}})));
-    client->socket.flush();
-    resume.dismiss();
-    QVERIFY(::kill(server, SIGCONT) == 0);
-    QVERIFY(!client->waitFor([](const QJsonObject &o) { return !o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toInt() == 4; })
-                 .isEmpty());
-    QList<int> busy;
-    for (const QJsonObject &o : qAsConst(client->received)) {
-        if (!o.contains(QStringLiteral("push")) && o.value(QStringLiteral("error")).toInt() == KIVO_APPDC_ERR_BUSY)
-            busy << o.value(QStringLiteral("id")).toInt();
-    }
-    QCOMPARE(busy, QList<int>{4});
 }
 
 void TestRiloServerLoad::aBurstOfSignInsLeavesTheMeetingGoing()
