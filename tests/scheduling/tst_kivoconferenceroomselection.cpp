@@ -7,6 +7,7 @@
 #include "app/kivouitexts.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "scheduling/kivoconferenceroomdetailtable.h"
 #include "scheduling/kivoconferenceroomdetailtablemodel.h"
@@ -77,6 +78,12 @@ private slots:
     {
         initUiTexts();
         QVERIFY(KivoTestStart::signInDemoAccount(m_dir.path()));
+        // The day the demo store was seeded on, as its weekly review (a day after it) tells: the
+        // bookings lie a day and two days after it, even when the clock passed midnight since.
+        const QVariant review = KivoLocalBackend::row(QStringLiteral("SELECT begin_ms FROM meetings WHERE number = '900000001'"))
+                                    .value(QStringLiteral("begin_ms"));
+        QVERIFY(review.isValid());
+        m_seeded = QDateTime::fromMSecsSinceEpoch(review.toLongLong()).date().addDays(-1);
         m_controller = new KivoConferenceController;
         kivoSetTimeScale(0.01);
     }
@@ -213,7 +220,7 @@ private slots:
         QVERIFY(grid->index(0, 0).data(KivoConferenceRoomDetailTableModel::CheckRole).toBool());
 
         // Tomorrow 09:30 for an hour: the seeded review keeps "Room Borealis" busy.
-        picker->setDateText(KivoConferenceRoomWindow::dateFieldText(QDate::currentDate().addDays(1)));
+        picker->setDateText(KivoConferenceRoomWindow::dateFieldText(m_seeded.addDays(1)));
         picker->setStartTime(QStringLiteral("09:30"));
         emit picker->conferenceTimeChanged();
         deliver();
@@ -232,7 +239,7 @@ private slots:
         picker->confirmButton()->click();
         deliver();
         QTRY_VERIFY(!m_controller->roomSelectWindow());
-        QCOMPARE(form->dateText(), KivoConferenceRoomWindow::dateFieldText(QDate::currentDate().addDays(1)));
+        QCOMPARE(form->dateText(), KivoConferenceRoomWindow::dateFieldText(m_seeded.addDays(1)));
         QCOMPARE(form->startTimeText(), QStringLiteral("09:30"));
         QCOMPARE(form->roomEditor()->currentIndex(), 2);
         QVERIFY(form->roomEditor()->text().startsWith(QStringLiteral("Room Cirrus(20")));
@@ -251,7 +258,7 @@ private slots:
         KivoConferenceRoomWindow *picker = openPicker(form);
         QCOMPARE(picker->roomEditor()->text(), room);
         picker->roomEditor()->setCurrentIndex(2);
-        picker->setDateText(KivoConferenceRoomWindow::dateFieldText(QDate::currentDate().addDays(2)));
+        picker->setDateText(KivoConferenceRoomWindow::dateFieldText(m_seeded.addDays(2)));
         picker->cancelButton()->click();
         deliver();
         QTRY_VERIFY(!m_controller->roomSelectWindow());
@@ -275,7 +282,7 @@ private slots:
         KivoConferenceRoomWindow *picker = openPicker(openForm());
         QScrollBar *lanes = picker->detailHorizontalScrollBar();
         // Only the first scroll moves the lanes; it follows the picker's time.
-        picker->setDateText(KivoConferenceRoomWindow::dateFieldText(QDate::currentDate().addDays(1)));
+        picker->setDateText(KivoConferenceRoomWindow::dateFieldText(m_seeded.addDays(1)));
         picker->setStartTime(start);
         lanes->setValue(0);
         emit picker->conferenceTimeChanged();
@@ -324,7 +331,7 @@ private slots:
             QCOMPARE(changed.last().at(0).toModelIndex(), grid->index(0, 0));
             QCOMPARE(changed.last().at(1).toModelIndex(), grid->index(grid->rowCount() - 1, grid->columnCount() - 1));
         } else if (step == QLatin1String("time")) {
-            picker->setDateText(KivoConferenceRoomWindow::dateFieldText(QDate::currentDate().addDays(1)));
+            picker->setDateText(KivoConferenceRoomWindow::dateFieldText(m_seeded.addDays(1)));
             picker->setStartTime(QStringLiteral("09:30"));
             emit picker->conferenceTimeChanged();
             deliver();
@@ -359,6 +366,7 @@ private:
     }
 
     QTemporaryDir m_dir;
+    QDate m_seeded;
     QPointer<KivoConferenceController> m_controller;
 };
 

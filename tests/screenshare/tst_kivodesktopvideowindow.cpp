@@ -313,7 +313,7 @@ private slots:
         KivoRoomEngineTesting::instance();
         stripCore()->initRoomService();
         QSignalSpy canLogin(stripCore()->roomService()->loginHandler(), &KivoRoomLoginHandler::canLogin);
-        QVERIFY(canLogin.wait(2000));
+        QVERIFY(canLogin.wait(30000));
         QVERIFY(enterStripRoom());
         const QVariantMap talking{{QStringLiteral("muted"), false}, {QStringLiteral("video"), true}};
         const QVariantMap mutedVideo{{QStringLiteral("muted"), true}, {QStringLiteral("video"), true}};

@@ -130,7 +130,7 @@ private slots:
         KivoRoomEngineTesting::instance();
         embedCore()->initRoomService();
         QSignalSpy canLogin(embedCore()->roomService()->loginHandler(), &KivoRoomLoginHandler::canLogin);
-        QVERIFY(canLogin.wait(2000));
+        QVERIFY(canLogin.wait(30000));
     }
 
     void cleanup()

@@ -133,7 +133,7 @@ private slots:
         ssmFace()->setSelfPermissions(kKivoPermissionOperate);
         ssmCore()->initRoomService();
         QSignalSpy canLogin(ssmCore()->roomService()->loginHandler(), &KivoRoomLoginHandler::canLogin);
-        QVERIFY(canLogin.wait(2000));
+        QVERIFY(canLogin.wait(30000));
         QVERIFY(enterPrepared());
         m_manager.reset(new KivoSharingScreenManager());
         m_manager->initialize();

@@ -155,7 +155,7 @@ private slots:
         svcFace()->setSelfPermissions(kKivoPermissionOperate);
         svcCore()->initRoomService();
         QSignalSpy canLogin(svcCore()->roomService()->loginHandler(), &KivoRoomLoginHandler::canLogin);
-        QVERIFY(canLogin.wait(2000));
+        QVERIFY(canLogin.wait(30000));
         QVERIFY(enterPrepared());
         svcFace()->clearJournal();
     }

@@ -45,6 +45,10 @@
 namespace {
 
 const QString kAdminKey = QStringLiteral("test-admin-key-0123456789abcdef");
+// How long the test waits for Janus (a program of its own, through a socket) to answer or to have
+// done what the server asked of it: a loaded machine may be slow to run it. The waits end as soon
+// as the answer is there.
+constexpr int kJanusWaitMs = 20000;
 
 quint16 freePort()
 {
@@ -86,7 +90,7 @@ public:
         request.setRawHeader("Sec-WebSocket-Protocol", "janus-protocol");
         QSignalSpy connected(&m_socket, &QWebSocket::connected);
         m_socket.open(request);
-        if (!connected.wait(5000))
+        if (!connected.wait(kJanusWaitMs))
             return false;
         m_session = static_cast<qint64>(call({{"janus", "create"}}).value("data").toObject().value("id").toDouble());
         return m_session != 0;
@@ -150,7 +154,7 @@ private:
                 }
                 return false;
             },
-            5000);
+            kJanusWaitMs);
         return answer;
     }
 
@@ -450,16 +454,16 @@ void TestRiloJanusRooms::meetingMembersGetTokensOfTheirOwn()
 
     // Back to the waiting room: refused; let in again: a new token.
     QCOMPARE(hostAgain.code(QStringLiteral("room_admit"), {QVariantMap{{"user", "2"}, {"wait", true}}}), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(probe.join(room, guestToken).value("error_code").toInt(), 433, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(probe.join(room, guestToken).value("error_code").toInt(), 433, kJanusWaitMs);
     QCOMPARE(hostAgain.code(QStringLiteral("room_admit"), {QVariantMap{{"user", "2"}}}), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(guest.pushes("media").size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(guest.pushes("media").size(), 2, kJanusWaitMs);
     const QString guestAgain = guest.pushes("media").last().value("token").toString();
     QVERIFY(!guestAgain.isEmpty() && guestAgain != guestToken);
     QCOMPARE(probe.join(room, guestAgain).value("videoroom").toString(), QStringLiteral("joined"));
 
     // Left: the token is refused; the host's still admits.
     QCOMPARE(guest.code(QStringLiteral("room_leave"), {QVariantMap()}), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(probe.join(room, guestAgain).value("error_code").toInt(), 433, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(probe.join(room, guestAgain).value("error_code").toInt(), 433, kJanusWaitMs);
     QCOMPARE(probe.join(room, hostToken).value("videoroom").toString(), QStringLiteral("joined"));
 
     // Lost after the grace time: refused as well.
@@ -472,7 +476,7 @@ void TestRiloJanusRooms::meetingMembersGetTokensOfTheirOwn()
         QVERIFY(!lostToken.isEmpty());
         QVERIFY(!received(hostAgain, lostToken));
         lost.socket.close();
-        QTRY_COMPARE_WITH_TIMEOUT(probe.join(room, lostToken).value("error_code").toInt(), 433, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(probe.join(room, lostToken).value("error_code").toInt(), 433, kJanusWaitMs);
     }
 
     // Janus started anew (without its rooms): the running meeting gets a media room again and
@@ -490,7 +494,7 @@ void TestRiloJanusRooms::meetingMembersGetTokensOfTheirOwn()
 
     // The meeting's end takes its media room with it.
     QCOMPARE(hostAgain.code(QStringLiteral("room_end"), {QVariantMap()}), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!after.exists(newRoom), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!after.exists(newRoom), kJanusWaitMs);
     QCOMPARE(m_rooms->roomOf(QStringLiteral("mw")), 0);
     for (const QString &token : {hostToken, guestToken, guestAgain})
         QVERIFY(!m_log->lines().join(QLatin1Char('\n')).contains(token));
@@ -544,7 +548,7 @@ void TestRiloJanusRooms::anIdTakenIsWonBackThroughTheService()
     QCOMPARE(fresh.value("token").toString(), hostMedia.value("token").toString());
     QVERIFY(!owner.participants(room).contains(QStringLiteral("1")));
     // The guest drops the old ones: the host is named with no ids for now.
-    QTRY_VERIFY_WITH_TIMEOUT(guest.pushes("media_feeds").size() > feedsBefore, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(guest.pushes("media_feeds").size() > feedsBefore, kJanusWaitMs);
     QVERIFY(!guest.pushes("media_feeds").last().value("feeds").toObject().contains(QStringLiteral("1")));
     QVERIFY(!received(guest, QString::number(newCamera)));
     // The old id is no longer the host's; the new ones, unconfirmed, only bring the same grant

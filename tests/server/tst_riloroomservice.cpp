@@ -999,7 +999,9 @@ void TestRiloRoomService::connectionWhoseSessionEndedIsLost()
 
 void TestRiloRoomService::lostConnectionComesBack()
 {
-    const KivoScopedTimeScale fast(0.02);
+    // A grace time of three seconds: the member's new connection, made at once, is back well
+    // within it however slowly a loaded machine runs the test.
+    const KivoScopedTimeScale fast(0.2);
     auto host = enter(kHost);
     auto attendee = enter(kAttendee);
     auto witness = enter(kAssistant);

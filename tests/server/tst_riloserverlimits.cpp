@@ -360,7 +360,9 @@ void TestRiloServerLimits::handshakesPerAddressAndTheirTime()
     KivoLogCapture log;
     RiloServerConfig config = loopbackConfig();
     config.handshakesPerAddress = 3;
-    config.handshakeTimeoutMs = 600;
+    // Far beyond any stall of a busy machine: the three below are still in their handshake when
+    // the fourth comes, however late that is.
+    config.handshakeTimeoutMs = 600000;
     startServer(config);
     const QHostAddress here(QStringLiteral("127.0.0.1"));
     // Three connections that never start their WebSocket handshake are counted as they are.
@@ -378,10 +380,19 @@ void TestRiloServerLimits::handshakesPerAddressAndTheirTime()
     KivoTestRawWireClient elsewhere;
     QVERIFY(elsewhere.connectTo(m_server->port(), QHostAddress(QStringLiteral("127.0.0.2"))));
     QCOMPARE(elsewhere.code(QStringLiteral("ping"), {}), 0);
-    // Past their time the three are cut, each told, and the address is served again.
+
+    // On a server that gives a handshake one second, three that never start theirs are cut past
+    // that time, each told, and the address is served again.
+    halfOpen.clear();
+    config.handshakeTimeoutMs = 1000;
+    startServer(config);
+    for (int i = 0; i < 3; ++i) {
+        halfOpen.push_back(std::make_unique<KivoTestRawWireClient>());
+        QVERIFY(halfOpen.back()->connectBare(m_server->port(), here));
+    }
     for (const auto &client : halfOpen)
-        QTRY_VERIFY_WITH_TIMEOUT(client->closed, 5000);
-    QCOMPARE(log.matching(QStringLiteral("did not finish its handshake in 600 ms: cut")).size(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(client->closed, 20000);
+    QCOMPARE(log.matching(QStringLiteral("did not finish its handshake in 1000 ms: cut")).size(), 3);
     QCOMPARE(m_server->handshakeCount(), 0);
     KivoTestWireClient again;
     QVERIFY(!again.connectTo(m_server->url()).isEmpty());

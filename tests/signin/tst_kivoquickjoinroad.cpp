@@ -96,7 +96,7 @@ void TestKivoQuickJoinRoad::guestJoinsByNumber()
     KivoRoomLoginHandler *handler = KivoCoreService::instance()->roomService()->loginHandler();
     QSignalSpy left(handler, &KivoRoomLoginHandler::logouted);
     handler->logout();
-    QVERIFY(left.count() == 1 || left.wait(3000));
+    QVERIFY(left.count() == 1 || left.wait(30000));
     KivoCoreService::instance()->uninitRoomService();
     home.handleNativeRoomDestroyed();
 

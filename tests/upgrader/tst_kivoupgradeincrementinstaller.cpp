@@ -42,6 +42,13 @@ QVariantList code(int code, int subCode)
     return {code, subCode};
 }
 
+// An absolute entry's target outside every folder of the install, in this run's own temporary
+// folder: no file of another program at a shared path can be taken for one the install wrote.
+QString absoluteEscape()
+{
+    return QDir(qEnvironmentVariable("RILO_TEST_TMP", QDir::tempPath())).absoluteFilePath(QStringLiteral("escape.txt"));
+}
+
 // Small file systems for a full disk: a tmpfs mounted in a mount namespace of this test alone,
 // which ends with the process. Only where the test may mount (as root).
 bool g_canMount = false;
@@ -205,7 +212,7 @@ private slots:
         QTest::newRow("only folders") << ZipEntries{{"sub/", ""}} << "right" << false << code(404, -2);
         QTest::newRow("entry leading out") << ZipEntries{{"a.txt", "a"}, {"../escape.txt", "x"}} << "right" << false
                                            << code(404, -2);
-        QTest::newRow("absolute entry") << ZipEntries{{"a.txt", "a"}, {"/tmp/escape.txt", "x"}} << "right" << false
+        QTest::newRow("absolute entry") << ZipEntries{{"a.txt", "a"}, {absoluteEscape(), "x"}} << "right" << false
                                         << code(404, -2);
         QTest::newRow("abort before the check's result") << good << "right" << true << code(301, -1);
         // The abort is looked at only once the package passed its checks.
@@ -237,7 +244,7 @@ private slots:
         // Nothing changed, inside the installed folder or beside it, nor next to the unpacking folder.
         QCOMPARE(Support::snapshot(f.tmp.path()), before);
         QVERIFY(!QFileInfo::exists(kivoUpgradeTempRoot() + "/escape.txt"));
-        QVERIFY(!QFileInfo::exists("/tmp/escape.txt"));
+        QVERIFY(!QFileInfo::exists(absoluteEscape()));
     }
 
     void fileActionEdges_data()

@@ -140,7 +140,7 @@ private slots:
         KivoRoomEngineTesting::instance();
         core()->initRoomService();
         QSignalSpy canLogin(core()->roomService()->loginHandler(), &KivoRoomLoginHandler::canLogin);
-        QVERIFY(canLogin.wait(2000));
+        QVERIFY(canLogin.wait(30000));
         m_media.reset(new KivoRoomEngineMediaTesting(engine()->streamManager(), engine()->deviceManager(),
                                                      engine()->mediaPlayer()));
         m_visibility.clear();

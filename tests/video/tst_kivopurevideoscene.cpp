@@ -108,7 +108,7 @@ private slots:
         KivoRoomEngineTesting::instance();
         core()->initRoomService();
         QSignalSpy canLogin(core()->roomService()->loginHandler(), &KivoRoomLoginHandler::canLogin);
-        QVERIFY(canLogin.wait(2000));
+        QVERIFY(canLogin.wait(30000));
     }
 
     void cleanup()

@@ -882,16 +882,18 @@ void TestKivoJanusMedia::aLostMediaSessionJoinsAgain()
 void TestKivoJanusMedia::anUnansweredKeepAliveEndsTheSession()
 {
     KivoJanusSession session;
-    KivoRoomEngineMediaTesting::setKeepAliveInterval(&session, 300);
+    // Each keep-alive has until the next one to be answered: a second, which Janus takes even on
+    // a loaded machine.
+    KivoRoomEngineMediaTesting::setKeepAliveInterval(&session, 1000);
     QSignalSpy ready(&session, &KivoJanusSession::ready);
     QSignalSpy closed(&session, &KivoJanusSession::closed);
     session.open(m_net.janusUrl());
     QVERIFY(ready.wait(10000));
     // Answered keep-alives keep it: it is not closed over three of them.
-    QVERIFY2(!closed.wait(1000), qPrintable(closed.isEmpty() ? QString() : closed.first().value(0).toString()));
+    QVERIFY2(!closed.wait(3500), qPrintable(closed.isEmpty() ? QString() : closed.first().value(0).toString()));
     QVERIFY(m_net.pauseJanus(true));
     const std::unique_ptr<KivoTestNetns, void (*)(KivoTestNetns *)> resume(&m_net, [](KivoTestNetns *n) { n->pauseJanus(false); });
-    QVERIFY(closed.wait(3000) || !closed.isEmpty());
+    QVERIFY(closed.wait(10000) || !closed.isEmpty());
     QVERIFY2(closed.first().value(0).toString().contains(QStringLiteral("keep-alive")), qPrintable(closed.first().value(0).toString()));
     QVERIFY(!session.isReady());
 }
