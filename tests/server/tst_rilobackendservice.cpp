@@ -314,11 +314,12 @@ void TestRiloBackendService::sessionResumesOnANewConnection()
     QCOMPARE(stranger.call(QStringLiteral("kivo_appdc_user_get_self_info"), {}).value(QStringLiteral("error")).toInt(),
              KIVO_APPDC_ERR_NOT_SIGNED_IN);
 
-    // Signing out ends the session for every connection that would present it later.
-    QCOMPARE(again.call(QStringLiteral("kivo_appdc_user_logout"), {QString::fromLatin1(Client::kAliceMail)})
-                 .value(QStringLiteral("error"))
-                 .toInt(),
-             0);
+    // Signing out (a request answered by nothing) ends the session: the connection's next
+    // request is served signed out, and so is every connection that presents it later.
+    again.socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(
+        again.nextId++, QStringLiteral("kivo_appdc_user_logout"), {QString::fromLatin1(Client::kAliceMail)})));
+    QCOMPARE(again.call(QStringLiteral("kivo_appdc_user_get_self_info"), {}).value(QStringLiteral("error")).toInt(),
+             KIVO_APPDC_ERR_NOT_SIGNED_IN);
     Client late;
     QCOMPARE(late.connectTo(m_server->url(), token).value(QStringLiteral("signed_in")).toBool(), false);
 }
