@@ -15,6 +15,7 @@
 #include "server/riloserver.h"
 #include "server/riloserverconfig.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivotestprocesses.h"
 #include "tests/support/kivotestwireclient.h"
 
 #include <QDir>
@@ -144,6 +145,9 @@ private:
 void TestRiloDocumentLimits::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // The converters this test starts are looked for among its own processes (other tests run
+    // the same program), those whose parent ended too.
+    QVERIFY(KivoTestProcesses::adoptOrphans());
     RiloServerConfig config;
     config.port = 0;
     config.store = m_dir.filePath(QStringLiteral("store"));
@@ -324,7 +328,7 @@ void TestRiloDocumentLimits::conversionEndsAtItsTimeLimit()
     QVERIFY(clock.elapsed() >= kConversionSeconds * 1000 - 1000);
     QVERIFY(log.contains(QStringLiteral("a conversion ran for %1 s, its whole time: ended").arg(kConversionSeconds)));
     // Its converter went with it.
-    QVERIFY(processesOf(QStringLiteral(RILO_TEST_BUDGETED)).isEmpty());
+    QVERIFY(KivoTestProcesses::descendantsOf(QStringLiteral(RILO_TEST_BUDGETED)).isEmpty());
     releaseConverter();
 }
 

@@ -1178,7 +1178,7 @@ void TestKivoDocs::converterOverTimeLeavesNothing()
     QVERIFY(log.contains("time limit 1500 ms"));
     QVERIFY(KivoDocsTesting::waitIdle());
     // Neither the converter nor what it started is left, nor anything in the store.
-    QVERIFY(processesOf(QStringLiteral(RILO_TEST_BUDGETED)).isEmpty());
+    QVERIFY(KivoTestProcesses::descendantsOf(QStringLiteral(RILO_TEST_BUDGETED)).isEmpty());
     QCOMPARE(storeEntries(m_working), before);
 }
 

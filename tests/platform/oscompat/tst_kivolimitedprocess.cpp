@@ -3,6 +3,7 @@
 #include "platform/oscompat/kivolimitedprocess.h"
 #include "platform/oscompat/kivoprocess.h"
 #include "tests/support/kivotestprobereport.h"
+#include "tests/support/kivotestprocesses.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +22,10 @@ class TestKivoLimitedProcess : public QObject
     Q_OBJECT
 
 private slots:
+    // Other tests run the same program at the same time: only this one's own processes count,
+    // those whose parent ended too.
+    void initTestCase() { QVERIFY(KivoTestProcesses::adoptOrphans()); }
+
     void endsAsItsBudgetSays_data()
     {
         QTest::addColumn<QString>("mode");
@@ -65,7 +70,7 @@ private slots:
         QVERIFY(result.processId > 0);
         // Nothing of the program is left: neither it nor what it started.
         QVERIFY(!KivoLimitedProcess::groupAlive(result.processId));
-        QVERIFY(processesOf(QStringLiteral(RILO_TEST_BUDGETED)).isEmpty());
+        QVERIFY(KivoTestProcesses::descendantsOf(QStringLiteral(RILO_TEST_BUDGETED)).isEmpty());
         QVERIFY(!result.describe(limits).isEmpty());
     }
 
@@ -81,12 +86,12 @@ private slots:
             result = KivoLimitedProcess::run(QStringLiteral(RILO_TEST_BUDGETED), {}, limits, environment, QString(),
                                              &cancelled);
         });
-        QTRY_VERIFY(!processesOf(QStringLiteral(RILO_TEST_BUDGETED)).isEmpty());
+        QTRY_VERIFY(!KivoTestProcesses::descendantsOf(QStringLiteral(RILO_TEST_BUDGETED)).isEmpty());
         cancelled = true;
         runner.join();
         QCOMPARE(int(result.end), int(KivoLimitedProcess::End::Cancelled));
         QVERIFY(result.elapsedMs < 30000);
-        QVERIFY(processesOf(QStringLiteral(RILO_TEST_BUDGETED)).isEmpty());
+        QVERIFY(KivoTestProcesses::descendantsOf(QStringLiteral(RILO_TEST_BUDGETED)).isEmpty());
     }
 
     // What the program may do, confined and not: it reports it itself.
