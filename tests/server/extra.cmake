@@ -32,8 +32,10 @@ else()
   set(road_program $<TARGET_FILE:tst_kivotwoclientsroad>)
 endif()
 add_test(NAME tst_kivotwoclientsroad_postgres COMMAND ${rilo_test_runner} ${road_program})
-set_tests_properties(tst_kivotwoclientsroad_postgres PROPERTIES LABELS net TIMEOUT ${rilo_test_timeout}
-  ENVIRONMENT RILO_NET_STORE=postgresql)
+set_tests_properties(tst_kivotwoclientsroad_postgres PROPERTIES LABELS net ENVIRONMENT RILO_NET_STORE=postgresql)
+# The meetings of several client processes, a server and Janus take minutes on two loaded cores.
+rilo_test_timeout(900 tst_kivotwoclientsroad tst_kivotwoclientsroad_postgres tst_kivomediaroad tst_rilobackendservice
+  tst_rilodocumentlimits)
 target_link_libraries(tst_rilodocumentservice PRIVATE riloserver)
 # The room service with real sockets on loopback.
 target_link_libraries(tst_riloroomservice PRIVATE riloserver)
@@ -78,8 +80,7 @@ set_tests_properties(tst_riloserverabuse PROPERTIES LABELS net)
 target_link_libraries(tst_rilodocumentlimits PRIVATE riloserver z)
 add_dependencies(tst_rilodocumentlimits rilo_test_budgeted)
 target_compile_definitions(tst_rilodocumentlimits PRIVATE RILO_TEST_BUDGETED="$<TARGET_FILE:rilo_test_budgeted>")
-# It looks for left-over copies of that program by name, as the limited-process test does.
-set_tests_properties(tst_rilodocumentlimits PROPERTIES LABELS net RESOURCE_LOCK rilo_test_budgeted)
+set_tests_properties(tst_rilodocumentlimits PROPERTIES LABELS net)
 # The serve scripts, run as a user runs them (with the build's rilo-server and the system's
 # Janus) in a private network namespace the test makes.
 add_dependencies(tst_riloservescripts rilo-server)

@@ -239,6 +239,7 @@
 #include "tests/support/kivoteststart.h"
 #include "tests/support/kivotestpicturecheck.h"
 #include "tests/support/kivotestshownicons.h"
+#include "tests/support/kivotestwait.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -275,7 +276,9 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+// Bound of the waits for what the room, the server or the other members do; each ends as soon as
+// it holds, so the bound is only reached on a fault (long, for two cores running a meeting).
+const int kWaitMs = kivoTestWaitMs(30000);
 
 KivoDovanEntry *entry()
 {

@@ -18,7 +18,7 @@
 #include <time.h>
 
 namespace {
-constexpr int kAnswerMs = 60000;
+constexpr int kAnswerMs = 90000;
 } // namespace
 
 KivoTestDriverClient::KivoTestDriverClient(const QString &name, const QString &program)
@@ -148,7 +148,7 @@ bool KivoTestDriverClient::quit()
 {
     send(QStringLiteral("quit"));
     m_process.closeWriteChannel();
-    if (m_process.waitForFinished(30000) && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0)
+    if (m_process.waitForFinished(kivoTestWaitMs(60000)) && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0)
         return true;
     tellEnd();
     return false;

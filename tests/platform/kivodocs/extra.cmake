@@ -5,6 +5,4 @@ add_dependencies(tst_kivodocs rilo_test_budgeted)
 target_compile_definitions(tst_kivodocs PRIVATE RILO_TEST_BUDGETED="$<TARGET_FILE:rilo_test_budgeted>")
 # LibreOffice's first start in a fresh profile takes seconds (minutes on a crowded machine), and
 # the test converts five files.
-# It looks for left-over copies of the budgeted program by name, as the limited-process test does.
-set_tests_properties(tst_kivodocs PROPERTIES RESOURCE_LOCK rilo_test_budgeted)
 rilo_test_timeout(1200 tst_kivodocs)

@@ -19,8 +19,6 @@ add_executable(rilo_test_budgeted ${CMAKE_CURRENT_LIST_DIR}/budgeted.cpp)
 add_dependencies(tst_kivolimitedprocess rilo_test_budgeted)
 target_compile_definitions(tst_kivolimitedprocess PRIVATE
   RILO_TEST_BUDGETED="$<TARGET_FILE:rilo_test_budgeted>")
-# Its tests look for left-over copies of the program by name, so no two of them run at once.
-set_tests_properties(tst_kivolimitedprocess PROPERTIES RESOURCE_LOCK rilo_test_budgeted)
 
 # Deployment settings: a program that reads them before and after its application object exists.
 add_executable(rilo_test_deploymentprobe ${CMAKE_CURRENT_LIST_DIR}/deploymentprobe.cpp)
