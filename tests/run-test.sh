@@ -3,13 +3,18 @@
 set -u
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/rilo-test.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$tmp/home" "$tmp/data" "$tmp/config" "$tmp/cache" "$tmp/runtime"
+mkdir -p "$tmp/home" "$tmp/data" "$tmp/config" "$tmp/cache" "$tmp/runtime" "$tmp/tmp"
 chmod 700 "$tmp/runtime"
+# As /tmp: programs the test starts under other users (the database server) pass through it.
+chmod 711 "$tmp"
+chmod 1777 "$tmp/tmp"
 export HOME="$tmp/home"
 export XDG_DATA_HOME="$tmp/data"
 export XDG_CONFIG_HOME="$tmp/config"
 export XDG_CACHE_HOME="$tmp/cache"
 export XDG_RUNTIME_DIR="$tmp/runtime"
+# Temporary files of the test and of every program it starts go with the test's folder.
+export TMPDIR="$tmp/tmp"
 export QT_QPA_PLATFORM=offscreen
 # A test on an X server draws as the client does there: without Qt's GL integration (no Mesa
 # driver loaded, whose start-up allocations the sanitized build would report).
