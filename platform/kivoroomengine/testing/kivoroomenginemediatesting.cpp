@@ -10,12 +10,10 @@
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivothumbnaillist.h"
-#include "platform/kivoroomengine/media/kivojanussession.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimer>
 
 KivoRoomEngineMediaTesting::KivoRoomEngineMediaTesting(KivoStreamManager *streams, KivoDeviceManager *devices,
                                                        KivoMediaPlayer *player, QObject *parent)
@@ -383,12 +381,6 @@ void KivoRoomEngineMediaTesting::compositionChanged()
         if (manager)
             emit manager->dwmCompositionChanged();
     });
-}
-
-void KivoRoomEngineMediaTesting::setKeepAliveInterval(KivoJanusSession *session, int ms)
-{
-    if (session)
-        session->m_keepAlive->setInterval(ms);
 }
 
 void KivoRoomEngineMediaTesting::enableJournal(bool enable)

@@ -16,10 +16,10 @@
 #include <QRect>
 #include <QSharedPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 #include <QVector>
 
-class KivoJanusSession;
 class KivoMediaPlayer;
 class KivoStreamManager;
 class KivoStreamModelQt;
@@ -115,7 +115,14 @@ public:
 
     // ---- media server session ----
     // The session's keep-alives go out every ms milliseconds from now on instead of every 25 s.
-    static void setKeepAliveInterval(KivoJanusSession *session, int ms);
+    // Made in the test that uses it (a KivoJanusSession, of the media library this one does not
+    // link), so nothing here needs the session's code.
+    template <typename Session>
+    static void setKeepAliveInterval(Session *session, int ms)
+    {
+        if (session)
+            session->m_keepAlive->setInterval(ms);
+    }
 
     // ---- journal of calls into the media side ----
     void enableJournal(bool enable);
