@@ -49,14 +49,7 @@ KivoDialog::KivoDialog(QWidget *parent, bool embedded, const QString &objectName
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(16);
     if (!title.isEmpty()) {
-        auto *t = new QLabel(title, body);
-        t->setObjectName(QStringLiteral("dialog_title"));
-        t->setTextFormat(Qt::PlainText);
-        QFont f = t->font();
-        f.setBold(true);
-        f.setPixelSize(16);
-        t->setFont(f);
-        layout->addWidget(t);
+        layout->addWidget(KivoDialogFrame::titleLabel(title, QStringLiteral("dialog_title"), 16, body));
     }
     m_text = new QLabel(text, body);
     m_text->setObjectName(QStringLiteral("dialog_text"));

@@ -4,32 +4,40 @@
 #include "platform/oscompat/kivoscreens.h"
 #include "platform/kivoutils/kivowindowshadoweffect.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 KIVO_UTILS_BEGIN_NAMESPACE
 
 KivoDialogFrame::KivoDialogFrame(QWidget *window, const QString &objectName)
     : QFrame(window)
-    , m_shadow(KivoWindowShadowEffect::toLimitedBlurRadius(kShadowRadius, false))
 {
     setObjectName(objectName);
+    const int shadow = KivoWindowShadowEffect::toLimitedBlurRadius(kShadowRadius, false);
     // The window's margins hold the shadow and let the desktop show through at the frame's
     // corners; the effect paints the window's background under the frame, white and square
     // where nothing composes.
     auto *outer = new QVBoxLayout(window);
-    outer->setContentsMargins(m_shadow, m_shadow, m_shadow, m_shadow);
+    outer->setContentsMargins(shadow, shadow, shadow, shadow);
     outer->setSpacing(0);
     outer->addWidget(this);
-    KivoWindowShadowEffect *effect = KivoWindowShadowEffect::decorate(window, m_shadow, this);
+    KivoWindowShadowEffect *effect = KivoWindowShadowEffect::decorate(window, shadow, this);
     effect->setBackgroundColor(KivoThemer::instance()->themeColor(QStringLiteral("$clr_window"), Qt::white));
     effect->setBackgroundRadius(kFrameRadius);
 }
 
 KivoDialogFrame::~KivoDialogFrame() = default;
 
-int KivoDialogFrame::shadowMargin() const
+QLabel *KivoDialogFrame::titleLabel(const QString &text, const QString &objectName, int pixelSize, QWidget *parent)
 {
-    return m_shadow;
+    auto *title = new QLabel(text, parent);
+    title->setObjectName(objectName);
+    title->setTextFormat(Qt::PlainText);
+    QFont font = title->font();
+    font.setBold(true);
+    font.setPixelSize(pixelSize);
+    title->setFont(font);
+    return title;
 }
 
 void KivoDialogFrame::centreOverOwner(QWidget *dialog, QWidget *owner)

@@ -9,6 +9,8 @@
 
 #include <QFrame>
 
+class QLabel;
+
 KIVO_UTILS_BEGIN_NAMESPACE
 
 class KivoDialogFrame : public QFrame
@@ -24,16 +26,13 @@ public:
     KivoDialogFrame(QWidget *window, const QString &objectName);
     ~KivoDialogFrame() override;
 
-    // The margin the window keeps around the frame on each side (0 without a compositor).
-    int shadowMargin() const;
-
     // Moves a dialog window over the middle of its owner's window, or of the primary screen's
     // free area without an owner (a window left to itself opens where the window system or
     // Qt's guess of the window frames puts it, off the owner's middle).
     static void centreOverOwner(QWidget *dialog, QWidget *owner);
 
-private:
-    int m_shadow = 0;
+    // The dialogs' title line: bold plain text of the given pixel size.
+    static QLabel *titleLabel(const QString &text, const QString &objectName, int pixelSize, QWidget *parent);
 };
 
 KIVO_UTILS_END_NAMESPACE

@@ -44,13 +44,7 @@ KivoMessageBox::KivoMessageBox(QWidget *parent, const QString &text, const QStri
     auto *layout = new QVBoxLayout(m_frame);
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(16);
-    m_title = new QLabel(defaultTitleText(), m_frame);
-    m_title->setObjectName(QStringLiteral("messagebox_title"));
-    m_title->setTextFormat(Qt::PlainText);
-    QFont titleFont = m_title->font();
-    titleFont.setBold(true);
-    titleFont.setPixelSize(16);
-    m_title->setFont(titleFont);
+    m_title = KivoDialogFrame::titleLabel(defaultTitleText(), QStringLiteral("messagebox_title"), 16, m_frame);
     layout->addWidget(m_title);
     m_text = new QLabel(text, m_frame);
     m_text->setObjectName(QStringLiteral("messagebox_text"));

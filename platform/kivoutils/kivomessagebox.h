@@ -8,7 +8,6 @@
 // It opens over the middle of its owner's window (of the primary screen without an owner).
 
 #include "platform/kivoutils/kivoutilsnamespace.h"
-#include "platform/kivoutils/kivodialogframe.h"
 #include "platform/kivoutils/kivomessageboxreturn.h"
 
 #include <QDialog>
@@ -47,10 +46,6 @@ public:
     static QString defaultTitleText();
     static QString defaultConfirmText();
     static QString defaultCancelText();
-
-    // Width of the shadow around the frame (where the desktop composes) and the frame's radius.
-    static constexpr int kShadowRadius = KivoDialogFrame::kShadowRadius;
-    static constexpr int kFrameRadius = KivoDialogFrame::kFrameRadius;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

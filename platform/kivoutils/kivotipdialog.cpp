@@ -25,13 +25,7 @@ KivoTipDialog::KivoTipDialog(QWidget *parent)
     auto *layout = new QVBoxLayout(m_frame);
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(12);
-    m_head = new QLabel(m_frame);
-    m_head->setObjectName(QStringLiteral("tip_dialog_head"));
-    m_head->setTextFormat(Qt::PlainText);
-    QFont f = m_head->font();
-    f.setBold(true);
-    f.setPixelSize(15);
-    m_head->setFont(f);
+    m_head = KivoDialogFrame::titleLabel(QString(), QStringLiteral("tip_dialog_head"), 15, m_frame);
     m_head->hide();
     layout->addWidget(m_head);
     m_text = new QLabel(m_frame);
