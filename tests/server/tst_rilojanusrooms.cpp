@@ -37,6 +37,7 @@
 #include <QWebSocket>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -282,6 +283,7 @@ private slots:
 private:
     bool startJanus();
     void stopJanus();
+    QString janusState() const;
     RiloJanusRooms::Settings settings() const;
 
     QTemporaryDir m_dir;
@@ -316,6 +318,27 @@ void TestRiloJanusRooms::stopJanus()
     m_process.reset();
 }
 
+// Why Janus may not answer, for a failure's message: whether its process still runs, and the
+// end of its log.
+QString TestRiloJanusRooms::janusState() const
+{
+    QString state;
+    if (!m_process)
+        state = QStringLiteral("janus is not started");
+    else if (m_process->state() == QProcess::NotRunning)
+        state = QStringLiteral("janus ended (%1, code %2)")
+                    .arg(m_process->exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed") : QStringLiteral("exited"))
+                    .arg(m_process->exitCode());
+    else
+        state = QStringLiteral("janus runs as pid %1").arg(m_process->processId());
+    QFile log(m_dir.filePath(QStringLiteral("janus.log")));
+    if (log.open(QIODevice::ReadOnly)) {
+        const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        state += QStringLiteral("; its log ends:\n") + lines.mid(std::max(0, int(lines.size()) - 15)).join(QLatin1Char('\n'));
+    }
+    return state;
+}
+
 void TestRiloJanusRooms::initTestCase()
 {
     QVERIFY(m_dir.isValid());
@@ -330,7 +353,7 @@ void TestRiloJanusRooms::initTestCase()
     QSignalSpy ready(m_rooms.get(), &RiloJanusRooms::readyChanged);
     m_rooms->start();
     // Ready when Janus answers its API, not when it says its transport started.
-    QTRY_VERIFY_WITH_TIMEOUT(m_rooms->isReady(), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_rooms->isReady(), qPrintable(janusState()), 15000);
 }
 
 void TestRiloJanusRooms::cleanupTestCase()
@@ -343,7 +366,7 @@ void TestRiloJanusRooms::cleanupTestCase()
     do {                                                                                                          \
         if (m_janus.isEmpty())                                                                                    \
             QSKIP("the janus program is missing (Debian package janus; make deps installs it)");                  \
-        QVERIFY(m_rooms && m_rooms->isReady());                                                                   \
+        QVERIFY2(m_rooms && m_rooms->isReady(), qPrintable(janusState()));                                        \
     } while (false)
 
 void TestRiloJanusRooms::roomTokensAndDestroy()
@@ -484,7 +507,7 @@ void TestRiloJanusRooms::meetingMembersGetTokensOfTheirOwn()
     stopJanus();
     QTRY_VERIFY_WITH_TIMEOUT(!m_rooms->isReady(), 10000);
     QVERIFY(startJanus());
-    QTRY_VERIFY_WITH_TIMEOUT(m_rooms->isReady(), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_rooms->isReady(), qPrintable(janusState()), 15000);
     QTRY_COMPARE_WITH_TIMEOUT(hostAgain.pushes("media").size(), 2, 10000);
     const QJsonObject renewed = hostAgain.pushes("media").last();
     const qint64 newRoom = static_cast<qint64>(renewed.value("media_room").toDouble());
@@ -503,8 +526,21 @@ void TestRiloJanusRooms::meetingMembersGetTokensOfTheirOwn()
 void TestRiloJanusRooms::anIdTakenIsWonBackThroughTheService()
 {
     NEED_JANUS();
+    // A Janus of its own: Debian's Janus (1.1.2) now and then crashes as the sessions go after a
+    // join was refused for an id another participant holds (a use-after-free of Janus's), and the
+    // tests after this one need the shared one alive.
+    QTemporaryDir dir;
+    const quint16 port = freePort();
+    const std::unique_ptr<QProcess> janus = launchJanus(m_janus, dir.filePath(QStringLiteral("janus")), port, true);
+    QVERIFY(janus);
+    const std::unique_ptr<QProcess, void (*)(QProcess *)> ending(janus.get(), endJanus);
+    RiloJanusRooms::Settings s = settings();
+    s.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
+    RiloJanusRooms media(s);
+    media.start();
+    QTRY_VERIFY_WITH_TIMEOUT(media.isReady(), 15000);
     std::unique_ptr<RiloRoomService> service;
-    const std::unique_ptr<RiloServer> server = roomServer(m_rooms.get(), &service);
+    const std::unique_ptr<RiloServer> server = roomServer(&media, &service);
     QVERIFY(server);
     KivoTestWireClient host, guest;
     QVERIFY(enterMeeting(&host, server->url(), 1));
@@ -521,7 +557,7 @@ void TestRiloJanusRooms::anIdTakenIsWonBackThroughTheService()
     // The guest, knowing the host's ids, joins under the host's camera id with its own token
     // before the host does: the host's own join is refused.
     JanusProbe squatter, owner;
-    QVERIFY(squatter.open(m_rooms->clientUrl()) && owner.open(m_rooms->clientUrl()));
+    QVERIFY(squatter.open(media.clientUrl()) && owner.open(media.clientUrl()));
     QCOMPARE(squatter.request(squatter.attach(), publisher(guestMedia.value("token").toString(), camera)).value("videoroom").toString(),
              QStringLiteral("joined"));
     QCOMPARE(owner.request(owner.attach(), publisher(hostMedia.value("token").toString(), camera)).value("error_code").toInt(), 436);
@@ -596,7 +632,7 @@ void TestRiloJanusRooms::anIdTakenIsGrantedAnewWhenItsHolderCannotBePutOut()
     s.requestTimeoutMs = 1000;
     RiloJanusRooms rooms(s);
     rooms.start();
-    QTRY_VERIFY_WITH_TIMEOUT(rooms.isReady(), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(rooms.isReady(), qPrintable(janusState()), 15000);
     const QString meeting = QStringLiteral("m-taken-%1").arg(QTest::currentDataTag());
     const QString member = QStringLiteral("1");
     const auto started = await([&](auto done) { rooms.meetingStarted(meeting, done); });
@@ -615,7 +651,7 @@ void TestRiloJanusRooms::anIdTakenIsGrantedAnewWhenItsHolderCannotBePutOut()
     } else {
         RiloJanusRooms other(s);
         other.start();
-        QTRY_VERIFY_WITH_TIMEOUT(other.isReady(), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(other.isReady(), qPrintable(janusState()), 15000);
         const auto ended = await([&](auto done) { other.meetingEnded(meeting, done); });
         QVERIFY(ended && ended->ok);
     }
@@ -641,7 +677,7 @@ void TestRiloJanusRooms::anIdTakenIsGrantedAnewWhenItsHolderCannotBePutOut()
 
     if (stalled) {
         QCOMPARE(::kill(janus, SIGCONT), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(rooms.isReady(), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(rooms.isReady(), qPrintable(janusState()), 15000);
     }
     const auto ended = await([&](auto done) { rooms.meetingEnded(meeting, done); });
     QVERIFY(ended);
@@ -748,7 +784,7 @@ void TestRiloJanusRooms::roomsOfMeetingsEndedWhileAwayAreDestroyedWhenBack()
     s.requestTimeoutMs = 1000;
     RiloJanusRooms rooms(s);
     rooms.start();
-    QTRY_VERIFY_WITH_TIMEOUT(rooms.isReady(), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(rooms.isReady(), qPrintable(janusState()), 15000);
     QList<qint64> made;
     for (const char *meeting : {"m-away-1", "m-away-2"}) {
         const auto started = await([&](auto done) { rooms.meetingStarted(QString::fromLatin1(meeting), done); });
@@ -793,7 +829,7 @@ void TestRiloJanusRooms::aServerStartedAnewReachesTheRoomsItLeft()
     // A first run of the server: a meeting that goes on and one that ends while no server runs.
     auto first = std::make_unique<RiloJanusRooms>(keyed);
     first->start();
-    QTRY_VERIFY_WITH_TIMEOUT(first->isReady(), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(first->isReady(), qPrintable(janusState()), 15000);
     const auto running = await([&](auto done) { first->meetingStarted(QStringLiteral("m-kept"), done); });
     const auto over = await([&](auto done) { first->meetingStarted(QStringLiteral("m-over"), done); });
     QVERIFY(running && running->ok && over && over->ok);
@@ -811,7 +847,7 @@ void TestRiloJanusRooms::aServerStartedAnewReachesTheRoomsItLeft()
     const auto gone = await([&](auto done) { second.meetingEnded(QStringLiteral("m-over"), done); });
     QVERIFY(gone && !gone->ok); // not ready yet: destroyed when it is
     second.start();
-    QTRY_VERIFY_WITH_TIMEOUT(second.isReady(), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(second.isReady(), qPrintable(janusState()), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(!probe.exists(over->room), 10000);
     const auto again = await([&](auto done) { second.meetingStarted(QStringLiteral("m-kept"), done); });
     QVERIFY(again && again->ok);
@@ -827,7 +863,7 @@ void TestRiloJanusRooms::aServerStartedAnewReachesTheRoomsItLeft()
     other.roomKey = "another-servers-room-key-0123456";
     RiloJanusRooms stranger(other);
     stranger.start();
-    QTRY_VERIFY_WITH_TIMEOUT(stranger.isReady(), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(stranger.isReady(), qPrintable(janusState()), 15000);
     const auto foreign = await([&](auto done) { stranger.meetingEnded(QStringLiteral("m-kept"), done); });
     QVERIFY(foreign && foreign->ok); // its own (absent) room: nothing to destroy
     QVERIFY(probe.exists(again->room));
@@ -855,7 +891,7 @@ void TestRiloJanusRooms::janusGoneAnswersErrors()
 
     // Janus back: the connection comes back by itself.
     QVERIFY(startJanus());
-    QTRY_VERIFY_WITH_TIMEOUT(m_rooms->isReady(), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_rooms->isReady(), qPrintable(janusState()), 15000);
     const auto after = await([&](auto done) { m_rooms->meetingStarted(QStringLiteral("m-6"), done); });
     QVERIFY(after && after->ok);
     QVERIFY(await([&](auto done) { m_rooms->meetingEnded(QStringLiteral("m-6"), done); })->ok);
