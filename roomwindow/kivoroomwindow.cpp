@@ -76,11 +76,13 @@ void fitSwitchText(KivoToolButton *button)
     button->setToolTip(button->shownText() == button->text() ? QString() : button->text());
 }
 
-// The tool button a mark is being painted on: the meeting window's, or the desktop tool bar's
-// that borrows its painter while the screen is shared; null when the painter draws elsewhere.
-KivoToolButton *paintedButton(QPainter *painter)
+// The tool button a mark of the tool is being painted on: the desktop tool bar's that borrows
+// its painter while the screen is shared, or the meeting window's own.
+KivoToolButton *paintedButton(QPainter *painter, const KivoRoomWindow *window, const QString &tool)
 {
-    return dynamic_cast<KivoToolButton *>(painter->device());
+    if (auto *button = dynamic_cast<KivoToolButton *>(painter->device()))
+        return button;
+    return window->centralToolButton(tool);
 }
 
 const char *const kModule = "RoomWindow";
@@ -654,9 +656,8 @@ void KivoRoomWindow::attachCentralToolElements(KivoToolElementList *elements)
     d->markPressed = QColor(themer->themeItem(QStringLiteral("$clr_toolbar_text_checked")).toString());
     d->centralToolbar->registerPainterFunc(QStringLiteral("member"), this,
                                            [this](QPainter *painter, const QSize &, QIcon::Mode mode) {
-                                               KivoToolButton *button = paintedButton(painter);
                                                d->paintMemberMark(painter, mode,
-                                                                  button ? button : centralToolButton(QStringLiteral("member")));
+                                                                  paintedButton(painter, this, QStringLiteral("member")));
                                            });
 
     // Device error marks: the camera's on its checked (camera on) icon, the others' on the
@@ -675,9 +676,7 @@ void KivoRoomWindow::attachCentralToolElements(KivoToolElementList *elements)
         d->centralToolbar->registerPainterFunc(tool, this,
                                                [this, tool, markMode, error](QPainter *painter, const QSize &,
                                                                              QIcon::Mode mode) {
-                                                   KivoToolButton *button = paintedButton(painter);
-                                                   if (!button)
-                                                       button = centralToolButton(tool);
+                                                   KivoToolButton *button = paintedButton(painter, this, tool);
                                                    if (mode == markMode && button && d->*error)
                                                        d->paintDeviceError(painter, button);
                                                });
@@ -703,9 +702,7 @@ void KivoRoomWindow::attachCentralToolElements(KivoToolElementList *elements)
 
     d->centralToolbar->registerPainterFunc(QStringLiteral("record"), this,
                                            [this](QPainter *painter, const QSize &, QIcon::Mode) {
-                                               KivoToolButton *button = paintedButton(painter);
-                                               d->paintRecordMark(painter,
-                                                                  button ? button : centralToolButton(QStringLiteral("record")));
+                                               d->paintRecordMark(painter, paintedButton(painter, this, QStringLiteral("record")));
                                            });
 }
 

@@ -12,7 +12,6 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QListView>
 #include <QScreen>
 #include <QStringListModel>
 #include <QVBoxLayout>
@@ -44,16 +43,6 @@ QLabel *makeLabel(QWidget *parent, QSizePolicy::Policy vertical)
     return label;
 }
 
-QComboBox *makeCombo(QWidget *parent, const QString &objectName, QComboBox *combo = nullptr)
-{
-    if (!combo)
-        combo = new QComboBox(parent);
-    combo->setObjectName(objectName);
-    KivoSettingsPage::fitFieldWidth(combo, kComboSize);
-    combo->setView(new QListView(combo));
-    return combo;
-}
-
 template <typename T>
 void setTextOf(T *widget, const QString &text)
 {
@@ -80,7 +69,8 @@ void KivoAccessibilityPage::setupUi()
         // Two lines where the name is longer than the column (its height follows its width).
         modeLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         // The entries carry the monitors' names, which the machine gives and which may be long.
-        QComboBox *combo = makeCombo(this, QString::fromLatin1(kScreenModeCombo), new KivoElidedComboBox(this));
+        QComboBox *combo = createCombo(this, kComboSize, new KivoElidedComboBox(this));
+        combo->setObjectName(QString::fromLatin1(kScreenModeCombo));
         auto *autoDetect = new QCheckBox(this);
         autoDetect->setObjectName(QString::fromLatin1(kAutoDetectCheck));
         modeLayout = new QVBoxLayout();
@@ -236,7 +226,8 @@ void KivoAccessibilityPage::showLanguageRow(bool show)
     }
     const bool existed = m_languageCombo && m_languageLabel;
     if (!m_languageCombo) {
-        m_languageCombo = makeCombo(this, QString::fromLatin1(kLanguageCombo));
+        m_languageCombo = createCombo(this, kComboSize);
+        m_languageCombo->setObjectName(QString::fromLatin1(kLanguageCombo));
         if (m_languageModel)
             bindLanguageModel(m_languageCombo);
         if (m_currentLanguageIndex != -1) {

@@ -69,11 +69,10 @@ KivoDialog::KivoDialog(QWidget *parent, bool embedded, const QString &objectName
     for (const QString &caption : buttons) {
         auto *b = new KivoToolButton(QString(), body);
         b->setObjectName(QStringLiteral("btn_dialog_%1").arg(i++));
-        // the last button is the dialog's main choice (blue), the others are framed
-        b->setProperty("dialog_button", i == buttons.size() ? QStringLiteral("primary") : QStringLiteral("secondary"));
+        // the last button is the dialog's main choice
+        KivoDialogFrame::styleButton(b, i == buttons.size());
         b->setText(caption);
         b->setMinimumSize(88, 32);
-        b->setButtonContentsMargins(12, 0, 12, 0);
         row->addWidget(b);
         m_buttons.append(b);
         connect(b, &QAbstractButton::clicked, this, [this, b]() { onButtonClicked(b); });

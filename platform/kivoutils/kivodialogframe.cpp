@@ -1,8 +1,9 @@
 #include "platform/kivoutils/kivodialogframe.h"
 
 #include "platform/kivoutils/kivothemer.h"
-#include "platform/oscompat/kivoscreens.h"
+#include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivowindowshadoweffect.h"
+#include "platform/oscompat/kivoscreens.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -38,6 +39,12 @@ QLabel *KivoDialogFrame::titleLabel(const QString &text, const QString &objectNa
     font.setPixelSize(pixelSize);
     title->setFont(font);
     return title;
+}
+
+void KivoDialogFrame::styleButton(KivoToolButton *button, bool primary)
+{
+    button->setProperty("dialog_button", primary ? QStringLiteral("primary") : QStringLiteral("secondary"));
+    button->setButtonContentsMargins(12, 0, 12, 0);
 }
 
 void KivoDialogFrame::centreOverOwner(QWidget *dialog, QWidget *owner)

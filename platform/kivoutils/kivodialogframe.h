@@ -13,6 +13,8 @@ class QLabel;
 
 KIVO_UTILS_BEGIN_NAMESPACE
 
+class KivoToolButton;
+
 class KivoDialogFrame : public QFrame
 {
     Q_OBJECT
@@ -33,6 +35,11 @@ public:
 
     // The dialogs' title line: bold plain text of the given pixel size.
     static QLabel *titleLabel(const QString &text, const QString &objectName, int pixelSize, QWidget *parent);
+
+    // Gives a dialog's button the dialogs' look, drawn by the application style sheet through its
+    // "dialog_button" property: the main choice (primary) blue, the others framed white; 12 px
+    // of room on each side of the caption.
+    static void styleButton(KivoToolButton *button, bool primary);
 };
 
 KIVO_UTILS_END_NAMESPACE

@@ -58,19 +58,17 @@ KivoMessageBox::KivoMessageBox(QWidget *parent, const QString &text, const QStri
     if (withCancel) {
         m_cancel = new KivoToolButton(QString(), m_frame);
         m_cancel->setObjectName(QStringLiteral("btn_cancel"));
-        m_cancel->setProperty("dialog_button", QStringLiteral("secondary"));
+        KivoDialogFrame::styleButton(m_cancel, false);
         m_cancel->setText(cancel.isEmpty() ? defaultCancelText() : cancel);
         m_cancel->setMinimumSize(88, 32);
-        m_cancel->setButtonContentsMargins(12, 0, 12, 0);
         buttons->addWidget(m_cancel);
         connect(m_cancel, &QAbstractButton::clicked, this, [this]() { done(KivoMessageBoxCancelled); });
     }
     m_confirm = new KivoToolButton(QString(), m_frame);
     m_confirm->setObjectName(QStringLiteral("btn_confirm"));
-    m_confirm->setProperty("dialog_button", QStringLiteral("primary"));
+    KivoDialogFrame::styleButton(m_confirm, true);
     m_confirm->setText(confirm.isEmpty() ? defaultConfirmText() : confirm);
     m_confirm->setMinimumSize(88, 32);
-    m_confirm->setButtonContentsMargins(12, 0, 12, 0);
     buttons->addWidget(m_confirm);
     layout->addLayout(buttons);
     connect(m_confirm, &QAbstractButton::clicked, this, [this]() { done(KivoMessageBoxConfirmed); });

@@ -73,12 +73,10 @@ void KivoTipDialog::setButtonList(const QStringList &captions)
     for (int i = 0; i < captions.size(); ++i) {
         auto *b = new KivoToolButton(QString(), m_frame);
         b->setObjectName(QStringLiteral("btn_tip_%1").arg(i));
-        // the last button is the main choice (blue), the others are framed
-        b->setProperty("dialog_button",
-                       i == captions.size() - 1 ? QStringLiteral("primary") : QStringLiteral("secondary"));
+        // the last button is the main choice
+        KivoDialogFrame::styleButton(b, i == captions.size() - 1);
         b->setText(captions.at(i));
         b->setMinimumSize(80, 30);
-        b->setButtonContentsMargins(12, 0, 12, 0);
         m_buttons->addWidget(b);
         m_buttonList.append(b);
         connect(b, &QAbstractButton::clicked, this, [this, i, b]() {

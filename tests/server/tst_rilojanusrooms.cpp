@@ -284,7 +284,8 @@ private:
     bool startJanus();
     void stopJanus();
     QString janusState() const;
-    RiloJanusRooms::Settings settings() const;
+    // The media rooms' settings for the Janus on that port (0: the shared one).
+    RiloJanusRooms::Settings settings(quint16 port = 0) const;
 
     QTemporaryDir m_dir;
     QString m_janus;
@@ -294,10 +295,10 @@ private:
     std::unique_ptr<RiloJanusRooms> m_rooms;
 };
 
-RiloJanusRooms::Settings TestRiloJanusRooms::settings() const
+RiloJanusRooms::Settings TestRiloJanusRooms::settings(quint16 port) const
 {
     RiloJanusRooms::Settings s;
-    s.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_port));
+    s.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port ? port : m_port));
     s.adminKey = kAdminKey;
     s.retryMs = 100;
     s.requestTimeoutMs = 5000;
@@ -366,7 +367,8 @@ void TestRiloJanusRooms::cleanupTestCase()
     do {                                                                                                          \
         if (m_janus.isEmpty())                                                                                    \
             QSKIP("the janus program is missing (Debian package janus; make deps installs it)");                  \
-        QVERIFY2(m_rooms && m_rooms->isReady(), qPrintable(janusState()));                                        \
+        if (!m_rooms || !m_rooms->isReady())                                                                      \
+            QFAIL(qPrintable(janusState()));                                                                      \
     } while (false)
 
 void TestRiloJanusRooms::roomTokensAndDestroy()
@@ -534,9 +536,7 @@ void TestRiloJanusRooms::anIdTakenIsWonBackThroughTheService()
     const std::unique_ptr<QProcess> janus = launchJanus(m_janus, dir.filePath(QStringLiteral("janus")), port, true);
     QVERIFY(janus);
     const std::unique_ptr<QProcess, void (*)(QProcess *)> ending(janus.get(), endJanus);
-    RiloJanusRooms::Settings s = settings();
-    s.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
-    RiloJanusRooms media(s);
+    RiloJanusRooms media(settings(port));
     media.start();
     QTRY_VERIFY_WITH_TIMEOUT(media.isReady(), 15000);
     std::unique_ptr<RiloRoomService> service;
@@ -911,8 +911,7 @@ void TestRiloJanusRooms::janusAbsentAnswersAtOnceAndLogsOnce()
             socket->deleteLater();
         }
     });
-    RiloJanusRooms::Settings s = settings();
-    s.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(nobody.serverPort()));
+    RiloJanusRooms::Settings s = settings(nobody.serverPort());
     // Far beyond any wait of a busy machine: an answer before it is one that did not wait.
     s.requestTimeoutMs = 60000;
     RiloJanusRooms rooms(s);
@@ -940,9 +939,7 @@ void TestRiloJanusRooms::janusWithoutVideoRoomIsNoMediaServer()
     const std::unique_ptr<QProcess> bare = launchJanus(m_janus, dir.filePath(QStringLiteral("janus")), port, false);
     QVERIFY(bare);
     KivoLogCapture log;
-    RiloJanusRooms::Settings s = settings();
-    s.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
-    RiloJanusRooms rooms(s);
+    RiloJanusRooms rooms(settings(port));
     rooms.start();
     QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("Janus runs without the VideoRoom plugin")), 15000);
     QVERIFY(!rooms.isReady());

@@ -27,7 +27,6 @@
 #include <algorithm>
 #include <memory>
 
-
 namespace {
 
 using Client = KivoTestWireClient;
