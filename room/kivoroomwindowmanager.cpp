@@ -1030,6 +1030,11 @@ void KivoRoomWindowManager::onPostLoad(int reason, int errorCode)
         connect(room.data(), &KivoRoomModelQt::sharingStateChangedByRemote, this,
                 &KivoRoomWindowManager::onRoomSharingStateChangedByRemote);
         connect(room.data(), &KivoRoomModelQt::memberCountChanged, this, &KivoRoomWindowManager::onRoomMemberCountChanged);
+        // An action the room refused was taken back on this screen: the member learns why.
+        connect(room.data(), &KivoRoomModelQt::actionRefused, this, [this](int error) {
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] the room refused an action: %d", error);
+            showTipAllWindow(kText_meeting_action_refused);
+        });
         d->followRoomControls(room);
         // The meeting ended while it was being prepared: nothing more of it is shown.
         if (d->endFlagActedOn) {

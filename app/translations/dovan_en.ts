@@ -6131,5 +6131,9 @@
         <source>meeting_media_missing</source>
         <translation>This meeting runs without sound and pictures: the media part of the program could not be loaded. Please install the program again.</translation>
     </message>
+    <message>
+        <source>meeting_action_refused</source>
+        <translation>The meeting did not accept this: you may not do it now. It was taken back.</translation>
+    </message>
 </context>
 </TS>

@@ -6131,5 +6131,9 @@
         <source>meeting_media_missing</source>
         <translation>プログラムのメディアコンポーネントを読み込めなかったため、この会議は音声と映像なしで進行します。プログラムを再インストールしてください。</translation>
     </message>
+    <message>
+        <source>meeting_action_refused</source>
+        <translation>会議はこの操作を受け付けませんでした。現在は実行できないため、元に戻しました。</translation>
+    </message>
 </context>
 </TS>

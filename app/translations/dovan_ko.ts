@@ -6131,5 +6131,9 @@
         <source>meeting_media_missing</source>
         <translation>프로그램의 미디어 구성 요소를 불러올 수 없어 이 회의는 소리와 영상 없이 진행됩니다. 프로그램을 다시 설치하세요.</translation>
     </message>
+    <message>
+        <source>meeting_action_refused</source>
+        <translation>회의에서 이 작업을 받아들이지 않았습니다. 지금은 할 수 없어 되돌렸습니다.</translation>
+    </message>
 </context>
 </TS>

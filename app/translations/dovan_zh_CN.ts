@@ -6131,5 +6131,9 @@
         <source>meeting_media_missing</source>
         <translation>无法加载程序的媒体组件，本次会议将没有声音和画面。请重新安装程序。</translation>
     </message>
+    <message>
+        <source>meeting_action_refused</source>
+        <translation>会议未接受此操作：您现在不能这样做，已撤回。</translation>
+    </message>
 </context>
 </TS>

@@ -6131,5 +6131,9 @@
         <source>meeting_media_missing</source>
         <translation>無法載入程式的媒體元件，本次會議將沒有聲音和畫面。請重新安裝程式。</translation>
     </message>
+    <message>
+        <source>meeting_action_refused</source>
+        <translation>會議未接受此操作：您現在不能這樣做，已撤回。</translation>
+    </message>
 </context>
 </TS>

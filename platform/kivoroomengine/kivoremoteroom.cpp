@@ -152,6 +152,25 @@ QSharedPointer<KivoMessageModelQt> messageFrom(const QJsonObject &line)
     return message;
 }
 
+// The intents whose effect the member's screen shows before the room answers: a drawing, an
+// erasure, a page turn, the current module, the sharing state, a module closed.
+bool shownBeforeAnswered(Intent call)
+{
+    switch (call) {
+    case Intent::CanvasPut:
+    case Intent::CanvasRemove:
+    case Intent::CanvasClear:
+    case Intent::ModuleSet:
+    case Intent::ModuleCurrent:
+    case Intent::ModuleDestroy:
+    case Intent::Sharing:
+    case Intent::Layout:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 bool KivoRemoteRoom::serverInUse()
@@ -384,10 +403,18 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
     answer.seq = waiting.seq;
     answer.error = reply.value(QStringLiteral("error")).toInt();
     const QJsonObject record = reply.value(QStringLiteral("record")).toObject();
-    if (answer.error != 0)
+    if (answer.error != 0) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s refused: %d %s", qUtf8Printable(RiloRoomProtocol::name(waiting.call)),
                       answer.error,
                       qUtf8Printable(reply.value(QStringLiteral("text")).toString()));
+        if (shownBeforeAnswered(waiting.call) && answer.error > 0 && answer.error != RiloRoomProtocol::NotInRoom
+            && answer.error != RiloRoomProtocol::ModuleGone) {
+            // What the member did shows already where the room refused it: it is taken back
+            // there (by whoever showed it) and the member is told.
+            if (const auto room = m_engine->roomManager()->currentRoom())
+                room->applyActionRefused(answer.error);
+        }
+    }
     if (waiting.call == Intent::Join) {
         if (answer.error == 0)
             m_roomId = record.value(QStringLiteral("room")).toString();

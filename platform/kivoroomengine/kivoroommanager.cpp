@@ -1,6 +1,7 @@
 #include "platform/kivoroomengine/kivoroommanager.h"
 
 #include "platform/kivoroomengine/kivoenginecalls.h"
+#include "platform/kivoroomengine/kivoremoteroom.h"
 #include "platform/kivoroomengine/kivoroomcore.h"
 #include "platform/kivoroomengine/kivoroomengineinterceptor.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
@@ -472,7 +473,9 @@ void KivoRoomManager::onSetAssistantHostCallback(uint seq, int code)
     if (!takePending(seq, 2, &p))
         return;
     if (code == 0 && m_room) {
-        m_room->applyRole(p.userId, p.set ? KivoUserRoleAssistant : KivoUserRoleAttendee);
+        // Where the room lives at a server, the role is the room's: its event brings it.
+        if (!KivoRemoteRoom::serverInUse())
+            m_room->applyRole(p.userId, p.set ? KivoUserRoleAssistant : KivoUserRoleAttendee);
         m_room->applyAssistantNotice(p.userId, p.userName, p.set ? 0 : 1);
     }
     complete(p.completion, code, p.userId, QVariant(p.set));
@@ -484,7 +487,9 @@ void KivoRoomManager::onGetAssistantHostListCallback(uint seq, int code, const Q
     Pending p;
     if (!takePending(seq, 3, &p))
         return;
-    if (code == 0 && m_room) {
+    // Where the room lives at a server, the roles are the room's (a member it names assistant
+    // enters again as one): a list of the meeting's that differs from it makes no role here.
+    if (code == 0 && m_room && !KivoRemoteRoom::serverInUse()) {
         const QSet<QString> assistants = assistantIds(text);
         for (int i = 0; i < m_room->memberListCount(); ++i) {
             const UserModel m = m_room->memberAt(i);

@@ -513,6 +513,11 @@ void KivoRoomModelQt::applyAssistantNotice(const QString &userId, const QString 
     emit assistantInfoNotify(userId, nickName, type);
 }
 
+void KivoRoomModelQt::applyActionRefused(int error)
+{
+    emit actionRefused(error);
+}
+
 void KivoRoomModelQt::setUserStateHook(std::function<void(const QString &)> hook)
 {
     m_userStateHook = std::move(hook);

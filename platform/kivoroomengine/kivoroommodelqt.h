@@ -147,6 +147,10 @@ public:
     void applyRoomControl(const QString &key, const QVariantMap &value);
     void applyRole(const QString &userId, int role);
     void applyAssistantNotice(const QString &userId, const QString &nickName, int type);
+    // The room refused an action of the own member that showed on this screen before the room
+    // answered (a drawing, a page turn, the current module, the sharing state): whoever showed
+    // it takes it back; actionRefused tells the member.
+    void applyActionRefused(int error);
     // Called with every member state change (the room manager emits its userStateChanged).
     void setUserStateHook(std::function<void(const QString &)> hook);
     // Drops every member's registered stream functions.
@@ -188,6 +192,7 @@ signals:
     void initCameraState(bool allowed);
     void assistantInfoNotify(const QString &userId, const QString &nickName, int type);
     void mediaUnavailable();
+    void actionRefused(int error);
 
 private:
     friend class KivoRoomEngineTesting;

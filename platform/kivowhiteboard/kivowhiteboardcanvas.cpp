@@ -48,6 +48,13 @@ bool leftMeanwhile(int error)
     return error == kKivoErrorNotInRoom;
 }
 
+// The room answered and does not keep it (its rights, its limits, its store): a refusal, not a
+// request that never reached the room (negative codes: the network) nor one of a member gone.
+bool refusedByRoom(int error)
+{
+    return error > 0 && !leftMeanwhile(error);
+}
+
 bool sane(double value)
 {
     return std::isfinite(value) && std::abs(value) <= kMaxCoordinate;
@@ -420,8 +427,11 @@ void KivoWhiteboardCanvas::publishGraphic(QGraphicsItem *item)
         else if (error != 0)
             KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] canvas: %s, drawing: %s not kept, error: %d",
                            qUtf8Printable(name), qUtf8Printable(id), error);
-        if (guard)
-            guard->requestAnswered(id, error == 0);
+        if (!guard)
+            return;
+        guard->requestAnswered(id, error == 0);
+        if (refusedByRoom(error))
+            guard->dropRefusedGraphic(id);
     });
     if (seq == 0)
         KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] canvas: %s, drawing: %s not sent", qUtf8Printable(name),
@@ -482,6 +492,31 @@ void KivoWhiteboardCanvas::restoreGraphic(const QVariantMap &map, int at)
     QList<QGraphicsItem *> ordered = m_graphics;
     ordered.insert(qBound(0, at, ordered.size()), item);
     restack(ordered);
+}
+
+void KivoWhiteboardCanvas::dropRefusedGraphic(const QString &id)
+{
+    if (m_inFlight.contains(id))
+        return;
+    for (int at = 0; at < m_graphics.size(); ++at) {
+        QGraphicsItem *item = m_graphics.at(at);
+        if (graphicId(item) != id)
+            continue;
+        m_graphics.removeAt(at);
+        if (item == m_drawing)
+            m_drawing = nullptr;
+        if (item == m_pendingText.data()) {
+            m_pendingText = nullptr;
+            m_textTimer->stop();
+        }
+        m_own.remove(id);
+        m_roomForms.remove(id);
+        removeItem(item);
+        delete item;
+        KIVO_LOG(kModule, "[%s][%s] canvas: %s, drawing: %s taken off, the room did not keep it", qUtf8Printable(m_name),
+                 qUtf8Printable(id));
+        return;
+    }
 }
 
 void KivoWhiteboardCanvas::requestSent(const QString &id)

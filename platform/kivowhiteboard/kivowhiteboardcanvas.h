@@ -12,7 +12,8 @@
 // when the canvas is not in step with it already: it follows the room once it has read it); so
 // undo goes on across closing, reopening and entering the meeting again (a drawing carries the
 // id of the member who drew it). An erasure or undo the room refuses shows the drawing again
-// where it stood. Drawings from the room are outside input: an item whose type, numbers or sizes
+// where it stood; a drawing the room refuses to keep goes from the canvas again, so the member's
+// board never shows what the others do not see. Drawings from the room are outside input: an item whose type, numbers or sizes
 // make no sense is left out.
 //
 // followRoomGraphics keeps an open canvas in step with the others (the manager calls it when the
@@ -131,6 +132,9 @@ private:
     // A drawing already taken out of the drawings goes from the canvas and from the room.
     void withdrawGraphic(QGraphicsItem *item, int at);
     void restoreGraphic(const QVariantMap &map, int at);
+    // The room refused to keep the member's drawing: it goes from the canvas as well (unless a
+    // later request about it is still on its way).
+    void dropRefusedGraphic(const QString &id);
     // The member drew it (here, or with the same member id before).
     bool isOwn(const QGraphicsItem *item) const;
     // A text edit goes to the room after the pause, or at once (flushText) when the member turns

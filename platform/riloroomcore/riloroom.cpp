@@ -62,6 +62,8 @@ RiloRoom::RiloRoom(const Saved &saved)
             continue;
         m_members.insert(m.id, m);
         m_order.append(m.id);
+        if (m.role == kAssistant)
+            m_assistants.insert(m.id);
     }
     // Controls this program knows keep their defaults where the store has none.
     for (auto it = saved.controls.begin(); it != saved.controls.end(); ++it) {
@@ -237,9 +239,11 @@ RiloRoom::Outcome RiloRoom::join(quint32 id, const QString &name)
     Member m;
     m.id = id;
     m.name = name;
-    m.role = host ? kHost : kAttendee;
-    m.permissions = host ? kAllPermissions : 0;
-    m.waitState = !host && m_waitingRoom ? 1 : 0;
+    // An assistant who left comes back as one.
+    const bool assistant = !host && m_assistants.contains(id);
+    m.role = host ? kHost : assistant ? kAssistant : kAttendee;
+    m.permissions = host || assistant ? kAllPermissions : 0;
+    m.waitState = !host && !assistant && m_waitingRoom ? 1 : 0;
     m.enterMs = QDateTime::currentMSecsSinceEpoch();
     m_members.insert(id, m);
     m_order.append(id);
@@ -461,6 +465,7 @@ RiloRoom::Outcome RiloRoom::kick(const Member &actor, const QJsonObject &args)
     if (!manages(actor.role) || target == actor.id || m.role == kHost || m.role == kAdministrator
         || (actor.role == kAssistant && m.role != kAttendee))
         return refuse(kNoPermission, QStringLiteral("may not remove that member"));
+    m_assistants.remove(target);
     Outcome removed = remove(target, QStringLiteral("kicked"));
     removed.events.prepend(Event{Audience::One, target,
                                  stamp(QJsonObject{{kEvent, eventName(EventName::Kicked)}, {kUser, idText(target)},
@@ -502,6 +507,10 @@ RiloRoom::Outcome RiloRoom::assistant(const Member &actor, const QJsonObject &ar
         || (m.role != kAttendee && m.role != kAssistant))
         return refuse(kNoPermission, QStringLiteral("only the host names assistants"));
     m.role = args.value(QStringLiteral("set")).toBool() ? kAssistant : kAttendee;
+    if (m.role == kAssistant)
+        m_assistants.insert(target);
+    else
+        m_assistants.remove(target);
     QJsonObject state{{QStringLiteral("role"), m.role}};
     // An assistant holds every permission bit, and gives them back with the role.
     const uint permissions = m.role == kAssistant ? kAllPermissions : m.permissions == kAllPermissions ? 0 : m.permissions;

@@ -14,7 +14,9 @@
 // camera is switched on only where the room lets managers do so (setManagersOpenCameras: the
 // room configuration "host_control_others_camera"). Nobody removes a host or an administrator;
 // an assistant removes attendees only; hosts and administrators name assistants (attendees
-// become assistants, with every permission bit, and back); only the host or an administrator ends the meeting. Attendees change their own
+// become assistants, with every permission bit, and back; a member named assistant stays one
+// when it leaves and enters again while the room runs, until the role is taken back or the
+// member removed); only the host or an administrator ends the meeting. Attendees change their own
 // microphone and camera (not back on while the room holds them off and does not allow it),
 // chat while chat is allowed, and send custom commands. A waiting member may only leave, and
 // end the video share (screen or media file) that is the room's current module (its client ends
@@ -44,6 +46,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -210,6 +213,8 @@ private:
     bool m_waitingRoom;
     bool m_managersOpenCameras = false;
     QHash<quint32, Member> m_members;
+    // The members named assistants, those who left for now too: they enter as assistants again.
+    QSet<quint32> m_assistants;
     QList<quint32> m_order; // members in the order they entered
     QJsonObject m_controls;
     QVector<Message> m_chat;

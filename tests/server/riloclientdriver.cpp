@@ -140,6 +140,19 @@
 //                                 the N-th fifth (1-4) of the shown canvas (press, moves,
 //                                 release); answers "ok ID #rrggbb" (its id and colour) once the
 //                                 room keeps it
+//   pen-down [N], pen-up          pen-stroke in two steps: the pen pressed and moved over the
+//                                 canvas, then let go; pen-up answers "ok ID #rrggbb" for the
+//                                 stroke the canvas took ("ok - -" for none), whatever the room
+//                                 does with it
+//   stroke-shown ID [0|1]         1 while the board of the last pen-up shows stroke ID, else 0
+//                                 (waits until it is the value given)
+//   role-of ID [ROLE]             member ID's role as this client's room has it (1 host, 2
+//                                 attendee, 4 assistant; waits until it is ROLE, when given)
+//   row-menu ID ENTRY             in the open participants list: the pointer over member ID's
+//                                 row, the hover strip's more button, and the menu's entry
+//                                 ENTRY ("assistant": the assistant switch) clicked
+//   refusal-told                  waits until the meeting window told (once more than before)
+//                                 that the room refused something the member did
 //   upload-pdf NAME PAGES         writes a PDF NAME of PAGES pages, each filled with a colour of
 //                                 its own (page-colour N), and uploads it to the own cloud disk;
 //                                 answers once it is converted
@@ -197,6 +210,7 @@
 #include "sharing/kivosharingscenecontroller.h"
 #include "sharing/kivosharingscenecontrollerprivate.h"
 #include "chat/kivomemberlistmodel.h"
+#include "chat/kivomemberlisthoverview.h"
 #include "chat/kivomemberlistwidget.h"
 #include "room/kivohovertableview.h"
 #include "courseware/kivodocumentmodelqt.h"
@@ -395,6 +409,18 @@ private:
     QHash<QString, qint64> m_leftNs; // when each member was seen leaving
     // Per notice: the moment and the count last answered.
     QHash<QString, qint64> m_answeredNs;
+    // The pen pressed by pen-down.
+    struct Stroke
+    {
+        WhiteboardCanvas canvas;
+        QPointer<QWidget> surface;
+        QPoint to;
+        int before = 0;
+    };
+    Stroke m_stroke;
+    QSet<QString> m_strokesSeen; // the strokes penUp reported
+    WhiteboardCanvas m_strokeCanvas;
+    qint64 m_refusalToldAt = 0;
     QHash<QString, int> m_answeredCount;
     QList<QPointer<KivoMessageBox>> m_answeredBoxes;
     QStringList m_boxTexts; // the message boxes' texts, as they were shown
@@ -1578,7 +1604,9 @@ private:
         return QStringLiteral("ok %1 %2").arg(board->courseware()->id(), board->courseware()->canvasName());
     }
 
-    QString penStroke(int band)
+    // Takes the pen from the canvas tools and presses it on the N-th fifth of the shown canvas,
+    // moving to its right end; the stroke ends with penUp().
+    QString penDown(int band)
     {
         KivoCoursewareWidget *board = currentCourseware();
         KivoCoursewarePageToolBarPrivate *bar = pageBar();
@@ -1599,26 +1627,56 @@ private:
                     && boards->currentGraphic() == kKivoWhiteboardGraphicPath;
             }, kWaitMs))
             return QStringLiteral("fail the pen is not in hand");
-        const WhiteboardCanvas canvas = board->courseware()->canvas();
-        const int before = canvas->graphics().size();
-        QWidget *surface = board->canvasView()->viewport();
+        m_stroke.canvas = board->courseware()->canvas();
+        m_stroke.before = m_stroke.canvas->graphics().size();
+        m_stroke.surface = board->canvasView()->viewport();
+        QWidget *surface = m_stroke.surface;
         // Stroke N runs across the N-th fifth of the shown canvas, from left to right.
         const int row = surface->height() * qBound(1, band, 4) / 5;
         const QPoint from(surface->width() / 5, row - surface->height() / 20);
-        const QPoint to(surface->width() * 4 / 5, row + surface->height() / 20);
+        m_stroke.to = QPoint(surface->width() * 4 / 5, row + surface->height() / 20);
         QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, from);
         for (int step = 1; step <= 8; ++step) {
-            const QPoint at = from + (to - from) * step / 8;
+            const QPoint at = from + (m_stroke.to - from) * step / 8;
             QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(surface, &move);
         }
-        QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, to);
-        if (canvas->graphics().size() != before + 1)
-            return QStringLiteral("fail no stroke drawn");
-        QGraphicsItem *stroke = canvas->graphics().last();
+        return QStringLiteral("ok");
+    }
+
+    // Lets the pen go; answers "ok ID #rrggbb" for the stroke it drew (whatever the room does with
+    // it), "ok - -" when the canvas took none.
+    QString penUp()
+    {
+        if (!m_stroke.surface || !m_stroke.canvas)
+            return QStringLiteral("fail no pen pressed");
+        // The canvas may have ended the stroke itself (its tools taken away while drawing).
+        QTest::mouseRelease(m_stroke.surface, Qt::LeftButton, Qt::NoModifier, m_stroke.to);
+        const WhiteboardCanvas canvas = m_stroke.canvas;
+        m_stroke = Stroke();
+        QGraphicsItem *stroke = nullptr;
+        for (QGraphicsItem *item : canvas->graphics())
+            if (dynamic_cast<QGraphicsPathItem *>(item) && !m_strokesSeen.contains(KivoWhiteboardCanvas::graphicId(item)))
+                stroke = item;
+        if (!stroke)
+            return QStringLiteral("ok - -");
         const QString id = KivoWhiteboardCanvas::graphicId(stroke);
-        auto *path = dynamic_cast<QGraphicsPathItem *>(stroke);
-        const QColor colour = path ? path->pen().color() : QColor();
+        m_strokesSeen.insert(id);
+        m_strokeCanvas = canvas;
+        return QStringLiteral("ok %1 %2").arg(id, static_cast<QGraphicsPathItem *>(stroke)->pen().color().name());
+    }
+
+    QString penStroke(int band)
+    {
+        const QString down = penDown(band);
+        if (!down.startsWith(QLatin1String("ok")))
+            return down;
+        const WhiteboardCanvas canvas = m_stroke.canvas;
+        const int before = m_stroke.before;
+        const QString up = penUp();
+        if (canvas->graphics().size() != before + 1 || up == QLatin1String("ok - -"))
+            return QStringLiteral("fail no stroke drawn");
+        const QString id = up.section(QLatin1Char(' '), 1, 1);
         // The room keeps it.
         const auto kept = [&] {
             for (const QVariantMap &item : engine()->canvasItemManager()->storedItems(canvas->name()))
@@ -1628,7 +1686,98 @@ private:
         };
         if (!QTest::qWaitFor(kept, kWaitMs))
             return QStringLiteral("fail the room does not keep stroke %1").arg(id);
-        return QStringLiteral("ok %1 %2").arg(id, colour.name());
+        return up;
+    }
+
+    // Whether the current board shows the stroke ID (the last one penUp drew), waiting until it
+    // is STATE (1 shown, 0 not).
+    QString strokeShown(const QString &id, const QString &expected)
+    {
+        const WhiteboardCanvas canvas = m_strokeCanvas ? m_strokeCanvas : (currentCourseware() && currentCourseware()->courseware()
+                                                                               ? currentCourseware()->courseware()->canvas()
+                                                                               : WhiteboardCanvas());
+        if (!canvas)
+            return QStringLiteral("fail no board");
+        const auto state = [&] {
+            for (QGraphicsItem *item : canvas->graphics())
+                if (KivoWhiteboardCanvas::graphicId(item) == id)
+                    return QStringLiteral("1");
+            return QStringLiteral("0");
+        };
+        (void)QTest::qWaitFor([&] { return state() == expected; }, expected.isEmpty() ? 0 : kWaitMs);
+        return QStringLiteral("ok ") + state();
+    }
+
+    // Member ID's role as this client's room has it (waits until it is ROLE, when given) and the
+    // suffix the participants list shows after the name, when it shows.
+    QString roleOf(const QString &member, const QString &expected)
+    {
+        const auto state = [&] {
+            const UserModel m = room() ? room()->queryMember(member) : UserModel();
+            return m ? QString::number(m->role()) : QStringLiteral("none");
+        };
+        (void)QTest::qWaitFor([&] { return state() == expected; }, expected.isEmpty() ? 0 : kWaitMs);
+        return QStringLiteral("ok ") + state();
+    }
+
+    // Opens the row menu of member ID in the shown participants list as a person does (the
+    // pointer over the row, the hover strip's more button) and clicks its entry ENTRY
+    // ("assistant": the assistant switch).
+    QString rowMenu(const QString &member, const QString &entry)
+    {
+        QTableView *table = participantsTable();
+        auto *model = table ? qobject_cast<KivoMemberListModel *>(table->model()) : nullptr;
+        KivoMemberListWidget *list = nullptr;
+        for (QWidget *w = table; w && !list; w = w->parentWidget())
+            list = qobject_cast<KivoMemberListWidget *>(w);
+        if (!model || !list)
+            return QStringLiteral("fail no list shown");
+        int row = -1;
+        for (int r = 0; model && r < model->rowCount(); ++r)
+            if (const UserModel m = model->memberAt(model->index(r, 0)); m && m->id() == member)
+                row = r;
+        if (row < 0)
+            return QStringLiteral("fail no row of %1").arg(member);
+        const QPoint over = table->visualRect(model->index(row, 0)).center();
+        QMouseEvent move(QEvent::MouseMove, over, table->viewport()->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(table->viewport(), &move);
+        if (!list->hoverView()->isVisible())
+            list->onHoverItemChanged(row, 0);
+        if (!QTest::qWaitFor([&] { return list->hoverView()->isVisible() && list->hoverView()->moreButton()->isVisible(); },
+                             kWaitMs))
+            return QStringLiteral("fail no hover strip over the row of %1").arg(member);
+        QTest::mouseClick(list->hoverView()->moreButton(), Qt::LeftButton);
+        const QStringList texts = entry == QLatin1String("assistant")
+                                      ? QStringList{kText_member_list_set_assis_host_p, kText_member_list_unset_assis_host_p}
+                                      : QStringList{entry};
+        QMenu *menu = nullptr;
+        QAction *action = nullptr;
+        const auto found = [&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                auto *candidate = qobject_cast<QMenu *>(top);
+                if (!candidate || !candidate->isVisible())
+                    continue;
+                for (QAction *a : candidate->actions())
+                    if (texts.contains(a->text())) {
+                        menu = candidate;
+                        action = a;
+                        return true;
+                    }
+            }
+            return false;
+        };
+        if (!QTest::qWaitFor(found, kWaitMs))
+            return QStringLiteral("fail no %1 entry in the row menu").arg(entry);
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+        return QTest::qWaitFor([&] { return !menu->isVisible(); }, kWaitMs) ? QStringLiteral("ok") : QStringLiteral("fail the menu stays");
+    }
+
+    // Waits until the meeting window told (once more than when this was last answered) that the
+    // room refused something the member did.
+    QString refusalTold()
+    {
+        return noticeShown(QStringLiteral("text_hud"), kText_meeting_action_refused, m_refusalToldAt = m_refusalToldAt + 1);
     }
 
     // Where the widget shows in its top-level window (through the sharing scene, where it is
@@ -2043,6 +2192,18 @@ private slots:
                 result = shareBoard();
             else if (command == QLatin1String("pen-stroke") && words.size() <= 2)
                 result = penStroke(words.value(1, QStringLiteral("1")).toInt());
+            else if (command == QLatin1String("pen-down") && words.size() <= 2)
+                result = penDown(words.value(1, QStringLiteral("1")).toInt());
+            else if (command == QLatin1String("pen-up"))
+                result = penUp();
+            else if (command == QLatin1String("stroke-shown") && (words.size() == 2 || words.size() == 3))
+                result = strokeShown(words.at(1), words.value(2));
+            else if (command == QLatin1String("role-of") && (words.size() == 2 || words.size() == 3))
+                result = roleOf(words.at(1), words.value(2));
+            else if (command == QLatin1String("row-menu") && words.size() == 3)
+                result = rowMenu(words.at(1), words.at(2));
+            else if (command == QLatin1String("refusal-told"))
+                result = refusalTold();
             else if (command == QLatin1String("upload-pdf") && words.size() == 3)
                 result = uploadPdf(words.at(1), words.at(2).toInt());
             else if (command == QLatin1String("share-file") && words.size() == 2)

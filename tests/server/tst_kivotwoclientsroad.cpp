@@ -45,6 +45,11 @@
 // host's room, and comes back; the host's end for everybody (the title bar's end button and
 // its question) closes the other member's meeting window, whose home window tells who ended it;
 // no dialog of the meeting stays on either screen.
+//
+// Roles and refusals: the host names B assistant in its participants list; B leaves and joins
+// again and is an assistant still, on both screens and at the room (its strokes reach the host's
+// board). A stroke B draws while the host takes the role back is refused by the room: B's board
+// takes it off and B is told, so both boards end with the room's drawing.
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "server/riloroomservice.h"
 #include "tests/support/kivoserverlistening.h"
@@ -114,6 +119,7 @@ private slots:
     void theWaitingRoomShowsTheMeetingOnceLetIn();
     void sharedBoardsAndDocumentsReachTheOtherWindow();
     void theWindowsFollowTheMeeting();
+    void anAssistantStaysOneOverARejoin();
 
 private:
     QTemporaryDir m_dir;
@@ -780,6 +786,67 @@ void TestKivoTwoClientsRoad::theWindowsFollowTheMeeting()
     QCOMPARE(a.ask(QStringLiteral("boxes")), QStringLiteral("ok"));
     QCOMPARE(a.ask(QStringLiteral("dialogs")), QStringLiteral("ok"));
     QCOMPARE(b.ask(QStringLiteral("dialogs")), QStringLiteral("ok"));
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+}
+
+void TestKivoTwoClientsRoad::anAssistantStaysOneOverARejoin()
+{
+    Client a(QStringLiteral("sa"));
+    Client b(QStringLiteral("sb"));
+    QString meeting;
+    meetBoth(a, QStringLiteral("sa"), b, QStringLiteral("sb"), QStringLiteral("Net-Assistant"), &meeting);
+    if (QTest::currentTestFailed())
+        return;
+    const QString both = QStringLiteral("%1|%2").arg(kDemoId).arg(kAliceId);
+    const QString assistant = QStringLiteral("ok 4");
+    const QString attendee = QStringLiteral("ok 2");
+
+    // The host names B assistant in its participants list; both see B as one.
+    QCOMPARE(a.ask(QStringLiteral("list-open")), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("row-menu %1 assistant").arg(kAliceId)), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("role-of %1 4").arg(kAliceId)), assistant);
+    QCOMPARE(b.ask(QStringLiteral("role-of %1 4").arg(kAliceId)), assistant);
+    const QString board = a.ask(QStringLiteral("share-board"));
+    QVERIFY2(board.startsWith(QLatin1String("ok ")), qPrintable(board));
+    const QString module = board.section(QLatin1Char(' '), 1, 1);
+    const QString canvas = board.section(QLatin1Char(' '), 2, 2);
+    QCOMPARE(b.ask(QStringLiteral("shows ") + module), QStringLiteral("ok"));
+
+    // B leaves and joins again: still an assistant, on both screens and at the room, which
+    // keeps B's strokes on the host's board.
+    QCOMPARE(b.ask(QStringLiteral("leave-window")), QStringLiteral("ok"));
+    QVERIFY(answeredNs(a.ask(QStringLiteral("left %1").arg(kAliceId))) != 0);
+    QCOMPARE(b.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+    QCOMPARE(b.ask(QStringLiteral("role-of %1 4").arg(kAliceId)), assistant);
+    QCOMPARE(a.ask(QStringLiteral("role-of %1 4").arg(kAliceId)), assistant);
+    QCOMPARE(b.ask(QStringLiteral("shows ") + module), QStringLiteral("ok"));
+    const QString stroke = b.ask(QStringLiteral("pen-stroke 1"));
+    QVERIFY2(stroke.startsWith(QLatin1String("ok ")), qPrintable(stroke));
+    const QString kept = stroke.section(QLatin1Char(' '), 1, 1);
+    QCOMPARE(a.ask(QStringLiteral("stroke-shown %1 1").arg(kept)), QStringLiteral("ok 1"));
+
+    // B has the pen down when the host takes the role back: the room refuses the stroke, B's
+    // board takes it off again and B is told; the host's board never shows it, and both boards
+    // end with the room's drawing.
+    QCOMPARE(b.ask(QStringLiteral("pen-down 3")), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("row-menu %1 assistant").arg(kAliceId)), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("role-of %1 2").arg(kAliceId)), attendee);
+    QCOMPARE(b.ask(QStringLiteral("role-of %1 2").arg(kAliceId)), attendee);
+    const QString refused = b.ask(QStringLiteral("pen-up"));
+    QVERIFY2(refused.startsWith(QLatin1String("ok ")), qPrintable(refused));
+    QVERIFY2(b.ask(QStringLiteral("refusal-told")).startsWith(QLatin1String("ok ")), "B was not told of the refusal");
+    const QString lost = refused.section(QLatin1Char(' '), 1, 1);
+    if (lost != QLatin1String("-")) {
+        QCOMPARE(b.ask(QStringLiteral("stroke-shown %1 0").arg(lost)), QStringLiteral("ok 0"));
+        QCOMPARE(a.ask(QStringLiteral("stroke-shown %1").arg(lost)), QStringLiteral("ok 0"));
+    }
+    QCOMPARE(b.ask(QStringLiteral("stroke-shown %1 1").arg(kept)), QStringLiteral("ok 1"));
+    QCOMPARE(a.ask(QStringLiteral("items ") + canvas), QStringLiteral("ok ") + kept);
+    QCOMPARE(b.ask(QStringLiteral("items ") + canvas), QStringLiteral("ok ") + kept);
+
+    QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
     QVERIFY(a.quit());
     QVERIFY(b.quit());
 }

@@ -133,6 +133,8 @@ private slots:
     void intentsByRole();
     void muteAllHoldsAttendeesOff();
     void managersOpenCamerasWhereTheRoomLetsThem();
+    void assistantRoleOutlivesARejoin_data();
+    void assistantRoleOutlivesARejoin();
     void waitingMemberIsAdmitted();
     void waitingMemberSeesOnlyItsOwnWay();
     void historyPages();
@@ -379,6 +381,64 @@ void TestRiloRoomService::managersOpenCamerasWhereTheRoomLetsThem()
     QVERIFY(room.member(kHost)->video);
     QCOMPARE(room.apply(kAttendee, QStringLiteral("room_video"), args({{"user", "2"}, {"enable", true}})).error,
              RiloRoom::kNoPermission);
+}
+
+// A member named assistant who leaves and enters again is an assistant again (in its snapshot and
+// in what the others are told), with the assistant's rights; one whose role was taken back, or who
+// was removed, is not.
+void TestRiloRoomService::assistantRoleOutlivesARejoin_data()
+{
+    QTest::addColumn<QString>("between"); // what happens to the assistant before it enters again
+    QTest::addColumn<int>("role");
+    QTest::newRow("left") << QStringLiteral("leave") << int(RiloRoom::kAssistant);
+    QTest::newRow("connection lost for good") << QStringLiteral("drop") << int(RiloRoom::kAssistant);
+    QTest::newRow("role taken back") << QStringLiteral("unset") << int(RiloRoom::kAttendee);
+    QTest::newRow("removed") << QStringLiteral("kick") << int(RiloRoom::kAttendee);
+}
+
+void TestRiloRoomService::assistantRoleOutlivesARejoin()
+{
+    QFETCH(QString, between);
+    QFETCH(int, role);
+    // In a room with a waiting room: an assistant does not wait.
+    RiloRoom room(QStringLiteral("m1"), kHost, true);
+    room.join(kHost, QStringLiteral("Host"));
+    room.join(kAssistant, QStringLiteral("Assistant"));
+    room.apply(kHost, QStringLiteral("room_admit"), args({{"user", "2"}}));
+    QCOMPARE(room.apply(kHost, QStringLiteral("room_assistant"), args({{"user", "2"}, {"set", true}})).error, 0);
+    if (between == QLatin1String("unset")) {
+        QCOMPARE(room.apply(kHost, QStringLiteral("room_assistant"), args({{"user", "2"}, {"set", false}})).error, 0);
+        QCOMPARE(room.apply(kAssistant, QStringLiteral("room_leave"), QJsonObject()).error, 0);
+    } else if (between == QLatin1String("kick")) {
+        QCOMPARE(room.apply(kHost, QStringLiteral("room_kick"), args({{"user", "2"}})).error, 0);
+    } else if (between == QLatin1String("drop")) {
+        QCOMPARE(room.drop(kAssistant).error, 0);
+    } else {
+        QCOMPARE(room.apply(kAssistant, QString(QStringLiteral("room_") + between), QJsonObject()).error, 0);
+    }
+    QVERIFY(!room.contains(kAssistant));
+
+    const RiloRoom::Outcome back = room.join(kAssistant, QStringLiteral("Assistant"));
+    QCOMPARE(back.error, 0);
+    const QJsonObject self = back.reply.value(QStringLiteral("self")).toObject();
+    QCOMPARE(self.value(QStringLiteral("role")).toInt(), role);
+    QCOMPARE(back.events.size(), 1);
+    QCOMPARE(back.events.at(0).body.value(QStringLiteral("member")).toObject().value(QStringLiteral("role")).toInt(), role);
+    const bool assistant = role == RiloRoom::kAssistant;
+    QCOMPARE(self.value(QStringLiteral("wait_state")).toInt(), assistant ? 0 : 1);
+    QCOMPARE(uint(self.value(QStringLiteral("permissions")).toDouble()), assistant ? RiloRoom::kAllPermissions : 0u);
+    if (assistant) {
+        // With the assistant's rights: it opens a whiteboard.
+        QCOMPARE(room.apply(kAssistant, QStringLiteral("room_module_create"), whiteboard(1)).error, 0);
+    }
+    // A room taken up again from what the store kept knows the assistant in it.
+    if (assistant) {
+        RiloRoom again(room.saved());
+        QCOMPARE(again.apply(kAssistant, QStringLiteral("room_leave"), QJsonObject()).error, 0);
+        QCOMPARE(again.join(kAssistant, QStringLiteral("Assistant")).reply.value(QStringLiteral("self")).toObject()
+                     .value(QStringLiteral("role")).toInt(),
+                 int(RiloRoom::kAssistant));
+    }
 }
 
 void TestRiloRoomService::waitingMemberIsAdmitted()

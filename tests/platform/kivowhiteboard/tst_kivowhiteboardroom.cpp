@@ -2,7 +2,7 @@
 // name, or made again after the meeting was left and entered anew, shows the drawing, in the
 // order drawn, and undo and the eraser go on across that; the canvases another member's modules
 // show exist here too, with their drawing, until the last module showing them goes; undo takes back only the member's own
-// drawings, and a removal the room refuses shows the drawing again; an open canvas follows the
+// drawings, a drawing the room refuses to keep is taken off, and a removal the room refuses shows the drawing again; an open canvas follows the
 // others' changes without losing the member's own work; a cleared canvas stays clear when made
 // again, while a canvas dropped here only loads the room's drawing again; drawings the room hands over that make
 // no sense are left out, and a text is shown as plain text.
@@ -555,6 +555,44 @@ private slots:
         QVERIFY(roomAnswered());
         QCOMPARE(idsShown(canvas), QStringList{drawn.at(0)});
         QCOMPARE(face->canvasItems(name).size(), 1);
+    }
+
+    // A drawing the room refuses to keep (the member may not draw, the room is at its limit) goes
+    // from the canvas again: the board shows what the room, and so every other member, has.
+    void refusedDrawingIsTakenOff_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::newRow("no permission") << 10002;
+        QTest::newRow("over a limit") << 10005;
+    }
+
+    void refusedDrawingIsTakenOff()
+    {
+        QFETCH(int, error);
+        KivoRoomEngineTesting *face = KivoRoomEngineTesting::instance();
+        const QString name = QStringLiteral("Canvas_7_me");
+        QVERIFY(face->seedCanvasItems(name, {othersRect("o1")}));
+        WhiteboardCanvas canvas = openedCanvas(name);
+        QVERIFY(canvas);
+        QVERIFY(roomAnswered());
+        face->replyError(QStringLiteral("KivoCanvasItemManager::putItem"), error);
+        boards()->setCurrentGraphic(kKivoWhiteboardGraphicPath);
+        kivoCanvasStroke(canvas.data(), QPointF(300, 300), QPointF(350, 320));
+        QCOMPARE(idsShown(canvas).size(), 2);
+        QVERIFY(roomAnswered());
+        QCOMPARE(idsShown(canvas), QStringList{"o1"});
+        QCOMPARE(canvas->items().size(), 1);
+        QCOMPARE(face->canvasItems(name).size(), 1);
+
+        // Accepted again: the next stroke stays, and the undo finds it.
+        face->clearScript(QStringLiteral("KivoCanvasItemManager::putItem"));
+        kivoCanvasStroke(canvas.data(), QPointF(100, 100), QPointF(150, 120));
+        QVERIFY(roomAnswered());
+        QCOMPARE(idsShown(canvas).size(), 2);
+        QCOMPARE(face->canvasItems(name).size(), 2);
+        canvas->undo();
+        QVERIFY(roomAnswered());
+        QCOMPARE(idsShown(canvas), QStringList{"o1"});
     }
 
     // A text goes to the room once per pause in the writing, not at each key, and at once when
