@@ -37,6 +37,22 @@ bool isMeetingCall(const QString &call)
            || call == QLatin1String("kivo_appdc_conference_delete") || call == QLatin1String("kivo_appdc_conference_end");
 }
 
+// Entering a meeting starts it when it has not started yet: its status changes then.
+bool entersMeeting(const QString &call)
+{
+    return call == QLatin1String("kivo_appdc_conference_attend");
+}
+
+// The meeting's status as the store has it (-1 when there is no such meeting).
+int meetingStatus(const QString &meeting)
+{
+    if (meeting.isEmpty())
+        return -1;
+    const QVariantMap row = KivoLocalBackend::row(
+        QStringLiteral("SELECT status FROM meetings WHERE id = ? OR number = ? OR token_id = ?"), {meeting, meeting, meeting});
+    return row.isEmpty() ? -1 : row.value(QStringLiteral("status")).toInt();
+}
+
 // The sign-ins: a connection's further requests wait until its sign-in is answered.
 bool isSignIn(const QString &call)
 {
@@ -285,11 +301,13 @@ void RiloBackendService::run(RiloServerConnection *c, qint64 id, const QString &
     const KivoSeq seq = static_cast<KivoSeq>(id);
     // Kept for the meeting calls only, which are always answered (others may never be: told and
     // forgotten), so that nothing is left behind for a call without an answer.
-    if (isMeetingCall(call)) {
+    if (isMeetingCall(call) || entersMeeting(call)) {
         Pending pending;
         pending.call = call;
-        pending.meeting = meetingOf(call, args);
+        pending.meeting = entersMeeting(call) ? args.at(0).toString().trimmed() : meetingOf(call, args);
         pending.concerned = concernedMembers(pending.meeting);
+        if (entersMeeting(call))
+            pending.status = meetingStatus(pending.meeting);
         m_pending[c].insert(seq, pending);
     }
     KivoSeq accepted = 0;
@@ -417,8 +435,18 @@ void RiloBackendService::deliver(const std::weak_ptr<KivoAppDCContext> &context,
     if (open != m_pending.end())
         pending = open->take(seq);
     m_server->reply(c, seq, answer);
-    if (answer.error == 0 && isMeetingCall(pending.call))
+    if (answer.error == 0 && isMeetingCall(pending.call)) {
         pushMeetingChanged(c, pending, answer);
+    } else if (answer.error == 0 && entersMeeting(pending.call)) {
+        // The meeting started with this entry: its host and invitees (the one who entered too,
+        // on its other connections) see it in progress on their lists.
+        const int status = meetingStatus(pending.meeting);
+        if (status != pending.status) {
+            Pending started = pending;
+            started.call = QStringLiteral("started");
+            pushMeetingChanged(nullptr, started, answer);
+        }
+    }
     signInAnswered(c, seq);
 }
 
@@ -434,7 +462,9 @@ void RiloBackendService::pushMeetingChanged(RiloServerConnection *from, const Pe
         return;
     QJsonObject fields;
     fields.insert(QStringLiteral("meeting"), meeting);
-    fields.insert(QStringLiteral("change"), pending.call.mid(int(qstrlen("kivo_appdc_conference_"))));
+    fields.insert(QStringLiteral("change"), pending.call.startsWith(QLatin1String("kivo_appdc_conference_"))
+                                                ? pending.call.mid(int(qstrlen("kivo_appdc_conference_")))
+                                                : pending.call);
     const int told = tellMeetingChanged(from, members, fields);
     KIVO_LOG(kModule, "[%s][%s] meeting %s: %s, %d connection(s) told", qUtf8Printable(meeting),
              qUtf8Printable(pending.call), told);

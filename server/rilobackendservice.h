@@ -24,7 +24,9 @@
 // sign-out); {"push":"notice","kind":...,...} for a notice of the library (seq 0);
 // {"push":"meeting_changed","meeting":...} to the other connections of the members a meeting
 // concerns (host and attendees, before and after) when it was created, changed, deleted or
-// ended; {"push":"notice","kind":"AppError","error":20,...} and an empty session to the other
+// ended, and to all the connections of those members (the one that entered too) when an
+// entry started it (its status became in progress, "change":"started");
+// {"push":"notice","kind":"AppError","error":20,...} and an empty session to the other
 // connections of an account that signed in again elsewhere (its earlier sessions end).
 // With a relay (setRelay: servers sharing one PostgreSQL store) both reach the connections of
 // the other servers too: a meeting's change is published with the members it concerns, and a
@@ -75,6 +77,7 @@ private:
         QString call;
         QString meeting;        // meeting calls: the meeting's id or number
         QSet<quint32> concerned; // members the meeting concerned before the call
+        int status = -1;         // entering a meeting: its status before the call
     };
 
     // Hands a request to the library.

@@ -10,6 +10,10 @@
 //   schedule SUBJECT ID MAIL      schedules SUBJECT in an hour, inviting the member ID (MAIL)
 //   schedule-waiting SUBJECT ID MAIL  the same, with a waiting room
 //   listed SUBJECT                waits until the home screen's meeting list shows SUBJECT
+//   row-join SUBJECT [0|1 [MS]]   the home list's row of SUBJECT: "ok STATUS SHOWN", its meeting
+//                                 status ("-": no such row) and whether the list paints its join
+//                                 button there (1) or not (0); waits until SHOWN is the value
+//                                 given (at most MS milliseconds, when given)
 //   edit MEETING SUBJECT          asks to rename the meeting; answers the backend's code
 //   share-org NAME                puts a file entry NAME on the organisation's cloud disk and
 //                                 shares it; answers the share token's length
@@ -216,6 +220,7 @@
 #include "courseware/kivodocumentmodelqt.h"
 #include "courseware/kivodocumentservice.h"
 #include "home/kivoconferencehomewindow.h"
+#include "home/kivoconferencescheduletablemodel.h"
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
@@ -249,6 +254,7 @@
 #include "signin/kivohomeentrycontroller.h"
 #include "signin/kivohomeentrywindow.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivopaintedtexts.h"
 #include "tests/support/kivotestdriverclient.h"
 #include "tests/support/kivoteststart.h"
 #include "tests/support/kivotestpicturecheck.h"
@@ -1249,6 +1255,44 @@ private:
         return QTest::qWaitFor(shown, kWaitMs) ? QStringLiteral("ok") : QStringLiteral("fail not listed");
     }
 
+    // The home list's row of SUBJECT: its meeting status and whether the list paints its join
+    // button ("ok STATUS 1|0"); waits until the button is shown (1) or not (0), when given.
+    QString rowJoin(const QString &subject, const QString &expected, int withinMs)
+    {
+        auto *home = KivoTestStart::homeWindow() ? KivoTestStart::homeWindow()->findChild<KivoConferenceHomeWindow *>() : nullptr;
+        auto *table = home ? home->findChild<QTableView *>("table_day_schedule") : nullptr;
+        if (!table)
+            return QStringLiteral("fail no meeting list");
+        QString status;
+        QString button;
+        const auto state = [&] {
+            QAbstractItemModel *day = table->model();
+            int row = -1;
+            for (int r = 0; r < day->rowCount() && row < 0; ++r)
+                for (int column = 0; column < day->columnCount(); ++column)
+                    if (day->index(r, column).data().toString().contains(subject))
+                        row = r;
+            // A meeting the list no longer holds shows no button.
+            status = QStringLiteral("-");
+            button = QStringLiteral("0");
+            if (row < 0 || !table->isVisible())
+                return button == expected;
+            status = QString::number(day->index(row, KivoConferenceScheduleTableModel::JoinColumn)
+                                         .data(KivoConferenceScheduleTableModel::StatusRole).toInt());
+            // What the screen shows: the join button's text painted in the row's join cell.
+            const QRect cell = table->visualRect(day->index(row, KivoConferenceScheduleTableModel::JoinColumn));
+            const QRect inWindow(table->viewport()->mapTo(table->window(), cell.topLeft()), cell.size());
+            bool painted = false;
+            for (const KivoPaintedTexts::Item &item : KivoPaintedTexts::of(table->window()))
+                if (item.text == kText_conference_detail_join && inWindow.intersects(item.ink))
+                    painted = true;
+            button = painted ? QStringLiteral("1") : QStringLiteral("0");
+            return button == expected;
+        };
+        (void)QTest::qWaitFor(state, expected.isEmpty() ? 0 : withinMs > 0 ? kivoTestWaitMs(withinMs) : kWaitMs);
+        return QStringLiteral("ok %1 %2").arg(status, button);
+    }
+
     QString edit(const QString &meetingId, const QString &subject)
     {
         using namespace ConferenceService;
@@ -2056,6 +2100,8 @@ private slots:
                 result = admit(words.at(1), command == QLatin1String("admit"));
             else if (command == QLatin1String("listed") && words.size() == 2)
                 result = listed(words.at(1));
+            else if (command == QLatin1String("row-join") && words.size() >= 2 && words.size() <= 4)
+                result = rowJoin(words.at(1), words.value(2), words.value(3).toInt());
             else if (command == QLatin1String("edit") && words.size() == 3)
                 result = edit(words.at(1), words.at(2));
             else if (command == QLatin1String("share-org") && words.size() == 2)

@@ -46,6 +46,9 @@
 // its question) closes the other member's meeting window, whose home window tells who ended it;
 // no dialog of the meeting stays on either screen.
 //
+// The invitee's home list follows the meeting: the host starting it shows B's row in progress
+// with its join button at once, its end takes the button away.
+//
 // Roles and refusals: the host names B assistant in its participants list; B leaves and joins
 // again and is an assistant still, on both screens and at the room (its strokes reach the host's
 // board). A stroke B draws while the host takes the role back is refused by the room: B's board
@@ -120,6 +123,7 @@ private slots:
     void sharedBoardsAndDocumentsReachTheOtherWindow();
     void theWindowsFollowTheMeeting();
     void anAssistantStaysOneOverARejoin();
+    void theInviteesListFollowsTheMeetingsStatus();
 
 private:
     QTemporaryDir m_dir;
@@ -847,6 +851,41 @@ void TestKivoTwoClientsRoad::anAssistantStaysOneOverARejoin()
     QCOMPARE(b.ask(QStringLiteral("items ") + canvas), QStringLiteral("ok ") + kept);
 
     QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+}
+
+void TestKivoTwoClientsRoad::theInviteesListFollowsTheMeetingsStatus()
+{
+    Client a(QStringLiteral("ta"));
+    Client b(QStringLiteral("tb"));
+    QVERIFY(a.start(m_dir.filePath(QStringLiteral("ta")), m_url));
+    QVERIFY(b.start(m_dir.filePath(QStringLiteral("tb")), m_url));
+    startBoth(a, b);
+    if (QTest::currentTestFailed())
+        return;
+    const QString scheduled = a.ask(QStringLiteral("schedule Net-Status %1 %2").arg(kAliceId).arg(QLatin1String(kAliceMail)));
+    QVERIFY2(scheduled.startsWith(QLatin1String("ok ")), qPrintable(scheduled));
+    const QString meeting = scheduled.mid(3);
+    // Not started: B's row has no join button.
+    QCOMPARE(b.ask(QStringLiteral("listed Net-Status")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("row-join Net-Status 0")), QStringLiteral("ok 1 0"));
+
+    // The host starts it: B's row shows it in progress with its join button at once, without
+    // anything done on B's side (well before the list's own periodic refresh).
+    QCOMPARE(a.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
+    const qint64 startedNs = monotonicNs();
+    QCOMPARE(b.ask(QStringLiteral("row-join Net-Status 1 5000")), QStringLiteral("ok 2 1"));
+    const qint64 shownNs = monotonicNs();
+
+    // The host ends it with the meeting window's end button: B's row loses the button.
+    QCOMPARE(a.ask(QStringLiteral("end-window")), QStringLiteral("ok"));
+    const qint64 endedNs = monotonicNs();
+    const QString ended = b.ask(QStringLiteral("row-join Net-Status 0 5000"));
+    QVERIFY2(ended.startsWith(QLatin1String("ok ")) && ended.endsWith(QLatin1String(" 0")), qPrintable(ended));
+    qInfo("the invitee's row showed the meeting started %.3f s after the host was in, and ended %.3f s after the host "
+          "ended it",
+          seconds(shownNs - startedNs), seconds(monotonicNs() - endedNs));
     QVERIFY(a.quit());
     QVERIFY(b.quit());
 }
