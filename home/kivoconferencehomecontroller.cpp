@@ -7,6 +7,7 @@
 #include "home/kivoconferencehomewindow.h"
 #include "home/kivoconferencescheduletablemodel.h"
 #include "home/kivoweekcalendarmodel.h"
+#include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "personalcenter/kivopersonalcentercontroller.h"
@@ -308,6 +309,8 @@ void KivoConferenceHomeController::onRoomLoginFailed(int errorCode)
     case 10020007: text = kText_room_is_cancel; break;
     case 10020008: text = kText_conference_not_started; break;
     case 52001105: text = kText_conference_room_out_limit; break;
+    // Another server of the cluster serves the meeting, at an address this client may not go to.
+    case KIVO_APPDC_ERR_ELSEWHERE: text = kText_conference_server_not_followed; break;
     default: text = kText_network_reconnect_failed_tips; break;
     }
     if (!d->window)

@@ -6135,5 +6135,9 @@
         <source>meeting_action_refused</source>
         <translation>The meeting did not accept this: you may not do it now. It was taken back.</translation>
     </message>
+    <message>
+        <source>conference_server_not_followed</source>
+        <translation>This meeting is held on another server of the service that this program may not go to from here. Ask your administrator to list all the servers of the service for this program.</translation>
+    </message>
 </context>
 </TS>

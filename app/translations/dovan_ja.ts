@@ -6135,5 +6135,9 @@
         <source>meeting_action_refused</source>
         <translation>会議はこの操作を受け付けませんでした。現在は実行できないため、元に戻しました。</translation>
     </message>
+    <message>
+        <source>conference_server_not_followed</source>
+        <translation>この会議は、このプログラムがここから接続できないサービスの別のサーバーで開催されています。このプログラムにサービスのすべてのサーバーを登録するよう管理者に依頼してください。</translation>
+    </message>
 </context>
 </TS>

@@ -6135,5 +6135,9 @@
         <source>meeting_action_refused</source>
         <translation>회의에서 이 작업을 받아들이지 않았습니다. 지금은 할 수 없어 되돌렸습니다.</translation>
     </message>
+    <message>
+        <source>conference_server_not_followed</source>
+        <translation>이 회의는 이 프로그램이 여기에서 접속할 수 없는 서비스의 다른 서버에서 열리고 있습니다. 관리자에게 이 프로그램에 서비스의 모든 서버를 등록해 달라고 요청하세요.</translation>
+    </message>
 </context>
 </TS>

@@ -6135,5 +6135,9 @@
         <source>meeting_action_refused</source>
         <translation>会议未接受此操作：您现在不能这样做，已撤回。</translation>
     </message>
+    <message>
+        <source>conference_server_not_followed</source>
+        <translation>此会议在本程序从这里无法前往的另一台服务器上举行。请联系管理员为本程序列出服务的所有服务器。</translation>
+    </message>
 </context>
 </TS>

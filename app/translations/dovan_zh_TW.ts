@@ -6135,5 +6135,9 @@
         <source>meeting_action_refused</source>
         <translation>會議未接受此操作：您現在不能這樣做，已撤回。</translation>
     </message>
+    <message>
+        <source>conference_server_not_followed</source>
+        <translation>此會議在本程式從這裡無法前往的另一台伺服器上舉行。請聯絡管理員為本程式列出服務的所有伺服器。</translation>
+    </message>
 </context>
 </TS>

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QMutex>
 #include <QWaitCondition>
@@ -490,8 +491,17 @@ private:
         const bool known = std::any_of(m_urls.cbegin(), m_urls.cend(),
                                        [&](const QUrl &u) { return sameForm(u) == sameForm(to); });
         if (!to.isEmpty() && !known) {
-            KIVO_APPDC_WARN("the meeting is served at an address this client does not know: not followed");
-            return false;
+            // The server this client trusts with its session names another of its cluster: it is
+            // followed where it is reached no less safely than the server that named it.
+            const QString why = unsafeToFollow(to);
+            if (!why.isEmpty()) {
+                KIVO_APPDC_WARN("the meeting is served at an address this client may not follow (%s): not followed",
+                                why.toUtf8().constData());
+                return false;
+            }
+            KIVO_APPDC_LOG("%s names %s as the server of the meeting: followed",
+                           m_url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toUtf8().constData(),
+                           to.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toUtf8().constData());
         }
         p.sent = false;
         p.via = nullptr;
@@ -522,6 +532,24 @@ private:
         m_pending.insert(id, p);
         m_unsent.append(id);
         return true;
+    }
+
+    // Why a server address named by the connected server may not be followed (empty: it may): a
+    // WebSocket address with a host, wss:// where the connection now is wss:// (never plain
+    // after a secured one), plain ws:// only on this machine's loopback.
+    QString unsafeToFollow(const QUrl &to) const
+    {
+        const QString scheme = to.scheme().toLower();
+        if (!to.isValid() || to.host().isEmpty() || (scheme != QLatin1String("ws") && scheme != QLatin1String("wss")))
+            return QStringLiteral("no server address");
+        if (scheme == QLatin1String("wss"))
+            return QString();
+        if (m_url.scheme().toLower() == QLatin1String("wss"))
+            return QStringLiteral("a plain address after a secured one");
+        const QHostAddress host(to.host());
+        if (to.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0 && !host.isLoopback())
+            return QStringLiteral("a plain address off this machine");
+        return QString();
     }
 
     // Goes on at another server: the connection there is made (its hello presents the

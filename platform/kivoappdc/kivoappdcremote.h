@@ -19,8 +19,11 @@
 // Several servers of one cluster: the address may be a list (commas or spaces between). The
 // connection goes to the first; one that is lost comes back at the next in turn, presenting
 // the same session (every server of the cluster knows it). A room's join answered
-// KIVO_APPDC_ERR_ELSEWHERE moves the connection to the server the answer names, only when it is
-// one of the list (the session is shown to no other), and the join (after the last meeting
+// KIVO_APPDC_ERR_ELSEWHERE moves the connection to the server the answer names: one of the list,
+// or another server of the cluster that the connected server (which holds the session already)
+// names, where it is reached no less safely: wss://, or plain ws:// on this machine's loopback
+// while the connection is plain too. The session is shown to no other; a join sent to an
+// address that may not be followed is answered with that code (logged why). The join (after the last meeting
 // password given, kivo_appdc_conference_attend, which that server has not seen) goes again
 // there; the connection before stays until it brought the answers it owes, so no request is
 // lost by the move. Without a server named (not known yet) the join is asked again after a

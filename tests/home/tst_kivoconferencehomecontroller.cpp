@@ -460,6 +460,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("wrong password") << 10020003 << kText_pwd_error;
         QTest::newRow("room limit") << 52001105 << kText_conference_room_out_limit;
+        QTest::newRow("served by a server not followed") << -10090 << kText_conference_server_not_followed;
         QTest::newRow("other") << 12345 << kText_network_reconnect_failed_tips;
     }
 

@@ -10,8 +10,9 @@
 // while it is down) reach the room listener on its context's thread, and nothing once the
 // context is gone; the connection's own thread has the crash handler's alternate stack. A
 // room's join that the server says another server of the cluster serves moves the connection
-// there (presenting the session) only when the client knows that server, and is asked again
-// while the server is not known yet (stand-in servers of the test's own).
+// there (presenting the session) when the client knows that server or the connected server names
+// it at an address reached no less safely (never a plain one off this machine), and is asked
+// again while the server is not known yet (stand-in servers of the test's own).
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
@@ -554,18 +555,27 @@ void TestKivoAppDCRemote::aJoinElsewhereMovesOnlyToAKnownServer_data()
 {
     QTest::addColumn<bool>("known");     // the client's list names the owner
     QTest::addColumn<bool>("namedLater"); // the first answer names no server yet
-    QTest::newRow("known owner") << true << false;
-    QTest::newRow("owner not known yet") << true << true;
-    QTest::newRow("owner the client does not know") << false << false;
+    QTest::addColumn<QString>("named");   // the owner's address as the server names it ("": the stand-in's)
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("known owner") << true << false << QString() << true;
+    QTest::newRow("owner not known yet") << true << true << QString() << true;
+    // A client given one address learns the others from the server it trusts with its session.
+    QTest::newRow("owner the connected server names") << false << false << QString() << true;
+    QTest::newRow("plain address off this machine") << false << false << QStringLiteral("ws://192.0.2.10:8181") << false;
+    QTest::newRow("no server address") << false << false << QStringLiteral("http://127.0.0.2:8181") << false;
+    QTest::newRow("no address at all") << false << false << QStringLiteral("ws://") << false;
 }
 
 void TestKivoAppDCRemote::aJoinElsewhereMovesOnlyToAKnownServer()
 {
     QFETCH(bool, known);
     QFETCH(bool, namedLater);
+    QFETCH(QString, named);
+    QFETCH(bool, followed);
     StandIn first;
     StandIn owner;
-    first.elsewhere = namedLater ? QStringList{QString(), owner.url()} : QStringList{owner.url()};
+    const QString ownerUrl = named.isEmpty() ? owner.url() : named;
+    first.elsewhere = namedLater ? QStringList{QString(), ownerUrl} : QStringList{ownerUrl};
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     QFile token(folder.filePath(QStringLiteral("server-session")));
@@ -583,14 +593,14 @@ void TestKivoAppDCRemote::aJoinElsewhereMovesOnlyToAKnownServer()
                               {QStringLiteral("m1"), QStringLiteral("pw")});
         const qint64 id = KivoAppDCRemote::sendRoom(QStringLiteral("room_join"), {{"room", "m1"}});
         const QJsonObject reply = inbox.waitFor(QStringLiteral("id"), double(id));
-        QCOMPARE(reply.value(QStringLiteral("error")).toInt(), known ? 0 : -10090);
+        QCOMPARE(reply.value(QStringLiteral("error")).toInt(), followed ? 0 : -10090);
     }
     QCOMPARE(first.joins, namedLater ? 2 : 1);
-    // The session went to the owner only when the client knew it.
-    QCOMPARE(owner.sessions, known ? QStringList{QStringLiteral("stand-in-session")} : QStringList());
-    QCOMPARE(owner.joins, known ? 1 : 0);
+    // The session went to the owner only when the client followed it there.
+    QCOMPARE(owner.sessions, followed ? QStringList{QStringLiteral("stand-in-session")} : QStringList());
+    QCOMPARE(owner.joins, followed ? 1 : 0);
     const QStringList atOwner{QStringLiteral("kivo_appdc_conference_attend"), QStringLiteral("room_join")};
-    QCOMPARE(owner.calls, known ? atOwner : QStringList());
+    QCOMPARE(owner.calls, followed ? atOwner : QStringList());
     KivoAppDCRemote::stop();
     kivo_appdc_set_server_url(m_url.toString().toUtf8().constData());
     KivoAppDCRemote::start(m_dir.filePath(QStringLiteral("misc")));

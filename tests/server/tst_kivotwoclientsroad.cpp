@@ -796,10 +796,10 @@ void TestKivoTwoClientsRoad::theWindowsFollowTheMeeting()
 
 void TestKivoTwoClientsRoad::anAssistantStaysOneOverARejoin()
 {
-    Client a(QStringLiteral("sa"));
-    Client b(QStringLiteral("sb"));
+    Client a(QStringLiteral("va"));
+    Client b(QStringLiteral("vb"));
     QString meeting;
-    meetBoth(a, QStringLiteral("sa"), b, QStringLiteral("sb"), QStringLiteral("Net-Assistant"), &meeting);
+    meetBoth(a, QStringLiteral("va"), b, QStringLiteral("vb"), QStringLiteral("Net-Assistant"), &meeting);
     if (QTest::currentTestFailed())
         return;
     const QString both = QStringLiteral("%1|%2").arg(kDemoId).arg(kAliceId);

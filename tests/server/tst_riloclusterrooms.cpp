@@ -3,7 +3,8 @@
 // network namespace the test makes, one PostgreSQL, one Janus and two rilo-servers on their
 // own addresses (KivoTestCluster; skipped, saying why, where the namespace, PostgreSQL or Janus
 // cannot be had). Two real clients that know both servers, each connected to another one, meet:
-// the one whose server does not serve the meeting is sent to the one that does, and members,
+// the one whose server does not serve the meeting is sent to the one that does (also when each
+// client is given its own server only, as the documentation shows), and members,
 // chat, a mute, a whiteboard stroke and pictures reach both. The server that serves a running
 // meeting is killed (SIGKILL): the other takes the meeting up within the grace time, nothing
 // acknowledged before the kill is lost and both clients are back in it without a new sign-in
@@ -60,15 +61,17 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void membersOnTwoServersMeetInOneRoom();
+    void clientsGivenOneServerEachMeet();
     void theOwnersDeathMovesItsMeetings();
     void twoServersNeverServeOneRoom();
     void aServerThatLosesItsStoreGivesItsMeetingsUp();
 
 private:
     // Both clients meet in SUBJECT: A (the host, the demo user) reaches server `aServer` first,
-    // B (Alice) server `bServer`; both know both servers. The meeting's id.
+    // B (Alice) server `bServer`; both know both servers (with oneAddress, each knows only its
+    // own). The meeting's id.
     QString meet(KivoTestDriverClient &a, int aServer, KivoTestDriverClient &b, int bServer, const QString &subject,
-                 QString *failed);
+                 QString *failed, bool oneAddress = false);
     // Server i's list of servers, itself first.
     QString serversFrom(int first) const;
     // Alice signs in on a connection of the client's own to server `index`: her session's
@@ -127,10 +130,11 @@ QString TestRiloClusterRooms::signInAt(KivoTestWireClient &client, int index) co
 }
 
 QString TestRiloClusterRooms::meet(KivoTestDriverClient &a, int aServer, KivoTestDriverClient &b, int bServer,
-                                   const QString &subject, QString *failed)
+                                   const QString &subject, QString *failed, bool oneAddress)
 {
-    if (!a.start(m_dir.filePath(QStringLiteral("a-") + subject), serversFrom(aServer))
-        || !b.start(m_dir.filePath(QStringLiteral("b-") + subject), serversFrom(bServer))) {
+    const auto servers = [&](int first) { return oneAddress ? m_cluster->url(first).toString() : serversFrom(first); };
+    if (!a.start(m_dir.filePath(QStringLiteral("a-") + subject), servers(aServer))
+        || !b.start(m_dir.filePath(QStringLiteral("b-") + subject), servers(bServer))) {
         *failed = QStringLiteral("a client did not start");
         return QString();
     }
@@ -211,6 +215,28 @@ void TestRiloClusterRooms::membersOnTwoServersMeetInOneRoom()
     // B's other requests still work after the move.
     QCOMPARE(b.ask(QStringLiteral("signed-in")), QStringLiteral("ok 1"));
 
+    QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("ended")), QStringLiteral("ok"));
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+}
+
+// As the documentation shows: each client is given one server of the cluster. The one whose
+// server does not serve the meeting is sent on by it to the one that does, and follows.
+void TestRiloClusterRooms::clientsGivenOneServerEachMeet()
+{
+    KivoTestDriverClient a(QStringLiteral("single-a"), QStringLiteral(RILO_CLIENT_DRIVER));
+    KivoTestDriverClient b(QStringLiteral("single-b"), QStringLiteral(RILO_CLIENT_DRIVER));
+    const qint64 logBefore = readAll(m_cluster->logFile(1)).size();
+    QString failed;
+    const QString meeting = meet(a, 0, b, 1, QStringLiteral("Cluster-Single"), &failed, true);
+    QVERIFY2(!meeting.isEmpty(), qPrintable(failed));
+    QVERIFY(readAll(m_cluster->logFile(1)).mid(logBefore).contains(
+        QStringLiteral("room %1: member %2 sent to %3").arg(meeting).arg(kAliceId).arg(m_cluster->url(0).toString()).toUtf8()));
+    QCOMPARE(a.ask(QStringLiteral("say Single-from-A")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("heard Single-from-A")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("say Single-from-B")), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("heard Single-from-B")), QStringLiteral("ok"));
     QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
     QCOMPARE(b.ask(QStringLiteral("ended")), QStringLiteral("ok"));
     QVERIFY(a.quit());
