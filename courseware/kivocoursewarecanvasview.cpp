@@ -37,6 +37,9 @@ KivoCoursewareCanvasView::KivoCoursewareCanvasView(QWidget *parent)
     // The floating bars stand in for the view's own, which scroll the content underneath.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The content's corner is the view's corner, whatever the sizes: a drawing shows where it
+    // was drawn.
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     enableScrollBar(Qt::Vertical, false, 0, 0, 0);
     enableScrollBar(Qt::Horizontal, false, 0, 0, 0);
 }
@@ -163,6 +166,10 @@ void KivoCoursewareCanvasView::resizeInner(bool ignoreSync)
     const bool verticalBlocked = m_syncEnabled ? m_verticalBar->blockSignals(true) : false;
     const bool horizontalBlocked = m_syncEnabled ? m_horizontalBar->blockSignals(true) : false;
     const QRect area(QPoint(0, 0), contentSize());
+    // The view scrolls over its own area: a canvas shown by another view too (another window
+    // of the same courseware) gets that view's area as well, which must not move this one's
+    // drawings (a smaller area would be centred here, a larger one scrolled).
+    setSceneRect(area);
     if (auto *canvas = qobject_cast<KivoWhiteboardCanvas *>(scene())) {
         canvas->setSceneRect(area);
         canvas->setViewSize(size());

@@ -1,7 +1,9 @@
 #pragma once
 // The view in which a courseware's whiteboard canvas is shown, drawn on and scrolled. It keeps
 // the canvas's scene rectangle equal to the content (its own size, or the pages or document
-// length it is given) and the canvas's view size equal to its own size, carries two floating scroll
+// length it is given) and the canvas's view size equal to its own size, and scrolls over that
+// area of its own with the content's corner at its corner (another view of the same canvas, of
+// another size, moves nothing here), carries two floating scroll
 // bars whose hover it reports, decides when a scroll position must be published, defers work
 // until it has a usable size, and repairs a drawing state that a right click, a text edit or a
 // lost focus leaves behind by replaying a left click.

@@ -240,6 +240,34 @@ private slots:
         m_view->setScene(nullptr);
     }
 
+    // Two views of one canvas (the same courseware in two windows), of different sizes: each
+    // shows a drawing where it was drawn, whichever was sized last.
+    void aSecondViewMovesNoDrawing_data()
+    {
+        QTest::addColumn<QSize>("other");
+        QTest::newRow("smaller") << QSize(160, 120);
+        QTest::newRow("larger") << QSize(380, 280);
+    }
+
+    void aSecondViewMovesNoDrawing()
+    {
+        QFETCH(QSize, other);
+        KivoWhiteboardCanvas canvas(1, QStringLiteral("c2"), QSize(6400, 720), true, nullptr);
+        m_view->setScene(&canvas);
+        m_view->resize(320, 240);
+        QTRY_COMPARE(canvas.viewSize(), QSize(320, 240));
+        auto *second = new KivoCoursewareCanvasView(m_parent.get());
+        second->setScene(&canvas);
+        second->resize(other);
+        second->show();
+        QTRY_COMPARE(canvas.viewSize(), other);
+        const QPointF drawn(40, 30);
+        QCOMPARE(m_view->mapFromScene(drawn), drawn.toPoint());
+        QCOMPARE(second->mapFromScene(drawn), drawn.toPoint());
+        delete second;
+        m_view->setScene(nullptr);
+    }
+
     void becomesReadyAboveOneHundredPixels()
     {
         QGraphicsScene scene;

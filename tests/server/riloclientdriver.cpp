@@ -173,6 +173,10 @@
 //   ink #rrggbb [LEAST]           "ok COUNT AREA": how many pixels of that colour a picture of
 //                                 the meeting window shows over the current courseware's canvas
 //                                 (of AREA there); waits until at least LEAST, when given
+//   ink-box #rrggbb [LEAST]       where the meeting window shows ink of that colour over the current
+//                                 courseware's canvas: "ok LEFT TOP RIGHT BOTTOM" in thousandths
+//                                 of the canvas's shown size ("ok -": none), once at least LEAST
+//                                 pixels of it show
 //   page-colour N                 the colour page N of an upload-pdf document is filled with
 //   doc-ink #rrggbb [PERCENT]     the same over the current courseware's document; waits until
 //                                 at least PERCENT of its area, when given
@@ -1875,6 +1879,49 @@ private:
         return QStringLiteral("ok %1 %2").arg(count).arg(area);
     }
 
+    // Where a picture of the meeting window shows ink of (nearly) that colour over the current
+    // courseware's canvas: "ok LEFT TOP RIGHT BOTTOM" in thousandths of the canvas's shown width
+    // and height ("ok -" for none), once at least LEAST pixels of it show.
+    static QString inkBox(const QString &colourName, int least)
+    {
+        const QColor colour(colourName);
+        KivoRoomWindowController *meeting = KivoTestStart::meetingWindow();
+        QWidget *view = meeting ? meeting->mainView(false) : nullptr;
+        if (!view || !colour.isValid() || !currentCourseware())
+            return QStringLiteral("fail nothing to look at");
+        QRect box;
+        QRect place;
+        int count = 0;
+        const auto look = [&] {
+            QWidget *widget = currentCourseware() ? currentCourseware()->canvasView() : nullptr;
+            if (!widget)
+                return false;
+            QWidget *window = view->window();
+            const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            place = placeInWindow(widget, window) & picture.rect();
+            box = QRect();
+            count = 0;
+            for (int y = place.top(); y <= place.bottom(); ++y) {
+                const QRgb *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+                for (int x = place.left(); x <= place.right(); ++x)
+                    if (qAbs(qRed(line[x]) - colour.red()) <= 40 && qAbs(qGreen(line[x]) - colour.green()) <= 40
+                        && qAbs(qBlue(line[x]) - colour.blue()) <= 40) {
+                        box |= QRect(x, y, 1, 1);
+                        ++count;
+                    }
+            }
+            return count >= qMax(1, least);
+        };
+        if (!QTest::qWaitFor(look, kWaitMs) || place.isEmpty())
+            return QStringLiteral("ok -");
+        const auto per = [](int at, int from, int size) { return size > 0 ? (at - from) * 1000 / size : 0; };
+        return QStringLiteral("ok %1 %2 %3 %4")
+            .arg(per(box.left(), place.left(), place.width()))
+            .arg(per(box.top(), place.top(), place.height()))
+            .arg(per(box.right() + 1, place.left(), place.width()))
+            .arg(per(box.bottom() + 1, place.top(), place.height()));
+    }
+
     static QColor pageColour(int page)
     {
         static const QColor colours[] = {QColor(0x20, 0x60, 0xc0), QColor(0x20, 0xa0, 0x40), QColor(0xc0, 0x80, 0x20)};
@@ -2263,6 +2310,8 @@ private slots:
             else if (command == QLatin1String("ink") && (words.size() == 2 || words.size() == 3))
                 result = ink([]() -> QWidget * { return currentCourseware() ? currentCourseware()->canvasView() : nullptr; },
                              words.at(1), words.value(2).toInt(), false);
+            else if (command == QLatin1String("ink-box") && (words.size() == 2 || words.size() == 3))
+                result = inkBox(words.at(1), words.value(2).toInt());
             else if (command == QLatin1String("doc-ink") && (words.size() == 2 || words.size() == 3))
                 result = ink([]() -> QWidget * { return currentCourseware() ? currentCourseware()->docsView() : nullptr; },
                              words.at(1), words.value(2).toInt(), true);

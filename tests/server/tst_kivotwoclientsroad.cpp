@@ -124,6 +124,7 @@ private slots:
     void theWindowsFollowTheMeeting();
     void anAssistantStaysOneOverARejoin();
     void theInviteesListFollowsTheMeetingsStatus();
+    void strokesShowWhereTheyWereDrawn();
 
 private:
     QTemporaryDir m_dir;
@@ -888,6 +889,56 @@ void TestKivoTwoClientsRoad::theInviteesListFollowsTheMeetingsStatus()
           seconds(shownNs - startedNs), seconds(monotonicNs() - endedNs));
     QVERIFY(a.quit());
     QVERIFY(b.quit());
+}
+
+void TestKivoTwoClientsRoad::strokesShowWhereTheyWereDrawn()
+{
+    Client a(QStringLiteral("pa"));
+    Client b(QStringLiteral("pb"));
+    QString meeting;
+    meetBoth(a, QStringLiteral("pa"), b, QStringLiteral("pb"), QStringLiteral("Net-Place"), &meeting);
+    if (QTest::currentTestFailed())
+        return;
+    const QString board = a.ask(QStringLiteral("share-board"));
+    QVERIFY2(board.startsWith(QLatin1String("ok ")), qPrintable(board));
+    const QString module = board.section(QLatin1Char(' '), 1, 1);
+    QCOMPARE(b.ask(QStringLiteral("shows ") + module), QStringLiteral("ok"));
+    const QString stroke = a.ask(QStringLiteral("pen-stroke 2"));
+    QVERIFY2(stroke.startsWith(QLatin1String("ok ")), qPrintable(stroke));
+    const QString colour = stroke.section(QLatin1Char(' '), 2, 2);
+    // Empty when the two answers of ink-box name the same place (within 2 % of the canvas).
+    const auto samePlace = [](const QString &one, const QString &other) {
+        const QStringList x = one.split(QLatin1Char(' '));
+        const QStringList y = other.split(QLatin1Char(' '));
+        if (x.size() != 5 || y.size() != 5 || x.at(0) != QLatin1String("ok") || y.at(0) != QLatin1String("ok"))
+            return QStringLiteral("%1 | %2").arg(one, other);
+        for (int i = 1; i < 5; ++i)
+            if (qAbs(x.at(i).toInt() - y.at(i).toInt()) > 20)
+                return QStringLiteral("%1 | %2").arg(one, other);
+        return QString();
+    };
+    const QString atHost = a.ask(QStringLiteral("ink-box %1 100").arg(colour));
+    QCOMPARE(samePlace(b.ask(QStringLiteral("ink-box %1 100").arg(colour)), atHost), QString());
+
+    // A member who joins after the stroke sees it where the host drew it.
+    Client c(QStringLiteral("pc"));
+    bobJoins(c, QStringLiteral("pc"), meeting);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(c.ask(QStringLiteral("shows ") + module), QStringLiteral("ok"));
+    QCOMPARE(samePlace(c.ask(QStringLiteral("ink-box %1 100").arg(colour)), atHost), QString());
+
+    // After the host shared its screen and stopped, its own board shows the stroke where it was.
+    QCOMPARE(a.ask(QStringLiteral("share-screen")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("screen-of %1 1").arg(kDemoId)), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("stop-screen")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("screen-of %1 0").arg(kDemoId)), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("shows ") + module), QStringLiteral("ok"));
+    QCOMPARE(samePlace(a.ask(QStringLiteral("ink-box %1 100").arg(colour)), atHost), QString());
+    QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+    QVERIFY(c.quit());
 }
 
 QTEST_GUILESS_MAIN(TestKivoTwoClientsRoad)
