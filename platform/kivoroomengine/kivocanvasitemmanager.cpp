@@ -263,14 +263,14 @@ QList<QVariantMap> KivoCanvasItemManager::storedItems(const QString &canvasName)
     return room.isEmpty() ? QList<QVariantMap>() : roomItems(room, canvasName);
 }
 
-void KivoCanvasItemManager::applyOthersItems(const QString &canvasName, const QList<QVariantMap> &items)
+void KivoCanvasItemManager::applyOthersItems(const QString &canvasName, const QList<QVariantMap> &items, bool caughtUp)
 {
     const QString room = roomId();
     if (room.isEmpty() || canvasName.isEmpty())
         return;
     const bool changed = roomItems(room, canvasName) != items;
     setRoomItems(room, canvasName, items);
-    if (changed)
+    if (changed || caughtUp)
         emit itemsChanged(canvasName);
 }
 

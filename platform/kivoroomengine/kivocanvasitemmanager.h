@@ -89,7 +89,10 @@ public:
     void setSharingModuleManager(KivoSharingModuleManager *modules);
     // The current room's canvas now holds `items` by another member's doing: the stored copy
     // becomes them and itemsChanged follows when they differ from what was stored.
-    void applyOthersItems(const QString &canvasName, const QList<QVariantMap> &items);
+    // With caughtUp (the room brought the canvas up to date after the connection came back)
+    // itemsChanged follows in any case: whoever shows the canvas sends again what never
+    // reached the room.
+    void applyOthersItems(const QString &canvasName, const QList<QVariantMap> &items, bool caughtUp = false);
     // What the room keeps for a canvas of a room (by the room's id), and setting it as another
     // member's drawing would (no signal).
     static QList<QVariantMap> roomItems(const QString &roomId, const QString &canvasName);

@@ -452,7 +452,7 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
         if (waiting.finish)
             KivoCanvasItemManager::setRoomItems(m_engine->roomManager()->currentRoomId(), waiting.canvas, items);
         else
-            m_engine->canvasItemManager()->applyOthersItems(waiting.canvas, items);
+            m_engine->canvasItemManager()->applyOthersItems(waiting.canvas, items, true);
     } else if (waiting.call == Intent::ChatHistory && answer.error == 0) {
         // The page the server keeps joins the messages this client holds, which answer the request.
         for (const QJsonValue &line : record.value(QStringLiteral("messages")).toArray())

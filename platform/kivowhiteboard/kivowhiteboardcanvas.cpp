@@ -432,6 +432,10 @@ void KivoWhiteboardCanvas::publishGraphic(QGraphicsItem *item)
         guard->requestAnswered(id, error == 0);
         if (refusedByRoom(error))
             guard->dropRefusedGraphic(id);
+        else if (error < 0)
+            guard->m_unsent.insert(id);
+        else
+            guard->m_unsent.remove(id);
     });
     if (seq == 0)
         KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] canvas: %s, drawing: %s not sent", qUtf8Printable(name),
@@ -620,8 +624,19 @@ void KivoWhiteboardCanvas::followRoomGraphics(const QList<QVariantMap> &items)
     }
     restack(ordered);
     qDeleteAll(retired);
-    KIVO_LOG(kModule, "[%s][%s] canvas: %s, room drawings: %d, added: %d, redrawn: %d, removed: %d",
-             qUtf8Printable(m_name), int(items.size()), added, redrawn, removed);
+    // The member's drawings that never reached the room go to it again now that it answers.
+    int resent = 0;
+    const QSet<QString> unsent = m_unsent;
+    m_unsent.clear();
+    for (QGraphicsItem *item : qAsConst(m_graphics)) {
+        const QString id = graphicId(item);
+        if (!unsent.contains(id) || inRoom.contains(id) || m_inFlight.contains(id) || isInHand(item))
+            continue;
+        publishGraphic(item);
+        ++resent;
+    }
+    KIVO_LOG(kModule, "[%s][%s] canvas: %s, room drawings: %d, added: %d, redrawn: %d, removed: %d, sent again: %d",
+             qUtf8Printable(m_name), int(items.size()), added, redrawn, removed, resent);
 }
 
 void KivoWhiteboardCanvas::fetchRoomGraphics()

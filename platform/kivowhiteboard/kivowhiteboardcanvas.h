@@ -19,9 +19,12 @@
 // followRoomGraphics keeps an open canvas in step with the others (the manager calls it when the
 // room announces a change of the canvas's items): it shows the room's drawings in the room's
 // order, adds and redraws those another member drew or changed, and takes away those another
-// member erased, undid or cleared. It sends nothing to the room. The member's own drawings the
+// member erased, undid or cleared. The member's own drawings the
 // room has not confirmed yet stay as they stand (the shape being drawn, the text being written,
-// a drawing or an erasure on its way), so nothing the member is doing is lost or undone.
+// a drawing or an erasure on its way), so nothing the member is doing is lost or undone; the
+// member's drawings that never reached the room (their put failed on the way, the connection
+// down) go to the room again then, unless it has them, so every board ends with the room's
+// drawing. Apart from those it sends nothing to the room.
 
 #include <QGraphicsScene>
 #include <QHash>
@@ -177,6 +180,9 @@ private:
     QSet<QString> m_roomKnown;
     // Drawings the member drew on this canvas.
     QSet<QString> m_own;
+    // The member's drawings whose put never reached the room (the connection was down): they go
+    // again when the canvas next follows the room (it came back), unless the room has them.
+    QSet<QString> m_unsent;
     // The room's form of the drawings shown, as last compared: a change the room announces is
     // compared with it, not with each drawing written out again.
     QHash<QString, QVariantMap> m_roomForms;

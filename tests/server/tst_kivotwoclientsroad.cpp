@@ -49,6 +49,10 @@
 // The invitee's home list follows the meeting: the host starting it shows B's row in progress
 // with its join button at once, its end takes the button away.
 //
+// A stroke the host lets go while the server is away (killed with the pen down) goes to the
+// server once it is back: the host's, B's and a later joiner's boards end with the server's
+// drawing, that stroke included.
+//
 // Roles and refusals: the host names B assistant in its participants list; B leaves and joins
 // again and is an assistant still, on both screens and at the room (its strokes reach the host's
 // board). A stroke B draws while the host takes the role back is refused by the room: B's board
@@ -125,6 +129,7 @@ private slots:
     void anAssistantStaysOneOverARejoin();
     void theInviteesListFollowsTheMeetingsStatus();
     void strokesShowWhereTheyWereDrawn();
+    void aStrokeUnderWayWhenTheServerDiesIsNotLost();
 
 private:
     QTemporaryDir m_dir;
@@ -935,6 +940,56 @@ void TestKivoTwoClientsRoad::strokesShowWhereTheyWereDrawn()
     QCOMPARE(b.ask(QStringLiteral("screen-of %1 0").arg(kDemoId)), QStringLiteral("ok"));
     QCOMPARE(a.ask(QStringLiteral("shows ") + module), QStringLiteral("ok"));
     QCOMPARE(samePlace(a.ask(QStringLiteral("ink-box %1 100").arg(colour)), atHost), QString());
+    QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+    QVERIFY(c.quit());
+}
+
+void TestKivoTwoClientsRoad::aStrokeUnderWayWhenTheServerDiesIsNotLost()
+{
+    Client a(QStringLiteral("ka"));
+    Client b(QStringLiteral("kb"));
+    QString meeting;
+    meetBoth(a, QStringLiteral("ka"), b, QStringLiteral("kb"), QStringLiteral("Net-Killed"), &meeting);
+    if (QTest::currentTestFailed())
+        return;
+    const QString board = a.ask(QStringLiteral("share-board"));
+    QVERIFY2(board.startsWith(QLatin1String("ok ")), qPrintable(board));
+    const QString module = board.section(QLatin1Char(' '), 1, 1);
+    const QString canvas = board.section(QLatin1Char(' '), 2, 2);
+    QCOMPARE(b.ask(QStringLiteral("shows ") + module), QStringLiteral("ok"));
+    const QString before = a.ask(QStringLiteral("pen-stroke 1"));
+    QVERIFY2(before.startsWith(QLatin1String("ok ")), qPrintable(before));
+    const QString kept = before.section(QLatin1Char(' '), 1, 1);
+
+    // The host has the pen down when the server dies, and lets it go while the server is away:
+    // the stroke never reached the server.
+    QCOMPARE(a.ask(QStringLiteral("pen-down 3")), QStringLiteral("ok"));
+    QVERIFY(::kill(static_cast<pid_t>(m_server->processId()), SIGKILL) == 0);
+    QVERIFY(m_server->waitForFinished(20000));
+    QVERIFY(answeredNs(a.ask(QStringLiteral("reconnecting"))) != 0);
+    const QString under = a.ask(QStringLiteral("pen-up"));
+    QVERIFY2(under.startsWith(QLatin1String("ok ")) && !under.contains(QLatin1String(" - ")), qPrintable(under));
+    const QString unacknowledged = under.section(QLatin1Char(' '), 1, 1);
+
+    // The server comes back: the stroke goes to it, and every board ends with the server's
+    // drawing: the host's, B's and a later joiner's show both strokes.
+    QVERIFY(startServer(QStringLiteral("127.0.0.1:%1").arg(m_url.port())));
+    QVERIFY(answeredNs(a.ask(QStringLiteral("reconnected"))) != 0);
+    QVERIFY(answeredNs(b.ask(QStringLiteral("reconnected"))) != 0);
+    const QString both = kept + QLatin1Char('|') + unacknowledged;
+    QCOMPARE(b.ask(QStringLiteral("stroke-shown %1 1").arg(unacknowledged)), QStringLiteral("ok 1"));
+    QCOMPARE(a.ask(QStringLiteral("stroke-shown %1 1").arg(unacknowledged)), QStringLiteral("ok 1"));
+    QCOMPARE(a.ask(QStringLiteral("items ") + canvas), QStringLiteral("ok ") + both);
+    QCOMPARE(b.ask(QStringLiteral("items ") + canvas), QStringLiteral("ok ") + both);
+    Client c(QStringLiteral("kc"));
+    bobJoins(c, QStringLiteral("kc"), meeting);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(c.ask(QStringLiteral("shows ") + module), QStringLiteral("ok"));
+    QCOMPARE(c.ask(QStringLiteral("stroke-shown %1 1").arg(unacknowledged)), QStringLiteral("ok 1"));
+    QCOMPARE(c.ask(QStringLiteral("items ") + canvas), QStringLiteral("ok ") + both);
     QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
     QVERIFY(a.quit());
     QVERIFY(b.quit());

@@ -595,6 +595,50 @@ private slots:
         QCOMPARE(idsShown(canvas), QStringList{"o1"});
     }
 
+    // A drawing whose put never reached the room (the connection was down) stays on the board
+    // and goes to the room again when the canvas next follows it (the room came back), unless
+    // the room has it by then (the put reached it, only its answer was lost).
+    void drawingLostOnTheWayGoesAgain_data()
+    {
+        QTest::addColumn<bool>("roomHasIt");
+        QTest::newRow("lost on the way") << false;
+        QTest::newRow("kept, its answer lost") << true;
+    }
+
+    void drawingLostOnTheWayGoesAgain()
+    {
+        QFETCH(bool, roomHasIt);
+        KivoRoomEngineTesting *face = KivoRoomEngineTesting::instance();
+        const QString name = QStringLiteral("Canvas_8_me");
+        WhiteboardCanvas canvas = openedCanvas(name);
+        QVERIFY(canvas);
+        QVERIFY(roomAnswered());
+        const int puts = face->callCount(QStringLiteral("KivoCanvasItemManager::putItem"));
+        face->replyError(QStringLiteral("KivoCanvasItemManager::putItem"), -102);
+        boards()->setCurrentGraphic(kKivoWhiteboardGraphicPath);
+        kivoCanvasStroke(canvas.data(), QPointF(300, 300), QPointF(350, 320));
+        QVERIFY(roomAnswered());
+        const QStringList mine = idsShown(canvas);
+        QCOMPARE(mine.size(), 1);
+        QVERIFY(face->canvasItems(name).isEmpty());
+        face->clearScript(QStringLiteral("KivoCanvasItemManager::putItem"));
+
+        // The room comes back with another member's drawing (and, where it kept it, this one).
+        QList<QVariantMap> back{othersRect(QStringLiteral("o1"))};
+        if (roomHasIt) {
+            QVariantMap kept = othersPath(mine.first());
+            back.append(kept);
+        }
+        QVERIFY(face->injectCanvasItems(name, back));
+        QVERIFY(roomAnswered());
+        QStringList inRoom;
+        for (const QVariantMap &item : face->canvasItems(name))
+            inRoom << item.value(QStringLiteral("id")).toString();
+        QCOMPARE(inRoom, (QStringList{QStringLiteral("o1"), mine.first()}));
+        QCOMPARE(idsShown(canvas), inRoom);
+        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::putItem")), puts + (roomHasIt ? 1 : 2));
+    }
+
     // A text goes to the room once per pause in the writing, not at each key, and at once when
     // the member turns to something else; while it waits, the others' changes leave it alone.
     void textGoesToTheRoomAtEachPause()
