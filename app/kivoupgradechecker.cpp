@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -41,6 +42,35 @@ QString installerPath()
     if (!configured.isEmpty())
         return configured;
     return kivoHelperProgram(kivoExecutableName(QStringLiteral("RiloVideoConferenceUpgrade")));
+}
+
+// Where the package manager lists the files of each installed package, and the name the
+// client's Debian package has (cmake/RiloPackage.cmake).
+const char *const kPackageDatabaseKey = "package_database";
+const char *const kDefaultPackageDatabase = "/var/lib/dpkg/info";
+const char *const kClientPackage = "rilo-client";
+
+// Whether the running program is a file of the installed client package: its files belong to the
+// package manager, which alone may replace them.
+bool installedFromPackage()
+{
+    QString database = kivoDeploymentText(QString::fromLatin1(kPackageDatabaseKey));
+    if (database.isEmpty())
+        database = QString::fromLatin1(kDefaultPackageDatabase);
+    const QString package = QString::fromLatin1(kClientPackage);
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+    const QFileInfoList lists = QDir(database).entryInfoList({package + QStringLiteral(".list"),
+                                                              package + QStringLiteral(":*.list")}, QDir::Files);
+    for (const QFileInfo &list : lists) {
+        QFile file(list.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        while (!file.atEnd()) {
+            if (file.readLine().trimmed() == program)
+                return true;
+        }
+    }
+    return false;
 }
 
 // An existing clone folder may be replaced only when it is a real directory of this user.
@@ -225,6 +255,14 @@ bool KivoUpgradeChecker::runProcess(QString &errorMessage)
     const QString appName = QCoreApplication::applicationName();
     const QString program = installerPath();
     const QString clonePath = kivoUpgradeCloneFolder();
+
+    // A client installed from a package is updated by the package manager: the installer would
+    // replace the package's files behind its back (and cannot write them anyway).
+    if (installedFromPackage()) {
+        KIVO_LOG(kModule, "[%s][%s] installed from a package, update through the package manager");
+        errorMessage = kText_upgrade_through_package_manager;
+        return false;
+    }
 
     // The folder is removed with its content: never follow a link or touch another user's files.
     if (pathExists(clonePath)) {

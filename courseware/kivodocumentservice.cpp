@@ -148,6 +148,9 @@ void KivoDocumentService::initialize()
     m_accountConnected = true;
     connect(accounts, &KivoAccountService::loginResponse, this, &KivoDocumentService::onLoginResponse);
     connect(accounts, &KivoAccountService::logoutResponse, this, &KivoDocumentService::onLogoutResponse);
+    // A session restored at start-up may have signed in before this service existed.
+    if (accounts->isLogined())
+        onLoginResponse(true);
 }
 
 void KivoDocumentService::onLoginResponse(bool success)

@@ -80,6 +80,8 @@ KivoConferencePasswordWindow::KivoConferencePasswordWindow(QWidget *parent)
     m_password->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_password->setObjectName(QStringLiteral("edit_password"));
     m_password->setPlaceholderText(kText_input_conference_pwd);
+    // A meeting password is a secret: never shown in clear.
+    m_password->setEchoMode(QLineEdit::Password);
     m_password->installEventFilter(this);
     m_password->setValidator(
         new QRegExpValidator(QRegExp(QStringLiteral("^[0-9]{1,6}$"), Qt::CaseSensitive), m_password));
@@ -92,6 +94,11 @@ KivoConferencePasswordWindow::KivoConferencePasswordWindow(QWidget *parent)
             [this](const QString &text) { m_okButton->setEnabled(!text.isEmpty()); });
     connect(m_okButton, &QAbstractButton::clicked, this,
             [this]() { emit attendConferenceRequested(m_tokenId, m_password->text(), m_recordHistory); });
+    // Enter joins as the join button does, while that button may be pressed.
+    connect(m_password, &QLineEdit::returnPressed, this, [this]() {
+        if (m_okButton->isEnabled())
+            m_okButton->click();
+    });
 
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->setSpacing(0);

@@ -796,6 +796,12 @@ void KivoSharingSceneControllerPrivate::askConfirm(const QString &text, const QS
 
 void KivoSharingSceneControllerPrivate::backToPureVideo()
 {
+    // Ending the sharing layout is the operators' (the room refuses anybody else's request).
+    if (!mayOperate()) {
+        KIVO_LOG_WARN(kSharingSceneControllerPrivateModule, "[WARN][%s][%s] no permissions for back to video");
+        q->showSharingTip(kText_meetingRoom_no_permission_tips);
+        return;
+    }
     QPointer<KivoSharingSceneController> guard(q);
     QString userId;
     QString userName;

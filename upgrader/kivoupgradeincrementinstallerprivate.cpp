@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <QSet>
+
+#include <algorithm>
+#include <climits>
 #include <limits>
 
 #include <quazip.h>
@@ -45,6 +49,58 @@ QFile::Permissions installedPermissions(QFile::Permissions permissions)
 {
     permissions &= ~(QFile::WriteGroup | QFile::WriteOther);
     return permissions | QFile::ReadOwner | QFile::WriteOwner;
+}
+
+// Whether the file system can hold the path at all: no name in it longer than NAME_MAX bytes
+// and the whole shorter than PATH_MAX.
+bool fitsFileSystem(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (encoded.size() >= PATH_MAX)
+        return false;
+    const QList<QByteArray> names = encoded.split('/');
+    return std::all_of(names.cbegin(), names.cend(), [](const QByteArray &name) { return name.size() <= NAME_MAX; });
+}
+
+// The folders between the unpacking folder and the path (the path itself for a folder entry),
+// outermost first.
+QStringList foldersOf(const QString &folder, const EntryTarget &target)
+{
+    QStringList folders;
+    for (QString current = target.isFolder ? target.path : QFileInfo(target.path).path();
+         current.startsWith(folder + QLatin1Char('/')); current = QFileInfo(current).path())
+        folders.prepend(current);
+    return folders;
+}
+
+// Whether every entry can be written as it is named: each target fits the file system, no file
+// stands where another entry needs a folder (in the package or on disk), and no folder where a
+// file is to go. `missing` receives the folders the unpacking will create, outermost first.
+bool entriesWritable(const QString &folder, const QList<EntryTarget> &targets, QStringList *missing)
+{
+    QSet<QString> files;
+    QStringList folders;
+    for (const EntryTarget &target : targets) {
+        if (!fitsFileSystem(target.path))
+            return false;
+        if (!target.isFolder)
+            files.insert(target.path);
+        folders << foldersOf(folder, target);
+    }
+    folders.removeDuplicates();
+    for (const QString &path : qAsConst(folders)) {
+        const QFileInfo info(path);
+        if (files.contains(path) || (info.exists() && !info.isDir()))
+            return false;
+        if (!info.exists())
+            missing->append(path);
+    }
+    for (const QString &path : qAsConst(files)) {
+        if (QFileInfo(path).isDir())
+            return false;
+    }
+    std::sort(missing->begin(), missing->end(), [](const QString &a, const QString &b) { return a.size() < b.size(); });
+    return true;
 }
 
 bool writeEntry(QuaZip &zip, const QuaZipFileInfo64 &info, const QString &path)
@@ -138,17 +194,26 @@ QStringList KivoUpgradeIncrementInstallerPrivate::unpackPackage(const QString &p
         return QStringList();
     }
 
-    // Every name is checked before anything is written: one unsafe entry refuses the package.
+    // Every entry is checked before anything is written: one that is unsafe, or that could not
+    // be written as named, refuses the package.
     const QList<QuaZipFileInfo64> infos = zip.getFileInfoList64();
     if (zip.getZipError() != UNZ_OK) {
         KIVO_LOG(kModule, "[%s][%s] fail to read package, %s", qPrintable(packagePath));
         return QStringList();
     }
+    QList<EntryTarget> targets;
     for (const QuaZipFileInfo64 &info : infos) {
-        if (entryTarget(folder, info).path.isEmpty()) {
+        const EntryTarget target = entryTarget(folder, info);
+        if (target.path.isEmpty()) {
             KIVO_LOG(kModule, "[%s][%s] refuse package, unsafe entry:%s", qPrintable(info.name));
             return QStringList();
         }
+        targets << target;
+    }
+    QStringList created;
+    if (!entriesWritable(folder, targets, &created)) {
+        KIVO_LOG(kModule, "[%s][%s] refuse package, entries that cannot be written as named");
+        return QStringList();
     }
 
     QStringList written;
@@ -176,8 +241,12 @@ QStringList KivoUpgradeIncrementInstallerPrivate::unpackPackage(const QString &p
         ok = false;
     zip.close();
     if (!ok) {
+        // Nothing of a package that failed stays: its files, then the folders it made, the
+        // innermost first.
         for (const QString &path : qAsConst(written))
             QFile::remove(path);
+        for (auto it = created.crbegin(); it != created.crend(); ++it)
+            QDir().rmdir(*it);
         return QStringList();
     }
     return written;

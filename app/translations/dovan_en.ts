@@ -456,6 +456,10 @@
         <translation>There is not enough disk space.</translation>
     </message>
     <message>
+        <source>upgrade_through_package_manager</source>
+        <translation>This client was installed from a package: update it with your system&apos;s package manager.</translation>
+    </message>
+    <message>
         <source>upgrade_error_download_pkg_error_p</source>
         <translation>Downloading the update failed (error %1).</translation>
     </message>

@@ -456,6 +456,10 @@
         <translation>ディスクの空き容量が不足しています。</translation>
     </message>
     <message>
+        <source>upgrade_through_package_manager</source>
+        <translation>このクライアントはパッケージからインストールされています。システムのパッケージマネージャーで更新してください。</translation>
+    </message>
+    <message>
         <source>upgrade_error_download_pkg_error_p</source>
         <translation>更新のダウンロードに失敗しました（エラー %1）。</translation>
     </message>

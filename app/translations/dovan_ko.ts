@@ -456,6 +456,10 @@
         <translation>디스크 공간이 부족합니다.</translation>
     </message>
     <message>
+        <source>upgrade_through_package_manager</source>
+        <translation>이 클라이언트는 패키지로 설치되었습니다. 시스템의 패키지 관리자로 업데이트하세요.</translation>
+    </message>
+    <message>
         <source>upgrade_error_download_pkg_error_p</source>
         <translation>업데이트 다운로드에 실패했습니다(오류 %1).</translation>
     </message>

@@ -456,6 +456,10 @@
         <translation>磁盘空间不足。</translation>
     </message>
     <message>
+        <source>upgrade_through_package_manager</source>
+        <translation>此客户端是通过软件包安装的，请使用系统的软件包管理器进行更新。</translation>
+    </message>
+    <message>
         <source>upgrade_error_download_pkg_error_p</source>
         <translation>更新下载失败（错误码 %1）。</translation>
     </message>

@@ -456,6 +456,10 @@
         <translation>磁碟空間不足。</translation>
     </message>
     <message>
+        <source>upgrade_through_package_manager</source>
+        <translation>此用戶端是透過套件安裝的，請使用系統的套件管理員進行更新。</translation>
+    </message>
+    <message>
         <source>upgrade_error_download_pkg_error_p</source>
         <translation>更新下載失敗（錯誤碼 %1）。</translation>
     </message>

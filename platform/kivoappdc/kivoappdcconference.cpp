@@ -864,25 +864,21 @@ KivoSeq kivo_appdc_conference_schedule_days(int64_t beginMs, int64_t endMs)
 }
 
 // 0 when a join may go on past the meeting's password (`row` empty: no meeting of that number),
-// else the error to answer: none given (20010), or a wrong one (20003). Wrong passwords of the
-// meeting, and of the caller's address, make the next tries wait (KivoAppDCAttempts); the host
-// and the invited members are not held up by what others tried.
+// else the error to answer: none given (20010), or a wrong one (20003). The host and the invited
+// members join their meeting without its password. Wrong passwords of the meeting, and of the
+// caller's address, make the next tries wait (KivoAppDCAttempts).
 static int checkMeetingPassword(const QVariantMap &row, const QString &token, const QString &password, quint32 me)
 {
     const QString expected = row.value(QStringLiteral("password")).toString();
-    if (!row.isEmpty() && expected.isEmpty())
+    if (!row.isEmpty() && (expected.isEmpty() || hostOrInvited(row, me)))
         return 0;
     if (password.isEmpty())
         return kErrPasswordNeeded;
     const QString meeting = row.isEmpty() ? token : row.value(QStringLiteral("id")).toString();
-    const bool counted = me == 0 || row.isEmpty() || !hostOrInvited(row, me);
-    if (counted) {
-        if (const int refused = KivoAppDCAttempts::allowMeetingPassword(meeting))
-            return refused;
-    }
+    if (const int refused = KivoAppDCAttempts::allowMeetingPassword(meeting))
+        return refused;
     const bool right = !row.isEmpty() && expected == password;
-    if (counted)
-        KivoAppDCAttempts::noteMeetingPassword(meeting, right);
+    KivoAppDCAttempts::noteMeetingPassword(meeting, right);
     return right ? 0 : kErrPassword;
 }
 

@@ -71,6 +71,8 @@ private slots:
     void replyLoggedWithoutCredentials();
     void runProcessMissingInstaller();
     void runProcessRefusesLinkedCloneFolder();
+    void packagedClientUpdatesThroughPackageManager_data();
+    void packagedClientUpdatesThroughPackageManager();
 
 private:
     // Sends a check answered with json and delivers the answer.
@@ -78,7 +80,8 @@ private:
     QStringList installerArguments();
     // Answers the check with json, starts the installer and gives its "--response_json" value.
     QString handedReply(KivoUpgradeChecker &checker, const QByteArray &json);
-    void writeDeployment(const QString &installer);
+    // A package database of "<test folder>/dpkg" unless one is named.
+    void writeDeployment(const QString &installer, const QString &packageDatabase = QString());
 
     QTemporaryDir m_dir;
     QString m_argsFile;
@@ -117,10 +120,13 @@ void TestKivoUpgradeChecker::cleanup()
     KivoAppDCTesting::clearScripts();
 }
 
-void TestKivoUpgradeChecker::writeDeployment(const QString &installer)
+void TestKivoUpgradeChecker::writeDeployment(const QString &installer, const QString &packageDatabase)
 {
-    QVERIFY(KivoTestStart::useDeployment(
-        m_dir.path(), QString("[deployment]\nupgrade_installer_path=%1\n").arg(installer).toUtf8()));
+    QVERIFY(KivoTestStart::useDeployment(m_dir.path(), QString("[deployment]\nupgrade_installer_path=%1\npackage_database=%2\n")
+                                                            .arg(installer, packageDatabase.isEmpty()
+                                                                                ? m_dir.filePath("dpkg")
+                                                                                : packageDatabase)
+                                                            .toUtf8()));
 }
 
 void TestKivoUpgradeChecker::answerCheck(KivoUpgradeChecker &checker, const QByteArray &json, bool manual)
@@ -467,6 +473,44 @@ void TestKivoUpgradeChecker::runProcessRefusesLinkedCloneFolder()
     QVERIFY(!m_log.contains("ready detach process"));
     QVERIFY(!QFile::exists(m_argsFile));
     QFile::remove(clone);
+}
+
+void TestKivoUpgradeChecker::packagedClientUpdatesThroughPackageManager_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("listsProgram");
+    QTest::newRow("client package lists the program") << "rilo-client.list" << true;
+    QTest::newRow("client package of an architecture") << "rilo-client:amd64.list" << true;
+    QTest::newRow("another package lists it") << "other.list" << false;
+    QTest::newRow("client package without the program") << "rilo-client.list" << false;
+}
+
+void TestKivoUpgradeChecker::packagedClientUpdatesThroughPackageManager()
+{
+    QFETCH(QString, list);
+    QFETCH(bool, listsProgram);
+    const bool packaged = listsProgram && list.startsWith("rilo-client");
+    QTemporaryDir database;
+    QFile file(database.filePath(list));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("/.\n/usr\n/usr/share/rilo/rilo-deployment.ini\n");
+    file.write(QFile::encodeName(listsProgram ? QCoreApplication::applicationFilePath() : "/usr/bin/RiloVideoConference"));
+    file.write("\n");
+    file.close();
+    writeDeployment(RILO_FAKE_INSTALLER, database.path());
+
+    KivoUpgradeChecker checker(nullptr);
+    QString error;
+    QCOMPARE(checker.runProcess(error), !packaged);
+    if (packaged) {
+        QCOMPARE(error, kText_upgrade_through_package_manager);
+        QVERIFY(!m_log.contains("start detach"));
+        QVERIFY(!QFile::exists(m_argsFile));
+    } else {
+        QVERIFY(error.isEmpty());
+        QTRY_VERIFY(QFile::exists(m_argsFile));
+    }
+    writeDeployment(RILO_FAKE_INSTALLER);
 }
 
 QTEST_MAIN(TestKivoUpgradeChecker)

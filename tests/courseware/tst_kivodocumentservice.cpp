@@ -261,6 +261,22 @@ private slots:
         QVERIFY(service->findDocument("disk_root"));
     }
 
+    void signedInBeforeTheServiceExists()
+    {
+        // A session restored at start-up signs in before the meeting layer brings the document
+        // service: uploads still go out under the member's id, which the cloud disk's record of
+        // the upload must match.
+        docServiceCore()->uninitDocumentService();
+        QTemporaryDir dir;
+        QVERIFY(KivoTestStart::signInDemoAccount(dir.path()));
+        const auto account = docServiceCore()->accountService()->currentAccount();
+        QVERIFY(account);
+        KivoDocsTesting::clearJournal();
+        docServiceCore()->initDocumentService();
+        QVERIFY(docServiceCore()->documentService());
+        QCOMPARE(docCallArgs("kivo_docs_set_user_id"), QVariantList{QString::number(account->m_id)});
+    }
+
     void signedInAccount()
     {
         QTemporaryDir dir;

@@ -148,6 +148,29 @@ private slots:
         QCOMPARE(edit->validator()->validate(seven, position), QValidator::Invalid);
     }
 
+    void passwordHiddenAndEnterJoins()
+    {
+        KivoConferencePasswordWindow prompt;
+        prompt.setTokenId(QStringLiteral("token-3"));
+        prompt.show();
+        QVERIFY(QTest::qWaitForWindowActive(&prompt));
+        auto *edit = prompt.findChild<QLineEdit *>(QStringLiteral("edit_password"));
+        QVERIFY(edit);
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        QSignalSpy requests(&prompt, &KivoConferencePasswordWindow::attendConferenceRequested);
+
+        // Enter in an empty field asks nothing; with digits it joins as the join button does.
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(requests.count(), 0);
+        QTest::keyClicks(edit, QStringLiteral("2468"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit, Qt::Key_Enter);
+        QCOMPARE(requests.count(), 2);
+        QCOMPARE(requests.first(), (QList<QVariant>{QStringLiteral("token-3"), QStringLiteral("2468"), false}));
+        QVERIFY(prompt.isVisible());
+    }
+
     void passwordClearButtonAndHiding()
     {
         KivoConferencePasswordWindow prompt;

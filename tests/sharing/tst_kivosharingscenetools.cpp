@@ -439,6 +439,17 @@ private slots:
         QVERIFY(KivoUtilsTesting::clickDialogButton("sharing_confirm", kText_confirm));
         QCOMPARE(quit.count(), 3);
         QCOMPARE(KivoUtilsTesting::noticeTexts("text_hud"), QStringList{kText_screen_share_has_been_exited_p.arg(name)});
+
+        // Without the right to operate: the permission tip, no question and no request.
+        KivoUtilsTesting::clearNotices();
+        QVERIFY(shkFace()->setMemberState("me", {{"permissions", 0u}}));
+        QTRY_VERIFY(!KivoSharingSceneControllerPrivate::mayOperate());
+        QVERIFY(m_controller->onToolTriggered("back_to_purevideo", QPoint(), false));
+        QVERIFY(shkDialogTexts().isEmpty());
+        QCOMPARE(quit.count(), 3);
+        QCOMPARE(KivoUtilsTesting::noticeTexts("text_hud"), QStringList{kText_meetingRoom_no_permission_tips});
+        QVERIFY(shkFace()->setMemberState("me", {{"permissions", 1u}}));
+        QTRY_VERIFY(KivoSharingSceneControllerPrivate::mayOperate());
     }
 
     void theRoomsSwitchCarriesOnTheRequest()

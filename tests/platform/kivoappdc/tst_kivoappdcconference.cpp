@@ -245,21 +245,27 @@ void TestKivoAppDCConference::joinRules_data()
 {
     QTest::addColumn<QString>("token");
     QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("who"); // phone of the member joining; empty: the host
     QTest::addColumn<int>("error");
-    QTest::newRow("right password") << "" << "1234" << 0;
-    QTest::newRow("wrong password") << "" << "9999" << 20003;
-    QTest::newRow("no password") << "" << "" << 20010;
-    QTest::newRow("unknown number") << "000000001" << "1234" << 20001;
-    QTest::newRow("empty number") << "-" << "1234" << 20001;
+    QTest::newRow("right password") << "" << "1234" << "13800000003" << 0;
+    QTest::newRow("wrong password") << "" << "9999" << "13800000003" << 20003;
+    QTest::newRow("no password") << "" << "" << "13800000003" << 20010;
+    QTest::newRow("host without password") << "" << "" << "" << 0;
+    QTest::newRow("invitee without password") << "" << "" << "13800000002" << 0;
+    QTest::newRow("unknown number") << "000000001" << "1234" << "" << 20001;
+    QTest::newRow("empty number") << "-" << "1234" << "" << 20001;
 }
 
 void TestKivoAppDCConference::joinRules()
 {
     QFETCH(QString, token);
     QFETCH(QString, password);
+    QFETCH(QString, who);
     QFETCH(int, error);
     QString number;
     create("Locked", QDateTime::currentMSecsSinceEpoch(), "1234", false, &number, true);
+    if (!who.isEmpty())
+        KivoTestStart::signInByCode(who.toUtf8().constData());
     if (token == "-")
         number.clear();
     else if (!token.isEmpty())
