@@ -388,7 +388,7 @@ void RiloBackendService::endSession(RiloServerConnection *other, quint32 member)
 
 void RiloBackendService::heardSignIn(const QJsonObject &notice)
 {
-    const quint32 member = quint32(notice.value(QStringLiteral("member")).toDouble());
+    const quint32 member = RiloPushRelay::memberId(notice.value(QStringLiteral("member")));
     if (member == 0)
         return;
     // The notice names no session: the store says which of this member's sessions still stand.
@@ -495,7 +495,7 @@ void RiloBackendService::heardMeetingChanged(const QJsonObject &notice)
 {
     QSet<quint32> members;
     for (const QJsonValue &v : notice.value(QStringLiteral("members")).toArray())
-        members.insert(quint32(v.toDouble()));
+        members.insert(RiloPushRelay::memberId(v));
     members.remove(0);
     const QString meeting = notice.value(QStringLiteral("meeting")).toString();
     const QString change = notice.value(QStringLiteral("change")).toString();

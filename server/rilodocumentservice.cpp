@@ -426,7 +426,7 @@ void RiloDocumentService::setRelay(RiloPushRelay *relay)
     if (!relay)
         return;
     relay->serve(QLatin1String(kRelayConvert), [this](const QJsonObject &notice) {
-        const quint32 member = quint32(notice.value(QStringLiteral("member")).toDouble());
+        const quint32 member = RiloPushRelay::memberId(notice.value(QStringLiteral("member")));
         QJsonObject fields;
         for (const char *key : {"upload", "status", "docs_id", "type", "name", "pages"})
             fields.insert(QLatin1String(key), notice.value(QLatin1String(key)));

@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -182,8 +183,19 @@ void RiloPushRelay::onNotification(const QString &name, QSqlDriver::Notification
     Q_UNUSED(source)
     if (name != QLatin1String(kChannel))
         return;
+    hear(payload.toString());
+}
+
+quint32 RiloPushRelay::memberId(const QJsonValue &value)
+{
+    const qint64 id = KivoJsonReader::wholeNumber(value);
+    return id > 0 && id <= qint64(std::numeric_limits<quint32>::max()) ? quint32(id) : 0;
+}
+
+void RiloPushRelay::hear(const QString &payload)
+{
     QJsonParseError error{};
-    const QJsonDocument document = KivoJsonReader::read(payload.toString().toUtf8(), &error);
+    const QJsonDocument document = KivoJsonReader::read(payload.toUtf8(), &error);
     // Its own come back too: the server told its connections already.
     if (document.object().value(QLatin1String(kFrom)).toString() == m_self)
         return;

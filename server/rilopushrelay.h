@@ -47,6 +47,12 @@ public:
     // Tells the other servers (fields holds no "kind"); false when it could not be sent (no
     // database, not connected, too large).
     bool publish(const QString &kind, const QJsonObject &fields);
+    // A notification's payload as the database hands it over: read, and given to the handler
+    // of its kind unless it is this server's own or nobody serves its kind.
+    void hear(const QString &payload);
+    // A member a notification names: its id when the value is a whole number from 1 to 2^32-1,
+    // else 0 (none), never an id cut down to fit.
+    static quint32 memberId(const QJsonValue &value);
 
     static constexpr const char *kChannel = "rilo_push";
     // PostgreSQL takes payloads shorter than 8000 bytes.

@@ -136,7 +136,11 @@ pid_t forkProcess()
 #endif
 }
 
-void startReporter()
+// The child of the raw fork runs in here, so AddressSanitizer leaves it alone: its build
+// prepares every call of a function that does not return (_exit) by looking up the calling
+// thread's stack through the C library, which after the raw fork still describes the parent's
+// thread, and fails.
+__attribute__((no_sanitize("address"))) void startReporter()
 {
     const int index = g_activeSlot.load();
     if (index < 0 || !g_slots[index].ready || !g_slots[index].argv[0])
@@ -153,6 +157,12 @@ void startReporter()
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::execv(slot.argv[0], slot.argv);
+    // The reporter could not start: the child ends at once with the kernel's own call rather than
+    // the C library's _exit, which a sanitizer wraps with its exit checks (nothing of the
+    // parent's threads or locks that they count on exists after the raw fork).
+#ifdef SYS_exit_group
+    ::syscall(SYS_exit_group, 127);
+#endif
     ::_exit(127);
 }
 

@@ -5,6 +5,7 @@
 // grid and the room drop-down keep the item-model contract while the controller drives them.
 
 #include "app/kivouitexts.h"
+#include "home/kivohomeclock.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/localbackend/kivolocalbackend.h"
@@ -84,6 +85,12 @@ private slots:
                                     .value(QStringLiteral("begin_ms"));
         QVERIFY(review.isValid());
         m_seeded = QDateTime::fromMSecsSinceEpoch(review.toLongLong()).date().addDays(-1);
+        // The forms read the clock for their first date and start time, the picker again when it
+        // opens: the clock stands still at this minute, so that both read the same however long
+        // the test takes.
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime stopped(now.date(), QTime(now.time().hour(), now.time().minute()));
+        KivoHomeClock::setSource([stopped] { return stopped; });
         m_controller = new KivoConferenceController;
         kivoSetTimeScale(0.01);
     }
@@ -91,6 +98,7 @@ private slots:
     void cleanupTestCase()
     {
         kivoSetTimeScale(1.0);
+        KivoHomeClock::setSource({});
         delete m_controller;
         KivoCoreService *core = KivoCoreService::instance();
         core->uninitConferenceService();

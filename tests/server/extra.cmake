@@ -3,6 +3,7 @@ target_link_libraries(tst_riloserver PRIVATE riloserver)
 add_dependencies(tst_riloserver rilo-server)
 target_compile_definitions(tst_riloserver PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>")
 target_link_libraries(tst_rilobackendservice PRIVATE riloserver)
+target_link_libraries(tst_rilopushrelay PRIVATE riloserver)
 # The data-collection library's remote face against the real program, in an edition whose
 # delays follow the test's RILO_TIME_SCALE (the program's sources with the OS layer's test face).
 add_executable(rilo-server-scaled ${PROJECT_SOURCE_DIR}/server/main.cpp ${PROJECT_SOURCE_DIR}/tests/tools/kivoscaledprogramstart.cpp)

@@ -38,6 +38,13 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define RILO_TEST_LSAN 1
+#endif
+#endif
+
 namespace {
 const QString kTrack = QStringLiteral("[Analytics][KivoAnalytics::trackEvent] track event: ");
 const QString kSite = QStringLiteral("https://rilo.invalid");
@@ -287,9 +294,17 @@ void TestKivoWeChatSignIn::failedPageAndKeys()
     QCOMPARE(wechat->size(), QSize(700, 480));
     QVERIFY(wechat->isModal());
     // A page that cannot be loaded: the refresh button, which asks for a new page.
-    QVERIFY(wechat->load("http://127.0.0.1:1/connect/qrconnect?state=S"));
-    QCOMPARE(stackIndex(wechat, "container_qr_code"), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(stackIndex(wechat, "container_qr_code"), 1, kPageWaitMs);
+    {
+#ifdef RILO_TEST_LSAN
+        // WebKit keeps a buffer of its failed-load path (made on its own timer, in frames without
+        // a name) to the end of the process: kept out of the leak checker's reports for this
+        // load alone.
+        __lsan::ScopedDisabler webKitFailedLoad;
+#endif
+        QVERIFY(wechat->load("http://127.0.0.1:1/connect/qrconnect?state=S"));
+        QCOMPARE(stackIndex(wechat, "container_qr_code"), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(stackIndex(wechat, "container_qr_code"), 1, kPageWaitMs);
+    }
     QSignalSpy refresh(wechat, &KivoWeChatAuthorizationWindow::refreshRequest);
     wechat->findChild<KivoToolButton *>("btn_refresh")->click();
     QCOMPARE(refresh.size(), 1);

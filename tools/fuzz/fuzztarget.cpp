@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     // Stacks are taken the fast way: glib's quark arrays, which the suppressions cannot match
     // then, are marked for the leak checker instead.
     if (!KivoFuzzGlibQuarks::keepOutOfLeakReports())
-        std::fputs("fuzz: glib's quark table not found, its growth may be reported as a leak\n", stderr);
+        std::fputs("fuzz: no allocation hook for glib's quark table, its growth may be reported as a leak\n", stderr);
     g_entry = Entries::entry(QStringLiteral(RILO_FUZZ_TARGET));
     if (!g_entry)
         std::abort();

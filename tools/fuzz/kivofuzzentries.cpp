@@ -27,6 +27,8 @@
 #include "tools/fuzz/kivofuzzclient.h"
 #include "tools/fuzz/kivofuzzjanusmedia.h"
 #include "tools/fuzz/kivofuzzjson.h"
+#include "tools/fuzz/kivofuzzmodules.h"
+#include "tools/fuzz/kivofuzzsigninpage.h"
 #include "tools/fuzz/kivofuzzrule.h"
 #include "tools/fuzz/kivofuzzwebrtc.h"
 #include "tools/record/kivorecordprotocol.h"
@@ -549,22 +551,26 @@ void readRecorderCommands(const QByteArray &bytes)
 
 QStringList KivoFuzzEntries::targets()
 {
+    // The room modules' and the sign-in page's targets before the client's: a room engine made
+    // once a server is in use (the client's target sets one) enters its rooms there.
     return {QStringLiteral("launchurl"), QStringLiteral("condition"),  QStringLiteral("records"),
             QStringLiteral("peerframe"), QStringLiteral("syncmessages"), QStringLiteral("listings"),
             QStringLiteral("roomtoken"), QStringLiteral("chat"),         QStringLiteral("docsmeta"),
-            QStringLiteral("recorder"),  QStringLiteral("json"),         QStringLiteral("client"),
-            QStringLiteral("canvas"),    QStringLiteral("janusmedia"),   QStringLiteral("webrtc"),
-            QStringLiteral("recordframes"), QStringLiteral("localpeer")};
+            QStringLiteral("recorder"),  QStringLiteral("json"),         QStringLiteral("modules"),
+            QStringLiteral("signinpage"), QStringLiteral("client"),      QStringLiteral("canvas"),
+            QStringLiteral("janusmedia"), QStringLiteral("webrtc"),      QStringLiteral("recordframes"),
+            QStringLiteral("localpeer")};
 }
 
 KivoFuzzEntries::Entry KivoFuzzEntries::entry(const QString &target)
 {
-    const Entry entries[] = {&KivoFuzzEntries::launchUrl, &KivoFuzzEntries::condition, &KivoFuzzEntries::records,
-                             &KivoFuzzEntries::peerFrame, &KivoFuzzEntries::syncMessages, &KivoFuzzEntries::listings,
-                             &KivoFuzzEntries::roomToken, &KivoFuzzEntries::chat,        &KivoFuzzEntries::docsMeta,
-                             &KivoFuzzEntries::recorder,  &KivoFuzzEntries::json,        &KivoFuzzEntries::client,
-                             &KivoFuzzEntries::canvas,    &KivoFuzzEntries::janusMedia,  &KivoFuzzEntries::webRtc,
-                             &KivoFuzzEntries::recordFrames, &KivoFuzzEntries::localPeer};
+    const Entry entries[] = {&KivoFuzzEntries::launchUrl,  &KivoFuzzEntries::condition,    &KivoFuzzEntries::records,
+                             &KivoFuzzEntries::peerFrame,  &KivoFuzzEntries::syncMessages, &KivoFuzzEntries::listings,
+                             &KivoFuzzEntries::roomToken,  &KivoFuzzEntries::chat,         &KivoFuzzEntries::docsMeta,
+                             &KivoFuzzEntries::recorder,   &KivoFuzzEntries::json,         &KivoFuzzEntries::modules,
+                             &KivoFuzzEntries::signInPage, &KivoFuzzEntries::client,       &KivoFuzzEntries::canvas,
+                             &KivoFuzzEntries::janusMedia, &KivoFuzzEntries::webRtc,       &KivoFuzzEntries::recordFrames,
+                             &KivoFuzzEntries::localPeer};
     const int index = targets().indexOf(target);
     return index < 0 ? nullptr : entries[index];
 }
@@ -833,6 +839,16 @@ int KivoFuzzEntries::client(const uint8_t *data, size_t size)
 int KivoFuzzEntries::canvas(const uint8_t *data, size_t size)
 {
     return KivoFuzzCanvas::read(data, size);
+}
+
+int KivoFuzzEntries::modules(const uint8_t *data, size_t size)
+{
+    return KivoFuzzModules::read(data, size);
+}
+
+int KivoFuzzEntries::signInPage(const uint8_t *data, size_t size)
+{
+    return KivoFuzzSignInPage::read(data, size);
 }
 
 int KivoFuzzEntries::janusMedia(const uint8_t *data, size_t size)

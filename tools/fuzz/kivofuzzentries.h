@@ -35,6 +35,10 @@
 //   recorder   first byte picks what the recorder reads (its command line, one argument a line;
 //              bytes from the client's socket; lines of its standard input); the rest is that.
 //   json       any text, read by the JSON reader every outside JSON goes through (KivoFuzzJson).
+//   modules    the sharing modules of a room, read by the courseware, the video sources and
+//              the room's own readers (KivoFuzzModules).
+//   signinpage what the WeChat sign-in page hands the client: the addresses it navigates to
+//              (the redirect with the code) and its polling replies (KivoFuzzSignInPage).
 //   client     what rilo-server sends a client in a meeting (KivoFuzzClient).
 //   canvas     the drawings of other members (KivoFuzzCanvas).
 //   janusmedia what Janus sends the client's media face (KivoFuzzJanusMedia).
@@ -79,6 +83,8 @@ public:
     static int webRtc(const uint8_t *data, size_t size);
     static int recordFrames(const uint8_t *data, size_t size);
     static int localPeer(const uint8_t *data, size_t size);
+    static int modules(const uint8_t *data, size_t size);
+    static int signInPage(const uint8_t *data, size_t size);
 
     KivoFuzzEntries() = delete;
 };

@@ -8,15 +8,16 @@
 // know that drop by the quark functions' names, which only a stack taken the exact way holds:
 // glib keeps no frame pointers, and a stack taken the fast way ends at g_malloc. So the fuzz
 // programs tell the leak checker which arrays these are: the one that holds the quarks when the
-// program starts (glib's pointer to it found among glib's own data), then each later one as it
-// is allocated (recognised by its size, the count of quarks plus a block, at the moment the last
-// block has just been filled). Every other allocation is checked as before.
+// program starts is marked by the start-up code every program of these builds links
+// (tests/sanitize/kivosanitizedprogram.cpp), each later one here as it is allocated (recognised
+// by its size, the count of quarks plus a block, at the moment the last block has just been
+// filled). Every other allocation is checked as before.
 
 class KivoFuzzGlibQuarks
 {
 public:
-    // Marks the present array and installs the allocation hook that marks later ones; at most
-    // once. False when the present array cannot be found (then nothing is installed).
+    // Installs the allocation hook that marks the later arrays; at most once. False when the
+    // hook cannot be installed.
     static bool keepOutOfLeakReports();
 
     KivoFuzzGlibQuarks() = delete;

@@ -39,13 +39,14 @@ QString describe(const RiloServerConfig &c)
 QStringList KivoFuzzServerEntries::targets()
 {
     return {QStringLiteral("server"), QStringLiteral("docservice"), QStringLiteral("janusrooms"),
-            QStringLiteral("serverconfig")};
+            QStringLiteral("serverconfig"), QStringLiteral("serverpush")};
 }
 
 KivoFuzzServerEntries::Entry KivoFuzzServerEntries::entry(const QString &target)
 {
     const Entry entries[] = {&KivoFuzzServerEntries::server, &KivoFuzzServerEntries::docService,
-                             &KivoFuzzServerEntries::janusRooms, &KivoFuzzServerEntries::serverConfig};
+                             &KivoFuzzServerEntries::janusRooms, &KivoFuzzServerEntries::serverConfig,
+                             &KivoFuzzServerEntries::serverPush};
     const int index = targets().indexOf(target);
     return index < 0 ? nullptr : entries[index];
 }
@@ -147,5 +148,11 @@ int KivoFuzzServerEntries::serverConfig(const uint8_t *data, size_t size)
         if (!url.isEmpty() && !RiloJanusRooms::plainAllowed(url, config.janus.plainHosts))
             KivoFuzzRule::broken("config sends tokens over plain ws:// to an untrusted host", shown);
     }
+    return 0;
+}
+
+int KivoFuzzServerEntries::serverPush(const uint8_t *data, size_t size)
+{
+    KivoFuzzServerHarness::run(KivoFuzzRule::bytes(data, size), KivoFuzzServerHarness::Mode::Pushes);
     return 0;
 }

@@ -13,6 +13,8 @@
 //                their ranges; a secret (the database password, the Janus keys) is taken only
 //                from an owner-only file and never shows in an error; reading it twice gives
 //                the same.
+//   serverpush   the frames of "server", where a line that starts with '!' is what another
+//                server sharing the store published (see KivoFuzzServerHarness).
 
 #include <QStringList>
 
@@ -32,6 +34,7 @@ public:
     static int docService(const uint8_t *data, size_t size);
     static int janusRooms(const uint8_t *data, size_t size);
     static int serverConfig(const uint8_t *data, size_t size);
+    static int serverPush(const uint8_t *data, size_t size);
 
     KivoFuzzServerEntries() = delete;
 };

@@ -15,6 +15,7 @@
 #include "server/rilodocumentservice.h"
 #include "server/rilojanuspool.h"
 #include "server/rilojanusrooms.h"
+#include "server/rilopushrelay.h"
 #include "server/rilorequestrouter.h"
 #include "server/riloroomservice.h"
 #include "server/riloroomstore.h"
@@ -302,6 +303,10 @@ public:
         , m_documents(&m_server, config().maxFrameBytes)
         , m_router(&m_server)
     {
+        if (mode == KivoFuzzServerHarness::Mode::Pushes) {
+            m_backend.setRelay(&m_relay);
+            m_documents.setRelay(&m_relay);
+        }
         m_rooms.setStore(&m_store);
         m_rooms.setMediaRooms(env->pool);
         QString error;
@@ -399,8 +404,47 @@ private:
         return text;
     }
 
+    // What another server published, heard as the relay hears it.
+    void hear(const QByteArray &payload)
+    {
+        const QString text = QString::fromUtf8(payload);
+        std::array<int, 3> pushesBefore{};
+        std::array<quint32, 3> memberBefore{};
+        for (size_t i = 0; i < m_peers.size(); ++i) {
+            pushesBefore[i] = m_peers[i].pushes.size();
+            memberBefore[i] = m_peers[i].connection->memberId;
+        }
+        // The members it names, read as the services read them.
+        const QJsonObject notice = KivoJsonReader::read(text.toUtf8()).object();
+        QSet<quint32> named;
+        if (notice.value(QStringLiteral("kind")).toString() == QLatin1String("meeting_changed")) {
+            for (const QJsonValue &v : notice.value(QStringLiteral("members")).toArray())
+                named.insert(RiloPushRelay::memberId(v));
+        } else {
+            named.insert(RiloPushRelay::memberId(notice.value(QStringLiteral("member"))));
+        }
+        named.remove(0);
+
+        m_relay.hear(text);
+        settleRun();
+
+        for (size_t i = 0; i < m_peers.size(); ++i) {
+            const Peer &peer = m_peers[i];
+            if (peer.pushes.size() > pushesBefore[i] && !named.contains(memberBefore[i]))
+                KivoFuzzRule::broken("another server's push told a member it does not name",
+                                     QStringLiteral("member %1: %2").arg(memberBefore[i]).arg(text));
+            if (peer.connection->memberId != memberBefore[i] && !named.contains(memberBefore[i]))
+                KivoFuzzRule::broken("another server's push ended a session of a member it does not name",
+                                     QStringLiteral("member %1: %2").arg(memberBefore[i]).arg(text));
+        }
+    }
+
     void readLine(const QByteArray &line)
     {
+        if (m_mode == KivoFuzzServerHarness::Mode::Pushes && line.at(0) == '!') {
+            hear(line.mid(1));
+            return;
+        }
         const uchar pick = uchar(line.at(0));
         Peer &peer = m_peers[size_t(pick % m_peers.size())];
         if (peer.closed)
@@ -523,6 +567,8 @@ private:
     Environment *m_env;
     KivoFuzzServerHarness::Mode m_mode;
     RiloServer m_server;
+    // Never opened: what the other servers publish comes by hear(); goes after the services.
+    RiloPushRelay m_relay;
     RiloBackendService m_backend;
     RiloRoomStore m_store;
     RiloRoomService m_rooms;

@@ -23,6 +23,11 @@
 //  - every room event a frame causes names that frame's member as its actor;
 //  - once the frames are read and the retries done, the store keeps exactly the rooms the room
 //    service runs, as they are;
+//  - "serverpush": a line that starts with '!' is no frame but what another server published
+//    (the rest is the notification's payload as the database hands it over), heard through the
+//    push relay by the backend and document services: what it makes the server send goes only
+//    to connections of members it names, and a connection of a member it does not name keeps
+//    its session;
 //  - "docservice": a document's parts go only to a connection that fetched it with the right
 //    to (its uploader, or a member the store entitles), each part is the file's bytes at its
 //    offset, no larger than the service's part size; an upload's bytes received are the sum of
@@ -37,6 +42,7 @@ public:
     {
         Server,
         Documents,
+        Pushes,
     };
 
     static void run(const QByteArray &input, Mode mode);

@@ -389,7 +389,11 @@ void KivoWebRtcPeerPrivate::onNegotiationNeeded()
 
 void KivoWebRtcPeerPrivate::sendLocal(GstWebRTCSessionDescription *description)
 {
-    g_signal_emit_by_name(webrtc, "set-local-description", description, nullptr);
+    // With a promise, released here (webrtcbin holds its own reference until it replies): set
+    // without one, what webrtcbin's task makes for the reply was now and then left behind.
+    GstPromise *set = gst_promise_new();
+    g_signal_emit_by_name(webrtc, "set-local-description", description, set);
+    gst_promise_unref(set);
     gchar *text = gst_sdp_message_as_text(description->sdp);
     const QString sdp = QString::fromUtf8(text);
     g_free(text);

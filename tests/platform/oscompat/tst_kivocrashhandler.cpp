@@ -43,10 +43,14 @@ private:
     QString m_out;
     QString m_dumpFolder;
 
-    // Runs the probe; returns its first output line (the dump path) and its end.
-    QString runProbe(const QString &mode, const QStringList &reporter, int *exitSignal)
+    // Runs the probe; returns its first output line (the dump path) and its end. Its standard
+    // error, and that of the children it forks, goes to errorFile when one is named.
+    QString runProbe(const QString &mode, const QStringList &reporter, int *exitSignal,
+                     const QString &errorFile = QString())
     {
         QProcess probe;
+        if (!errorFile.isEmpty())
+            probe.setStandardErrorFile(errorFile);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("RILO_FAKE_REPORTER_OUT"), m_out);
         probe.setProcessEnvironment(env);
@@ -124,11 +128,19 @@ private slots:
     void missingReporterProgramStillWritesDump()
     {
         int exitSignal = 0;
+        const QString errors = m_dir.filePath(QStringLiteral("missing-reporter-errors.txt"));
         const QString dumpPath =
             runProbe(QStringLiteral("segv"), {m_dir.filePath(QStringLiteral("no-such-reporter")), "--show=1"},
-                     &exitSignal);
+                     &exitSignal, errors);
         QCOMPARE(exitSignal, int(SIGSEGV));
         QVERIFY(QFile::exists(dumpPath));
+        // The child that could not start the reporter ends quietly (in a sanitized build its
+        // exit must not run the sanitizer's checks, which a raw fork leaves without footing).
+        QVERIFY(waitForProbeChildren());
+        QFile written(errors);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray text = written.readAll();
+        QVERIFY2(text.isEmpty(), text.left(600).constData());
     }
 
     void noCrashNoDump()
