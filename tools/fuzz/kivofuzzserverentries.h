@@ -13,6 +13,7 @@
 //                their ranges; a secret (the database password, the Janus keys) is taken only
 //                from an owner-only file and never shows in an error; reading it twice gives
 //                the same.
+//   janusrelay   the media signalling a member sends through the server (see KivoFuzzJanusRelay).
 
 #include <QStringList>
 
@@ -32,6 +33,7 @@ public:
     static int docService(const uint8_t *data, size_t size);
     static int janusRooms(const uint8_t *data, size_t size);
     static int serverConfig(const uint8_t *data, size_t size);
+    static int janusRelay(const uint8_t *data, size_t size);
 
     KivoFuzzServerEntries() = delete;
 };
