@@ -1,5 +1,7 @@
 #include "server/rilojanuspool.h"
 
+#include "server/rilojanusrelayrules.h"
+
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 
@@ -39,6 +41,7 @@ void RiloJanusPool::watch(RiloJanusRooms *instance)
     m_instances.append(instance);
     m_ready = m_ready || instance->isReady();
     connect(instance, &RiloJanusRooms::readyChanged, this, [this, instance](bool ready) { onInstanceReady(instance, ready); });
+    connect(instance, &RiloJanusRooms::relayed, this, &RiloJanusPool::relayed);
     connect(instance, &QObject::destroyed, this, [this, instance] {
         m_instances.removeAll(instance);
         for (auto it = m_meetingOn.begin(); it != m_meetingOn.end();) {
@@ -273,4 +276,18 @@ QHash<QString, RiloJanusRooms::Feeds> RiloJanusPool::feedsOf(const QString &meet
 {
     const RiloJanusRooms *instance = m_meetingOn.value(meetingId);
     return instance ? instance->feedsOf(meetingId) : QHash<QString, RiloJanusRooms::Feeds>();
+}
+
+void RiloJanusPool::relay(const QString &meetingId, const QString &memberId, const QJsonObject &message)
+{
+    if (RiloJanusRooms *instance = instanceOf(meetingId))
+        return instance->relay(meetingId, memberId, message);
+    const QString transaction = message.value(QStringLiteral("transaction")).toString();
+    if (transaction.isEmpty() || transaction.size() > 64)
+        return;
+    // Answered on the next turn of the event loop, as an instance answers.
+    const QJsonObject refused = RiloJanusRelayRules::errorAnswer(transaction, RiloJanusRelayRules::kRefused,
+                                                                 QStringLiteral("meeting %1 has no media server").arg(meetingId));
+    QMetaObject::invokeMethod(
+        this, [this, meetingId, memberId, refused] { emit relayed(meetingId, memberId, refused); }, Qt::QueuedConnection);
 }

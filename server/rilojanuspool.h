@@ -65,6 +65,9 @@ public:
     RiloJanusRooms::Feeds grantedFeeds(const QString &meetingId, const QString &memberId) const;
     // Destroys the meeting's room on its instance; the meeting has no instance from then on.
     void meetingEnded(const QString &meetingId, RiloJanusRooms::Done done);
+    // Relays the member's media signalling to the meeting's instance (RiloJanusRooms::relay());
+    // without one it is answered with Janus's error 403.
+    void relay(const QString &meetingId, const QString &memberId, const QJsonObject &message);
     qint64 roomOf(const QString &meetingId) const;
     QHash<QString, RiloJanusRooms::Feeds> feedsOf(const QString &meetingId) const;
 
@@ -72,6 +75,8 @@ signals:
     void readyChanged(bool ready);
     // Those meetings lost their instance (it went away): their rooms are to be made anew.
     void mediaMoved(const QStringList &meetingIds);
+    // As RiloJanusRooms::relayed() of every instance.
+    void relayed(const QString &meetingId, const QString &memberId, const QJsonObject &message);
 
 private:
     void watch(RiloJanusRooms *instance);

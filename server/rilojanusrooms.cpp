@@ -10,6 +10,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QCryptographicHash>
 #include <QTimer>
 #include <QWebSocket>
 
@@ -54,6 +55,7 @@ RiloJanusRooms::RiloJanusRooms(const Settings &settings, QObject *parent)
     , m_keepAlive(new QTimer(this))
     , m_retry(new QTimer(this))
     , m_connectTimeout(new QTimer(this))
+    , m_apiSecret(apiSecretFor(settings.adminKey))
 {
     m_keepAlive->setInterval(m_settings.keepAliveMs);
     m_retry->setSingleShot(true);
@@ -206,6 +208,14 @@ void RiloJanusRooms::goDown(const QString &reason)
         KIVO_LOG_WARN("RiloJanus", "[WARN][%s][%s] media server at %s not reachable (%s): meetings run without media",
                       qUtf8Printable(m_settings.url.toString(QUrl::RemoveUserInfo)), qUtf8Printable(reason));
     }
+    // The members' sessions went with the connection: their clients are told, and join again
+    // once they have a grant anew.
+    const QHash<QString, Relay> relays = std::exchange(m_relays, {});
+    m_relayOfSession.clear();
+    m_relayWaits.clear();
+    for (const Relay &r : relays)
+        emit relayed(r.meetingId, r.memberId, QJsonObject{{QStringLiteral("janus"), QStringLiteral("timeout")},
+                                                          {QStringLiteral("session_id"), r.session}});
     // Whatever waits for an answer gets the outage instead; a closed socket answers nothing more.
     const QHash<QString, Answer> pending = std::exchange(m_pending, {});
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
@@ -240,19 +250,32 @@ void RiloJanusRooms::send(QJsonObject message, Answer answer)
     if (m_session)
         message.insert(QStringLiteral("session_id"), m_session);
     m_pending.insert(transaction, std::move(answer));
-    m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    sendRaw(message);
     QTimer::singleShot(m_settings.requestTimeoutMs, this, [this, transaction] {
         if (m_pending.contains(transaction))
             goDown(QStringLiteral("no answer within %1 ms").arg(m_settings.requestTimeoutMs));
     });
 }
 
+void RiloJanusRooms::sendRaw(QJsonObject message)
+{
+    if (!m_apiSecret.isEmpty())
+        message.insert(QStringLiteral("apisecret"), m_apiSecret);
+    m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+}
+
 void RiloJanusRooms::onMessage(const QString &text)
 {
     const QJsonObject message = KivoJsonReader::read(text.toUtf8()).object();
+    if (routeRelayed(message))
+        return;
     const QString kind = message.value(QStringLiteral("janus")).toString();
-    if (kind == QLatin1String("timeout")) // the session expired: start again
-        return goDown(QStringLiteral("session timed out"));
+    if (kind == QLatin1String("timeout")) { // the session expired: start again
+        const qint64 session = KivoJsonReader::wholeNumber(message.value(QStringLiteral("session_id")));
+        if (session == 0 || session == m_session)
+            goDown(QStringLiteral("session timed out"));
+        return;
+    }
     const QString transaction = message.value(QStringLiteral("transaction")).toString();
     const auto it = m_pending.find(transaction);
     if (it == m_pending.end())
@@ -497,6 +520,8 @@ void RiloJanusRooms::memberJoined(const QString &meetingId, const QString &membe
 
 void RiloJanusRooms::memberLeft(const QString &meetingId, const QString &memberId, Done done)
 {
+    // What the member signals goes nowhere from now on, and what it joined goes with its session.
+    endRelay(relayKey(meetingId, memberId));
     if (!m_ready) {
         const auto known = m_meetings.constFind(meetingId);
         if (known != m_meetings.constEnd() && known->tokens.contains(memberId))
@@ -749,6 +774,9 @@ void RiloJanusRooms::meetingEnded(const QString &meetingId, Done done)
 
 RiloJanusRooms::Meeting RiloJanusRooms::takeMeeting(const QString &meetingId)
 {
+    for (const Relay &r : m_relays.values())
+        if (r.meetingId == meetingId)
+            endRelay(relayKey(r.meetingId, r.memberId));
     Meeting m = m_meetings.take(meetingId);
     // A meeting unknown here may have a room an earlier run of this server made.
     if (m.room == 0 && derivesRooms()) {
@@ -787,4 +815,224 @@ void RiloJanusRooms::destroyLeftRooms()
                  it.key());
         enqueue([this, room = it.key(), secret = it.value()] { destroyRoom(room, secret, QStringLiteral("(ended)"), {}); });
     }
+}
+
+QString RiloJanusRooms::apiSecretFor(const QString &adminKey)
+{
+    if (adminKey.isEmpty())
+        return QString();
+    // As scripts/janus-config makes it: the SHA-256 of a label and the key, in hex.
+    return QString::fromLatin1(
+        QCryptographicHash::hash("rilo janus api secret\n" + adminKey.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+int RiloJanusRooms::relaySessions() const
+{
+    int open = 0;
+    for (const Relay &r : m_relays)
+        open += r.session != 0;
+    return open;
+}
+
+QString RiloJanusRooms::relayKey(const QString &meetingId, const QString &memberId)
+{
+    return meetingId + QLatin1Char('\n') + memberId;
+}
+
+void RiloJanusRooms::relayAnswer(const QString &meetingId, const QString &memberId, const QJsonObject &message)
+{
+    // Never inside the call that asked.
+    QPointer<RiloJanusRooms> self(this);
+    QMetaObject::invokeMethod(
+        this, [self, meetingId, memberId, message] {
+            if (self)
+                emit self->relayed(meetingId, memberId, message);
+        },
+        Qt::QueuedConnection);
+}
+
+void RiloJanusRooms::relay(const QString &meetingId, const QString &memberId, const QJsonObject &message)
+{
+    using Rules = RiloJanusRelayRules;
+    const QString transaction = message.value(QStringLiteral("transaction")).toString();
+    if (transaction.isEmpty() || transaction.size() > 64)
+        return; // nothing to answer it by
+    const auto refuse = [&](int code, const QString &why) {
+        relayAnswer(meetingId, memberId, Rules::errorAnswer(transaction, code, why));
+    };
+    const auto meeting = m_meetings.constFind(meetingId);
+    if (meeting == m_meetings.constEnd() || !meeting->tokens.contains(memberId))
+        return refuse(Rules::kRefused, QStringLiteral("no media grant in this meeting"));
+    if (!m_ready)
+        return refuse(Rules::kRefused, unavailableText());
+    const QString kind = message.value(QStringLiteral("janus")).toString();
+    const QString key = relayKey(meetingId, memberId);
+    if (kind == QLatin1String("create")) {
+        // One session per member: a new one replaces the one before (a client that joins again).
+        endRelay(key);
+        Relay &r = m_relays[key];
+        r.meetingId = meetingId;
+        r.memberId = memberId;
+        r.serial = ++m_relaySerial;
+        RelayWait wait{key, r.serial, transaction, RelayWait::What::Create, false};
+        return sendRelay({{QStringLiteral("janus"), kind}}, 0, wait);
+    }
+    const auto found = m_relays.find(key);
+    if (found == m_relays.end() || found->session == 0)
+        return refuse(458, QStringLiteral("no media session"));
+    Relay &r = *found;
+    RelayWait wait{key, r.serial, transaction, RelayWait::What::Other, false};
+    if (kind == QLatin1String("keepalive")) {
+        wait.ackEnds = true;
+        return sendRelay({{QStringLiteral("janus"), kind}}, r.session, wait);
+    }
+    if (kind == QLatin1String("destroy")) {
+        // A session of the member's that is gone already (replaced) leaves the current one be.
+        const qint64 named = KivoJsonReader::wholeNumber(message.value(QStringLiteral("session_id")));
+        if (named == 0 || named == r.session)
+            endRelay(key);
+        return relayAnswer(meetingId, memberId,
+                           {{QStringLiteral("janus"), QStringLiteral("success")}, {QStringLiteral("transaction"), transaction}});
+    }
+    if (kind == QLatin1String("attach")) {
+        if (message.value(QStringLiteral("plugin")).toString() != QLatin1String("janus.plugin.videoroom"))
+            return refuse(Rules::kRefused, QStringLiteral("only the video room"));
+        const int most = 2 + 2 * int(meeting->tokens.size());
+        if (r.handles.size() + r.attaching >= most)
+            return refuse(Rules::kRefused, QStringLiteral("at most %1 handles").arg(most));
+        ++r.attaching;
+        wait.what = RelayWait::What::Attach;
+        return sendRelay({{QStringLiteral("janus"), kind}, {QStringLiteral("plugin"), QStringLiteral("janus.plugin.videoroom")}},
+                         r.session, wait);
+    }
+    const qint64 handle = KivoJsonReader::wholeNumber(message.value(QStringLiteral("handle_id")));
+    const auto use = r.handles.find(handle);
+    if (kind != QLatin1String("detach") && kind != QLatin1String("message") && kind != QLatin1String("trickle"))
+        return refuse(Rules::kRefused, QStringLiteral("a member may not ask that of the media server"));
+    if (handle == 0 || use == r.handles.end())
+        return refuse(459, QStringLiteral("no such handle"));
+    if (kind == QLatin1String("detach")) {
+        r.handles.erase(use);
+        return sendRelay({{QStringLiteral("janus"), kind}, {QStringLiteral("handle_id"), handle}}, r.session, wait);
+    }
+    if (kind == QLatin1String("trickle")) {
+        QJsonObject candidate;
+        if (!Rules::candidate(message.value(QStringLiteral("candidate")), &candidate))
+            return refuse(Rules::kRefused, QStringLiteral("not a candidate"));
+        wait.ackEnds = true;
+        return sendRelay({{QStringLiteral("janus"), kind}, {QStringLiteral("handle_id"), handle}, {QStringLiteral("candidate"), candidate}},
+                         r.session, wait);
+    }
+    Rules::Member member;
+    member.memberId = memberId;
+    member.room = meeting->room;
+    member.token = meeting->tokens.value(memberId);
+    const Feeds own = meeting->feeds.value(memberId);
+    member.camera = own.camera;
+    member.sharing = own.sharing;
+    member.privateId = r.privateId;
+    for (auto it = meeting->feeds.cbegin(); it != meeting->feeds.cend(); ++it)
+        if (it.key() != memberId)
+            member.others << it->camera << it->sharing;
+    const Rules::Checked checked = Rules::pluginMessage(message.value(QStringLiteral("body")).toObject(),
+                                                        message.value(QStringLiteral("jsep")), use.value(), member);
+    if (!checked.ok) {
+        KIVO_LOG_WARN("RiloJanus", "[WARN][%s][%s] meeting %s: media request of member %s refused: %s", qUtf8Printable(meetingId),
+                      qUtf8Printable(memberId), qUtf8Printable(checked.error));
+        return refuse(Rules::kRefused, checked.error);
+    }
+    if (checked.use == Rules::Use::Camera && use.value() == Rules::Use::None)
+        wait.what = RelayWait::What::CameraJoin;
+    use.value() = checked.use;
+    QJsonObject out{{QStringLiteral("janus"), kind}, {QStringLiteral("handle_id"), handle}, {QStringLiteral("body"), checked.body}};
+    if (!checked.jsep.isEmpty())
+        out.insert(QStringLiteral("jsep"), checked.jsep);
+    sendRelay(out, r.session, wait);
+}
+
+void RiloJanusRooms::sendRelay(QJsonObject message, qint64 session, const RelayWait &wait)
+{
+    const QString transaction = QStringLiteral("r%1").arg(m_nextTransaction++);
+    message.insert(QStringLiteral("transaction"), transaction);
+    if (session)
+        message.insert(QStringLiteral("session_id"), session);
+    m_relayWaits.insert(transaction, wait);
+    sendRaw(message);
+}
+
+bool RiloJanusRooms::routeRelayed(const QJsonObject &message)
+{
+    const QString kind = message.value(QStringLiteral("janus")).toString();
+    const QString transaction = message.value(QStringLiteral("transaction")).toString();
+    const auto waiting = m_relayWaits.find(transaction);
+    if (!transaction.isEmpty() && waiting != m_relayWaits.end()) {
+        const RelayWait wait = waiting.value();
+        // Janus acknowledges a plugin request and answers it later with an event.
+        if (kind != QLatin1String("ack") || wait.ackEnds)
+            m_relayWaits.erase(waiting);
+        const auto found = m_relays.find(wait.key);
+        const qint64 made = KivoJsonReader::wholeNumber(message.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")));
+        if (found == m_relays.end() || found->serial != wait.serial) {
+            // The member's session ended (or was replaced) meanwhile: one made for it goes too.
+            if (wait.what == RelayWait::What::Create && kind == QLatin1String("success") && made)
+                sendRaw({{QStringLiteral("janus"), QStringLiteral("destroy")}, {QStringLiteral("session_id"), made},
+                         {QStringLiteral("transaction"), QStringLiteral("gone")}});
+            return true;
+        }
+        Relay &r = *found;
+        if (wait.what == RelayWait::What::Create && kind == QLatin1String("success") && made) {
+            r.session = made;
+            m_relayOfSession.insert(made, wait.key);
+        } else if (wait.what == RelayWait::What::Attach) {
+            --r.attaching;
+            if (kind == QLatin1String("success") && made)
+                r.handles.insert(made, RiloJanusRelayRules::Use::None);
+        } else if (wait.what == RelayWait::What::CameraJoin && kind == QLatin1String("event")) {
+            const qint64 privateId = KivoJsonReader::wholeNumber(message.value(QStringLiteral("plugindata")).toObject()
+                                                                     .value(QStringLiteral("data")).toObject()
+                                                                     .value(QStringLiteral("private_id")));
+            if (privateId)
+                r.privateId = privateId;
+        }
+        QJsonObject out = message;
+        out.insert(QStringLiteral("transaction"), wait.transaction);
+        emit relayed(r.meetingId, r.memberId, out);
+        return true;
+    }
+    const qint64 session = KivoJsonReader::wholeNumber(message.value(QStringLiteral("session_id")));
+    const auto owner = m_relayOfSession.constFind(session);
+    if (session == 0 || session == m_session || owner == m_relayOfSession.constEnd())
+        return false;
+    const auto found = m_relays.find(owner.value());
+    if (found == m_relays.end())
+        return true;
+    const Relay r = *found;
+    if (kind == QLatin1String("detached"))
+        found->handles.remove(KivoJsonReader::wholeNumber(message.value(QStringLiteral("sender"))));
+    if (kind == QLatin1String("timeout")) {
+        // Janus let the member's session expire (its client stopped keeping it alive).
+        m_relayOfSession.remove(session);
+        m_relays.erase(found);
+    }
+    QJsonObject out = message;
+    out.remove(QStringLiteral("transaction"));
+    emit relayed(r.meetingId, r.memberId, out);
+    return true;
+}
+
+void RiloJanusRooms::endRelay(const QString &key)
+{
+    const auto found = m_relays.find(key);
+    if (found == m_relays.end())
+        return;
+    const Relay r = found.value();
+    m_relays.erase(found);
+    for (auto it = m_relayWaits.begin(); it != m_relayWaits.end();)
+        it = it->key == key ? m_relayWaits.erase(it) : std::next(it);
+    if (r.session == 0)
+        return;
+    m_relayOfSession.remove(r.session);
+    if (m_ready)
+        sendRaw({{QStringLiteral("janus"), QStringLiteral("destroy")}, {QStringLiteral("session_id"), r.session},
+                 {QStringLiteral("transaction"), QStringLiteral("gone")}});
 }

@@ -20,6 +20,22 @@
 // half a second, then at doubled waits up to retryMs. Without Janus (not configured, not
 // running, gone) calls answer at once with a clear error, the server keeps serving meetings
 // without media, and the outage is logged once per cause, not at every retry.
+//
+// Janus's API is the server's alone: every request carries the API secret (apiSecretFor(): what
+// scripts/janus-config writes into Janus's config, made from the admin key), and members never
+// reach it. A granted member's media signalling comes through relay(): requests of Janus's API
+// as its client words them ("create", "keepalive", "attach", "detach", "message", "trickle",
+// "destroy"). The member gets a Janus session of its own ("create" again replaces it; one per
+// member), on which it may hold two handles more than twice the room's granted members; its
+// VideoRoom requests are rebuilt by RiloJanusRelayRules with the member's room, token, ids,
+// display and private id, so it publishes only under its own ids and receives only the feeds of
+// the room's members. Anything else, or anything on a session or handle not its own, is answered
+// with Janus's error 403 (458 without a session, 459 for a handle not its own). Janus's answers
+// and the events of the member's session come back as relayed() with the client's transaction.
+// The member's session ends (destroyed at Janus) when its grant is withdrawn or the meeting
+// ends; when Janus goes away, every member's client is told that its session timed out.
+
+#include "server/rilojanusrelayrules.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -119,6 +135,13 @@ public:
     // as it is back, before readyChanged(true).
     void meetingEnded(const QString &meetingId, Done done);
 
+    // Relays one request of the member's media signalling (see above); answers come as relayed().
+    void relay(const QString &meetingId, const QString &memberId, const QJsonObject &message);
+    // The members' Janus sessions open now.
+    int relaySessions() const;
+    // The API secret Janus is configured with for this admin key (as scripts/janus-config makes it).
+    static QString apiSecretFor(const QString &adminKey);
+
     // The meeting's room id, 0 when it has none.
     qint64 roomOf(const QString &meetingId) const;
     // The publisher ids of the members granted in the meeting's room, by member id (but for
@@ -127,6 +150,9 @@ public:
 
 signals:
     void readyChanged(bool ready);
+    // A message of Janus's for the member's client: the answer to a relayed request (with its
+    // transaction), or an event of its session.
+    void relayed(const QString &meetingId, const QString &memberId, const QJsonObject &message);
 
 private:
     struct Meeting
@@ -139,6 +165,27 @@ private:
         QSet<QString> taking;           // members whose feedTaken() is on its way
         QSet<QString> checking;         // members whose memberPublishing() is on its way
     };
+    // A member's own Janus session.
+    struct Relay
+    {
+        QString meetingId;
+        QString memberId;
+        quint64 serial = 0;   // which "create" it is
+        qint64 session = 0;   // Janus's session (0 while it is made)
+        int attaching = 0;    // handles asked for, not yet answered
+        QHash<qint64, RiloJanusRelayRules::Use> handles;
+        qint64 privateId = 0; // its camera publisher's
+    };
+    // A relayed request waiting for Janus's answer.
+    struct RelayWait
+    {
+        enum class What { Other, Create, Attach, CameraJoin };
+        QString key;          // the member's relay
+        quint64 serial = 0;   // of its session
+        QString transaction;  // the client's
+        What what = What::Other;
+        bool ackEnds = false; // Janus's "ack" is the whole answer (keep-alives, candidates)
+    };
     using Answer = std::function<void(const QJsonObject &data, const QString &error)>;
     using Step = std::function<void()>;
 
@@ -149,6 +196,15 @@ private:
     void onMessage(const QString &text);
     void goDown(const QString &reason);
     void send(QJsonObject message, Answer answer);
+    // Writes a request to Janus as it is (with the API secret).
+    void sendRaw(QJsonObject message);
+    void sendRelay(QJsonObject message, qint64 session, const RelayWait &wait);
+    // A Janus message for a member's relay; false when it is none.
+    bool routeRelayed(const QJsonObject &message);
+    void relayAnswer(const QString &meetingId, const QString &memberId, const QJsonObject &message);
+    // Ends the member's relay; its Janus session is destroyed unless Janus is away.
+    void endRelay(const QString &key);
+    static QString relayKey(const QString &meetingId, const QString &memberId);
     void pluginRequest(const QJsonObject &body, Answer answer);
     void enqueue(Step step);
     // A step of memberPublishing(), the tries left after this one.
@@ -191,4 +247,9 @@ private:
     bool m_stepRunning = false;
     QHash<QString, Meeting> m_meetings;
     QHash<qint64, QString> m_undestroyed; // rooms of ended meetings still to destroy -> secret
+    QString m_apiSecret;
+    QHash<QString, Relay> m_relays;         // relayKey() -> the member's relay
+    QHash<qint64, QString> m_relayOfSession; // Janus session -> relayKey()
+    QHash<QString, RelayWait> m_relayWaits;  // the transaction sent to Janus -> its wait
+    quint64 m_relaySerial = 0;
 };

@@ -1,5 +1,7 @@
 #include "server/riloroomservice.h"
 
+#include "server/rilojanusrelayrules.h"
+
 #include "platform/kivoappdc/kivoappdcanswer.h"
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
@@ -161,6 +163,7 @@ void RiloRoomService::setMediaRooms(RiloJanusPool *media)
     if (m_media) {
         connect(m_media, &RiloJanusPool::readyChanged, this, &RiloRoomService::onMediaReady);
         connect(m_media, &RiloJanusPool::mediaMoved, this, &RiloRoomService::onMediaMoved);
+        connect(m_media, &RiloJanusPool::relayed, this, &RiloRoomService::onMediaRelayed);
     }
 }
 
@@ -205,11 +208,31 @@ void RiloRoomService::serveMedia(RiloServerConnection *c, qint64 id, const QStri
     RiloRoom::Outcome outcome;
     const quint32 member = c->memberId;
     const QString memberId = RiloRoom::idText(member);
+    const bool granted = m_media && admittedTo(live->room, member) && live->media.contains(member);
+    if (RiloRoomProtocol::intentOf(call) == RiloRoomProtocol::Intent::MediaSignal) {
+        // The member's media signalling goes to Janus as the member's own, checked there;
+        // Janus's answers come back as pushes.
+        const QJsonObject message = intent.value(QStringLiteral("janus")).toObject();
+        if (!granted) {
+            outcome.error = RiloRoom::kNoPermission;
+            outcome.text = QStringLiteral("no media grant in this room");
+            const QString transaction = message.value(QStringLiteral("transaction")).toString();
+            if (!transaction.isEmpty() && transaction.size() <= 64)
+                m_server->sendPush(c, QLatin1String(RiloRoomProtocol::kMediaSignalPush),
+                                   {{QStringLiteral("room"), live->room.id()},
+                                    {QStringLiteral("janus"), RiloJanusRelayRules::errorAnswer(transaction, RiloJanusRelayRules::kRefused,
+                                                                                               outcome.text)}});
+        }
+        answer(c, id, outcome);
+        if (granted)
+            m_media->relay(live->room.id(), memberId, message);
+        return;
+    }
     const bool taken = RiloRoomProtocol::intentOf(call) == RiloRoomProtocol::Intent::MediaTaken;
     // A publisher id is a whole number in range; anything else names none (0).
     const QJsonValue feedValue = intent.value(QStringLiteral("id"));
     const qint64 feed = KivoAppDCWire::isExactWhole(feedValue) ? qint64(feedValue.toDouble()) : 0;
-    if (!m_media || !admittedTo(live->room, member) || !live->media.contains(member)) {
+    if (!granted) {
         outcome.error = RiloRoom::kNoPermission;
         outcome.text = QStringLiteral("no media grant in this room");
     } else if (taken && !ownFeed(m_media->grantedFeeds(live->room.id(), memberId), feed)) {
@@ -312,6 +335,20 @@ void RiloRoomService::onMediaMoved(const QStringList &meetingIds)
         if (it != m_rooms.constEnd())
             remakeMedia(it.value());
     }
+}
+
+void RiloRoomService::onMediaRelayed(const QString &meetingId, const QString &memberId, const QJsonObject &message)
+{
+    // To the member's own connection only, while it holds its grant.
+    const auto live = m_rooms.value(meetingId);
+    bool known = false;
+    const quint32 member = memberId.toUInt(&known);
+    if (!live || !known || !live->media.contains(member))
+        return;
+    const Seat seat = live->seats.value(member);
+    if (seat.connection)
+        m_server->sendPush(seat.connection, QLatin1String(RiloRoomProtocol::kMediaSignalPush),
+                           {{QStringLiteral("room"), meetingId}, {QStringLiteral("janus"), message}});
 }
 
 void RiloRoomService::remakeMedia(const std::shared_ptr<Live> &live)

@@ -23,9 +23,11 @@
 // Media (with setMediaRooms): a running room has a Janus room of its own. A member admitted
 // to the room (entered, or let in from the waiting room) is granted a token of its own, and
 // only that member's connection gets it, as the push {"push":"media","room":meeting id,
-// "janus":Janus's address for clients,"janus_plain":whether the config trusts the network to it
-// for plain ws://,"media_room":id,"token":..,"camera":id,"sharing":id,
-// "feeds":{..}} (again to a connection that joins anew): "camera" and "sharing" are the
+// "janus":Janus's address for clients (where its media goes; its API is the server's alone),
+// "janus_plain":whether the config trusts the network to it for plain ws://,"media_room":id,
+// "token":..,"camera":id,"sharing":id,
+// "feeds":{..}} (again to a connection that joins anew; the token admits nothing without
+// Janus's API, which only the server reaches): "camera" and "sharing" are the
 // publisher ids the member publishes under, "feeds" those of every granted member
 // ({"<member id>":{"camera":id,"sharing":id}}); each change of them reaches every granted member
 // as {"push":"media_feeds","room":meeting id,"feeds":{..}}, and a client takes only the feeds
@@ -37,7 +39,12 @@
 // time they joined the Janus room; it costs nothing otherwise). An id that is not the member's
 // now is refused; while its new ids are unconfirmed a report gets the same grant again, and one
 // report of a member is served at a time. Both are answered at once (refused without a grant,
-// or busy when the meeting's share of the Janus work is full). Leaving, removal, moving back to the waiting room and a loss after the grace
+// or busy when the meeting's share of the Janus work is full). A granted member's media
+// signalling travels as "room_media_signal" {"janus":{...}} (a request of Janus's API), answered
+// 0 at once (10002 without a grant, and then Janus's error 403 for its transaction as well), and
+// relayed to Janus by RiloJanusRooms::relay() as the member's own; Janus's answers and events
+// come back to the member's connection as {"push":"media_signal","room":..,"janus":{...}}.
+// Leaving, removal, moving back to the waiting room and a loss after the grace
 // time withdraw it; the Janus room goes with the meeting's room. Tokens are never logged nor
 // sent to anyone else. Without Janus (none configured, down) meetings run as before without
 // media and the members see no error; when Janus comes back the running rooms get their media.
@@ -311,6 +318,8 @@ private:
     void onMediaReady(bool ready);
     // Those meetings' media server went away: their media rooms are made anew on another.
     void onMediaMoved(const QStringList &meetingIds);
+    // Janus's answer or event for a member's media signalling: to that member's connection.
+    void onMediaRelayed(const QString &meetingId, const QString &memberId, const QJsonObject &message);
     // Makes the room's media room anew and grants its members new tokens.
     void remakeMedia(const std::shared_ptr<Live> &live);
 

@@ -1,8 +1,8 @@
 #pragma once
 // The media face of the remote room as the room uses it: the own camera and microphone published
 // and the other members' streams received in the media room rilo-server granted (its "media"
-// push: the Janus address, the media room, the member's own token and publisher ids, the
-// members' publisher ids).
+// push: the Janus address its media goes to, the media room, the member's own publisher ids, the
+// members' publisher ids), with the media signalling relayed by rilo-server (the grant's relay).
 //
 // The face lives in a library of its own (libKivoRoomMedia.so, beside this library: Janus over
 // Qt WebSockets, GStreamer's webrtcbin), so that programs start without GStreamer and what it
@@ -19,9 +19,12 @@
 // Janus refused the token or a step; inRoom() that the own publisher is in under its camera id;
 // idTaken() that another participant holds the own publisher id it names. Signals come on the GUI thread.
 
+#include "platform/kivoroomengine/kivomediarelay.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -39,7 +42,12 @@ public:
     };
     struct Grant
     {
-        QUrl url;          // Janus's WebSocket API
+        // With a relay: Janus's address as the member reaches its media (its host), the
+        // signalling going through the relay. Without one (the media library's own tests, as a
+        // server would): Janus's WebSocket API, reached with apiSecret and token.
+        QUrl url;
+        QPointer<KivoMediaRelay> relay;
+        QString apiSecret; // a secret: never logged
         qint64 room = 0;   // the media room
         QString token;     // the member's own token (a secret: never logged)
         QString memberId;  // the own member id (the publisher's display name)

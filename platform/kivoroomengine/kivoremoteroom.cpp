@@ -7,6 +7,7 @@
 #include "platform/kivoroomengine/kivoenginecalls.h"
 #include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
+#include "platform/kivoroomengine/kivomediarelay.h"
 #include "platform/kivoroomengine/kivoremotemedia.h"
 #include "platform/kivoroomengine/kivoroomcore.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
@@ -187,6 +188,15 @@ KivoRemoteRoom::KivoRemoteRoom(KivoRoomEngine *engine)
                                      [this](const QJsonObject &message) { onMessage(message); }, this);
     KivoAppDCRemote::setPushListener(QStringLiteral("media"), [this](const QJsonObject &grant) { onMediaGrant(grant); }, this);
     KivoAppDCRemote::setPushListener(QStringLiteral("media_feeds"), [this](const QJsonObject &push) { onMediaFeeds(push); }, this);
+    // The media's signalling travels over this connection, as the own member's.
+    m_relay = new KivoMediaRelay([this](const QJsonObject &message) {
+        if (!m_roomId.isEmpty())
+            send(Intent::MediaSignal, QJsonObject{{QStringLiteral("room"), m_roomId}, {QStringLiteral("janus"), message}}, 0, {});
+    }, this);
+    KivoAppDCRemote::setPushListener(QLatin1String(RiloRoomProtocol::kMediaSignalPush), [this](const QJsonObject &push) {
+        if (push.value(QStringLiteral("room")).toString() == m_roomId && !m_roomId.isEmpty())
+            m_relay->deliver(push.value(QStringLiteral("janus")).toObject());
+    }, this);
     KivoEngineCalls::setForwarder([this](QObject *, const QString &operation, const QVariantList &args, uint seq,
                                          KivoEngineCalls::Finish finish) {
         return forward(operation, args, seq, std::move(finish));
@@ -210,6 +220,7 @@ KivoRemoteRoom::~KivoRemoteRoom()
     KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes), {});
     KivoAppDCRemote::setPushListener(QStringLiteral("media"), {});
     KivoAppDCRemote::setPushListener(QStringLiteral("media_feeds"), {});
+    KivoAppDCRemote::setPushListener(QLatin1String(RiloRoomProtocol::kMediaSignalPush), {});
 }
 
 QString KivoRemoteRoom::selfId() const
@@ -753,19 +764,16 @@ void KivoRemoteRoom::startMedia()
         return;
     KivoRemoteMedia::Grant grant;
     grant.url = QUrl(m_mediaGrant.value(QStringLiteral("janus")).toString());
+    grant.relay = m_relay;
     grant.room = KivoJsonReader::wholeNumber(m_mediaGrant.value(QStringLiteral("media_room")));
-    grant.token = m_mediaGrant.value(QStringLiteral("token")).toString();
     grant.memberId = self->id();
     grant.feeds.camera = KivoJsonReader::wholeNumber(m_mediaGrant.value(QStringLiteral("camera")));
     grant.feeds.sharing = KivoJsonReader::wholeNumber(m_mediaGrant.value(QStringLiteral("sharing")));
     grant.members = KivoRemoteMedia::feedsFrom(m_mediaGrant.value(QStringLiteral("feeds")).toObject());
-    // The token crosses plain ws:// only to this machine, or where the server's config trusts
-    // the network to Janus.
-    const QString scheme = grant.url.scheme();
-    const bool plainTrusted = m_mediaGrant.value(QStringLiteral("janus_plain")).toBool()
-        || grant.url.host() == QLatin1String("localhost") || QHostAddress(grant.url.host()).isLoopback();
+    // The signalling goes over this connection to the server; Janus's address only says where
+    // the media goes.
     m_mediaGrant = QJsonObject();
-    if (grant.room == 0 || grant.token.isEmpty() || (scheme != QLatin1String("wss") && !(scheme == QLatin1String("ws") && plainTrusted))) {
+    if (grant.room == 0 || grant.url.host().isEmpty()) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] media grant unusable: room %lld, address %s",
                       static_cast<long long>(grant.room), qUtf8Printable(grant.url.toString(QUrl::RemoveUserInfo)));
         return;

@@ -22,8 +22,10 @@
 // A lost connection is a temporary disconnect of the room, however long it lasts; when it is
 // back the room is entered again, brought up to the server's state and reconnected. Leaving
 // while it is down leaves (the server lets the member go as lost after its grace time).
-// Media: the server's "media" push (the Janus address, the media room, the member's own token
-// and publisher ids, the members' publisher ids; "media_feeds" pushes bring the latter anew) starts the media face (KivoRemoteMedia, loaded with the first grant) for the current room: the own camera and microphone are
+// Media: the server's "media" push (the Janus address its media goes to, the media room, the
+// member's own publisher ids, the members' publisher ids; "media_feeds" pushes bring the latter anew) starts the media face (KivoRemoteMedia, loaded with the first grant) for the current room, its signalling
+// relayed by the server over this connection ("room_media_signal" out, "media_signal" pushes
+// back; KivoMediaRelay): the own camera and microphone are
 // published as the own buttons set them (off sends nothing), the members' feeds are received as
 // their seats pull them; it stops when the room is left, ended or the member removed, and starts
 // again with the grant a new connection brings; it leaves at the latest when this room goes,
@@ -44,6 +46,7 @@
 
 #include <functional>
 
+class KivoMediaRelay;
 class KivoRemoteMedia;
 class KivoRoomEngine;
 class KivoRoomModelQt;
@@ -109,5 +112,6 @@ private:
     bool m_serverMuted = true; // the own microphone and camera as the server knows them
     bool m_serverVideo = false;
     KivoRemoteMedia *m_media = nullptr;
-    QJsonObject m_mediaGrant;  // the last "media" push (its token a secret: never logged)
+    QJsonObject m_mediaGrant;  // the last "media" push
+    KivoMediaRelay *m_relay = nullptr; // the media's signalling, over the room's connection
 };

@@ -53,6 +53,7 @@ const Names<Intent> &intents()
         {Intent::CanvasGet, "room_canvas_get"},
         {Intent::MediaTaken, "room_media_taken"},
         {Intent::MediaPublishing, "room_media_publishing"},
+        {Intent::MediaSignal, "room_media_signal"},
     };
     return names;
 }
@@ -152,7 +153,7 @@ bool RiloRoomProtocol::isSharing(Intent intent)
 
 bool RiloRoomProtocol::isMedia(Intent intent)
 {
-    return intent == Intent::MediaTaken || intent == Intent::MediaPublishing;
+    return intent == Intent::MediaTaken || intent == Intent::MediaPublishing || intent == Intent::MediaSignal;
 }
 
 QJsonObject RiloRoomIntent::toJson() const

@@ -3,8 +3,11 @@
 // member roles, the room controls and the refusal codes, each as an enum with its one name on
 // the wire ("room_mute", "member_state", "mute_all", ...). rilo-server, the client's embedded
 // room and its remote room (the engine's operations name their intents here) use these values
-// and names only; nothing else spells them. The media intents (MediaTaken, MediaPublishing) are
-// served by rilo-server itself, beside the room.
+// and names only; nothing else spells them. The media intents (MediaTaken, MediaPublishing,
+// MediaSignal) are served by rilo-server itself, beside the room: MediaSignal carries one
+// request of the member's media signalling, {"janus":{...}} as Janus's API words it, which the
+// server checks, completes with the member's own room, token and ids, and relays to Janus
+// (kMediaSignalPush brings Janus's answers and events back).
 //
 // Codec: name() gives an enum's wire text; intentOf(), eventOf() and controlOf() read one back
 // (Intent::Unknown, Event::Unknown, Control::Unknown for a text that is none). An intent travels
@@ -20,6 +23,8 @@ class RiloRoomProtocol
 public:
     // Every intent's name begins so (the server routes such calls to its rooms).
     static constexpr char kIntentPrefix[] = "room_";
+    // The push that brings a member's media signalling back: {"push":..,"room":..,"janus":{...}}.
+    static constexpr char kMediaSignalPush[] = "media_signal";
 
     enum class Intent {
         Unknown,
@@ -48,6 +53,7 @@ public:
         CanvasGet,
         MediaTaken,
         MediaPublishing,
+        MediaSignal,
     };
 
     enum class Event {

@@ -61,7 +61,7 @@ set_tests_properties(tst_riloroomstore PROPERTIES LABELS net)
 add_dependencies(tst_kivomediaroad rilo-server riloclientdriver)
 # It plays a member's client of its own on a Janus session as well.
 target_sources(tst_kivomediaroad PRIVATE ${PROJECT_SOURCE_DIR}/tests/platform/kivoroomengine/media/kivotestjanusclient.cpp)
-target_link_libraries(tst_kivomediaroad PRIVATE KivoRoomMedia)
+target_link_libraries(tst_kivomediaroad PRIVATE KivoRoomMedia riloserver)
 target_compile_definitions(tst_kivomediaroad PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>"
   RILO_CLIENT_DRIVER="$<TARGET_FILE:riloclientdriver>" RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 set_tests_properties(tst_kivomediaroad PROPERTIES LABELS net)

@@ -123,6 +123,10 @@
 //   frames ID                     how many frames member ID's camera stream brought so far
 //   stills ID                     waits until member ID's camera stream brought no frame for a
 //                                 second and reports no frame rate (the seat's "no video")
+//   publish-as FEED NAME          asks, over the client's own signalling road, to join its media
+//                                 room as a publisher under publisher id FEED calling itself NAME
+//                                 (on a handle of its own); answers "ok CODE" with the error code
+//                                 of the answer (0: joined)
 //   sends-video 0|1               waits until the own camera's publisher reports no video going
 //                                 out (some video going out)
 //   camera 0|1                    switches the own camera off (on); answers the code
@@ -226,6 +230,7 @@
 #include "home/kivoconferencehomewindow.h"
 #include "home/kivoconferencescheduletablemodel.h"
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
+#include "platform/kivoroomengine/kivomediarelay.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
@@ -694,6 +699,56 @@ private:
         if (!KivoTestPictureCheck::showsBars(s->latestFrame(), &why) || s->soundLevel() < 30)
             return QStringLiteral("fail %1 frames, %2, level %3").arg(s->deliveredFrameCount()).arg(why).arg(s->soundLevel());
         return QStringLiteral("ok %1 %2").arg(s->latestFrame().width()).arg(s->latestFrame().height());
+    }
+
+    // A publisher's join under FEED over the client's own media relay, on a handle of its own.
+    QString publishAs(qint64 feed, const QString &name)
+    {
+        auto *relay = engine() ? engine()->findChild<KivoMediaRelay *>() : nullptr;
+        if (!relay)
+            return QStringLiteral("fail no media relay");
+        QList<QJsonObject> received;
+        const QMetaObject::Connection listening =
+            QObject::connect(relay, &KivoMediaRelay::received, relay, [&received](const QJsonObject &m) { received.append(m); });
+        int next = 0;
+        const auto call = [&](QJsonObject message) {
+            const QString transaction = QStringLiteral("driver-%1").arg(++next);
+            message.insert(QStringLiteral("transaction"), transaction);
+            relay->send(message);
+            QJsonObject answer;
+            (void)QTest::qWaitFor([&] {
+                for (const QJsonObject &m : qAsConst(received))
+                    if (m.value(QStringLiteral("transaction")).toString() == transaction
+                        && m.value(QStringLiteral("janus")).toString() != QLatin1String("ack")) {
+                        answer = m;
+                        return true;
+                    }
+                return false;
+            }, kWaitMs);
+            return answer;
+        };
+        const QJsonObject attached = call({{QStringLiteral("janus"), QStringLiteral("attach")},
+                                           {QStringLiteral("plugin"), QStringLiteral("janus.plugin.videoroom")}});
+        const qint64 handle = qint64(attached.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toDouble());
+        QString result;
+        if (handle == 0) {
+            result = QStringLiteral("fail no handle");
+        } else {
+            const QJsonObject joined = call({{QStringLiteral("janus"), QStringLiteral("message")},
+                                             {QStringLiteral("handle_id"), handle},
+                                             {QStringLiteral("body"), QJsonObject{{QStringLiteral("request"), QStringLiteral("join")},
+                                                                                  {QStringLiteral("ptype"), QStringLiteral("publisher")},
+                                                                                  {QStringLiteral("id"), feed},
+                                                                                  {QStringLiteral("display"), name}}}});
+            const QJsonObject data = joined.value(QStringLiteral("plugindata")).toObject().value(QStringLiteral("data")).toObject();
+            const int code = joined.value(QStringLiteral("janus")).toString() == QLatin1String("error")
+                ? joined.value(QStringLiteral("error")).toObject().value(QStringLiteral("code")).toInt()
+                : data.value(QStringLiteral("error_code")).toInt();
+            result = joined.isEmpty() ? QStringLiteral("fail no answer") : QStringLiteral("ok %1").arg(code);
+            call({{QStringLiteral("janus"), QStringLiteral("detach")}, {QStringLiteral("handle_id"), handle}});
+        }
+        QObject::disconnect(listening);
+        return result;
     }
 
     // Waits until the own camera's publisher reports video going out (or none).
@@ -2275,6 +2330,8 @@ private slots:
                                                    : QStringLiteral("fail no stream of %1").arg(words.at(1));
             else if (command == QLatin1String("stills") && words.size() == 2)
                 result = stills(words.at(1));
+            else if (command == QLatin1String("publish-as") && words.size() == 3)
+                result = publishAs(words.at(1).toLongLong(), words.at(2));
             else if (command == QLatin1String("sends-video") && words.size() == 2)
                 result = sendsVideo(words.at(1) == QLatin1String("1"));
             else if (command == QLatin1String("picture") && words.size() == 2)

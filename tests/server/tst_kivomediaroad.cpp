@@ -11,8 +11,11 @@
 // bound (the recovery time is printed). rilo-server killed (SIGKILL) and started again: it
 // takes the meeting up with the same media room (the one the dead server left in Janus,
 // reached through the room key), the clients reconnect and get fresh grants, and the frames
-// flow both ways again. A granted member that takes B's camera id while B's connection to Janus
-// is down is put out by the server once B's client says so, and A receives B again under new ids.
+// flow both ways again. Clients never reach Janus's API: a stranger's WebSocket to it opens no
+// session, and a member's client signals through the server, which lets it publish under its
+// own ids only. One holding the server's keys who puts B out of the media room and takes B's
+// camera id is put out by the server once B's client, back in, says so, and A receives B again
+// under new ids.
 // A member with the microphone or the camera on has a seat at the other member, in any order of
 // joining and switching (the camera off with the microphone on, the microphone on with the camera
 // never on), and no seat with both off.
@@ -26,6 +29,7 @@
 #include "tests/support/kivotestdriverclient.h"
 #include "tests/platform/kivoroomengine/media/kivotestjanusclient.h"
 #include "tests/support/kivotestnetns.h"
+#include "server/rilojanusrooms.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -310,9 +314,21 @@ void TestKivoMediaRoad::aTakenIdIsWonBack()
     const auto rooms = mediaRoomsLogged(logged);
     QVERIFY(!rooms.isEmpty());
     const qint64 room = rooms.first().second;
+    // The clients hold no connection to Janus's API (the process name as the kernel keeps it:
+    // 15 characters), and a stranger's WebSocket to it gets no session.
+    QProcess list;
+    list.start(QStringLiteral("ss"), {"-tnpH", "dst", m_net.janusUrl().host(), "dport", "=",
+                                      QStringLiteral(":%1").arg(m_net.janusUrl().port())});
+    QVERIFY(list.waitForFinished(10000) && list.exitCode() == 0);
+    const QString toJanus = QString::fromUtf8(list.readAllStandardOutput());
+    QVERIFY2(!toJanus.contains(QLatin1String("\"riloclientdri")), qPrintable(toJanus));
+    QVERIFY2(toJanus.contains(QLatin1String("\"rilo-server\"")), qPrintable(toJanus));
+    KivoTestJanusClient stranger;
+    QVERIFY(!stranger.open(m_net.janusUrl(), QString()));
 
-    // Someone with a token of the room (the room's secret follows from the room key: here the
-    // test plays a granted member) learns B's camera id from the room's participants.
+    // Someone holding the server's keys (Janus's API secret follows from the admin key, the
+    // room's secret from the room key: nobody else reaches Janus's API) learns B's camera id from
+    // the room's participants and gives itself a token.
     const QString secret = QString::fromLatin1(
         QMessageAuthenticationCode::hash("rilo media room secret\n" + QByteArray::number(room), kRoomKey.toUtf8(),
                                          QCryptographicHash::Sha256)
@@ -325,32 +341,27 @@ void TestKivoMediaRoad::aTakenIdIsWonBack()
         return qint64(0);
     };
     KivoTestJanusClient first;
-    QVERIFY(first.open(m_net.janusUrl()));
+    QVERIFY(first.open(m_net.janusUrl(), RiloJanusRooms::apiSecretFor(kAdminKey)));
     QVERIFY(first.ask({{"request", "allowed"}, {"secret", secret}, {"room", room}, {"action", "add"}, {"allowed", QJsonArray{token}}}).ok);
     const qint64 camera = cameraOf(first, QString::number(kAliceId));
     QVERIFY(camera != 0);
-    const QString framesAtA = a.ask(QStringLiteral("frames %1").arg(kAliceId));
+    // A, knowing it, cannot publish under B's camera id through its own signalling (the server
+    // refuses it), nor under an id of nobody; B stays in under its id and A still receives it.
+    QCOMPARE(a.ask(QStringLiteral("publish-as %1 %2").arg(camera).arg(kAliceId)), QStringLiteral("ok 403"));
+    QCOMPARE(a.ask(QStringLiteral("publish-as %1 %2").arg(camera + 1).arg(kAliceId)), QStringLiteral("ok 403"));
+    QCOMPARE(cameraOf(first, QString::number(kAliceId)), camera);
+    QString framesAtA = a.ask(QStringLiteral("frames %1").arg(kAliceId));
+    QVERIFY(answeredOk(framesAtA));
+    const QString stillSeen = a.ask(QStringLiteral("seen %1 %2").arg(kAliceId).arg(framesAtA.mid(3)));
+    QVERIFY2(stillSeen.startsWith(QLatin1String("ok ")), qPrintable(stillSeen));
+    framesAtA = a.ask(QStringLiteral("frames %1").arg(kAliceId));
     QVERIFY(answeredOk(framesAtA));
 
-    // The clients' connections to Janus fail (not the server's); before B is back, the squatter
-    // takes B's camera id.
-    const QString janusHost = m_net.janusUrl().host();
-    const QString janusPort = QStringLiteral(":%1").arg(m_net.janusUrl().port());
-    QProcess list;
-    list.start(QStringLiteral("ss"), {"-tnpH", "dst", janusHost, "dport", "=", janusPort});
-    QVERIFY(list.waitForFinished(10000) && list.exitCode() == 0);
-    QStringList clientPorts; // the clients' (the process name as the kernel keeps it: 15 characters)
-    for (const QString &line : QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n')))
-        if (line.contains(QLatin1String("\"riloclientdri")))
-            clientPorts << line.simplified().section(QLatin1Char(' '), 3, 3).section(QLatin1Char(':'), -1);
-    QCOMPARE(clientPorts.size(), 2);
-    for (const QString &port : qAsConst(clientPorts)) {
-        QProcess ss;
-        ss.start(QStringLiteral("ss"), {"-K", "dst", janusHost, "dport", "=", janusPort, "sport", "=", QLatin1Char(':') + port});
-        QVERIFY(ss.waitForFinished(10000) && ss.exitCode() == 0);
-    }
+    // The clients reach no Janus API (their signalling goes through the server): B's publisher
+    // is put out of the room, and before B is back the squatter takes B's camera id.
     KivoTestJanusClient squatter;
-    QVERIFY(squatter.open(m_net.janusUrl()));
+    QVERIFY(squatter.open(m_net.janusUrl(), RiloJanusRooms::apiSecretFor(kAdminKey)));
+    QVERIFY(first.ask({{"request", "kick"}, {"secret", secret}, {"room", room}, {"id", camera}}).ok);
     const KivoJanusSession::Answer taken = squatter.ask({{"request", "join"}, {"ptype", "publisher"}, {"room", room},
                                                           {"display", QString::number(kAliceId)}, {"id", camera}, {"token", token}});
     QVERIFY2(taken.ok, qPrintable(taken.error));

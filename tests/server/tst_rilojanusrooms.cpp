@@ -11,8 +11,14 @@
 // a loss after the grace time and the meeting's end withdraw it; a member whose camera id
 // another took gets it won back (the holder kicked, new ids, named to the others once it is in
 // under them), and is granted new ids even when the holder cannot be put out (the room gone
-// from Janus, Janus stalled); without Janus meetings run as before.
+// from Janus, Janus stalled); without Janus meetings run as before. Janus's API asks for the
+// secret made from the admin key: a stranger (no secret, another one, the admin key itself)
+// opens no session. A member's signalling relayed by the server publishes under its own ids and
+// name only, in its own room, and may ask nothing that is the server's (lists, kicks, rooms,
+// forwarding, another member's handle or feed); a member put out of the meeting loses its
+// session at Janus with what it joined, and whatever it signals after is refused.
 #include "server/rilojanuspool.h"
+#include "server/rilojanusrelayrules.h"
 #include "server/rilojanusrooms.h"
 #include "server/riloroomservice.h"
 #include "server/rilorequestrouter.h"
@@ -78,10 +84,16 @@ std::optional<RiloJanusRooms::Result> atOnce(const std::function<void(RiloJanusR
     return result;
 }
 
-// A Janus API client of its own, as a member's client would be: one session, handles on it.
+// A Janus API client of its own: one session, handles on it. With the API secret (made from
+// the admin key, as the server has it) it plays one who holds the server's keys; without, a
+// stranger.
 class JanusProbe
 {
 public:
+    explicit JanusProbe(const QString &apiSecret = RiloJanusRooms::apiSecretFor(kAdminKey))
+        : m_apiSecret(apiSecret)
+    {
+    }
     bool open(const QUrl &url)
     {
         QObject::connect(&m_socket, &QWebSocket::textMessageReceived, [this](const QString &m) {
@@ -143,6 +155,8 @@ private:
         message.insert("transaction", transaction);
         if (m_session)
             message.insert("session_id", m_session);
+        if (!m_apiSecret.isEmpty())
+            message.insert("apisecret", m_apiSecret);
         m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
         QJsonObject answer;
         (void)QTest::qWaitFor(
@@ -159,6 +173,7 @@ private:
         return answer;
     }
 
+    QString m_apiSecret;
     QWebSocket m_socket;
     QList<QJsonObject> m_received;
     qint64 m_session = 0;
@@ -230,6 +245,78 @@ bool enterMeeting(KivoTestWireClient *client, const QUrl &url, quint32 member)
         && client->code(QStringLiteral("room_join"), {QVariantMap{{"room", "mw"}}}) == 0;
 }
 
+// A member's client as the server relays it: requests of Janus's API through
+// RiloJanusRooms::relay(), each answered by the relayed message with its transaction.
+class RelayedMember
+{
+public:
+    RelayedMember(RiloJanusRooms *rooms, const QString &meeting, const QString &member)
+        : m_rooms(rooms)
+        , m_meeting(meeting)
+        , m_member(member)
+    {
+        QObject::connect(rooms, &RiloJanusRooms::relayed, &m_context,
+                         [this](const QString &meeting, const QString &member, const QJsonObject &message) {
+                             if (meeting == m_meeting && member == m_member)
+                                 m_received.append(message);
+                         });
+    }
+    // The answer (an acknowledgement only where it is the whole answer); empty when none came.
+    QJsonObject call(QJsonObject message, bool ackEnds = false)
+    {
+        const QString transaction = QStringLiteral("t%1").arg(++m_transaction);
+        message.insert("transaction", transaction);
+        m_rooms->relay(m_meeting, m_member, message);
+        QJsonObject answer;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const QJsonObject &o : qAsConst(m_received))
+                    if (o.value("transaction").toString() == transaction && (ackEnds || o.value("janus").toString() != "ack")) {
+                        answer = o;
+                        return true;
+                    }
+                return false;
+            },
+            kJanusWaitMs);
+        return answer;
+    }
+    qint64 create() { return static_cast<qint64>(call({{"janus", "create"}}).value("data").toObject().value("id").toDouble()); }
+    qint64 attach()
+    {
+        return static_cast<qint64>(
+            call({{"janus", "attach"}, {"plugin", "janus.plugin.videoroom"}}).value("data").toObject().value("id").toDouble());
+    }
+    QJsonObject ask(qint64 handle, const QJsonObject &body)
+    {
+        return call({{"janus", "message"}, {"handle_id", handle}, {"body", body}});
+    }
+    // The plugin's data of an answer.
+    static QJsonObject data(const QJsonObject &answer)
+    {
+        return answer.value("plugindata").toObject().value("data").toObject();
+    }
+    // The error code of an answer (Janus's, else the plugin's; 0 for none).
+    static int errorOf(const QJsonObject &answer)
+    {
+        if (answer.value("janus").toString() == QLatin1String("error"))
+            return answer.value("error").toObject().value("code").toInt();
+        return data(answer).value("error_code").toInt();
+    }
+
+private:
+    RiloJanusRooms *m_rooms;
+    QString m_meeting;
+    QString m_member;
+    QObject m_context;
+    QList<QJsonObject> m_received;
+    int m_transaction = 0;
+};
+
+QJsonObject publisherJoin(qint64 room, qint64 id, const QString &display)
+{
+    return {{"request", "join"}, {"ptype", "publisher"}, {"room", room}, {"id", id}, {"display", display}, {"token", "made-up"}};
+}
+
 QJsonObject mediaPush(KivoTestWireClient &client)
 {
     return client.waitFor([](const QJsonObject &o) { return o.value("push").toString() == QLatin1String("media"); });
@@ -268,6 +355,10 @@ private slots:
     void anIdTakenIsGrantedAnewWhenItsHolderCannotBePutOut_data();
     void anIdTakenIsGrantedAnewWhenItsHolderCannotBePutOut();
     void meetingsRunWithoutJanus();
+    void strangersOpenNoSession_data();
+    void strangersOpenNoSession();
+    void membersSignalOnlyAsThemselves();
+    void aRemovedMemberSignalsNoMore();
     void secretsStayOutOfTheLogs();
     void listensOnLoopbackOnly();
     void roomsOfMeetingsEndedWhileAwayAreDestroyedWhenBack();
@@ -683,6 +774,138 @@ void TestRiloJanusRooms::anIdTakenIsGrantedAnewWhenItsHolderCannotBePutOut()
     QVERIFY(ended);
 }
 
+void TestRiloJanusRooms::strangersOpenNoSession_data()
+{
+    QTest::addColumn<QString>("secret");
+    QTest::newRow("without the API secret") << QString();
+    QTest::newRow("with another secret") << QStringLiteral("0123456789abcdef0123456789abcdef");
+    QTest::newRow("with the admin key") << kAdminKey;
+}
+
+void TestRiloJanusRooms::strangersOpenNoSession()
+{
+    NEED_JANUS();
+    QFETCH(QString, secret);
+    // Janus's API answers a stranger's WebSocket with no session, so no handle, room or list.
+    JanusProbe stranger(secret);
+    QVERIFY(!stranger.open(m_rooms->clientUrl()));
+    QCOMPARE(stranger.attach(), 0);
+    // The server's secret opens one.
+    JanusProbe server;
+    QVERIFY(server.open(m_rooms->clientUrl()));
+}
+
+void TestRiloJanusRooms::membersSignalOnlyAsThemselves()
+{
+    NEED_JANUS();
+    const QString meeting = QStringLiteral("m-relay");
+    const auto started = await([&](auto done) { m_rooms->meetingStarted(meeting, done); });
+    QVERIFY(started && started->ok);
+    const auto x = await([&](auto done) { m_rooms->memberJoined(meeting, QStringLiteral("x"), done); });
+    const auto y = await([&](auto done) { m_rooms->memberJoined(meeting, QStringLiteral("y"), done); });
+    QVERIFY(x && x->ok && y && y->ok);
+    const qint64 room = started->room;
+    RelayedMember memberX(m_rooms.get(), meeting, QStringLiteral("x"));
+    RelayedMember memberY(m_rooms.get(), meeting, QStringLiteral("y"));
+    QVERIFY(memberX.create() != 0);
+    QVERIFY(memberY.create() != 0);
+    const qint64 handleY = memberY.attach();
+    QVERIFY(handleY != 0);
+    JanusProbe insider;
+    QVERIFY(insider.open(m_rooms->clientUrl()));
+
+    // y joins under its camera id, naming another room, token and display: it is in the
+    // meeting's room under its own name.
+    const QJsonObject joined = memberY.ask(handleY, publisherJoin(room + 1, y->camera, QStringLiteral("x")));
+    QCOMPARE(RelayedMember::data(joined).value("videoroom").toString(), QStringLiteral("joined"));
+    QCOMPARE(static_cast<qint64>(RelayedMember::data(joined).value("id").toDouble()), y->camera);
+    QCOMPARE(insider.participants(room), QStringList{QStringLiteral("y")});
+
+    // x under y's ids, or an id of nobody: refused, whatever it calls itself.
+    for (const qint64 id : {y->camera, y->sharing, x->camera + x->sharing, qint64(0)}) {
+        const qint64 handle = memberX.attach();
+        QVERIFY(handle != 0);
+        QCOMPARE(RelayedMember::errorOf(memberX.ask(handle, publisherJoin(room, id, QStringLiteral("y")))),
+                 int(RiloJanusRelayRules::kRefused));
+    }
+    // Nor on y's handle, nor what only the server may ask.
+    QCOMPARE(RelayedMember::errorOf(memberX.ask(handleY, {{"request", "leave"}})), 459);
+    const qint64 handleX = memberX.attach();
+    const QList<QJsonObject> serversOwn{
+        {{"request", "listparticipants"}, {"room", room}},
+        {{"request", "kick"}, {"room", room}, {"id", y->camera}, {"secret", "guess"}},
+        {{"request", "create"}, {"room", room + 7}, {"admin_key", kAdminKey}},
+        {{"request", "destroy"}, {"room", room}},
+        {{"request", "allowed"}, {"room", room}, {"action", "add"}, {"allowed", QJsonArray{"mine"}}},
+        {{"request", "rtp_forward"}, {"room", room}, {"publisher_id", y->camera}, {"host", "127.0.0.1"}},
+        {{"request", "configure"}, {"display", "y"}},
+        {{"request", "join"}, {"ptype", "subscriber"}, {"room", room}, {"streams", QJsonArray{QJsonObject{{"feed", 4242}}}}},
+    };
+    for (const QJsonObject &body : serversOwn)
+        QVERIFY2(RelayedMember::errorOf(memberX.ask(handleX, body)) == RiloJanusRelayRules::kRefused,
+                 qPrintable(body.value("request").toString()));
+    // No session but its own: a stranger's session id or Janus's own requests are no way round.
+    QCOMPARE(RelayedMember::errorOf(memberX.call({{"janus", "info"}})), int(RiloJanusRelayRules::kRefused));
+    QCOMPARE(RelayedMember::errorOf(memberX.call({{"janus", "claim"}, {"session_id", 1}})), int(RiloJanusRelayRules::kRefused));
+    QCOMPARE(insider.participants(room), QStringList{QStringLiteral("y")});
+    // x in under its own camera id is named as itself.
+    QCOMPARE(RelayedMember::data(memberX.ask(handleX, publisherJoin(room, x->camera, QStringLiteral("y")))).value("videoroom").toString(),
+             QStringLiteral("joined"));
+    QStringList names = insider.participants(room);
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+    QVERIFY(await([&](auto done) { m_rooms->meetingEnded(meeting, done); })->ok);
+    QCOMPARE(m_rooms->relaySessions(), 0);
+}
+
+void TestRiloJanusRooms::aRemovedMemberSignalsNoMore()
+{
+    NEED_JANUS();
+    std::unique_ptr<RiloRoomService> service;
+    const std::unique_ptr<RiloServer> server = roomServer(m_rooms.get(), &service);
+    QVERIFY(server);
+    KivoTestWireClient host, guest;
+    QVERIFY(enterMeeting(&host, server->url(), 1));
+    QVERIFY(enterMeeting(&guest, server->url(), 2));
+    QCOMPARE(host.code(QStringLiteral("room_admit"), {QVariantMap{{"user", "2"}}}), 0);
+    const qint64 room = static_cast<qint64>(mediaPush(guest).value("media_room").toDouble());
+    const qint64 camera = static_cast<qint64>(mediaPush(guest).value("camera").toDouble());
+    // The guest's signalling over its own connection: answered as pushes.
+    int transaction = 0;
+    const auto signal = [&](QJsonObject message) {
+        const QString t = QString::number(++transaction);
+        message.insert("transaction", t);
+        const int code = guest.code(QStringLiteral("room_media_signal"), {QVariantMap{{"janus", message.toVariantMap()}}});
+        const QJsonObject push = guest.waitFor([&](const QJsonObject &o) {
+            const QJsonObject janus = o.value("janus").toObject();
+            return o.value("push").toString() == QLatin1String("media_signal") && janus.value("transaction").toString() == t
+                && janus.value("janus").toString() != QLatin1String("ack");
+        });
+        return std::make_pair(code, push.value("janus").toObject());
+    };
+    const int before = m_rooms->relaySessions();
+    const auto created = signal({{"janus", "create"}});
+    QCOMPARE(created.first, 0);
+    QVERIFY(created.second.value("data").toObject().value("id").toDouble() != 0);
+    QCOMPARE(m_rooms->relaySessions(), before + 1);
+    const qint64 handle = static_cast<qint64>(signal({{"janus", "attach"}, {"plugin", "janus.plugin.videoroom"}}).second
+                                                  .value("data").toObject().value("id").toDouble());
+    QVERIFY(handle != 0);
+    const auto joined = signal({{"janus", "message"}, {"handle_id", handle}, {"body", publisherJoin(room, camera, QStringLiteral("2"))}});
+    QCOMPARE(RelayedMember::data(joined.second).value("videoroom").toString(), QStringLiteral("joined"));
+    JanusProbe insider;
+    QVERIFY(insider.open(m_rooms->clientUrl()));
+    QVERIFY(insider.participants(room).contains(QStringLiteral("2")));
+    // The host puts the guest out: its session at Janus goes, and with it what it joined.
+    QCOMPARE(host.code(QStringLiteral("room_kick"), {QVariantMap{{"user", "2"}}}), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rooms->relaySessions(), before, kJanusWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!insider.participants(room).contains(QStringLiteral("2")), kJanusWaitMs);
+    // Whatever it signals now is refused, and opens nothing at Janus.
+    QVERIFY(guest.code(QStringLiteral("room_media_signal"), {QVariantMap{{"janus", QVariantMap{{"janus", "create"}, {"transaction", "late"}}}}}) != 0);
+    QCOMPARE(m_rooms->relaySessions(), before);
+    QCOMPARE(host.code(QStringLiteral("room_end"), {QVariantMap()}), 0);
+}
+
 void TestRiloJanusRooms::meetingsRunWithoutJanus()
 {
     RiloJanusRooms::Settings s = settings();
@@ -751,6 +974,7 @@ void TestRiloJanusRooms::secretsStayOutOfTheLogs()
         QVERIFY(!m_log->lines().join(QLatin1Char('\n')).contains(secret));
         QVERIFY(!janusText.contains(secret.toUtf8()));
     }
+    QVERIFY(!m_log->lines().join(QLatin1Char('\n')).contains(RiloJanusRooms::apiSecretFor(kAdminKey)));
     // The generated config is owner-only.
     const QFileInfo config(m_dir.filePath(QStringLiteral("janus/janus.plugin.videoroom.jcfg")));
     QCOMPARE(config.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());

@@ -1,6 +1,7 @@
 #include "tools/fuzz/kivofuzzserverentries.h"
 
 #include "server/riloserverconfig.h"
+#include "tools/fuzz/kivofuzzjanusrelay.h"
 #include "tools/fuzz/kivofuzzjanusrooms.h"
 #include "tools/fuzz/kivofuzzrule.h"
 #include "tools/fuzz/kivofuzzserverharness.h"
@@ -39,14 +40,15 @@ QString describe(const RiloServerConfig &c)
 QStringList KivoFuzzServerEntries::targets()
 {
     return {QStringLiteral("server"), QStringLiteral("docservice"), QStringLiteral("janusrooms"),
-            QStringLiteral("serverconfig"), QStringLiteral("serverpush")};
+            QStringLiteral("serverconfig"), QStringLiteral("serverpush"),
+            QStringLiteral("janusrelay")};
 }
 
 KivoFuzzServerEntries::Entry KivoFuzzServerEntries::entry(const QString &target)
 {
     const Entry entries[] = {&KivoFuzzServerEntries::server, &KivoFuzzServerEntries::docService,
                              &KivoFuzzServerEntries::janusRooms, &KivoFuzzServerEntries::serverConfig,
-                             &KivoFuzzServerEntries::serverPush};
+                             &KivoFuzzServerEntries::serverPush, &KivoFuzzServerEntries::janusRelay};
     const int index = targets().indexOf(target);
     return index < 0 ? nullptr : entries[index];
 }
@@ -60,6 +62,12 @@ int KivoFuzzServerEntries::server(const uint8_t *data, size_t size)
 int KivoFuzzServerEntries::docService(const uint8_t *data, size_t size)
 {
     KivoFuzzServerHarness::run(KivoFuzzRule::bytes(data, size), KivoFuzzServerHarness::Mode::Documents);
+    return 0;
+}
+
+int KivoFuzzServerEntries::janusRelay(const uint8_t *data, size_t size)
+{
+    KivoFuzzJanusRelay::run(KivoFuzzRule::bytes(data, size));
     return 0;
 }
 

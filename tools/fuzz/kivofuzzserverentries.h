@@ -15,6 +15,7 @@
 //                the same.
 //   serverpush   the frames of "server", where a line that starts with '!' is what another
 //                server sharing the store published (see KivoFuzzServerHarness).
+//   janusrelay   the media signalling a member sends through the server (see KivoFuzzJanusRelay).
 
 #include <QStringList>
 
@@ -35,6 +36,7 @@ public:
     static int janusRooms(const uint8_t *data, size_t size);
     static int serverConfig(const uint8_t *data, size_t size);
     static int serverPush(const uint8_t *data, size_t size);
+    static int janusRelay(const uint8_t *data, size_t size);
 
     KivoFuzzServerEntries() = delete;
 };

@@ -165,7 +165,10 @@ void KivoJanusMedia::connectSession()
     connect(m_session, &KivoJanusSession::ready, this, &KivoJanusMedia::onSessionReady);
     connect(m_session, &KivoJanusSession::closed, this, [this](const QString &why) { end(why); });
     connect(m_session, &KivoJanusSession::handleEvent, this, &KivoJanusMedia::onHandleEvent);
-    m_session->open(m_grant.url);
+    if (m_grant.relay)
+        m_session->open(m_grant.relay.data(), m_grant.url.host());
+    else
+        m_session->open(m_grant.url, m_grant.apiSecret);
     m_watch->start();
     wireOwnStream(0);
 }
@@ -239,7 +242,7 @@ QStringList KivoJanusMedia::receivedMembers() const
 KivoWebRtcPeer::Settings KivoJanusMedia::peerSettings() const
 {
     KivoWebRtcPeer::Settings peer = m_settings.peer;
-    if (peer.localAddresses.isEmpty() && m_session)
+    if (peer.localAddresses.isEmpty() && m_session && !m_session->localAddress().isEmpty())
         peer.localAddresses = QStringList{m_session->localAddress()};
     return peer;
 }
@@ -607,6 +610,11 @@ void KivoJanusMedia::onHandleEvent(qint64 handle, const QString &kind, const QJs
     }
     if (kind != QLatin1String("event") || handle != m_out[0].handle)
         return;
+    if (data.value(QStringLiteral("leaving")) == QJsonValue(QStringLiteral("ok"))) {
+        // The own publisher was put out of the room: in again after the back-off.
+        end(QStringLiteral("put out of the media room (%1)").arg(data.value(QStringLiteral("reason")).toString()));
+        return;
+    }
     if (data.contains(QStringLiteral("publishers")))
         takePublishers(data.value(QStringLiteral("publishers")).toArray());
     for (const QString &key : {QStringLiteral("unpublished"), QStringLiteral("leaving")}) {
@@ -898,7 +906,7 @@ void KivoJanusMedia::end(const QString &why)
 
 void KivoJanusMedia::rejoinLater()
 {
-    if (m_grant.room == 0 || m_grant.token.isEmpty() || !available())
+    if (m_grant.room == 0 || (m_grant.token.isEmpty() && !m_grant.relay) || !available())
         return;
     KIVO_LOG(kModule, "[%s][%s] joining media room %lld again in %d ms", static_cast<long long>(m_grant.room), m_rejoinMs);
     m_rejoin->start(m_rejoinMs);

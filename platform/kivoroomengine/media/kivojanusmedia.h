@@ -1,8 +1,10 @@
 #pragma once
 // The media face of the remote room (KivoRemoteMedia, made by the factory this library exports):
 // the own camera and microphone published in the meeting's Janus VideoRoom, and the other
-// members' streams received from it, as rilo-server granted them (its "media" push: the Janus
-// address, the media room and the member's own token).
+// members' streams received from it, as rilo-server granted them (its "media" push: Janus's
+// address for the media, the media room and the member's own ids), the signalling relayed by
+// rilo-server over the grant's relay (without one, straight to Janus's API, as the media
+// library's own tests do in the server's stead).
 //
 // The member publishes its camera under the publisher id the server gave it; while the own
 // sharing stream (screen, window, region or media file) exists it is published as a second,
@@ -38,7 +40,8 @@
 // it as another's publisher; the sharing id only while the own sharing participant is out, as
 // Janus said it left) is reported (idTaken()): the one who granted it puts the holder out
 // and grants new ids; meanwhile the camera is tried again after the back-off and the sharing
-// stream waits for the next grant. inRoom() tells each time the own publisher joined the room.
+// stream waits for the next grant. An own publisher put out of the room (kicked) ends the media
+// session, which joins again as after a loss. inRoom() tells each time the own publisher joined the room.
 
 #include "platform/kivoroomengine/kivoremotemedia.h"
 #include "platform/kivoroomengine/media/kivowebrtcpeer.h"

@@ -3,10 +3,13 @@
 #include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QJsonDocument>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
+#include <QUdpSocket>
 #include <QWebSocket>
 
 namespace {
@@ -37,16 +40,19 @@ KivoJanusSession::KivoJanusSession(QObject *parent)
     connect(m_socket, &QWebSocket::disconnected, this, [this] { fail(QStringLiteral("connection to the media server closed")); });
     connect(m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
             [this](QAbstractSocket::SocketError) { fail(m_socket->errorString()); });
-    connect(m_socket, &QWebSocket::connected, this, [this] {
-        send({{kJanus, QStringLiteral("create")}}, [this](const Answer &a) {
-            if (!a.ok) {
-                fail(QStringLiteral("no media session: %1").arg(a.error));
-                return;
-            }
-            m_session = KivoJsonReader::wholeNumber(a.data.value(QStringLiteral("id")));
-            m_keepAlive->start();
-            emit ready();
-        });
+    connect(m_socket, &QWebSocket::connected, this, &KivoJanusSession::created);
+}
+
+void KivoJanusSession::created()
+{
+    send({{kJanus, QStringLiteral("create")}}, [this](const Answer &a) {
+        if (!a.ok) {
+            fail(QStringLiteral("no media session: %1").arg(a.error));
+            return;
+        }
+        m_session = KivoJsonReader::wholeNumber(a.data.value(QStringLiteral("id")));
+        m_keepAlive->start();
+        emit ready();
     });
 }
 
@@ -55,15 +61,42 @@ KivoJanusSession::~KivoJanusSession()
     m_closed = true;
     m_waiting.clear();
     if (m_session)
-        m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(QJsonObject{
-            {kJanus, QStringLiteral("destroy")}, {QStringLiteral("session_id"), m_session},
-            {QStringLiteral("transaction"), QStringLiteral("bye")}}).toJson(QJsonDocument::Compact)));
+        transmit({{kJanus, QStringLiteral("destroy")}, {QStringLiteral("session_id"), m_session},
+                  {QStringLiteral("transaction"), QStringLiteral("bye")}});
+    if (m_relay)
+        m_relay->disconnect(this);
     m_socket->disconnect(this);
     m_socket->close();
 }
 
-void KivoJanusSession::open(const QUrl &url)
+void KivoJanusSession::open(KivoMediaRelay *relay, const QString &mediaHost)
 {
+    m_relay = relay;
+    if (!relay) {
+        QTimer::singleShot(0, this, [this] { fail(QStringLiteral("no road to the media server")); });
+        return;
+    }
+    // The address of this machine that reaches Janus's media: a connected UDP socket sends
+    // nothing, the kernel only picks its route.
+    QHostAddress host(mediaHost);
+    if (host.isNull()) {
+        const QHostInfo info = QHostInfo::fromName(mediaHost);
+        host = info.addresses().value(0);
+    }
+    if (!host.isNull()) {
+        QUdpSocket probe;
+        probe.connectToHost(host, 9);
+        if (probe.waitForConnected(0) || probe.state() == QAbstractSocket::ConnectedState)
+            m_localAddress = probe.localAddress().toString();
+    }
+    connect(relay, &KivoMediaRelay::received, this, &KivoJanusSession::onMessage);
+    connect(relay, &QObject::destroyed, this, [this] { fail(QStringLiteral("the road to the media server is gone")); });
+    created();
+}
+
+void KivoJanusSession::open(const QUrl &url, const QString &apiSecret)
+{
+    m_apiSecret = apiSecret;
     QNetworkRequest request(url);
     request.setRawHeader("Sec-WebSocket-Protocol", "janus-protocol");
     m_socket->open(request);
@@ -76,7 +109,12 @@ void KivoJanusSession::close()
 
 bool KivoJanusSession::isReady() const { return m_session != 0 && !m_closed; }
 
-QString KivoJanusSession::localAddress() const { return m_socket->localAddress().toString(); }
+QString KivoJanusSession::localAddress() const
+{
+    if (m_relay || !m_localAddress.isEmpty())
+        return m_localAddress;
+    return m_socket->localAddress().toString();
+}
 
 void KivoJanusSession::attach(Done done)
 {
@@ -114,19 +152,42 @@ QString KivoJanusSession::send(QJsonObject request, Done done)
         }
         return QString();
     }
-    const QString transaction = QString::number(m_nextTransaction++);
+    // Unique in the process: over a relay a session's answers never meet one made before it.
+    static quint64 s_nextTransaction = 1;
+    const QString transaction = QString::number(m_relay ? s_nextTransaction++ : m_nextTransaction++);
     request.insert(QStringLiteral("transaction"), transaction);
     if (m_session)
         request.insert(QStringLiteral("session_id"), m_session);
     if (done)
         m_waiting.insert(transaction, std::move(done));
-    m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)));
+    transmit(request);
     return transaction;
+}
+
+void KivoJanusSession::transmit(QJsonObject request)
+{
+    if (m_relay) {
+        m_relay->send(request);
+        return;
+    }
+    if (!m_apiSecret.isEmpty())
+        request.insert(QStringLiteral("apisecret"), m_apiSecret);
+    m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)));
 }
 
 void KivoJanusSession::onText(const QString &text)
 {
-    const QJsonObject message = KivoJsonReader::read(text.toUtf8()).object();
+    onMessage(KivoJsonReader::read(text.toUtf8()).object());
+}
+
+void KivoJanusSession::onMessage(const QJsonObject &message)
+{
+    if (m_closed)
+        return;
+    // Over a relay: what names another session (one before this) is not this session's.
+    const qint64 session = KivoJsonReader::wholeNumber(message.value(QStringLiteral("session_id")));
+    if (m_relay && session != 0 && session != m_session)
+        return;
     const QString kind = message.value(kJanus).toString();
     const QString transaction = message.value(QStringLiteral("transaction")).toString();
     if (kind == QLatin1String("timeout")) // Janus let the session expire
@@ -183,6 +244,8 @@ void KivoJanusSession::fail(const QString &why)
     m_waiting.clear();
     for (const Done &done : waiting)
         done(Answer{false, 0, why, {}, {}});
+    if (m_relay)
+        m_relay->disconnect(this);
     m_socket->close();
     emit closed(why);
 }

@@ -1,7 +1,10 @@
 #pragma once
-// One session at a Janus media server over its WebSocket API (subprotocol "janus-protocol"):
-// the session is created on open(), kept alive every 25 s, and plugin handles are attached on
-// it. Every request answers once through its callback on the GUI thread (never before the call
+// One session at a Janus media server, over a relay (KivoMediaRelay: the member's rilo-server
+// connection, which relays it to Janus's API) or, without one, over Janus's WebSocket API itself
+// (subprotocol "janus-protocol", every request with the API secret given): the session is
+// created on open(), kept alive every 25 s, and plugin handles are attached on it. Over a relay
+// the session takes only what belongs to it: messages of another session (one replaced before)
+// are ignored, and transactions are unique in the process. Every request answers once through its callback on the GUI thread (never before the call
 // returned): the answer's "plugindata.data" (or "data") and its JSEP, or an error text and
 // code (Janus's own code or the VideoRoom's "error_code"; 0 where the connection failed).
 // Asynchronous plugin events of a handle (publishers joining and leaving, offers, "webrtcup",
@@ -10,9 +13,12 @@
 // "timeout" of the session ends the session: every waiting request answers an error and
 // closed() is emitted once.
 
+#include "platform/kivoroomengine/kivomediarelay.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 
 #include <functional>
@@ -38,7 +44,10 @@ public:
     ~KivoJanusSession() override;
 
     // Connects and creates the session; ready() or closed() follows.
-    void open(const QUrl &url);
+    void open(const QUrl &url, const QString &apiSecret = QString());
+    // The same over the relay; mediaHost is where Janus's media is reached (for localAddress()).
+    // A relay that goes closes the session.
+    void open(KivoMediaRelay *relay, const QString &mediaHost);
     void close();
     bool isReady() const;
     // The own address of the connection to Janus (the interface that reaches it).
@@ -63,10 +72,17 @@ signals:
 private:
     // Answers the transaction (empty when closed).
     QString send(QJsonObject request, Done done);
+    // Over the relay, or to Janus's API with the secret.
+    void transmit(QJsonObject request);
     void onText(const QString &text);
+    void onMessage(const QJsonObject &message);
+    void created();
     void fail(const QString &why);
 
     QWebSocket *m_socket = nullptr;
+    QPointer<KivoMediaRelay> m_relay; // the signalling's road, when relayed
+    QString m_apiSecret;              // a secret: never logged
+    QString m_localAddress;           // over a relay: the own address towards Janus's media
     // Every 25 s; the test face (KivoRoomEngineMediaTesting) may set another interval.
     QTimer *m_keepAlive = nullptr;
     qint64 m_session = 0;

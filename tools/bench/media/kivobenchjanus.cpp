@@ -36,6 +36,7 @@ bool KivoBenchJanus::start(const QString &adminKey, QString *why)
     settings.url = m_net.janusUrl();
     settings.adminKey = adminKey;
     settings.retryMs = 100;
+    m_adminKey = adminKey;
     m_rooms = std::make_unique<RiloJanusRooms>(settings);
     m_rooms->start();
     if (!QTest::qWaitFor([&] { return m_rooms->isReady(); }, 15000)) {
@@ -69,6 +70,8 @@ KivoJanusMedia::Grant KivoBenchJanus::grant(const QString &meeting, const QStrin
         return g;
     g.room = result->room;
     g.token = result->token;
+    // Straight to Janus's API in the server's stead, with the secret it has.
+    g.apiSecret = RiloJanusRooms::apiSecretFor(m_adminKey);
     g.feeds = {result->camera, result->sharing};
     g.members = feeds(meeting);
     return g;
@@ -88,7 +91,8 @@ QJsonObject KivoBenchJanus::toJson(const KivoJanusMedia::Grant &grant)
     QJsonObject members;
     for (auto it = grant.members.cbegin(); it != grant.members.cend(); ++it)
         members.insert(it.key(), QJsonObject{{"camera", it->camera}, {"sharing", it->sharing}});
-    return {{"url", grant.url.toString()}, {"room", grant.room}, {"token", grant.token}, {"member", grant.memberId},
+    return {{"url", grant.url.toString()}, {"api_secret", grant.apiSecret}, {"room", grant.room}, {"token", grant.token},
+            {"member", grant.memberId},
             {"camera", grant.feeds.camera}, {"sharing", grant.feeds.sharing}, {"feeds", members}};
 }
 
@@ -98,6 +102,7 @@ KivoJanusMedia::Grant KivoBenchJanus::grantFrom(const QJsonObject &json)
     g.url = QUrl(json.value("url").toString());
     g.room = qint64(json.value("room").toDouble());
     g.token = json.value("token").toString();
+    g.apiSecret = json.value("api_secret").toString();
     g.memberId = json.value("member").toString();
     g.feeds = {qint64(json.value("camera").toDouble()), qint64(json.value("sharing").toDouble())};
     g.members = KivoJanusMedia::feedsFrom(json.value("feeds").toObject());

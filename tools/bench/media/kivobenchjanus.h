@@ -65,4 +65,5 @@ private:
     QTemporaryDir m_dir;
     KivoTestNetns m_net;
     std::unique_ptr<RiloJanusRooms> m_rooms;
+    QString m_adminKey; // a secret
 };

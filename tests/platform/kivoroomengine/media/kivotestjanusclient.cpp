@@ -9,11 +9,13 @@ namespace {
 constexpr int kAnswerMs = 10000;
 }
 
-bool KivoTestJanusClient::open(const QUrl &url)
+bool KivoTestJanusClient::open(const QUrl &url, const QString &apiSecret)
 {
     QSignalSpy ready(&session, &KivoJanusSession::ready);
-    session.open(url);
-    return ready.wait(kAnswerMs) || !ready.isEmpty();
+    QSignalSpy closed(&session, &KivoJanusSession::closed);
+    session.open(url, apiSecret);
+    (void)QTest::qWaitFor([&] { return !ready.isEmpty() || !closed.isEmpty(); }, kAnswerMs);
+    return !ready.isEmpty();
 }
 
 qint64 KivoTestJanusClient::attach()

@@ -110,6 +110,8 @@ KivoJanusMedia::Grant grantFrom(const QJsonObject &o)
     g.url = QUrl(o.value("url").toString());
     g.room = qint64(o.value("room").toDouble());
     g.token = o.value("token").toString();
+    // Straight to Janus's API, as the server would: with the secret it has.
+    g.apiSecret = RiloJanusRooms::apiSecretFor(kAdminKey);
     g.memberId = o.value("member").toString();
     g.feeds.camera = qint64(o.value("camera").toDouble());
     g.feeds.sharing = qint64(o.value("sharing").toDouble());
@@ -301,7 +303,7 @@ QSet<qint64> TestKivoJanusMedia::participants()
 {
     QSet<qint64> ids;
     KivoTestJanusClient client;
-    const KivoJanusSession::Answer listed = client.open(m_net.janusUrl())
+    const KivoJanusSession::Answer listed = client.open(m_net.janusUrl(), RiloJanusRooms::apiSecretFor(kAdminKey))
         ? client.ask({{"request", "listparticipants"}, {"room", m_room}})
         : KivoJanusSession::Answer{};
     for (const QJsonValue &p : listed.data.value("participants").toArray())
@@ -483,7 +485,7 @@ void TestKivoJanusMedia::receivingNeedsTheMembersToken()
     QFETCH(bool, withdrawn);
     QTRY_VERIFY_WITH_TIMEOUT(!m_a->media.feedMembers().isEmpty(), kMediaMs);
     KivoTestJanusClient client;
-    QVERIFY(client.open(m_net.janusUrl()));
+    QVERIFY(client.open(m_net.janusUrl(), RiloJanusRooms::apiSecretFor(kAdminKey)));
     if (withdrawn) {
         // Member w joins as a publisher with its token and ids, then leaves the meeting.
         const auto w = grant(QStringLiteral("w"));
@@ -607,6 +609,7 @@ void TestKivoJanusMedia::aFeedOfNoMemberIsNotShown()
     static qint64 madeUp = 900001;
     KivoJanusMedia::Grant rogueGrant;
     rogueGrant.url = m_net.janusUrl();
+    rogueGrant.apiSecret = RiloJanusRooms::apiSecretFor(kAdminKey);
     rogueGrant.room = m_room;
     rogueGrant.token = c->token;
     rogueGrant.memberId = display;
@@ -708,7 +711,7 @@ void TestKivoJanusMedia::aRemovedMemberReceivesNoMore()
     if (!publisherLeftFirst) {
         member.media.join(grantFrom(grantJson(m_net.janusUrl(), m_room, *w, id, m_rooms->feedsOf(QStringLiteral("m1")))));
     } else {
-        QVERIFY(client.open(m_net.janusUrl()));
+        QVERIFY(client.open(m_net.janusUrl(), RiloJanusRooms::apiSecretFor(kAdminKey)));
         const qint64 publisher = client.attach();
         const KivoJanusSession::Answer in = client.ask(publisher, {{"request", "join"}, {"ptype", "publisher"}, {"room", m_room},
                                                                    {"display", id}, {"id", w->camera}, {"token", w->token}});
@@ -805,7 +808,7 @@ void TestKivoJanusMedia::anIdTakenByAnotherIsWonBack()
         QVERIFY(published.wait(kMediaMs) || !published.isEmpty());
     } else {
         // The squatter's own session joins under o's camera id with its own token.
-        QVERIFY(client.open(m_net.janusUrl()));
+        QVERIFY(client.open(m_net.janusUrl(), RiloJanusRooms::apiSecretFor(kAdminKey)));
         const KivoJanusSession::Answer joined =
             client.ask({{"request", "join"}, {"ptype", "publisher"}, {"room", m_room}, {"display", o},
                                          {"id", owner->camera}, {"token", squatter->token}});
@@ -887,7 +890,7 @@ void TestKivoJanusMedia::anUnansweredKeepAliveEndsTheSession()
     KivoRoomEngineMediaTesting::setKeepAliveInterval(&session, 1000);
     QSignalSpy ready(&session, &KivoJanusSession::ready);
     QSignalSpy closed(&session, &KivoJanusSession::closed);
-    session.open(m_net.janusUrl());
+    session.open(m_net.janusUrl(), RiloJanusRooms::apiSecretFor(kAdminKey));
     QVERIFY(ready.wait(10000));
     // Answered keep-alives keep it: it is not closed over three of them.
     QVERIFY2(!closed.wait(3500), qPrintable(closed.isEmpty() ? QString() : closed.first().value(0).toString()));
