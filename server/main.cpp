@@ -2,6 +2,7 @@
 #include "server/rilobackendservice.h"
 #include "server/rilodocumentservice.h"
 #include "server/rilojanuspool.h"
+#include "platform/kivoappdc/kivoappdcengine.h"
 #include "server/rilopushrelay.h"
 #include "server/rilorequestrouter.h"
 #include "server/riloserver.h"
@@ -38,10 +39,12 @@ int main(int argc, char *argv[])
         std::fprintf(help ? stdout : stderr, "%s%s\n", help ? "" : "rilo-server: ", qUtf8Printable(error));
         return help ? 0 : 2;
     }
-    if (!RiloServerLog::open(config.log, &error)) {
+    if (!RiloServerLog::open(config.log, &error, config.logLinesPerSecond, config.debugLog)) {
         std::fprintf(stderr, "rilo-server: %s\n", qUtf8Printable(error));
         return 2;
     }
+    // A line per request only when asked for (debug): under load they would be most of the log.
+    KivoAppDCEngine::setServedRequestLines(config.debugLog);
     RiloServer server(config);
     RiloBackendService backend(&server);
     // The media rooms of running meetings, on the Janus instances listed; without Janus meetings

@@ -108,6 +108,8 @@ RiloBackendService::RiloBackendService(RiloServer *server, QObject *parent)
     m_overdue->setInterval(std::max(20, m_server->config().passwordWaitMs / 4));
     connect(m_overdue, &QTimer::timeout, this, &RiloBackendService::refuseOverdue);
     m_server->setOpenCalls(KivoAppDCCalls::openCalls());
+    // A stranger let into a meeting (one without a password, or with the right one) is a guest.
+    m_server->setGuestCalls({QStringLiteral("kivo_appdc_conference_attend")});
     m_server->setResumer([this](RiloServerConnection *c, const QByteArray &token) { return resume(c, token); });
     connect(m_server, &RiloServer::connectionClosed, this, &RiloBackendService::onConnectionClosed);
 }
@@ -174,7 +176,8 @@ void RiloBackendService::prepareContext(RiloServerConnection *c)
     if (c->context)
         return;
     c->context = KivoAppDCContext::make();
-    c->context->setPeerAddress(c->address());
+    // What strangers try is counted by address, an IPv6 one by its /64 network.
+    c->context->setPeerAddress(c->network());
     m_connectionOf.insert(c->context.get(), c);
     const std::weak_ptr<KivoAppDCContext> context(c->context);
     // Runs on the library's thread: the answer goes over to the server's thread.

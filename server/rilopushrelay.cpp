@@ -3,7 +3,11 @@
 #include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QJsonDocument>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,6 +15,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -18,6 +23,26 @@ namespace {
 const char kModule[] = "RiloServer";
 const char kKind[] = "kind";
 const char kFrom[] = "from";
+const char kAt[] = "at";
+const char kPush[] = "push";
+const char kSign[] = "sign";
+const char kKeySetting[] = "push_key";
+
+QByteArray signOf(const QByteArray &key, const QByteArray &text)
+{
+    return QMessageAuthenticationCode::hash(text, QByteArray::fromHex(key), QCryptographicHash::Sha256).toHex();
+}
+
+// Compares in a time that does not tell where two signs differ.
+bool sameSign(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (int i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
+    return diff == 0;
+}
 
 QSqlDatabase openConnection(const QString &name, const KivoStoreServer &database)
 {
@@ -103,6 +128,10 @@ void RiloPushRelay::connectNow()
                + (db.isOpen() ? out : db).lastError().databaseText().trimmed());
         return;
     }
+    if (!readKey(out)) {
+        goDown(QStringLiteral("the servers' key cannot be read from the store: ") + out.lastError().databaseText().trimmed());
+        return;
+    }
     QSqlDriver *driver = db.driver();
     driver->disconnect(this);
     connect(driver, QOverload<const QString &, QSqlDriver::NotificationSource, const QVariant &>::of(&QSqlDriver::notification),
@@ -122,6 +151,34 @@ void RiloPushRelay::connectNow()
     m_outageLogged = false;
     m_lost = 0;
     emit listeningChanged(true);
+}
+
+bool RiloPushRelay::readKey(QSqlDatabase &db)
+{
+    QByteArray made(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(made.data()), made.size() / 4);
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO settings (key, value) VALUES (?, ?) ON CONFLICT (key) DO NOTHING"));
+    insert.addBindValue(QLatin1String(kKeySetting));
+    insert.addBindValue(QString::fromLatin1(made.toHex()));
+    QSqlQuery read(db);
+    read.prepare(QStringLiteral("SELECT value FROM settings WHERE key = ?"));
+    read.addBindValue(QLatin1String(kKeySetting));
+    if (!insert.exec() || !read.exec() || !read.next())
+        return false;
+    m_key = read.value(0).toString().toLatin1();
+    return m_key.size() == 64;
+}
+
+void RiloPushRelay::ignore(const char *why)
+{
+    ++m_ignored;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (m_ignoredToldMs != 0 && now - m_ignoredToldMs < kNoteIntervalMs)
+        return;
+    KIVO_LOG_WARN(kModule, "[WARN][%s][%s] a push on the servers' channel %s: ignored (%d since last told)", why, m_ignored);
+    m_ignored = 0;
+    m_ignoredToldMs = now;
 }
 
 void RiloPushRelay::goDown(const QString &why)
@@ -156,7 +213,11 @@ bool RiloPushRelay::publish(const QString &kind, const QJsonObject &fields)
     QJsonObject notice = fields;
     notice.insert(QLatin1String(kKind), kind);
     notice.insert(QLatin1String(kFrom), m_self);
-    const QByteArray payload = QJsonDocument(notice).toJson(QJsonDocument::Compact);
+    notice.insert(QLatin1String(kAt), QDateTime::currentMSecsSinceEpoch());
+    const QByteArray text = QJsonDocument(notice).toJson(QJsonDocument::Compact);
+    const QByteArray payload = QJsonDocument(QJsonObject{{QLatin1String(kPush), QString::fromUtf8(text)},
+                                                         {QLatin1String(kSign), QString::fromLatin1(signOf(m_key, text))}})
+                                   .toJson(QJsonDocument::Compact);
     if (payload.size() > kMostPayloadBytes) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] push %s of %d bytes is too large for the other servers: not sent",
                       qUtf8Printable(kind), int(payload.size()));
@@ -183,7 +244,32 @@ void RiloPushRelay::onNotification(const QString &name, QSqlDriver::Notification
     Q_UNUSED(source)
     if (name != QLatin1String(kChannel))
         return;
-    hear(payload.toString());
+    // Only what a server of this store signed, once, and lately.
+    const QJsonObject outer = KivoJsonReader::read(payload.toString().toUtf8()).object();
+    const QByteArray text = outer.value(QLatin1String(kPush)).toString().toUtf8();
+    const QByteArray sign = outer.value(QLatin1String(kSign)).toString().toLatin1();
+    if (m_key.isEmpty() || !sameSign(sign, signOf(m_key, text))) {
+        ignore("that no server of this store signed");
+        return;
+    }
+    const QJsonObject notice = KivoJsonReader::read(text).object();
+    // Its own come back too: the server told its connections already.
+    if (notice.value(QLatin1String(kFrom)).toString() == m_self)
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 at = qint64(notice.value(QLatin1String(kAt)).toDouble());
+    for (auto it = m_heard.begin(); it != m_heard.end();) {
+        if (now - it.value() > kMostAgeMs)
+            it = m_heard.erase(it);
+        else
+            ++it;
+    }
+    if (std::abs(now - at) > kMostAgeMs || m_heard.contains(sign)) {
+        ignore("sent again or too old");
+        return;
+    }
+    m_heard.insert(sign, at);
+    hear(QString::fromUtf8(text));
 }
 
 quint32 RiloPushRelay::memberId(const QJsonValue &value)
@@ -196,7 +282,6 @@ void RiloPushRelay::hear(const QString &payload)
 {
     QJsonParseError error{};
     const QJsonDocument document = KivoJsonReader::read(payload.toUtf8(), &error);
-    // Its own come back too: the server told its connections already.
     if (document.object().value(QLatin1String(kFrom)).toString() == m_self)
         return;
     const QString kind = document.object().value(QLatin1String(kKind)).toString();

@@ -10,6 +10,11 @@
 // A notification is a JSON object {"kind":...,...} of at most kMostPayloadBytes, and holds no
 // secret (no token, no password): PostgreSQL shows the channel to every role that listens. A
 // server that hears of a sign-in checks its own connections' sessions against the store.
+// PostgreSQL lets every role NOTIFY on every channel: what the servers publish is signed
+// ({"push": the notice's text, "sign": its HMAC-SHA256}) with a key kept in the store's settings
+// (made by the first server, read by the others), which only the servers' role may read, and
+// carries its time ("at"). A notification without a right sign, older than kMostAgeMs, or one
+// heard before (a copy sent again), is ignored (told once per kNoteIntervalMs with the count).
 //
 // With the SQLite store (one server alone) nothing is published nor heard. A connection to the
 // database that is lost (or never made) is tried again after kFirstRetryMs, then at doubled
@@ -47,8 +52,8 @@ public:
     // Tells the other servers (fields holds no "kind"); false when it could not be sent (no
     // database, not connected, too large).
     bool publish(const QString &kind, const QJsonObject &fields);
-    // A notification's payload as the database hands it over: read, and given to the handler
-    // of its kind unless it is this server's own or nobody serves its kind.
+    // A notice whose sign and age were checked (the text inside the signed envelope): read, and
+    // given to the handler of its kind unless it is this server's own or nobody serves its kind.
     void hear(const QString &payload);
     // A member a notification names: its id when the value is a whole number from 1 to 2^32-1,
     // else 0 (none), never an id cut down to fit.
@@ -62,6 +67,9 @@ public:
     // A connection that looks open is checked so often (a database that restarted leaves it
     // dead without a word).
     static constexpr int kCheckMs = 5000;
+    // How old a notification may be when it is heard, and how often ignored ones are told.
+    static constexpr qint64 kMostAgeMs = 60000;
+    static constexpr qint64 kNoteIntervalMs = 10000;
 
 signals:
     // The notifications of the other servers are heard from now on (true), or no longer.
@@ -83,4 +91,13 @@ private:
     bool m_outageLogged = false;
     int m_lost = 0; // published while away, since the outage was logged
     QHash<QString, Handler> m_handlers;
+    // The servers' key (hex), read from the store when connected.
+    QByteArray m_key;
+    // Signs heard within kMostAgeMs, with the time of their notice.
+    QHash<QByteArray, qint64> m_heard;
+    // Notifications ignored since the last time that was told, and when it was.
+    int m_ignored = 0;
+    qint64 m_ignoredToldMs = 0;
+    bool readKey(QSqlDatabase &db);
+    void ignore(const char *why);
 };

@@ -116,6 +116,7 @@ bool RiloServer::start(QString *error)
         m_listener->setSslConfiguration(ssl);
     }
     m_cap = connectionCapFor(m_config);
+    m_strangerCap = m_config.strangerConnections > 0 ? std::min(m_config.strangerConnections, m_cap) : std::max(1, m_cap / 2);
     if (m_config.maxConnections > m_cap)
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] max_connections %d is more than the descriptor limit leaves room for: %d",
                       m_config.maxConnections, m_cap);
@@ -218,9 +219,15 @@ QList<RiloServerConnection *> RiloServer::connections() const
 void RiloServer::onAccepted(QTcpSocket *socket)
 {
     const QString address = RiloServerConnection::addressText(socket->peerAddress());
+    const QString network = RiloServerConnection::networkText(socket->peerAddress());
     const int open = m_live.size() + m_handshakes.size();
-    const bool full = open >= m_cap;
-    if (full || m_handshakesFrom.value(address) >= m_config.handshakesPerAddress) {
+    bool full = open >= m_cap;
+    const bool shakingTooMany = m_handshakesFrom.value(network) >= m_config.handshakesPerAddress;
+    // Strangers never take the room members need: past their cap, or past the whole cap while
+    // they hold some, a new connection takes the place of the oldest of the address holding most.
+    if (!shakingTooMany && (full || strangerCount() >= m_strangerCap) && evictStranger())
+        full = false;
+    if (full || shakingTooMany) {
         // Cut before any handshake: it costs no more than the accept.
         if (noteDue(m_clock.elapsed(), &m_cutToldMs, &m_cutUntold)) {
             if (full)
@@ -228,15 +235,15 @@ void RiloServer::onAccepted(QTcpSocket *socket)
                               open, qUtf8Printable(address), m_cutUntold);
             else
                 KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s has %d connections in their handshake, the most one address may: cut (%d cut since last told)",
-                              qUtf8Printable(address), m_config.handshakesPerAddress, m_cutUntold);
+                              qUtf8Printable(network), m_config.handshakesPerAddress, m_cutUntold);
             m_cutUntold = 0;
         }
         socket->abort();
         socket->deleteLater();
         return;
     }
-    m_handshakes.insert(socket, {address, false});
-    ++m_handshakesFrom[address];
+    m_handshakes.insert(socket, {address, network, false, m_clock.elapsed()});
+    ++m_handshakesFrom[network];
     // A connection that goes before its handshake is over is counted no more; one that takes too
     // long is cut.
     connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { endHandshake(socket); });
@@ -285,9 +292,73 @@ void RiloServer::endHandshake(QTcpSocket *socket)
     const auto it = m_handshakes.find(socket);
     if (it == m_handshakes.end())
         return;
-    if (--m_handshakesFrom[it->address] <= 0)
-        m_handshakesFrom.remove(it->address);
+    if (--m_handshakesFrom[it->network] <= 0)
+        m_handshakesFrom.remove(it->network);
     m_handshakes.erase(it);
+}
+
+int RiloServer::strangerCount() const
+{
+    int strangers = m_handshakes.size();
+    for (const RiloServerConnection *c : m_live)
+        strangers += c->known() ? 0 : 1;
+    return strangers;
+}
+
+bool RiloServer::evictStranger()
+{
+    // Per address (network): its strangers' connections, and the oldest of them.
+    struct Oldest
+    {
+        int count = 0;
+        qint64 sinceMs = 0;
+        QTcpSocket *handshake = nullptr;
+        RiloServerConnection *connection = nullptr;
+    };
+    QHash<QString, Oldest> held;
+    const qint64 now = m_clock.elapsed();
+    const auto note = [&held](const QString &network, qint64 since, QTcpSocket *handshake, RiloServerConnection *c) {
+        Oldest &o = held[network];
+        if (o.count++ == 0 || since < o.sinceMs) {
+            o.sinceMs = since;
+            o.handshake = handshake;
+            o.connection = c;
+        }
+    };
+    for (auto it = m_handshakes.cbegin(); it != m_handshakes.cend(); ++it)
+        note(it->network, it->sinceMs, it.key(), nullptr);
+    for (RiloServerConnection *c : qAsConst(m_live)) {
+        if (!c->known() && !c->stalled && c->socket())
+            note(c->network(), now - c->ageMs(), nullptr, c);
+    }
+    const Oldest *most = nullptr;
+    QString network;
+    for (auto it = held.cbegin(); it != held.cend(); ++it) {
+        if (!most || it->count > most->count || (it->count == most->count && it->sinceMs < most->sinceMs)) {
+            most = &it.value();
+            network = it.key();
+        }
+    }
+    if (!most)
+        return false;
+    ++m_evictedUntold;
+    if (noteDue(now, &m_evictedToldMs, &m_evictedUntold)) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %d connections of strangers, the most this server keeps: the oldest of %s (%d) closed for a new one (%d since last told)",
+                      strangerCount(), qUtf8Printable(network), most->count, m_evictedUntold);
+        m_evictedUntold = 0;
+    }
+    if (QTcpSocket *socket = most->handshake) {
+        const bool ours = !m_handshakes.value(socket).handedOver;
+        endHandshake(socket);
+        socket->abort();
+        if (ours)
+            socket->deleteLater();
+        return true;
+    }
+    RiloServerConnection *c = most->connection;
+    c->socket()->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many connections without sign-in"));
+    c->socket()->abort();
+    return true;
 }
 
 void RiloServer::onNewConnection()
@@ -327,12 +398,20 @@ void RiloServer::onNewConnection()
                 socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("no hello in time"));
             }
         });
+        QTimer::singleShot(m_config.signInTimeoutMs, socket, [this, socket] {
+            RiloServerConnection *c = m_connections.value(socket);
+            if (c && !c->known() && !c->stalled) {
+                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s neither signed in nor joined in %d ms: closed", qUtf8Printable(c->peer()),
+                              m_config.signInTimeoutMs);
+                close(c, QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("no sign-in in time"));
+            }
+        });
     }
 }
 
 bool RiloServer::allowFromAddress(QWebSocket *socket)
 {
-    const QString address = RiloServerConnection::addressText(socket->peerAddress());
+    const QString address = RiloServerConnection::networkText(socket->peerAddress());
     const int limit = m_config.connectionsPerAddress;
     if (limit <= 0 || m_perAddress.value(address) < limit)
         return true;
@@ -363,7 +442,7 @@ bool RiloServer::allowFromAddress(QWebSocket *socket)
 void RiloServer::addConnection(RiloServerConnection *connection)
 {
     m_live.insert(connection);
-    ++m_perAddress[connection->address()];
+    ++m_perAddress[connection->network()];
 }
 
 void RiloServer::dropConnection(RiloServerConnection *connection)
@@ -371,7 +450,7 @@ void RiloServer::dropConnection(RiloServerConnection *connection)
     if (!m_live.remove(connection))
         return;
     m_unanswered.remove(connection);
-    const QString address = connection->address();
+    const QString address = connection->network();
     if (--m_perAddress[address] <= 0)
         m_perAddress.remove(address);
     m_refusedFrom.remove(address);
@@ -639,9 +718,12 @@ void RiloServer::handleRequest(RiloServerConnection *c, const QJsonObject &messa
     // One that waited (holdRequests) spent the budget when it came.
     if (arriving && !admit(c, id))
         return;
-    // Only the name and the id: arguments may hold passwords and codes.
-    KIVO_LOG(kModule, "[%s][%s] %s member %u: %s id %lld", qUtf8Printable(c->peer()), c->memberId,
-             qUtf8Printable(name), static_cast<long long>(requestId));
+    // Only the name and the id: arguments may hold passwords and codes. A line per request, at
+    // debug level.
+    KIVO_LOG_DEBUG(kModule, "[%s][%s] %s member %u: %s id %lld", qUtf8Printable(c->peer()), c->memberId,
+                   qUtf8Printable(name), static_cast<long long>(requestId));
+    if (c->memberId == 0 && m_guestCalls.contains(name))
+        c->guestJoins.append(requestId);
     if (c->memberId == 0 && !m_openCalls.contains(name)) {
         send(c, KivoAppDCWire::errorReply(id, KIVO_APPDC_ERR_NOT_SIGNED_IN,
                                           QStringLiteral("%1 needs a signed-in session").arg(name)));
@@ -680,6 +762,8 @@ void RiloServer::reply(RiloServerConnection *connection, qint64 id, const KivoAp
 {
     if (!m_live.contains(connection))
         return;
+    if (connection->guestJoins.removeOne(id) && answer.error == 0)
+        connection->guest = true;
     send(connection, KivoAppDCWire::reply(id, answer));
     emit replied(connection, id, answer.error);
 }

@@ -15,8 +15,15 @@
 // their TCP, TLS or WebSocket handshake included (max_connections, never more than the
 // descriptor limit leaves room for); one address may have at most handshakes_per_address of
 // them in a handshake at once, and a handshake that takes longer than handshake_timeout_seconds
-// is cut. A connection past a cap is cut as it comes, before any handshake, and the log tells it
-// (once per kNoteIntervalMs, with the count).
+// is cut. The caps per address count an IPv6 address by its /64 network. A connection past a
+// cap is cut as it comes, before any handshake, and the log tells it (once per kNoteIntervalMs,
+// with the count).
+// Strangers' connections (in their handshake, or open without a session and not a guest, see
+// setGuestCalls) are held to strangerCap() together (stranger_connections, half the cap unless
+// set), so that members always find room: a new connection past it, or past the whole cap while
+// strangers hold some, makes room by closing the oldest stranger's connection of the address
+// that holds the most of them (told as cuts are). A connection that has neither signed in nor
+// joined as a guest within sign_in_seconds is closed.
 //
 // A client that stops reading is dropped once more than the send-queue limit waits to be sent
 // to it when a further message comes (logged; nothing more is queued for it), so it holds at
@@ -70,6 +77,9 @@ public:
     int handshakeCount() const { return m_handshakes.size(); }
     // The most connections taken at once (known once started).
     int connectionCap() const { return m_cap; }
+    // The most strangers' connections kept at once (known once started), and how many there are.
+    int strangerCap() const { return m_strangerCap; }
+    int strangerCount() const;
     // The cap a server of that config takes under the process's descriptor limit now.
     static int connectionCapFor(const RiloServerConfig &config);
 
@@ -80,6 +90,9 @@ public:
     void setDispatcher(Dispatcher dispatcher) { m_dispatcher = std::move(dispatcher); }
     // Calls a connection may make without a session (the sign-in calls).
     void setOpenCalls(const QStringList &calls) { m_openCalls = calls; }
+    // Calls by which a connection without a session joins a meeting as a guest: one answered
+    // without error makes it a guest (RiloServerConnection::guest).
+    void setGuestCalls(const QStringList &calls) { m_guestCalls = calls; }
     // A hello may name the session token of an earlier connection: true when it binds that
     // session to the new connection.
     using Resumer = std::function<bool(RiloServerConnection *connection, const QByteArray &token)>;
@@ -170,6 +183,9 @@ private:
     bool admit(RiloServerConnection *c, const QJsonValue &id);
     // False (refused, said and closed) when the connection's address has the most open.
     bool allowFromAddress(QWebSocket *socket);
+    // Closes the oldest stranger's connection (or handshake) of the address that holds the
+    // most of them; false when there is none.
+    bool evictStranger();
     // Pings every connection; closes those that stayed silent too long.
     void keepAlive();
     void deleteDropped();
@@ -179,18 +195,25 @@ private:
     QWebSocketServer *m_server = nullptr;
     QElapsedTimer m_clock;
     int m_cap = 0;
-    // Connections in their handshake: their address, and whether the WebSocket server has them
-    // (it then deletes them; before, this server does), and their count per address.
+    int m_strangerCap = 0;
+    // Connections in their handshake: their address and what the caps count them by, whether the
+    // WebSocket server has them (it then deletes them; before, this server does), when they came
+    // (m_clock), and their count per address.
     struct Handshake
     {
         QString address;
+        QString network;
         bool handedOver = false;
+        qint64 sinceMs = 0;
     };
     QHash<QTcpSocket *, Handshake> m_handshakes;
     QHash<QString, int> m_handshakesFrom;
     // Connections cut at accept since the last time that was told, and when it was.
     int m_cutUntold = 0;
     qint64 m_cutToldMs = -1;
+    // Strangers' connections closed to make room since the last time that was told, and when.
+    int m_evictedUntold = 0;
+    qint64 m_evictedToldMs = -1;
     QHash<QWebSocket *, RiloServerConnection *> m_connections;
     QSet<RiloServerConnection *> m_live;
     // Closed connections waiting to be deleted.
@@ -200,6 +223,7 @@ private:
     QHash<QString, int> m_refusedFrom;
     Dispatcher m_dispatcher;
     QStringList m_openCalls;
+    QStringList m_guestCalls;
     Resumer m_resumer;
     QTimer *m_keepAlive = nullptr;
     // Pings each connection has left unanswered in a row.

@@ -107,7 +107,8 @@ bool RiloServerConfig::readFile(const QString &path, QString *error)
     const QStringList known = {QStringLiteral("listen"), QStringLiteral("store"), QStringLiteral("cert"),
                                QStringLiteral("key"), QStringLiteral("log"), QStringLiteral("max_frame_bytes"),
                                QStringLiteral("requests_per_second"), QStringLiteral("request_burst"),
-                               QStringLiteral("send_queue_bytes"), QStringLiteral("connections_per_address")};
+                               QStringLiteral("send_queue_bytes"), QStringLiteral("connections_per_address"),
+                               QStringLiteral("log_level"), QStringLiteral("log_lines_per_second")};
     if (!onlyKnownKeys(ini, known + strangerKeys() + documentAndRoomKeys(), path, {}, error))
         return false;
     if (ini.contains(QStringLiteral("listen"))
@@ -134,13 +135,22 @@ bool RiloServerConfig::readFile(const QString &path, QString *error)
         qint64 high;
         qint64 *out;
     };
+    if (ini.contains(QStringLiteral("log_level"))) {
+        const QString level = ini.value(QStringLiteral("log_level")).toString().trimmed().toLower();
+        if (level != QLatin1String("notice") && level != QLatin1String("debug")) {
+            *error = QStringLiteral("config file %1: log_level must be notice or debug").arg(path);
+            return false;
+        }
+        debugLog = level == QLatin1String("debug");
+    }
     qint64 frame = maxFrameBytes, rate = requestsPerSecond, burst = requestBurst, queue = sendQueueBytes,
-           perAddress = connectionsPerAddress;
+           perAddress = connectionsPerAddress, logLines = logLinesPerSecond;
     const Limit limits[] = {{"max_frame_bytes", kMinFrameBytes, kMaxFrameBytes, &frame},
                             {"requests_per_second", 1, 100000, &rate},
                             {"request_burst", 1, 1000000, &burst},
                             {"send_queue_bytes", kMinSendQueueBytes, kMaxSendQueueBytes, &queue},
-                            {"connections_per_address", 0, 100000, &perAddress}};
+                            {"connections_per_address", 0, 100000, &perAddress},
+                            {"log_lines_per_second", 0, 1000000, &logLines}};
     for (const Limit &l : limits) {
         if (!ini.contains(QLatin1String(l.name)))
             continue;
@@ -157,6 +167,7 @@ bool RiloServerConfig::readFile(const QString &path, QString *error)
     requestBurst = static_cast<int>(burst);
     sendQueueBytes = queue;
     connectionsPerAddress = static_cast<int>(perAddress);
+    logLinesPerSecond = static_cast<int>(logLines);
     if (!readStrangerLimits(ini, path, error) || !readDocumentAndRoomLimits(ini, path, error))
         return false;
     ini.endGroup();
@@ -174,7 +185,8 @@ KivoAppDCAttempts::Settings RiloServerConfig::servedAttempts()
 QStringList RiloServerConfig::strangerKeys()
 {
     return {QStringLiteral("demo_data"), QStringLiteral("max_connections"), QStringLiteral("handshakes_per_address"),
-            QStringLiteral("handshake_timeout_seconds"), QStringLiteral("refusals_before_close"),
+            QStringLiteral("handshake_timeout_seconds"), QStringLiteral("stranger_connections"),
+            QStringLiteral("sign_in_seconds"), QStringLiteral("refusals_before_close"),
             QStringLiteral("password_slots"), QStringLiteral("password_wait_seconds"),
             QStringLiteral("codes_per_recipient"), QStringLiteral("codes_per_address"),
             QStringLiteral("code_failures_per_recipient"), QStringLiteral("code_failures_per_address"),
@@ -203,8 +215,9 @@ bool RiloServerConfig::readStrangerLimits(const QSettings &ini, const QString &p
     };
     KivoAppDCAttempts::Settings a = attempts;
     int connections = maxConnections, handshakes = handshakesPerAddress, refusals = refusalsBeforeClose,
-        slotCount = passwordSlots;
+        slotCount = passwordSlots, strangers = strangerConnections;
     const Count counts[] = {{"max_connections", 0, 1000000, &connections},
+                            {"stranger_connections", 0, 1000000, &strangers},
                             {"handshakes_per_address", 1, 100000, &handshakes},
                             {"refusals_before_close", 1, 10000000, &refusals},
                             {"password_slots", 1, 1024, &slotCount},
@@ -230,13 +243,14 @@ bool RiloServerConfig::readStrangerLimits(const QSettings &ini, const QString &p
         *c.out = static_cast<int>(v);
     }
     // Times: seconds, fractions allowed, from a millisecond up to a day.
-    qint64 handshakeMs = handshakeTimeoutMs, waitMs = passwordWaitMs;
+    qint64 handshakeMs = handshakeTimeoutMs, waitMs = passwordWaitMs, signInMs = signInTimeoutMs;
     struct Time
     {
         const char *name;
         qint64 *outMs;
     };
     const Time times[] = {{"handshake_timeout_seconds", &handshakeMs},
+                          {"sign_in_seconds", &signInMs},
                           {"password_wait_seconds", &waitMs},
                           {"attempt_window_seconds", &a.windowMs},
                           {"backoff_seconds", &a.backoffMs},
@@ -256,6 +270,8 @@ bool RiloServerConfig::readStrangerLimits(const QSettings &ini, const QString &p
     maxConnections = connections;
     handshakesPerAddress = handshakes;
     handshakeTimeoutMs = static_cast<int>(handshakeMs);
+    strangerConnections = strangers;
+    signInTimeoutMs = static_cast<int>(signInMs);
     refusalsBeforeClose = refusals;
     passwordSlots = slotCount;
     passwordWaitMs = static_cast<int>(waitMs);
@@ -494,7 +510,8 @@ bool RiloServerConfig::parse(const QStringList &arguments, QString *error, bool 
     const QCommandLineOption demoOption(QStringLiteral("demo-data"),
                                         QStringLiteral("Seed a new store with the demo company (for a trial; passwords "
                                                        "in the store's demo-accounts.txt)."));
-    p.addOptions({helpOption, config, listen, storeOption, certOption, keyOption, logOption, demoOption});
+    const QCommandLineOption debugOption(QStringLiteral("debug"), QStringLiteral("A line in the log for every request."));
+    p.addOptions({helpOption, config, listen, storeOption, certOption, keyOption, logOption, demoOption, debugOption});
     if (!p.parse(arguments)) {
         *error = p.errorText();
         return false;
@@ -523,6 +540,8 @@ bool RiloServerConfig::parse(const QStringList &arguments, QString *error, bool 
         key = p.value(keyOption);
     if (p.isSet(logOption))
         log = p.value(logOption);
+    if (p.isSet(debugOption))
+        debugLog = true;
     if (p.isSet(demoOption))
         demoData = true;
     const QString problem = check();

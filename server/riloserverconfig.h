@@ -5,6 +5,11 @@
 //   store              the store's folder (its SQLite file and the backend's own files)
 //   cert, key          PEM certificate and private key: the server speaks wss
 //   log                the log file (empty: standard error)
+//   log_level          notice (the default) or debug (or --debug): debug adds a line for every
+//                      request
+//   log_lines_per_second
+//                      the most notice lines written to the log a second (200; 0: no bound);
+//                      those past it are left out and counted in the next line
 //   max_frame_bytes    largest message a client may send (bigger: the connection is closed)
 //   requests_per_second, request_burst
 //                      per connection: the sustained rate and the burst a client may send
@@ -25,6 +30,12 @@
 //   handshakes_per_address, handshake_timeout_seconds
 //                      connections of one address still in their TCP, TLS or WebSocket
 //                      handshake at once (8), and how long one may take (5)
+//   stranger_connections, sign_in_seconds
+//                      connections without a session that have not joined as a guest (those
+//                      in their handshake included) kept at once (0, the default: half of the
+//                      connections the server takes; past it a new connection takes the place
+//                      of the oldest of the address holding most), and how long one may stay so
+//                      (30)
 //   refusals_before_close
 //                      a connection is closed once it has this many refused requests unpaid:
 //                      each refusal adds one, and they are paid off at requests_per_second (1000)
@@ -106,6 +117,8 @@ public:
     QString cert;
     QString key;
     QString log;
+    bool debugLog = false;
+    int logLinesPerSecond = 200;
     qint64 maxFrameBytes = 1024 * 1024;
     int requestsPerSecond = 50;
     int requestBurst = 200;
@@ -130,6 +143,8 @@ public:
     int maxConnections = 0;
     int handshakesPerAddress = 8;
     int handshakeTimeoutMs = 5000;
+    int strangerConnections = 0;
+    int signInTimeoutMs = 30000;
     int refusalsBeforeClose = 1000;
     int passwordSlots = 8;
     int passwordWaitMs = 10000;

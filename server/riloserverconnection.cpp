@@ -1,5 +1,6 @@
 #include "server/riloserverconnection.h"
 
+#include <QHostAddress>
 #include <QWebSocket>
 
 #include <algorithm>
@@ -11,6 +12,7 @@ RiloServerConnection::RiloServerConnection(QWebSocket *socket, int perSecond, in
     , m_tokens(burst)
 {
     m_address = addressText(socket->peerAddress());
+    m_network = networkText(socket->peerAddress());
     m_peer = QStringLiteral("%1:%2").arg(m_address).arg(socket->peerPort());
     m_clock.start();
 }
@@ -19,6 +21,7 @@ RiloServerConnection::RiloServerConnection(const QString &peer, Outlet outlet, i
     : m_outlet(std::move(outlet))
     , m_peer(peer)
     , m_address(peer.left(peer.lastIndexOf(QLatin1Char(':'))))
+    , m_network(m_address)
     , m_perMs(perSecond / 1000.0)
     , m_burst(burst)
     , m_tokens(burst)
@@ -30,6 +33,20 @@ QString RiloServerConnection::addressText(const QHostAddress &address)
 {
     return address.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(address.toString())
                                                                  : address.toString();
+}
+
+QString RiloServerConnection::networkText(const QHostAddress &address)
+{
+    if (address.protocol() != QAbstractSocket::IPv6Protocol)
+        return addressText(address);
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    if (mapped)
+        return QHostAddress(v4).toString();
+    Q_IPV6ADDR bytes = address.toIPv6Address();
+    for (int i = 8; i < 16; ++i)
+        bytes[i] = 0;
+    return QStringLiteral("[%1]/64").arg(QHostAddress(bytes).toString());
 }
 
 void RiloServerConnection::send(const QByteArray &frame)

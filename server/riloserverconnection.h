@@ -39,6 +39,12 @@ public:
     QString address() const { return m_address; }
     // An address as address() gives it ("[..]" around an IPv6 one).
     static QString addressText(const QHostAddress &address);
+    // What the caps per address count by: the address, or for IPv6 its /64 network ("[2001:db8::]/64"),
+    // which one host holds as a whole.
+    QString network() const { return m_network; }
+    static QString networkText(const QHostAddress &address);
+    // Milliseconds since the connection was made.
+    qint64 ageMs() const { return m_clock.elapsed(); }
 
     // Sends one text frame (UTF-8 JSON).
     void send(const QByteArray &frame);
@@ -55,6 +61,12 @@ public:
     bool stalled = false;
     // The signed-in member of the session bound to this connection (0: none).
     quint32 memberId = 0;
+    // Joined a meeting without signing in (a guest): it may stay as a member's may.
+    bool guest = false;
+    // Requests of a guest's join under way (their ids), until answered.
+    QList<qint64> guestJoins;
+    // Signed in, or a guest: not a stranger's connection any more.
+    bool known() const { return memberId != 0 || guest; }
     QByteArray sessionToken;
     // Requests held back (RiloServer::holdRequests): whether, the messages waiting (or, for one
     // that could not wait, its refusal, which keeps its place), and their UTF-8 bytes.
@@ -87,6 +99,7 @@ private:
     Outlet m_outlet;
     QString m_peer;
     QString m_address;
+    QString m_network;
     double m_perMs;
     double m_burst;
     double m_tokens;

@@ -401,21 +401,28 @@ KivoAppDCResult checkedSignIn(KivoSeq seq, const QVariantMap &row, bool matches)
     return signedIn(row);
 }
 
-// `account` is the phone number (with its country code) or mail address the sign-in named.
-KivoAppDCResult passwordSignIn(KivoSeq seq, const QVariantMap &row, const QString &password, int unknownCode,
-                               const SentCode &account)
+// `account` is the phone number (with its country code) or mail address the sign-in named. An
+// account nobody holds answers as a wrong password does, after as long (a password is hashed
+// for it as well): the answer tells nobody which accounts exist.
+KivoAppDCResult passwordSignIn(KivoSeq seq, const QVariantMap &row, const QString &password, const SentCode &account)
 {
     // Wrong passwords of the account, and of the caller's address, make the next tries wait.
     const QString attempted = attemptAccount(row, account);
     if (const int refused = KivoAppDCAttempts::allowPassword(attempted))
         return KivoAppDCResult::error(refused);
     if (row.isEmpty()) {
-        KivoAppDCAttempts::notePassword(attempted, false);
-        return KivoAppDCResult::error(unknownCode);
+        static const QByteArray unknownSalt = KivoLocalBackend::newSalt();
+        return afterPasswordWork(
+            KivoAppDCReply::UserLogin, seq, "sign-in", [password] { KivoLocalBackend::passwordHash(password, unknownSalt); },
+            [attempted] {
+                KivoAppDCAttempts::notePassword(attempted, false);
+                return KivoAppDCResult::error(kErrAccountOrPassword);
+            });
     }
     if (!hasPassword(row)) {
         // Not activated yet: a code goes to the account under the sign-in's number; setting a
         // password with it activates the account.
+        KivoAppDCAttempts::withdrawPassword(attempted);
         SentCode sent = account;
         sent.memberId = row.value(QStringLiteral("id")).toUInt();
         sent.loginSeq = seq;
@@ -491,7 +498,7 @@ KivoSeq kivo_appdc_user_login_by_mail(const char *mail, const char *password)
         SentCode account;
         account.target = m.trimmed();
         account.isMail = true;
-        return passwordSignIn(seq, memberByMail(m), p, kErrMailUnregistered, account);
+        return passwordSignIn(seq, memberByMail(m), p, account);
     });
 }
 
@@ -505,7 +512,7 @@ KivoSeq kivo_appdc_user_login_by_mobile(const char *countryCode, const char *mob
         SentCode account;
         account.target = phone.trimmed();
         account.countryCode = normalizedCountryCode(cc);
-        return passwordSignIn(seq, memberByPhone(cc, phone), p, kErrPhoneUnregistered, account);
+        return passwordSignIn(seq, memberByPhone(cc, phone), p, account);
     });
 }
 
@@ -734,10 +741,18 @@ KivoSeq kivo_appdc_user_sign_up(uint32_t verifySeq, const char *reserved, const 
             if (n.isEmpty() || p.isEmpty())
                 return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
             {
-                // A sign-up without a code request of its own is not worth a password's hashing.
+                // The code is checked before the password is hashed: a sign-up without a
+                // checked code of its own costs no hashing, and counts as a wrong code entry.
+                if (const int refused = KivoAppDCAttempts::allowCodeEntry(QString(), false))
+                    return KivoAppDCResult::error(refused);
                 QMutexLocker lock(&accountState().mutex);
-                if (!accountState().codes.contains(verifySeq))
-                    return KivoAppDCResult::error(kErrCodeWrong);
+                auto it = accountState().codes.constFind(verifySeq);
+                const int error = it == accountState().codes.constEnd() || it->memberId != 0 ? kErrCodeWrong
+                                                                                             : checkedCodeUsable(*it);
+                if (error != 0) {
+                    KivoAppDCAttempts::noteCodeEntry(QString(), false);
+                    return KivoAppDCResult::error(error);
+                }
             }
             return withKeptPassword(KivoAppDCReply::UserSignUp, "sign-up", p,
                                     [verifySeq, n, m](const KeptPassword &kept) { return signUp(verifySeq, n, m, kept); });

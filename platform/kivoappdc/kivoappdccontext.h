@@ -61,8 +61,8 @@ public:
     // The device the client runs on (a server's client names its own).
     QByteArray deviceId() const;
     void setDeviceId(const QByteArray &id);
-    // The network address a server's client comes from ("127.0.0.1", "[::1]"); empty for the
-    // embedded default. What strangers may try is counted per address too (KivoAppDCAttempts).
+    // The network address a server's client comes from ("127.0.0.1", "[2001:db8::]/64": an IPv6
+    // one by its /64 network); empty for the embedded default. What strangers may try is counted per address too (KivoAppDCAttempts).
     QString peerAddress() const;
     void setPeerAddress(const QString &address);
 

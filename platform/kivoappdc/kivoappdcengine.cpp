@@ -11,6 +11,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 
@@ -36,6 +37,13 @@ struct KivoAppDCDone
 };
 
 namespace {
+
+std::atomic<bool> &servedRequestLines()
+{
+    static std::atomic<bool> on{true};
+    return on;
+}
+
 thread_local int t_callbackDepth = 0;
 thread_local KivoSeq t_handlerSeq = 0;
 thread_local int t_handlerDepth = 0; // handlers and tasks running on this thread
@@ -55,6 +63,11 @@ bool validKind(KivoAppDCReply kind)
     return indexOf(kind) >= 0 && indexOf(kind) < indexOf(KivoAppDCReply::Count);
 }
 } // namespace
+
+void KivoAppDCEngine::setServedRequestLines(bool on)
+{
+    servedRequestLines() = on;
+}
 
 KivoAppDCEngine &KivoAppDCEngine::instance()
 {
@@ -186,9 +199,11 @@ KivoSeq KivoAppDCEngine::request(const char *function, const QVariantList &args,
         done = std::make_shared<KivoAppDCDone>();
         work.done = done;
     }
+    const bool told = work.context->isEmbedded() || servedRequestLines().load();
     enqueueLocked(std::move(work), nowMs() + delay);
     lock.unlock();
-    KIVO_APPDC_LOG("%s seq: %u", function, seq);
+    if (told)
+        KIVO_APPDC_LOG("%s seq: %u", function, seq);
     if (done)
         done->wait();
     return seq;

@@ -89,6 +89,10 @@ public:
     void offload(std::function<void()> work, std::function<void()> then);
     // Queued answers of the kind are delivered now instead of at their due time.
     void hurry(KivoAppDCReply kind);
+    // Whether the requests of a server's clients (contexts other than the embedded one) get a
+    // line each in the library's log (on unless a server turns it off; the embedded default's
+    // requests always do).
+    static void setServedRequestLines(bool on);
 
     // Deliveries on/off: start() after a successful init, stop() at uninit (drops the queue,
     // waits for the handlers still at work and for running callbacks, except the handler or

@@ -1,5 +1,7 @@
 #include "platform/kivoappdc/kivoappdclogger.h"
 
+#include "platform/oscompat/kivolog.h"
+
 #include "platform/oscompat/kivopaths.h"
 
 #include <QDateTime>
@@ -75,11 +77,12 @@ void KivoAppDCLogger::write(Level level, const char *line)
         now = m_fixedNow.isValid() ? m_fixedNow : QDateTime::currentDateTime();
     }
     const long tid = static_cast<long>(::syscall(SYS_gettid));
-    const std::size_t length = strnlen(line, kMaxLine);
+    // One line each, whoever wrote it: control characters escaped (kivoLogEscaped).
+    const std::string escaped = kivoLogEscaped(line, kMaxLine);
 
     QByteArray text = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
     text += " [" + QByteArray::number(static_cast<qlonglong>(tid)) + "] [" + levelName(level) + "] ";
-    text.append(line, static_cast<int>(length));
+    text.append(escaped.data(), static_cast<int>(escaped.size()));
     text += '\n';
 
     QMutexLocker lock(&m_mutex);

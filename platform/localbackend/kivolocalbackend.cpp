@@ -333,9 +333,20 @@ bool migration11(QSqlDatabase &)
     return true;
 }
 
+// Version 12: what strangers tried (wrong passwords, codes asked for and entered), counted where
+// every server of a store sees the same counts and a restart keeps them. Keys are hashes (no
+// number, address or account in the clear); see KivoAppDCAttempts.
+bool migration12(QSqlDatabase &db)
+{
+    return run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS attempts (key TEXT PRIMARY KEY,"
+                                  " failures INTEGER NOT NULL DEFAULT 0, count INTEGER NOT NULL DEFAULT 0,"
+                                  " window_ms INTEGER NOT NULL DEFAULT 0, last_ms INTEGER NOT NULL DEFAULT 0,"
+                                  " until_ms INTEGER NOT NULL DEFAULT 0)"));
+}
+
 const std::function<bool(QSqlDatabase &)> kMigrations[] = {migration1, migration2, migration3, migration4,
                                                            migration5, migration6, migration7, migration8,
-                                                           migration9, migration10, migration11};
+                                                           migration9, migration10, migration11, migration12};
 
 // Each thread gets its own connection; the serial (not the OS thread id, which can be reused)
 // keeps a new thread from picking up the connection of a finished one.

@@ -32,7 +32,7 @@
 class KivoLocalBackend
 {
 public:
-    static constexpr int kSchemaVersion = 11;
+    static constexpr int kSchemaVersion = 12;
     static constexpr quint32 kDemoCompanyId = 1001;
     static constexpr quint32 kDemoUserId = 10001;
     static constexpr const char *kDemoAccountsFile = "demo-accounts.txt";

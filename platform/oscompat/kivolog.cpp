@@ -12,7 +12,7 @@ namespace {
 struct LogState
 {
     std::mutex mutex;
-    KivoLogSink sinks[3] = {nullptr, nullptr, nullptr};
+    KivoLogSink sinks[4] = {nullptr, nullptr, nullptr, nullptr};
     // Held while the observer runs, so that removing it waits for calls in flight on other
     // threads (the observer's owner may go away right after). Recursive: an observer may log.
     std::recursive_mutex observerMutex;
@@ -46,6 +46,12 @@ void kivoSetLogSinks(KivoLogSink notice, KivoLogSink warn, KivoLogSink error)
     state().sinks[0] = notice;
     state().sinks[1] = warn;
     state().sinks[2] = error;
+}
+
+void kivoSetDebugLogSink(KivoLogSink debug)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().sinks[3] = debug;
 }
 
 void kivoSetLogObserver(KivoLogObserver observer)
@@ -148,6 +154,35 @@ std::string kivoQualifiedFunctionName(const char *prettyFunction)
     return text.substr(begin, end - begin);
 }
 
+std::string kivoLogEscaped(const char *line, std::size_t most)
+{
+    std::string out;
+    if (!line)
+        return out;
+    const auto *p = reinterpret_cast<const unsigned char *>(line);
+    char escape[8];
+    for (; *p; ++p) {
+        int skip = 0;
+        if (*p < 0x20 || *p == 0x7f)
+            std::snprintf(escape, sizeof escape, "\\x%02x", *p);
+        else if (p[0] == 0xc2 && p[1] >= 0x80 && p[1] <= 0x9f)
+            std::snprintf(escape, sizeof escape, "\\u%04x", p[1]), skip = 1;
+        else if (p[0] == 0xe2 && p[1] == 0x80 && (p[2] == 0xa8 || p[2] == 0xa9))
+            std::snprintf(escape, sizeof escape, "\\u%04x", 0x2000 + (p[2] - 0xa8) + 0x28), skip = 2;
+        else
+            escape[0] = '\0';
+        const std::size_t length = escape[0] ? std::strlen(escape) : 1;
+        if (out.size() + length > most)
+            break;
+        if (escape[0])
+            out += escape;
+        else
+            out += static_cast<char>(*p);
+        p += skip;
+    }
+    return out;
+}
+
 void kivoLogWrite(KivoLogLevel level, const char *format, ...)
 {
     char buffer[kKivoLogBufferSize];
@@ -167,6 +202,15 @@ void kivoLogWrite(KivoLogLevel level, const char *format, ...)
     std::vsnprintf(buffer + used, static_cast<std::size_t>(kKivoLogMaxChars - used + 1), format, args);
     va_end(args);
     buffer[kKivoLogMaxChars] = '\0';
+    // Outside text in the line stays in it (see kivoLogEscaped).
+    bool controls = false;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(buffer); *p && !controls; ++p)
+        controls = *p < 0x20 || *p == 0x7f || *p == 0xc2 || *p == 0xe2;
+    if (controls) {
+        const std::string escaped = kivoLogEscaped(buffer);
+        std::memset(buffer, 0, sizeof(buffer));
+        std::memcpy(buffer, escaped.data(), escaped.size());
+    }
 
     KivoLogSink sink = nullptr;
     {
@@ -180,6 +224,6 @@ void kivoLogWrite(KivoLogLevel level, const char *format, ...)
         if (state().observer)
             state().observer(level, buffer);
     }
-    if (state().toStderr)
+    if (state().toStderr && (sink || level != KivoLogLevel::Debug))
         std::fprintf(stderr, "%s\n", buffer);
 }

@@ -261,7 +261,8 @@ bool TestKivoAppDCRemote::startServer(const QString &listen)
     m_server->setProcessEnvironment(env);
     m_server->start(QStringLiteral(RILO_SERVER_PROGRAM),
                     {QStringLiteral("--listen"), listen, QStringLiteral("--store"), m_dir.filePath(QStringLiteral("store")),
-                     QStringLiteral("--log"), m_dir.filePath(QStringLiteral("server.log")), QStringLiteral("--demo-data")});
+                     QStringLiteral("--log"), m_dir.filePath(QStringLiteral("server.log")), QStringLiteral("--demo-data"),
+                     QStringLiteral("--debug")});
     if (!m_server->waitForStarted())
         return false;
     m_url = kivoServerListeningUrl(*m_server, 20000);
@@ -346,7 +347,7 @@ void TestKivoAppDCRemote::requestsAreServedByTheServer()
     QCOMPARE(selfInfo(&id), 0);
     QCOMPARE(id, kDemoId);
     QVERIFY(!seen().offLibraryThread);
-    // The server did the work: its log names the call.
+    // The server did the work: its log (with a line per request) names the call.
     QFile log(m_dir.filePath(QStringLiteral("server.log")));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().contains("kivo_appdc_user_login_by_mail"));

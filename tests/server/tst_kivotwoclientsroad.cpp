@@ -158,7 +158,8 @@ bool TestKivoTwoClientsRoad::startServer(const QString &listen)
     env.insert(QStringLiteral("RILO_DEPLOYMENT_FILE"), m_dir.filePath(QStringLiteral("server-deployment.ini")));
     m_server->setProcessEnvironment(env);
     QStringList args{QStringLiteral("--listen"), listen, QStringLiteral("--store"), m_dir.filePath(QStringLiteral("store")),
-                     QStringLiteral("--log"), m_dir.filePath(QStringLiteral("server.log")), QStringLiteral("--demo-data")};
+                     QStringLiteral("--log"), m_dir.filePath(QStringLiteral("server.log")), QStringLiteral("--demo-data"),
+                     QStringLiteral("--debug")};
     args += m_storeArgs;
     args += QString::fromLocal8Bit(qgetenv("RILO_NET_SERVER_ARGS")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     m_server->start(QStringLiteral(RILO_SERVER_PROGRAM), args);

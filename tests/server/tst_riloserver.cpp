@@ -3,7 +3,8 @@
 // another is served, a flood that goes on (closed once its refusals pile up, whatever gets
 // through meanwhile, and told in the log once for the run) and one that only overshoots (kept),
 // arguments kept out of the log, the config's refusals, wss with a certificate, and the program
-// itself ended by SIGTERM.
+// itself ended by SIGTERM; the program writes a line per request only at debug level, and no
+// more notice lines a second than its config allows.
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "server/riloserver.h"
@@ -11,6 +12,7 @@
 #include "server/riloserverconnection.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoserverlistening.h"
+#include "tests/support/kivotestwireclient.h"
 
 #include <QJsonDocument>
 #include <QProcess>
@@ -108,6 +110,8 @@ private slots:
     void secureHello();
     void programEndsOnSigterm();
     void programRefusesPlainWsOffLoopback();
+    void programLogsRequestsOnlyAtDebugLevel_data();
+    void programLogsRequestsOnlyAtDebugLevel();
 
 private:
     std::unique_ptr<RiloServer> m_server;
@@ -668,6 +672,56 @@ void TestRiloServer::programRefusesPlainWsOffLoopback()
     QVERIFY(server.waitForFinished(10000));
     QCOMPARE(server.exitCode(), 2);
     QVERIFY(server.readAllStandardError().contains("plain ws is served only on a loopback address"));
+}
+
+void TestRiloServer::programLogsRequestsOnlyAtDebugLevel_data()
+{
+    QTest::addColumn<bool>("debug");
+    QTest::newRow("notice") << false;
+    QTest::newRow("debug") << true;
+}
+
+void TestRiloServer::programLogsRequestsOnlyAtDebugLevel()
+{
+    QFETCH(bool, debug);
+    QTemporaryDir dir;
+    const QString logPath = dir.filePath(QStringLiteral("server.log"));
+    QFile ini(dir.filePath(QStringLiteral("rilo-server.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[server]\nrequests_per_second=100000\nrequest_burst=100000\nlog_lines_per_second=5\n");
+    ini.close();
+    QStringList args{QStringLiteral("--config"), ini.fileName(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+                     QStringLiteral("--store"), dir.filePath(QStringLiteral("store")), QStringLiteral("--log"), logPath};
+    if (debug)
+        args << QStringLiteral("--debug");
+    QProcess server;
+    server.start(QStringLiteral(RILO_SERVER_PROGRAM), args);
+    QVERIFY(server.waitForStarted());
+    QByteArray said;
+    const QUrl url = kivoServerListeningUrl(server, 10000, &said);
+    QVERIFY2(!url.isEmpty(), said.constData());
+    // Two hundred requests of one client, and forty clients that come and go.
+    KivoTestWireClient client;
+    QVERIFY(!client.connectTo(url).isEmpty());
+    for (int i = 0; i < 200; ++i)
+        client.socket.sendTextMessage(QString::fromUtf8(
+            KivoAppDCWire::request(client.nextId++, QStringLiteral("kivo_appdc_country_search"), {QStringLiteral("C")})));
+    const qint64 last = client.nextId - 1;
+    QVERIFY(!client.waitFor([last](const QJsonObject &o) { return o.value(QStringLiteral("id")).toDouble() == last; }).isEmpty());
+    for (int i = 0; i < 40; ++i) {
+        KivoTestWireClient passing;
+        QVERIFY(!passing.connectTo(url).isEmpty());
+        passing.socket.close();
+        QTRY_VERIFY(passing.closed);
+    }
+    server.terminate();
+    QVERIFY(server.waitForFinished(10000));
+    QFile log(logPath);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray lines = log.readAll();
+    QCOMPARE(lines.count(": kivo_appdc_country_search id "), debug ? 200 : 0);
+    // The hundred and twenty notice lines of the forty clients came faster than five a second.
+    QVERIFY2(lines.contains("lines left out (more than 5 a second)"), lines.constData());
 }
 
 QTEST_GUILESS_MAIN(TestRiloServer)

@@ -1,17 +1,31 @@
 // What strangers may try against the rilo-server program on 127.0.0.1, with short windows set in
 // its config file, each case from loopback addresses of its own (127.0.0.x) so that what one case
 // tried does not count for another:
-//  - verification codes: at most so many to one number and from one address per window, the
-//    bound holds whichever address asks, and lifts when the window has passed;
-//  - wrong codes: past the bound for a number, its code sign-in is refused as frozen even with
-//    the right code, and codes for it are refused, until the window has passed; past the bound
-//    for an address, it may enter no code;
-//  - wrong passwords: past the free ones of an account, the next sign-in (even a right one)
-//    is refused until the back-off has passed; so for an address that tried several accounts;
-//  - meeting passwords: past the free wrong ones, the next try is refused until the back-off has
-//    passed (and opens no room, right password or not), while the host is not held up; a caller that has not signed in gets the same
-//    answers for a number nobody holds as for a wrong password, changes nothing (a scheduled
-//    meeting does not start) and learns no meeting's state;
+//  - verification codes: at most so many to one number from one address, and from one address,
+//    per window; past the bound for a number from everywhere its further codes are spaced; the
+//    bounds lift when the window has passed;
+//  - wrong codes: past the bound for a number from one address, that address's code sign-in is
+//    refused as frozen even with the right code, and it gets no codes for the number, until
+//    the window has passed, while another address gets a code and signs in; past the bound for
+//    an address, it may enter no code;
+//  - wrong passwords: past the free ones of an account from one address, the next sign-in from
+//    there (even a right one) is refused until the back-off has passed; so for an address that
+//    tried several accounts; tries sent at once are checked only as far as the free ones;
+//  - no lock-out: strangers from many addresses trying a member's password and codes slow down
+//    those addresses, while the member signs in at once with the password, with a stored
+//    session, and (once the number's spacing has passed) with a code;
+//  - meeting passwords: past the free wrong ones, the next try from that address is refused
+//    until the back-off has passed (and opens no room, right password or not), while a member
+//    with the right password from elsewhere and the host are not held up; a caller that has not
+//    signed in gets the same answers for a number nobody holds as for a wrong password, changes
+//    nothing (a scheduled meeting does not start) and learns no meeting's state;
+//  - a password sign-in answers alike for an account nobody holds and for a wrong password;
+//  - a sign-up whose code was not checked is refused before its password is hashed, and
+//    counts as a wrong code;
+//  - the counts are kept in the store: a server started again on it still holds an address back;
+//  - connections: strangers from twenty addresses, each holding as many idle connections and
+//    half-open handshakes as an address may, keep no more than their share open, and members
+//    connect and sign in meanwhile; a connection that does not sign in in time is closed;
 //  - the store: without being asked it has no demo data and the deployment's demo password
 //    signs nobody in (an older store's demo account loses it); asked (--demo-data), the demo
 //    members get passwords made at random, in an owner-only file and nowhere in the log.
@@ -35,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 #include <sys/stat.h>
@@ -76,11 +91,17 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void codesAreBoundedPerRecipientAndAddress();
-    void wrongCodesLockTheNumber();
+    void wrongCodesLockTheNumberForThatAddress();
     void wrongCodesFromOneAddress();
     void wrongPasswordsBackOff();
     void wrongPasswordsFromOneAddress();
+    void triesSentAtOnceAreCountedBeforeTheyAreChecked();
+    void strangersCannotLockAMemberOut();
     void meetingPasswordsBackOff();
+    void countsOutliveARestart();
+    void strangersCannotFillTheConnections();
+    void signInAnswersTellNoAccount();
+    void signUpChecksTheCodeFirst();
     void strangersLearnNothingAndChangeNothing();
     void aServerStoreHasNoDemoDataUnlessAsked();
     void anOlderStoresPublicDemoPasswordIsTakenAway();
@@ -93,8 +114,9 @@ private:
     QString m_alicePassword;
     QString m_bobPassword;
 
-    // Starts the program on a store folder with the config; its port (0 when it did not start).
-    quint16 start(QProcess &server, const QString &store, const QStringList &extra = {});
+    // Starts the program on a store folder with the config (the test's usual one unless named);
+    // its port (0 when it did not start).
+    quint16 start(QProcess &server, const QString &store, const QStringList &extra = {}, const QString &config = QString());
     QString log() const;
     // A client from 127.0.0.<last>, connected and greeted.
     std::unique_ptr<Raw> client(int last);
@@ -107,14 +129,14 @@ private:
     QString scheduleAsAlice(Raw &alice, const QString &subject, const QString &password);
 };
 
-quint16 TestRiloServerAbuse::start(QProcess &server, const QString &store, const QStringList &extra)
+quint16 TestRiloServerAbuse::start(QProcess &server, const QString &store, const QStringList &extra, const QString &config)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("RILO_DEPLOYMENT_FILE"), m_dir.filePath(QStringLiteral("deployment.ini")));
     server.setProcessEnvironment(env);
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server.start(QStringLiteral(RILO_SERVER_PROGRAM),
-                 QStringList{QStringLiteral("--config"), m_dir.filePath(QStringLiteral("rilo-server.ini")),
+                 QStringList{QStringLiteral("--config"), config.isEmpty() ? m_dir.filePath(QStringLiteral("rilo-server.ini")) : config,
                              QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--store"), store,
                              QStringLiteral("--log"), store + QStringLiteral(".log")}
                      + extra);
@@ -222,7 +244,7 @@ void TestRiloServerAbuse::codesAreBoundedPerRecipientAndAddress()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(askCode(*a, QStringLiteral("13900000011")).value(QStringLiteral("error")).toInt(-1000), 0);
     QCOMPARE(askCode(*a, QStringLiteral("13900000011")).value(QStringLiteral("error")).toInt(-1000), KIVO_APPDC_ERR_TOO_FREQUENT);
-    // The number's bound holds for every address.
+    // Past the number's bound from everywhere, its further codes are spaced, for every address.
     QCOMPARE(askCode(*b, QStringLiteral("13900000011")).value(QStringLiteral("error")).toInt(-1000), KIVO_APPDC_ERR_TOO_FREQUENT);
     // Six codes from one address, to whichever numbers.
     for (const char *phone : {"13900000012", "13900000013", "13900000014"})
@@ -235,7 +257,7 @@ void TestRiloServerAbuse::codesAreBoundedPerRecipientAndAddress()
     QTRY_COMPARE_WITH_TIMEOUT(askCode(*a, QStringLiteral("13900000011")).value(QStringLiteral("error")).toInt(-1000), 0, kWaitMs);
 }
 
-void TestRiloServerAbuse::wrongCodesLockTheNumber()
+void TestRiloServerAbuse::wrongCodesLockTheNumberForThatAddress()
 {
     auto c = client(13);
     auto other = client(14);
@@ -249,19 +271,21 @@ void TestRiloServerAbuse::wrongCodesLockTheNumber()
     const QString wrong = right == QLatin1String("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
     for (int i = 0; i < 3; ++i)
         QCOMPARE(c->code(QStringLiteral("kivo_appdc_user_login_by_code"), {seq, wrong}), KIVO_APPDC_ERR_CODE_WRONG);
-    // Locked: the right code signs nobody in now, and the number gets no code, from anywhere.
+    // Locked for that address: the right code signs nobody in now, and it gets no code for the number.
     const QJsonObject frozen = c->call(QStringLiteral("kivo_appdc_user_login_by_code"), {seq, right});
     QCOMPARE(frozen.value(QStringLiteral("error")).toInt(-1000), KIVO_APPDC_ERR_ACCOUNT_FROZEN);
     QVERIFY(c->waitFor([](const QJsonObject &o) { return o.value(QStringLiteral("push")).toString() == QLatin1String("session")
                                                          && !o.value(QStringLiteral("token")).toString().isEmpty(); }, 0)
                 .isEmpty());
-    QCOMPARE(askCode(*other, phone).value(QStringLiteral("error")).toInt(-1000), KIVO_APPDC_ERR_TOO_FREQUENT);
+    QCOMPARE(askCode(*c, phone).value(QStringLiteral("error")).toInt(-1000), KIVO_APPDC_ERR_TOO_FREQUENT);
     QCOMPARE(c->code(QStringLiteral("kivo_appdc_user_check_verification_code"), {seq, right}), KIVO_APPDC_ERR_TOO_FREQUENT);
     QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("refused (10011)")), kWaitMs);
-    // Once the lock's window has passed, a new code signs Alice in.
-    QJsonObject again;
-    QTRY_COMPARE_WITH_TIMEOUT((again = askCode(*other, phone)).value(QStringLiteral("error")).toInt(-1000), 0, kWaitMs);
-    QCOMPARE(other->code(QStringLiteral("kivo_appdc_user_login_by_code"), {verifySeqOf(again), codeSentTo(phone)}), 0);
+    // Alice, from her own address, gets a code and signs in with it.
+    const QJsonObject mine = askCode(*other, phone);
+    QCOMPARE(mine.value(QStringLiteral("error")).toInt(-1000), 0);
+    QCOMPARE(other->code(QStringLiteral("kivo_appdc_user_login_by_code"), {verifySeqOf(mine), codeSentTo(phone)}), 0);
+    // Once the lock's window has passed, the locked address gets codes again.
+    QTRY_COMPARE_WITH_TIMEOUT(askCode(*c, phone).value(QStringLiteral("error")).toInt(-1000), 0, kWaitMs);
 }
 
 void TestRiloServerAbuse::wrongCodesFromOneAddress()
@@ -321,6 +345,78 @@ void TestRiloServerAbuse::wrongPasswordsFromOneAddress()
     QCOMPARE(other->code(QStringLiteral("kivo_appdc_user_login_by_mail"), {QLatin1String(kBobMail), m_bobPassword}), 0);
 }
 
+void TestRiloServerAbuse::triesSentAtOnceAreCountedBeforeTheyAreChecked()
+{
+    auto c = client(29);
+    QVERIFY(c);
+    // Ten wrong passwords for one account, sent without waiting: only the free ones are checked.
+    QList<qint64> ids;
+    for (int i = 0; i < 10; ++i)
+        ids << c->send(QStringLiteral("kivo_appdc_user_login_by_mail"), {QStringLiteral("someone@rilo.invalid"), QStringLiteral("Wrong2026x%1").arg(i)});
+    int checked = 0;
+    int refused = 0;
+    for (const qint64 id : qAsConst(ids)) {
+        const int error = c->replyTo(id).value(QStringLiteral("error")).toInt(-1000);
+        QVERIFY2(error == KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD || error == KIVO_APPDC_ERR_TOO_FREQUENT, qPrintable(QString::number(error)));
+        (error == KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD ? checked : refused)++;
+    }
+    QCOMPARE(checked, 3);
+    QCOMPARE(refused, 7);
+}
+
+void TestRiloServerAbuse::strangersCannotLockAMemberOut()
+{
+    const QString bob = QLatin1String(kBobMail);
+    const QString phone = QStringLiteral("13800000003");
+    // Six strangers' addresses: each asks a code for Bob's number and enters it wrongly three
+    // times, then tries his password.
+    // A code for the number, asked until its codes are no longer spaced.
+    const auto codeFor = [&phone](Raw &c) {
+        QJsonObject asked;
+        (void)QTest::qWaitFor([&] { return (asked = askCode(c, phone)).value(QStringLiteral("error")).toInt(-1000) == 0; }, kWaitMs);
+        return asked;
+    };
+    std::vector<std::unique_ptr<Raw>> strangers;
+    for (int last = 40; last < 46; ++last) {
+        strangers.push_back(client(last));
+        Raw *s = strangers.back().get();
+        QVERIFY(s);
+        const QJsonObject asked = codeFor(*s);
+        QCOMPARE(asked.value(QStringLiteral("error")).toInt(-1000), 0);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(s->code(QStringLiteral("kivo_appdc_user_login_by_code"), {verifySeqOf(asked), QStringLiteral("00000%1").arg(i)}),
+                     KIVO_APPDC_ERR_CODE_WRONG);
+    }
+    for (const auto &s : strangers)
+        QCOMPARE(s->code(QStringLiteral("kivo_appdc_user_login_by_mail"), {bob, QStringLiteral("Guess2026x")}),
+                 KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
+    // The account's failures from everywhere are past the free ones: an address that tried it
+    // wrongly waits now (a new one too, after its first wrong try).
+    QCOMPARE(strangers.front()->code(QStringLiteral("kivo_appdc_user_login_by_mail"), {bob, QStringLiteral("Guess2026y")}),
+             KIVO_APPDC_ERR_TOO_FREQUENT);
+    auto late = client(46);
+    QVERIFY(late);
+    QCOMPARE(late->code(QStringLiteral("kivo_appdc_user_login_by_mail"), {bob, QStringLiteral("Guess2026z")}),
+             KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
+    QCOMPARE(late->code(QStringLiteral("kivo_appdc_user_login_by_mail"), {bob, m_bobPassword}), KIVO_APPDC_ERR_TOO_FREQUENT);
+    // Bob, from his own address, signs in with his password at once ...
+    auto own = client(47);
+    QVERIFY(own);
+    QCOMPARE(own->code(QStringLiteral("kivo_appdc_user_login_by_mail"), {bob, m_bobPassword}), 0);
+    const QString session = own->waitFor([](const QJsonObject &o) {
+                                   return o.value(QStringLiteral("push")).toString() == QLatin1String("session");
+                               }).value(QStringLiteral("token")).toString();
+    QVERIFY(!session.isEmpty());
+    // ... with his stored session from another connection ...
+    Raw stored;
+    QVERIFY(stored.connectTo(m_port, from(48), kWaitMs, session));
+    QCOMPARE(stored.code(QStringLiteral("kivo_appdc_user_get_self_info"), {}), 0);
+    // ... and with a code, once the number's codes are no longer spaced.
+    const QJsonObject asked = codeFor(*own);
+    QCOMPARE(asked.value(QStringLiteral("error")).toInt(-1000), 0);
+    QCOMPARE(own->code(QStringLiteral("kivo_appdc_user_login_by_code"), {verifySeqOf(asked), codeSentTo(phone)}), 0);
+}
+
 void TestRiloServerAbuse::meetingPasswordsBackOff()
 {
     auto alice = client(21);
@@ -336,18 +432,57 @@ void TestRiloServerAbuse::meetingPasswordsBackOff()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(stranger->code(QStringLiteral("kivo_appdc_conference_attend"), {meeting, QStringLiteral("00000%1").arg(i), 1}),
                  KIVO_APPDC_ERR_CONFERENCE_PASSWORD);
-    // The right password waits for the back-off now, from a member not invited alike; the host
-    // is not held up.
+    // The stranger's next try waits for the back-off now, the right password alike.
     QCOMPARE(stranger->code(QStringLiteral("kivo_appdc_conference_attend"), {meeting, QStringLiteral("135791"), 1}),
              KIVO_APPDC_ERR_TOO_FREQUENT);
-    QCOMPARE(eve->code(QStringLiteral("kivo_appdc_conference_attend"), {meeting, QStringLiteral("135791"), 1}), KIVO_APPDC_ERR_TOO_FREQUENT);
-    QCOMPARE(alice->code(QStringLiteral("kivo_appdc_conference_attend"), {meeting, QStringLiteral("135791"), 1}), 0);
-    // The refused try opens no room either, right password or not.
     const QVariantList room{QVariantMap{{QStringLiteral("room"), meeting}}};
-    QCOMPARE(eve->code(QStringLiteral("room_join"), room), RiloRoom::kNoPermission);
-    // Once the back-off has passed, the right password lets the member in.
-    QTRY_COMPARE_WITH_TIMEOUT(eve->code(QStringLiteral("kivo_appdc_conference_attend"), {meeting, QStringLiteral("135791"), 1}), 0, kWaitMs);
+    // A member not invited with the right password, and the host, are not held up.
+    QCOMPARE(eve->code(QStringLiteral("kivo_appdc_conference_attend"), {meeting, QStringLiteral("135791"), 1}), 0);
     QCOMPARE(eve->code(QStringLiteral("room_join"), room), 0);
+    QCOMPARE(alice->code(QStringLiteral("kivo_appdc_conference_attend"), {meeting, QStringLiteral("135791"), 1}), 0);
+    // Once the back-off has passed, the stranger is checked again: the right password lets it in.
+    QTRY_COMPARE_WITH_TIMEOUT(stranger->code(QStringLiteral("kivo_appdc_conference_attend"), {meeting, QStringLiteral("135791"), 1}), 0,
+                              kWaitMs);
+}
+
+void TestRiloServerAbuse::countsOutliveARestart()
+{
+    // A server of its own with a long back-off, started twice on one store.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString config = dir.filePath(QStringLiteral("rilo-server.ini"));
+    QFile ini(config);
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[server]\npassword_failures=2\nattempt_window_seconds=600\nbackoff_seconds=600\nbackoff_most_seconds=600\n");
+    ini.close();
+    const QString store = dir.filePath(QStringLiteral("store"));
+    QProcess server;
+    quint16 port = start(server, store, {QStringLiteral("--demo-data")}, config);
+    QVERIFY(port != 0);
+    const QString alice = QLatin1String(kAliceMail);
+    const QString password = KivoTestWireClient::demoPassword(store, alice);
+    QVERIFY(!password.isEmpty());
+    {
+        Raw c;
+        QVERIFY(c.connectTo(port, from(30)));
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(c.code(QStringLiteral("kivo_appdc_user_login_by_mail"), {alice, QStringLiteral("Wrong2026x")}),
+                     KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
+        QCOMPARE(c.code(QStringLiteral("kivo_appdc_user_login_by_mail"), {alice, password}), KIVO_APPDC_ERR_TOO_FREQUENT);
+    }
+    server.terminate();
+    QVERIFY(server.waitForFinished(kWaitMs));
+    port = start(server, store, {QStringLiteral("--demo-data")}, config);
+    QVERIFY(port != 0);
+    // Started again, the server still holds that address back; Alice's own is not.
+    Raw again;
+    QVERIFY(again.connectTo(port, from(30)));
+    QCOMPARE(again.code(QStringLiteral("kivo_appdc_user_login_by_mail"), {alice, password}), KIVO_APPDC_ERR_TOO_FREQUENT);
+    Raw own;
+    QVERIFY(own.connectTo(port, from(31)));
+    QCOMPARE(own.code(QStringLiteral("kivo_appdc_user_login_by_mail"), {alice, password}), 0);
+    server.terminate();
+    QVERIFY(server.waitForFinished(kWaitMs));
 }
 
 void TestRiloServerAbuse::strangersLearnNothingAndChangeNothing()
@@ -416,9 +551,9 @@ void TestRiloServerAbuse::aServerStoreHasNoDemoDataUnlessAsked()
     Raw stranger;
     QVERIFY(stranger.connectTo(port, from(27)));
     QCOMPARE(stranger.code(QStringLiteral("kivo_appdc_user_login_by_mail"), {QStringLiteral("demo@rilo.invalid"), QLatin1String(kKnownDemoPassword)}),
-             KIVO_APPDC_ERR_MAIL_NOT_REGISTERED);
+             KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
     QCOMPARE(stranger.code(QStringLiteral("kivo_appdc_user_login_by_mail"), {QLatin1String(kAliceMail), QLatin1String(kKnownDemoPassword)}),
-             KIVO_APPDC_ERR_MAIL_NOT_REGISTERED);
+             KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
     QVERIFY(!QFileInfo::exists(QDir(store).filePath(QLatin1String(KivoLocalBackend::kDemoAccountsFile))));
     plain.terminate();
     QVERIFY(plain.waitForFinished(kWaitMs));
@@ -445,6 +580,113 @@ void TestRiloServerAbuse::anOlderStoresPublicDemoPasswordIsTakenAway()
     QFile serverLog(store + QStringLiteral(".log"));
     QVERIFY(serverLog.open(QIODevice::ReadOnly));
     QVERIFY(serverLog.readAll().contains("had the demo password of the deployment file"));
+}
+
+void TestRiloServerAbuse::strangersCannotFillTheConnections()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString config = dir.filePath(QStringLiteral("rilo-server.ini"));
+    const auto writeConfig = [&config](const QByteArray &signIn) {
+        QFile ini(config);
+        return ini.open(QIODevice::WriteOnly | QIODevice::Truncate)
+               && ini.write("[server]\nrequests_per_second=1000\nrequest_burst=1000\nmax_connections=40\n"
+                            "stranger_connections=20\nconnections_per_address=4\nhandshakes_per_address=2\nsign_in_seconds="
+                            + signIn + "\n")
+                      > 0;
+    };
+    QVERIFY(writeConfig("600"));
+    const QString store = dir.filePath(QStringLiteral("store"));
+    QProcess server;
+    quint16 port = start(server, store, {QStringLiteral("--demo-data")}, config);
+    QVERIFY(port != 0);
+    const QString bobPassword = KivoTestWireClient::demoPassword(store, QLatin1String(kBobMail));
+    const QString alicePassword = KivoTestWireClient::demoPassword(store, QLatin1String(kAliceMail));
+    Raw bob;
+    QVERIFY(bob.connectTo(port, from(130)));
+    QCOMPARE(bob.code(QStringLiteral("kivo_appdc_user_login_by_mail"), {QLatin1String(kBobMail), bobPassword}), 0);
+    // Twenty addresses, each with four idle connections that said hello and two half-open ones:
+    // three times the room the server keeps for strangers.
+    std::vector<std::unique_ptr<Raw>> flood;
+    for (int last = 100; last < 120; ++last) {
+        for (int i = 0; i < 6; ++i) {
+            flood.push_back(std::make_unique<Raw>());
+            if (i < 4)
+                flood.back()->connectTo(port, from(last), 5000);
+            else
+                flood.back()->connectBare(port, from(last), 5000);
+        }
+    }
+    const auto strangersOpen = [&flood] {
+        return int(std::count_if(flood.begin(), flood.end(), [](const std::unique_ptr<Raw> &c) {
+            return c->socket.state() == QAbstractSocket::ConnectedState && !c->closed;
+        }));
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(strangersOpen() <= 20, qPrintable(QString::number(strangersOpen())), kWaitMs);
+    // The member signed in before is served; another connects and signs in meanwhile.
+    QCOMPARE(bob.code(QStringLiteral("kivo_appdc_user_get_self_info"), {}), 0);
+    Raw alice;
+    QVERIFY(alice.connectTo(port, from(121)));
+    QCOMPARE(alice.code(QStringLiteral("kivo_appdc_user_login_by_mail"), {QLatin1String(kAliceMail), alicePassword}), 0);
+    QFile serverLog(store + QStringLiteral(".log"));
+    QVERIFY(serverLog.open(QIODevice::ReadOnly));
+    QVERIFY(serverLog.readAll().contains("connections of strangers, the most this server keeps"));
+    server.terminate();
+    QVERIFY(server.waitForFinished(kWaitMs));
+    flood.clear();
+
+    // With three seconds to sign in: an idle connection is closed then, a signed-in one stays.
+    QVERIFY(writeConfig("3"));
+    port = start(server, store, {QStringLiteral("--demo-data")}, config);
+    QVERIFY(port != 0);
+    Raw member;
+    QVERIFY(member.connectTo(port, from(131)));
+    QCOMPARE(member.code(QStringLiteral("kivo_appdc_user_login_by_mail"), {QLatin1String(kBobMail), bobPassword}), 0);
+    Raw idle;
+    QVERIFY(idle.connectTo(port, from(132)));
+    QTRY_VERIFY_WITH_TIMEOUT(idle.closed, kWaitMs);
+    QCOMPARE(member.code(QStringLiteral("kivo_appdc_user_get_self_info"), {}), 0);
+    server.terminate();
+    QVERIFY(server.waitForFinished(kWaitMs));
+}
+
+void TestRiloServerAbuse::signInAnswersTellNoAccount()
+{
+    auto c = client(60);
+    QVERIFY(c);
+    // Unknown and known accounts with a wrong password: the same answer, text included.
+    const auto answer = [&c](const QString &call, const QVariantList &args) { return errorText(c->call(call, args)); };
+    const QString mail = QStringLiteral("kivo_appdc_user_login_by_mail");
+    const QString mobile = QStringLiteral("kivo_appdc_user_login_by_mobile");
+    const QString wrong = answer(mail, {QLatin1String(kAliceMail), QStringLiteral("Wrong2026x")});
+    QCOMPARE(wrong.section(QLatin1Char(' '), 0, 0), QString::number(KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD));
+    QCOMPARE(answer(mail, {QStringLiteral("nobody@rilo.invalid"), QStringLiteral("Wrong2026x")}), wrong);
+    auto d = client(61);
+    QVERIFY(d);
+    QCOMPARE(errorText(d->call(mobile, {QStringLiteral("86"), QStringLiteral("13800000002"), QStringLiteral("Wrong2026x")})), wrong);
+    QCOMPARE(errorText(d->call(mobile, {QStringLiteral("86"), QStringLiteral("13999999999"), QStringLiteral("Wrong2026x")})), wrong);
+}
+
+void TestRiloServerAbuse::signUpChecksTheCodeFirst()
+{
+    auto c = client(62);
+    QVERIFY(c);
+    // A code for a new number, never checked: each sign-up naming it is a wrong code, and past
+    // the address's bound the address may enter no more.
+    const qint64 seq = verifySeqOf(c->call(QStringLiteral("kivo_appdc_user_request_mobile_code"), {QStringLiteral("86"), QStringLiteral("13900000062"), 1}));
+    QVERIFY(seq > 0);
+    const QVariantList signUp{seq, QString(), QStringLiteral("Mallory"), QStringLiteral("Pass2026x"), QString()};
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(c->code(QStringLiteral("kivo_appdc_user_sign_up"), signUp), KIVO_APPDC_ERR_CODE_WRONG);
+    QCOMPARE(c->code(QStringLiteral("kivo_appdc_user_sign_up"), signUp), KIVO_APPDC_ERR_TOO_FREQUENT);
+    // Another address signs up with the code it checked.
+    auto d = client(63);
+    QVERIFY(d);
+    const QString phone = QStringLiteral("13900000063");
+    const qint64 mine = verifySeqOf(d->call(QStringLiteral("kivo_appdc_user_request_mobile_code"), {QStringLiteral("86"), phone, 1}));
+    QVERIFY(mine > 0);
+    QCOMPARE(d->code(QStringLiteral("kivo_appdc_user_check_verification_code"), {mine, codeSentTo(phone)}), 0);
+    QCOMPARE(d->code(QStringLiteral("kivo_appdc_user_sign_up"), {mine, QString(), QStringLiteral("Grace"), QStringLiteral("Pass2026x"), QString()}), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRiloServerAbuse)

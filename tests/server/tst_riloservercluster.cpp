@@ -10,7 +10,9 @@
 // again, the meetings it takes up are spread over both instances again. Both servers keep their
 // documents in one folder: a document converted through one is fetched through the other, and
 // the end of a conversion whose uploading connection closed reaches the uploader on the other.
-// The look for meetings without an owner names only those no store session holds.
+// The look for meetings without an owner names only those no store session holds. What a
+// stranger's address tried through one server holds it back on the other too. A database role
+// without rights cannot speak for the servers on their channel.
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/kivodocs/kivodocs.h"
@@ -20,8 +22,10 @@
 #include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivotestnetns.h"
 #include "tests/support/kivotestpostgres.h"
+#include "tests/support/kivotestrawwireclient.h"
 #include "tests/support/kivotestwireclient.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -84,6 +88,8 @@ private slots:
     void meetingsSpreadOverJanusInstancesAndMoveWhenOneDies();
     void aDocumentConvertedThroughOneServerIsFetchedThroughAnother();
     void theTakeUpLooksOnlyAtMeetingsNobodyHolds();
+    void whatAnAddressTriedCountsOnEveryServer();
+    void aRoleWithoutRightsCannotPublish();
 
 private:
     // Starts a rilo-server on that address of the namespace's loopback with the store in the
@@ -463,6 +469,84 @@ void TestRiloServerCluster::theTakeUpLooksOnlyAtMeetingsNobodyHolds()
     worker.wait();
     KivoLocalBackend::close();
     KivoLocalBackend::setStoreServer(KivoStoreServer());
+}
+
+void TestRiloServerCluster::whatAnAddressTriedCountsOnEveryServer()
+{
+    needCluster();
+    QString why;
+    QVERIFY2(twoServers(&why), qPrintable(why));
+    const auto connect = [](KivoTestRawWireClient &c, const QUrl &server, const char *from) {
+        c.host = QHostAddress(server.host());
+        return c.connectTo(quint16(server.port()), QHostAddress(QLatin1String(from)));
+    };
+    // Through the first server, one address enters as many wrong codes as an address may.
+    KivoTestRawWireClient guesser;
+    QVERIFY(connect(guesser, m_one, "127.0.0.77"));
+    for (int i = 0; i < 30; ++i)
+        QCOMPARE(guesser.code(QStringLiteral("kivo_appdc_user_login_by_code"), {70000 + i, QStringLiteral("123456")}),
+                 KIVO_APPDC_ERR_CODE_WRONG);
+    // Through the second, that address may enter no code, even one it was sent; another may.
+    const auto codeOf = [](const QJsonObject &reply) {
+        return qint64(QJsonDocument::fromJson(reply.value(QStringLiteral("text")).toString().toUtf8())
+                          .object()
+                          .value(QStringLiteral("verify_seq"))
+                          .toDouble());
+    };
+    KivoTestRawWireClient again;
+    QVERIFY(connect(again, m_two, "127.0.0.77"));
+    const qint64 seq = codeOf(again.call(QStringLiteral("kivo_appdc_user_request_mobile_code"), {QStringLiteral("86"), QStringLiteral("13900000077"), 4}));
+    QVERIFY(seq > 0);
+    QCOMPARE(again.code(QStringLiteral("kivo_appdc_user_check_verification_code"), {seq, QStringLiteral("123456")}),
+             KIVO_APPDC_ERR_TOO_FREQUENT);
+    KivoTestRawWireClient other;
+    QVERIFY(connect(other, m_two, "127.0.0.78"));
+    const qint64 mine = codeOf(other.call(QStringLiteral("kivo_appdc_user_request_mobile_code"), {QStringLiteral("86"), QStringLiteral("13900000078"), 4}));
+    QVERIFY(mine > 0);
+    QCOMPARE(other.code(QStringLiteral("kivo_appdc_user_check_verification_code"), {mine, QStringLiteral("000000")}),
+             KIVO_APPDC_ERR_CODE_WRONG);
+}
+
+void TestRiloServerCluster::aRoleWithoutRightsCannotPublish()
+{
+    needCluster();
+    QString why;
+    QVERIFY2(twoServers(&why), qPrintable(why));
+    Client alice;
+    Client bob;
+    QVERIFY(!alice.connectTo(m_one).isEmpty());
+    QVERIFY(!bob.connectTo(m_two).isEmpty());
+    QVERIFY(signIn(alice, Client::kAliceMail));
+    QVERIFY(signIn(bob, Client::kBobMail));
+    // A role that may only connect tells Bob's server of a change, plainly and with a made-up sign.
+    KivoTestPostgres::lookUp(m_postgres.adminDatabase(), QStringLiteral("CREATE ROLE stranger LOGIN PASSWORD 'Stranger2026pw'"));
+    KivoStoreServer stranger = m_database;
+    stranger.user = QStringLiteral("stranger");
+    stranger.password = QStringLiteral("Stranger2026pw");
+    const QByteArray forged = QJsonDocument(QJsonObject{{QStringLiteral("kind"), QStringLiteral("meeting_changed")},
+                                                        {QStringLiteral("from"), QStringLiteral("elsewhere")},
+                                                        {QStringLiteral("at"), QDateTime::currentMSecsSinceEpoch()},
+                                                        {QStringLiteral("meeting"), QStringLiteral("forged")},
+                                                        {QStringLiteral("change"), QStringLiteral("delete")},
+                                                        {QStringLiteral("members"), QJsonArray{qint64(Client::kBob)}}})
+                                  .toJson(QJsonDocument::Compact);
+    const QByteArray signedForged = QJsonDocument(QJsonObject{{QStringLiteral("push"), QString::fromUtf8(forged)},
+                                                              {QStringLiteral("sign"), QString(64, QLatin1Char('0'))}})
+                                        .toJson(QJsonDocument::Compact);
+    for (const QByteArray &payload : {forged, signedForged})
+        QCOMPARE(KivoTestPostgres::lookUp(stranger, QStringLiteral("SELECT count(*) FROM (SELECT pg_notify('rilo_push', ?)) AS sent"),
+                                          {QString::fromUtf8(payload)})
+                     .toInt(),
+                 1);
+    // A change a server makes still reaches him after those; the stranger's never did.
+    const QString meeting = alice.scheduleMeetingWithBob(QStringLiteral("Signed"));
+    QVERIFY(!meeting.isEmpty());
+    QVERIFY(!bob.waitFor([&](const QJsonObject &o) {
+                    return o.value(QStringLiteral("push")).toString() == QLatin1String("meeting_changed")
+                        && o.value(QStringLiteral("meeting")).toString() == meeting;
+                }).isEmpty());
+    for (const QJsonObject &o : bob.pushes(QStringLiteral("meeting_changed")))
+        QVERIFY(o.value(QStringLiteral("meeting")).toString() != QLatin1String("forged"));
 }
 
 QTEST_GUILESS_MAIN(TestRiloServerCluster)

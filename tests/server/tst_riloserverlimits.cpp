@@ -6,7 +6,9 @@
 // most connections open is refused a further one with a clear error and the close; an address
 // with the most connections in their handshake has a further one cut as it comes, and a
 // handshake that takes too long is cut; the server takes no more connections than its cap, which
-// stays below the descriptor limit, and says so once for a run of them; the limits' config keys.
+// stays below the descriptor limit, and says so once for a run of them, while a stranger's new
+// connection takes the place of the oldest stranger's, never a guest's; the caps count an IPv6
+// host by its /64 network; the limits' config keys.
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "server/riloserver.h"
@@ -143,6 +145,8 @@ private slots:
     void connectionsPerAddress();
     void handshakesPerAddressAndTheirTime();
     void theConnectionCapIsKeptAndTold();
+    void capsCountAnIpv6HostByItsNetwork_data();
+    void capsCountAnIpv6HostByItsNetwork();
     void theCapStaysBelowTheDescriptorLimit();
     void configKeys_data();
     void configKeys();
@@ -176,6 +180,7 @@ void TestRiloServerLimits::startServer(const RiloServerConfig &config)
 {
     m_server = std::make_unique<RiloServer>(config);
     m_server->setOpenCalls({QStringLiteral("spread"), QStringLiteral("ping")});
+    m_server->setGuestCalls({QStringLiteral("ping")});
     // "spread" [n]: a push of n characters to every connection; "ping": only the answer.
     m_server->setDispatcher([this](RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args) {
         if (call == QLatin1String("spread")) {
@@ -406,15 +411,15 @@ void TestRiloServerLimits::theConnectionCapIsKeptAndTold()
     config.maxConnections = 3;
     startServer(config);
     QCOMPARE(m_server->connectionCap(), 3);
+    QCOMPARE(m_server->strangerCap(), 1);
+    // Three guests (a ping makes one here): the server is full.
     std::vector<std::unique_ptr<KivoTestWireClient>> open;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         open.push_back(std::make_unique<KivoTestWireClient>());
         QVERIFY(!open.back()->connectTo(m_server->url()).isEmpty());
+        QCOMPARE(open.back()->code(QStringLiteral("ping"), {}), 0);
     }
-    // One still in its handshake counts as well: the server is full.
-    KivoTestRawWireClient shaking;
-    QVERIFY(shaking.connectBare(m_server->port(), QHostAddress(QStringLiteral("127.0.0.2"))));
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->handshakeCount(), 1, 5000);
+    QCOMPARE(m_server->strangerCount(), 0);
     // Every further one is cut as it comes, from any address; the log tells it once for the run.
     std::vector<std::unique_ptr<KivoTestRawWireClient>> cut;
     for (int i = 0; i < 12; ++i) {
@@ -427,12 +432,45 @@ void TestRiloServerLimits::theConnectionCapIsKeptAndTold()
     QCOMPARE(m_server->connectionCount() + m_server->handshakeCount(), 3);
     for (const auto &client : open)
         QCOMPARE(client->code(QStringLiteral("ping"), {}), 0);
-    // Once one goes, a new one is taken.
+    // Once one goes, a new one is taken: a stranger still in its handshake counts as well.
     open.front()->socket.close();
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->connectionCount(), 1, 5000);
-    KivoTestWireClient again;
-    QVERIFY(!again.connectTo(m_server->url()).isEmpty());
-    QCOMPARE(again.code(QStringLiteral("ping"), {}), 0);
+    open.erase(open.begin());
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->connectionCount(), 2, 5000);
+    KivoTestRawWireClient shaking;
+    QVERIFY(shaking.connectBare(m_server->port(), QHostAddress(QStringLiteral("127.0.0.2"))));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->handshakeCount(), 1, 5000);
+    // Each further stranger takes the place of the oldest one, never a guest's; told once.
+    cut.clear();
+    for (int i = 0; i < 6; ++i) {
+        cut.push_back(std::make_unique<KivoTestRawWireClient>());
+        QVERIFY(cut.back()->connectBare(m_server->port(), QHostAddress(QStringLiteral("127.0.0.%1").arg(3 + i % 3))));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->handshakeCount(), 1, 5000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(shaking.closed, 5000);
+    for (int i = 0; i + 1 < int(cut.size()); ++i)
+        QTRY_VERIFY_WITH_TIMEOUT(cut.at(i)->closed, 5000);
+    QVERIFY(!cut.back()->closed);
+    QCOMPARE(m_server->connectionCount() + m_server->handshakeCount(), 3);
+    QCOMPARE(log.matching(QStringLiteral("connections of strangers, the most this server keeps")).size(), 1);
+    for (const auto &client : open)
+        QCOMPARE(client->code(QStringLiteral("ping"), {}), 0);
+}
+
+void TestRiloServerLimits::capsCountAnIpv6HostByItsNetwork_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("network");
+    QTest::newRow("IPv4") << "192.0.2.7" << "192.0.2.7";
+    QTest::newRow("IPv6") << "2001:db8:1:2:aaaa:bbbb:cccc:dddd" << "[2001:db8:1:2::]/64";
+    QTest::newRow("IPv6 loopback") << "::1" << "[::]/64";
+    QTest::newRow("IPv4 mapped") << "::ffff:192.0.2.9" << "192.0.2.9";
+}
+
+void TestRiloServerLimits::capsCountAnIpv6HostByItsNetwork()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, network);
+    QCOMPARE(RiloServerConnection::networkText(QHostAddress(address)), network);
 }
 
 void TestRiloServerLimits::theCapStaysBelowTheDescriptorLimit()
@@ -503,7 +541,7 @@ void TestRiloServerLimits::strangerKeys_data()
                       "code_failures_per_recipient=6\ncode_failures_per_address=9\npassword_failures=4\n"
                       "password_failures_per_address=11\nmeeting_password_failures=3\n"
                       "meeting_password_failures_per_address=13\nattempt_window_seconds=0.5\nbackoff_seconds=0.25\n"
-                      "backoff_most_seconds=60\n")
+                      "backoff_most_seconds=60\nstranger_connections=12\nsign_in_seconds=7.5\n")
         << QString();
     QTest::newRow("demo data not a bool") << QByteArray("[server]\ndemo_data=yes\n") << QStringLiteral("demo_data must be true or false");
     QTest::newRow("no slots") << QByteArray("[server]\npassword_slots=0\n") << QStringLiteral("password_slots must be a number from 1");
@@ -533,6 +571,8 @@ void TestRiloServerLimits::strangerKeys()
         QCOMPARE(c.maxConnections, 0);
         QCOMPARE(c.handshakesPerAddress, 8);
         QCOMPARE(c.handshakeTimeoutMs, 5000);
+        QCOMPARE(c.strangerConnections, 0);
+        QCOMPARE(c.signInTimeoutMs, 30000);
         QCOMPARE(c.refusalsBeforeClose, 1000);
         QCOMPARE(c.passwordSlots, 8);
         QCOMPARE(c.passwordWaitMs, 10000);
@@ -545,6 +585,8 @@ void TestRiloServerLimits::strangerKeys()
     QCOMPARE(c.maxConnections, 500);
     QCOMPARE(c.handshakesPerAddress, 4);
     QCOMPARE(c.handshakeTimeoutMs, 2500);
+    QCOMPARE(c.strangerConnections, 12);
+    QCOMPARE(c.signInTimeoutMs, 7500);
     QCOMPARE(c.refusalsBeforeClose, 300);
     QCOMPARE(c.passwordSlots, 3);
     QCOMPARE(c.passwordWaitMs, 4000);

@@ -10,6 +10,7 @@
 // and two Janus in a namespace of its own: both servers share the store and listen for each
 // other's pushes, each reaches both Janus, the database password stays out of what it says and
 // of the logs, and SIGTERM ends everything.
+#include "tests/support/kivotestpostgres.h"
 #include "tests/support/kivotestnetns.h"
 #include "tests/support/kivotestwireclient.h"
 
@@ -292,6 +293,15 @@ void TestRiloServeScripts::clusterStartsEveryPartAndTheyFindEachOther()
             password = line.mid(9);
     QVERIFY(password.size() >= 16);
     QVERIFY(!said.contains(password) && !logOf(1).contains(password) && !logOf(2).contains(password));
+    // The servers' role is no superuser of the cluster.
+    KivoStoreServer store;
+    store.host = run + QStringLiteral("/pg");
+    store.port = 5432;
+    store.database = QStringLiteral("rilo");
+    store.user = QStringLiteral("rilo");
+    store.password = QString::fromUtf8(password);
+    QCOMPARE(KivoTestPostgres::lookUp(store, QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")).toBool(), false);
+    QCOMPARE(KivoTestPostgres::lookUp(store, QStringLiteral("SELECT count(*) FROM members")).toInt() > 0, true);
 
     cluster.terminate();
     QVERIFY(cluster.waitForFinished(kWaitMs));

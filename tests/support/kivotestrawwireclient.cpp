@@ -45,7 +45,7 @@ bool KivoTestRawWireClient::connectBare(quint16 port, const QHostAddress &from, 
 {
     if (!socket.bind(from, 0))
         return false;
-    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    socket.connectToHost(host, port);
     return QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState || closed; }, timeoutMs)
            && socket.state() == QAbstractSocket::ConnectedState;
 }
@@ -55,7 +55,7 @@ bool KivoTestRawWireClient::connectTo(quint16 port, const QHostAddress &from, in
     if (!connectBare(port, from, timeoutMs))
         return false;
     const QByteArray key = QByteArray::number(QRandomGenerator::global()->generate64()).toBase64();
-    socket.write(QByteArrayLiteral("GET / HTTP/1.1\r\nHost: 127.0.0.1:") + QByteArray::number(port)
+    socket.write(QByteArrayLiteral("GET / HTTP/1.1\r\nHost: ") + host.toString().toLatin1() + ':' + QByteArray::number(port)
                  + QByteArrayLiteral("\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: ") + key
                  + QByteArrayLiteral("\r\nSec-WebSocket-Version: 13\r\n\r\n"));
     if (!QTest::qWaitFor([this] { return m_upgraded || closed; }, timeoutMs) || !m_upgraded)

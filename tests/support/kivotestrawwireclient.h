@@ -21,6 +21,8 @@ public:
     KivoTestRawWireClient();
 
     QTcpSocket socket;
+    // The server's address (inside a test's own network namespace, any of 127/8).
+    QHostAddress host{QHostAddress::LocalHost};
     QList<QJsonObject> received;
     // Every message as it comes (besides `received`, which keeps them only while keepReceived).
     std::function<void(const QJsonObject &)> onMessage;
@@ -30,7 +32,7 @@ public:
     // The close frame's code, when one came.
     int closeCode = 0;
 
-    // Connects from `from` to 127.0.0.1:port, makes the WebSocket handshake and says hello (with
+    // Connects from `from` to host:port (127.0.0.1 unless set), makes the WebSocket handshake and says hello (with
     // a session token when given); false when any of it failed within timeoutMs.
     bool connectTo(quint16 port, const QHostAddress &from, int timeoutMs = 20000, const QString &session = QString());
     // Only the TCP connection (no handshake): true once it is made.

@@ -5,9 +5,11 @@
 // current secret to the previous port nor takes an answer from whoever holds that port, sends
 // once to an older client that names no process, and says so when none answers in time;
 // after the first is gone a new start becomes the first and acts on its own URL once the
-// start-up is done.
+// start-up is done. A link's control characters stay inside its log line, on standard error
+// and in the log file alike: nobody forges a line with one.
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QMessageAuthenticationCode>
 #include <QProcess>
@@ -98,6 +100,7 @@ private slots:
     void nobodyTakesTheUrlInTime_data();
     void nobodyTakesTheUrlInTime();
     void newFirstAfterTheFirstIsGone();
+    void aLinkForgesNoLogLine();
     void cleanupTestCase();
 
 private:
@@ -388,6 +391,34 @@ void TestKivoSingleInstance::newFirstAfterTheFirstIsGone()
     QVERIFY(answered > init);
     QVERIFY(join > answered);
     QVERIFY(storedPort() > 0);
+}
+
+void TestKivoSingleInstance::aLinkForgesNoLogLine()
+{
+    const QString forged = "[ERROR][AppEntry][KivoDovanEntry::forged] forged line";
+    QVERIFY(!runSecond({"rilo://quickjoin?rn=99\n" + forged + "\r\x1b[2J\u2028" + forged}).isEmpty());
+    QVERIFY(handOverMarker());
+    // The link is told inside lines of the client's own, its controls written out.
+    QVERIFY(m_first->count(forged) > 0);
+    for (const QString &line : m_first->lines())
+        QVERIFY2(!line.startsWith(forged) && !line.contains(QChar(0x1b)) && !line.contains(QChar(0x2028)), qPrintable(line));
+    // So in the log file.
+    QStringList files;
+    for (QDirIterator it(m_root + "/data", {"kivoappdc_*.log"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        files << it.next();
+    QVERIFY(!files.isEmpty());
+    bool told = false;
+    for (const QString &name : qAsConst(files)) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY(!text.contains(QChar(0x1b)) && !text.contains(QChar(0x2028)));
+        for (const QString &line : text.split('\n')) {
+            QVERIFY2(!line.startsWith(forged), qPrintable(line));
+            told = told || line.contains(forged);
+        }
+    }
+    QVERIFY(told);
 }
 
 void TestKivoSingleInstance::cleanupTestCase()
