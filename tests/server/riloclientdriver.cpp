@@ -173,6 +173,8 @@
 //   ink #rrggbb [LEAST]           "ok COUNT AREA": how many pixels of that colour a picture of
 //                                 the meeting window shows over the current courseware's canvas
 //                                 (of AREA there); waits until at least LEAST, when given
+//   window-place [X Y | at X Y]   the meeting window's place, "ok X Y W H"; X Y moves it there
+//                                 first (not maximised), "at X Y" waits until it stands there
 //   turn-page-watch N, page-watch N  (turn-page-watch: clicks the page tool bar's next-page
 //                                 button, then) waits until pictures of the window show the
 //                                 document in page N's colour (page-colour N) over half of it;
@@ -1977,6 +1979,26 @@ private:
         return QStringLiteral("ok %1 %2").arg(clock.elapsed()).arg(blank ? 1 : 0);
     }
 
+    // The meeting window's place on the desktop, "ok X Y W H"; with X Y moves it there first (not
+    // maximised); with "at X Y" waits until it stands there.
+    QString windowPlace(const QStringList &words)
+    {
+        KivoRoomWindowController *meeting = KivoTestStart::meetingWindow();
+        QWidget *view = meeting ? meeting->mainView(false) : nullptr;
+        if (!view)
+            return QStringLiteral("fail no meeting window");
+        const bool wait = words.value(1) == QLatin1String("at");
+        const QPoint wanted(words.value(wait ? 2 : 1).toInt(), words.value(wait ? 3 : 2).toInt());
+        if (words.size() == 3) {
+            view->showNormal();
+            view->move(wanted);
+        }
+        if (words.size() >= 3)
+            (void)QTest::qWaitFor([&] { return view->isVisible() && view->pos() == wanted; }, kWaitMs);
+        const QRect g = view->geometry();
+        return QStringLiteral("ok %1 %2 %3 %4").arg(view->pos().x()).arg(view->pos().y()).arg(g.width()).arg(g.height());
+    }
+
     static QColor pageColour(int page)
     {
         static const QColor colours[] = {QColor(0x20, 0x60, 0xc0), QColor(0x20, 0xa0, 0x40), QColor(0xc0, 0x80, 0x20)};
@@ -2365,6 +2387,8 @@ private slots:
             else if (command == QLatin1String("ink") && (words.size() == 2 || words.size() == 3))
                 result = ink([]() -> QWidget * { return currentCourseware() ? currentCourseware()->canvasView() : nullptr; },
                              words.at(1), words.value(2).toInt(), false);
+            else if (command == QLatin1String("window-place") && (words.size() == 1 || words.size() == 3 || words.size() == 4))
+                result = windowPlace(words);
             else if (command == QLatin1String("turn-page-watch") && words.size() == 2)
                 result = pageWatch(words.at(1).toInt(), true);
             else if (command == QLatin1String("page-watch") && words.size() == 2)

@@ -56,6 +56,8 @@
 // The host turns a document's pages: neither window shows a blank page on the way, the new page
 // replaces the old one once drawn (the times printed).
 //
+// The host's meeting window, hidden while it shares its screen, comes back where it stood.
+//
 // Roles and refusals: the host names B assistant in its participants list; B leaves and joins
 // again and is an assistant still, on both screens and at the room (its strokes reach the host's
 // board). A stroke B draws while the host takes the role back is refused by the room: B's board
@@ -134,6 +136,7 @@ private slots:
     void strokesShowWhereTheyWereDrawn();
     void aStrokeUnderWayWhenTheServerDiesIsNotLost();
     void documentPagesTurnWithoutABlankPage();
+    void theSharersWindowComesBackWhereItWas();
 
 private:
     QTemporaryDir m_dir;
@@ -1025,6 +1028,28 @@ void TestKivoTwoClientsRoad::documentPagesTurnWithoutABlankPage()
         qInfo("page %d: shown at the host %s ms after the click, at the member %s ms after it began to look", page,
               qPrintable(atHost.section(QLatin1Char(' '), 1, 1)), qPrintable(atMember.section(QLatin1Char(' '), 1, 1)));
     }
+    QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+}
+
+void TestKivoTwoClientsRoad::theSharersWindowComesBackWhereItWas()
+{
+    Client a(QStringLiteral("wwa"));
+    Client b(QStringLiteral("wwb"));
+    QString meeting;
+    meetBoth(a, QStringLiteral("wwa"), b, QStringLiteral("wwb"), QStringLiteral("Net-Window"), &meeting);
+    if (QTest::currentTestFailed())
+        return;
+    // The host puts its meeting window somewhere off the middle, shares its screen and stops:
+    // the window comes back there, as large as it was.
+    const QString placed = a.ask(QStringLiteral("window-place 37 41"));
+    QVERIFY2(placed.startsWith(QLatin1String("ok 37 41 ")), qPrintable(placed));
+    QCOMPARE(a.ask(QStringLiteral("share-screen")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("screen-of %1 1").arg(kDemoId)), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("stop-screen")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("screen-of %1 0").arg(kDemoId)), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("window-place at 37 41")), placed);
     QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
     QVERIFY(a.quit());
     QVERIFY(b.quit());
