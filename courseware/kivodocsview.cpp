@@ -561,17 +561,21 @@ void KivoDocsView::paintEvent(QPaintEvent *event)
         return;
     int counted = 0;
     const qreal ratio = devicePixelRatioF();
-    // The tiles in view, and whether the one painted last time is among them.
+    // The tiles in view, and the one that fills most of it.
     QList<int> shown;
-    bool lastInView = false;
+    int mostVisible = -1;
+    qint64 largest = 0;
     for (auto it = d->tileGeometries.constBegin(); it != d->tileGeometries.constEnd(); ++it) {
-        if (it.value().intersects(d->viewport)) {
-            shown.append(it.key());
-            lastInView = lastInView || it.key() == d->lastShownTile;
+        const QRect visible = it.value() & d->viewport;
+        if (visible.isEmpty())
+            continue;
+        shown.append(it.key());
+        const qint64 area = qint64(visible.width()) * visible.height();
+        if (area > largest) {
+            largest = area;
+            mostVisible = it.key();
         }
     }
-    bool stoodIn = false;
-    int largest = 0;
     for (auto it = d->tileGeometries.constBegin(); it != d->tileGeometries.constEnd(); ++it) {
         const int tile = it.key();
         const QRect rect = it.value();
@@ -599,14 +603,10 @@ void KivoDocsView::paintEvent(QPaintEvent *event)
             doc->requestTileImage(tile, scale);
             // Turned to a page whose image is on its way: the page shown before stays in its
             // place until it comes.
-            if (!stoodIn && !lastInView && !d->lastShown.isNull()) {
+            if (tile == mostVisible && tile != d->lastShownTile && !d->lastShown.isNull())
                 painter.drawImage(rect, d->lastShown);
-                stoodIn = true;
-            }
         } else {
-            const int visible = (rect & d->viewport).height() * (rect & d->viewport).width();
-            if (visible > largest) {
-                largest = visible;
+            if (tile == mostVisible) {
                 d->lastShownTile = tile;
                 d->lastShown = image;
             }
