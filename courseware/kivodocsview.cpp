@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMutexLocker>
 #include <QPaintEvent>
+#include <QSet>
 #include <QPainter>
 #include <QRecursiveMutex>
 #include <QResizeEvent>
@@ -67,6 +68,12 @@ public:
     QHash<int, CachedImage> cache;
     QList<int> keys;
     int cacheLimit = 3;
+    // The image last painted for a tile, shown in place of a tile whose image is on its way
+    // (a page turned to), so that the old page stays until the new one is drawn.
+    int lastShownTile = -1;
+    QImage lastShown;
+    // Neighbours of the shown tiles asked for ahead of a page turn (not cached yet).
+    QSet<int> prefetched;
     bool renderReadyPending = true;
     int lastVisualPage = 0;
     int cachedKind = 0;
@@ -255,6 +262,10 @@ void KivoDocsViewPrivate::unbind()
         QObject::disconnect(connection);
     connections.clear();
     document = nullptr;
+    // Another document's page is no stand-in.
+    lastShownTile = -1;
+    lastShown = QImage();
+    prefetched.clear();
 }
 
 void KivoDocsViewPrivate::bind(KivoDocsDocument *doc)
@@ -399,6 +410,7 @@ void KivoDocsView::clearImageCache()
     QMutexLocker locker(&d->cacheMutex);
     d->keys.clear();
     d->cache.clear();
+    d->prefetched.clear();
     viewport()->update();
 }
 
@@ -549,6 +561,21 @@ void KivoDocsView::paintEvent(QPaintEvent *event)
         return;
     int counted = 0;
     const qreal ratio = devicePixelRatioF();
+    // The tiles in view, and the one that fills most of it.
+    QList<int> shown;
+    int mostVisible = -1;
+    qint64 largest = 0;
+    for (auto it = d->tileGeometries.constBegin(); it != d->tileGeometries.constEnd(); ++it) {
+        const QRect visible = it.value() & d->viewport;
+        if (visible.isEmpty())
+            continue;
+        shown.append(it.key());
+        const qint64 area = qint64(visible.width()) * visible.height();
+        if (area > largest) {
+            largest = area;
+            mostVisible = it.key();
+        }
+    }
     for (auto it = d->tileGeometries.constBegin(); it != d->tileGeometries.constEnd(); ++it) {
         const int tile = it.key();
         const QRect rect = it.value();
@@ -574,7 +601,15 @@ void KivoDocsView::paintEvent(QPaintEvent *event)
         const double scale = sourceWidth > 0 ? rect.width() * ratio / sourceWidth : 1.0;
         if (!found) {
             doc->requestTileImage(tile, scale);
+            // Turned to a page whose image is on its way: the page shown before stays in its
+            // place until it comes.
+            if (tile == mostVisible && tile != d->lastShownTile && !d->lastShown.isNull())
+                painter.drawImage(rect, d->lastShown);
         } else {
+            if (tile == mostVisible) {
+                d->lastShownTile = tile;
+                d->lastShown = image;
+            }
             if (d->renderReadyPending) {
                 emit renderReady_doc();
                 emit visualPageChanged_doc(visual);
@@ -588,10 +623,30 @@ void KivoDocsView::paintEvent(QPaintEvent *event)
         painter.setPen(Qt::black);
         painter.drawLine(d->viewport.x(), page.bottom(), d->viewport.x() + d->viewport.width(), page.bottom());
     }
+    // The neighbours of what is shown are asked for ahead, at the scale they will be shown, so
+    // that a page turn finds them drawn; the cache holds them beside the tiles in view.
+    QList<int> ahead;
+    for (const int tile : qAsConst(shown)) {
+        for (const int next : {tile - 1, tile + 1}) {
+            if (d->tileGeometries.contains(next) && !shown.contains(next) && !ahead.contains(next))
+                ahead.append(next);
+        }
+    }
     {
         QMutexLocker locker(&d->cacheMutex);
-        if (counted > d->cacheLimit)
-            d->cacheLimit = counted;
+        if (counted + ahead.size() > d->cacheLimit)
+            d->cacheLimit = counted + ahead.size();
+        for (const int next : qAsConst(ahead)) {
+            if (d->cache.contains(next)) {
+                d->prefetched.remove(next);
+                continue;
+            }
+            if (d->prefetched.contains(next))
+                continue;
+            d->prefetched.insert(next);
+            const double sourceWidth = doc->tileSize(next).width();
+            doc->requestTileImage(next, sourceWidth > 0 ? d->tileGeometries.value(next).width() * ratio / sourceWidth : 1.0);
+        }
     }
     if (visual != d->lastVisualPage) {
         emit visualPageChanged_doc(visual);

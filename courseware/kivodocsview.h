@@ -1,7 +1,9 @@
 #pragma once
 // A scroll area that lays the pages of a document's current sub-file out in one column, paints
 // the tile images it has (white placeholders for the others, which it requests at the scale they
-// are shown), keeps a small first-in first-out image cache, and tells its owner the page the
+// are shown; the first of them shows the page painted before instead, so that a page turned to
+// replaces the old one only once it is drawn), asks for the neighbours of the tiles in view
+// ahead, keeps a small first-in first-out image cache (room for those neighbours too), and tells its owner the page the
 // user looks at and how large the content is. Images arrive on the document library's thread
 // and are stored under the cache lock; repaints go through the GUI thread.
 

@@ -967,11 +967,25 @@ void KivoRoomWindowManager::onRoomWindowVisibleRequested(bool visible)
     for (KivoRoomWindowController *window : qAsConst(d->windows)) {
         if (!window)
             continue;
+        QWidget *shown = window->mainView(false);
         if (!visible) {
+            if (shown && shown->isVisible())
+                d->placesBeforeShare.insert(shown, {shown->geometry(), shown->windowState()});
             window->hideMainView();
             continue;
         }
         window->showMainView(false);
+        // Back where it stood before the share (not centred), while that is still on a screen.
+        const auto place = d->placesBeforeShare.find(shown);
+        if (shown && place != d->placesBeforeShare.end()) {
+            const KivoRoomWindowManagerPrivate::Place before = place.value();
+            d->placesBeforeShare.erase(place);
+            if (before.states & Qt::WindowMaximized)
+                shown->showMaximized();
+            else if (!KivoScreens::screenOf(before.geometry).isNull()
+                     && KivoScreens::screenOf(before.geometry).geometry.intersects(before.geometry))
+                shown->setGeometry(before.geometry);
+        }
         if (KivoRoomWindow *roomWindow = window->roomWindow())
             roomWindow->onCurrentSharingListRefresh();
         QWidget *view = window->mainView(false);

@@ -8,7 +8,9 @@
 
 #include <QMap>
 #include <QObject>
+#include <QHash>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QVector>
 
@@ -74,6 +76,14 @@ public:
     // The notice that the meeting is ready, while it shows: a window of its own that goes with
     // the meeting's windows.
     QPointer<QWidget> preparedDialog;
+    // Where each meeting window stood (and whether maximised) when a screen share hid it: it
+    // comes back there.
+    struct Place
+    {
+        QRect geometry;
+        Qt::WindowStates states;
+    };
+    QHash<QWidget *, Place> placesBeforeShare;
 
 private:
     // Connections of a window controller and its main view to the manager.

@@ -651,9 +651,59 @@ void KivoSharingScreenManagerPrivate::onStopScreenShareActionTriggered()
     const WId id = dialog->winId();
     connect(dialog, &QObject::destroyed, [id]() { KivoDesktopViewManager::setWindowIdExcluded(id, false, true); });
     dialog->raise();
+    // Out of what the others see, where the desktop has room for it beside the shared area.
     const KivoScreenInfo screen = KivoScreens::screenUnderCursor();
-    if (!screen.isNull())
-        dialog->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, dialog->size(), screen.geometry));
+    if (!screen.isNull()) {
+        QList<QRect> screens;
+        for (const KivoScreenInfo &each : KivoScreens::screens())
+            screens.append(each.geometry);
+        dialog->setGeometry(placeOutside(dialog->size(), sharedArea(), screen.geometry, screens));
+    }
+}
+
+QRect KivoSharingScreenManagerPrivate::sharedArea() const
+{
+    if (sharingType == kShareScreen)
+        return sharingScreenInfo().geometry;
+    if (sharingType == kShareRegion)
+        return regionRect;
+    QRect rect;
+    KivoStreamManager *streams = streamManager();
+    if (sharingType == kShareWindow && windowHandle != 0 && streams && streams->windowRect(windowHandle, rect))
+        return rect;
+    return QRect();
+}
+
+QRect KivoSharingScreenManagerPrivate::placeOutside(const QSize &size, const QRect &shared, const QRect &preferred,
+                                                    const QList<QRect> &screens)
+{
+    const auto centred = [&size](const QRect &area) {
+        return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, area);
+    };
+    const auto fits = [&](const QRect &place, const QRect &screen) {
+        return screen.contains(place) && !place.intersects(shared);
+    };
+    QList<QRect> order{preferred};
+    for (const QRect &screen : screens) {
+        if (screen != preferred)
+            order.append(screen);
+    }
+    for (const QRect &screen : qAsConst(order)) {
+        if (fits(centred(screen), screen))
+            return centred(screen);
+        if (!shared.intersects(screen))
+            continue;
+        // The bands of the screen beside the shared area.
+        const QRect bands[] = {QRect(QPoint(shared.right() + 1, screen.top()), screen.bottomRight()),
+                               QRect(screen.topLeft(), QPoint(shared.left() - 1, screen.bottom())),
+                               QRect(QPoint(screen.left(), shared.bottom() + 1), screen.bottomRight()),
+                               QRect(screen.topLeft(), QPoint(screen.right(), shared.top() - 1))};
+        for (const QRect &band : bands) {
+            if (band.isValid() && fits(centred(band), screen))
+                return centred(band);
+        }
+    }
+    return centred(preferred);
 }
 
 void KivoSharingScreenManagerPrivate::onStopConferenceRequest()

@@ -101,6 +101,12 @@ public:
     QScreen *sharingScreen() const;
     QScreen *screenForRect(QRect rect, bool scaled) const;
     KivoScreenInfo sharingScreenInfo() const;
+    // What is shared on the desktop: the screen, the window or the region (empty: nothing).
+    QRect sharedArea() const;
+    // Where a window of that size goes so that it stays out of the shared area: centred on the
+    // preferred screen, or beside the area there (right, left, below, above), or centred on
+    // another screen; centred on the preferred screen when it fits nowhere outside.
+    static QRect placeOutside(const QSize &size, const QRect &shared, const QRect &preferred, const QList<QRect> &screens);
     static KivoScreenInfo screenInfoForRect(QRect rect, bool scaled);
     QVariantMap sharingTargetInfo() const;
     bool restoreShareWindow();

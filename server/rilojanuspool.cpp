@@ -143,7 +143,7 @@ void RiloJanusPool::onInstanceReady(RiloJanusRooms *instance, bool ready)
         }
         // The instance forgets them, and destroys their rooms once it is back.
         for (const QString &id : qAsConst(moved))
-            instance->meetingEnded(id, [](const RiloJanusRooms::Result &) {});
+            instance->meetingMediaMoved(id);
         if (!moved.isEmpty())
             KIVO_LOG_WARN(kModule, "[WARN][%s][%s] media server at %s went away: the media of %d meeting(s) are made anew on another one, or once one is back",
                           qUtf8Printable(instance->clientUrl().toString(QUrl::RemoveUserInfo)), int(moved.size()));

@@ -749,6 +749,16 @@ void RiloJanusRooms::checkPublishing(const QString &meetingId, const QString &me
 
 void RiloJanusRooms::meetingEnded(const QString &meetingId, Done done)
 {
+    leaveMeeting(meetingId, std::move(done), false);
+}
+
+void RiloJanusRooms::meetingMediaMoved(const QString &meetingId)
+{
+    leaveMeeting(meetingId, [](const Result &) {}, true);
+}
+
+void RiloJanusRooms::leaveMeeting(const QString &meetingId, Done done, bool goesOn)
+{
     if (!m_ready) {
         const Meeting m = takeMeeting(meetingId);
         if (m.room == 0) {
@@ -757,10 +767,10 @@ void RiloJanusRooms::meetingEnded(const QString &meetingId, Done done)
             return answerLater(done, r);
         }
         // Janus keeps the room (and its members' tokens) until told: told when it is back.
-        m_undestroyed.insert(m.room, m.secret);
+        m_undestroyed.insert(m.room, Left{m.secret, meetingId, goesOn});
         return failLater(done, unavailableText());
     }
-    enqueue([this, meetingId, done] {
+    enqueue([this, meetingId, done, goesOn] {
         const Meeting m = takeMeeting(meetingId);
         if (m.room == 0) {
             Result r;
@@ -768,7 +778,7 @@ void RiloJanusRooms::meetingEnded(const QString &meetingId, Done done)
             answerLater(done, r);
             return stepFinished();
         }
-        destroyRoom(m.room, m.secret, meetingId, done);
+        destroyRoom(m.room, m.secret, meetingId, done, goesOn);
     });
 }
 
@@ -786,9 +796,9 @@ RiloJanusRooms::Meeting RiloJanusRooms::takeMeeting(const QString &meetingId)
     return m;
 }
 
-void RiloJanusRooms::destroyRoom(qint64 room, const QString &secret, const QString &meetingId, const Done &done)
+void RiloJanusRooms::destroyRoom(qint64 room, const QString &secret, const QString &meetingId, const Done &done, bool goesOn)
 {
-    pluginRequest(destroyBody(room, secret), [this, room, secret, meetingId, done](const QJsonObject &data, const QString &error) {
+    pluginRequest(destroyBody(room, secret), [this, room, secret, meetingId, done, goesOn](const QJsonObject &data, const QString &error) {
         Result r;
         r.room = room;
         // A room that is gone already (Janus restarted) is as good as destroyed.
@@ -800,7 +810,7 @@ void RiloJanusRooms::destroyRoom(qint64 room, const QString &secret, const QStri
             // Janus did not answer (it went away meanwhile): tried again when it is back. A
             // refusal of the plugin would only be repeated.
             if (!data.contains(QStringLiteral("error_code")))
-                m_undestroyed.insert(room, secret);
+                m_undestroyed.insert(room, Left{secret, meetingId, goesOn});
         }
         answerLater(done, r);
         stepFinished();
@@ -809,11 +819,17 @@ void RiloJanusRooms::destroyRoom(qint64 room, const QString &secret, const QStri
 
 void RiloJanusRooms::destroyLeftRooms()
 {
-    const QHash<qint64, QString> left = std::exchange(m_undestroyed, {});
+    const QHash<qint64, Left> left = std::exchange(m_undestroyed, {});
     for (auto it = left.cbegin(); it != left.cend(); ++it) {
-        KIVO_LOG("RiloJanus", "[%s][%s] destroying media room %lld of a meeting that ended while the media server was away",
-                 it.key());
-        enqueue([this, room = it.key(), secret = it.value()] { destroyRoom(room, secret, QStringLiteral("(ended)"), {}); });
+        const Left &l = it.value();
+        if (l.goesOn)
+            KIVO_LOG("RiloJanus",
+                     "[%s][%s] destroying media room %lld that meeting %s had before the media server went away (the meeting goes on with its media made anew)",
+                     it.key(), qUtf8Printable(l.meetingId));
+        else
+            KIVO_LOG("RiloJanus", "[%s][%s] destroying media room %lld of meeting %s, which ended while the media server was away",
+                     it.key(), qUtf8Printable(l.meetingId));
+        enqueue([this, room = it.key(), l] { destroyRoom(room, l.secret, l.meetingId, {}, l.goesOn); });
     }
 }
 

@@ -134,6 +134,9 @@ public:
     // that Janus could not be told to destroy (away, or gone while asked) is destroyed as soon
     // as it is back, before readyChanged(true).
     void meetingEnded(const QString &meetingId, Done done);
+    // The same for a meeting that goes on with its media made anew (on another media server, or
+    // here once this one is back): only the log tells it apart.
+    void meetingMediaMoved(const QString &meetingId);
 
     // Relays one request of the member's media signalling (see above); answers come as relayed().
     void relay(const QString &meetingId, const QString &memberId, const QJsonObject &message);
@@ -215,8 +218,9 @@ private:
     QString unavailableText() const;
     int firstRetryMs() const;
     // A step: asks Janus to destroy a room; an unanswered ask is kept for destroyLeftRooms().
-    void destroyRoom(qint64 room, const QString &secret, const QString &meetingId, const Done &done);
+    void destroyRoom(qint64 room, const QString &secret, const QString &meetingId, const Done &done, bool goesOn = false);
     void destroyLeftRooms();
+    void leaveMeeting(const QString &meetingId, Done done, bool goesOn);
     static QString newSecret();
     // Publisher ids for a member that no member of the meeting has.
     static Feeds newFeeds(const Meeting &m);
@@ -246,7 +250,14 @@ private:
     std::deque<Step> m_queue;
     bool m_stepRunning = false;
     QHash<QString, Meeting> m_meetings;
-    QHash<qint64, QString> m_undestroyed; // rooms of ended meetings still to destroy -> secret
+    // Rooms still to destroy: their secret, meeting, and whether that meeting goes on.
+    struct Left
+    {
+        QString secret;
+        QString meetingId;
+        bool goesOn = false;
+    };
+    QHash<qint64, Left> m_undestroyed;
     QString m_apiSecret;
     QHash<QString, Relay> m_relays;         // relayKey() -> the member's relay
     QHash<qint64, QString> m_relayOfSession; // Janus session -> relayKey()

@@ -242,6 +242,46 @@ private slots:
         QCOMPARE(visible.size(), 1);
     }
 
+    // The stop question opens out of what the others see: beside a shared region that covers the
+    // middle of the screen, on the other screen when a whole screen is shared.
+    void theStopQuestionStaysOutOfWhatIsShared()
+    {
+        m_manager->onTryStartScreenSharing();
+        QTRY_VERIFY(d()->SelectTarget->active());
+        emit views()->thumbnailSelectFinished(2, {});
+        const QRect region(600, 300, 1400, 900);
+        emit views()->screenSharingRegionGeometryChanged(region);
+        d()->confirmAction->trigger();
+        QTRY_VERIFY(d()->ReadyShare->active());
+        d()->stopAction->trigger();
+        QVERIFY(d()->stopDialog);
+        const QRect asked = d()->stopDialog->geometry();
+        QVERIFY2(!asked.intersects(region), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(asked.x()).arg(asked.y())
+                                                           .arg(asked.width()).arg(asked.height())));
+        QVERIFY(QRect(0, 0, 2560, 1440).contains(asked));
+    }
+
+    void placesOutsideTheSharedArea_data()
+    {
+        QTest::addColumn<QRect>("shared");
+        QTest::addColumn<QRect>("expected"); // where a 400x200 window goes
+        const QRect s1(0, 0, 2560, 1440);
+        const QRect s2(2560, 0, 1366, 768);
+        QTest::newRow("away from the middle") << QRect(0, 0, 300, 300) << QRect(1080, 620, 400, 200);
+        QTest::newRow("over the middle") << QRect(600, 300, 1400, 900) << QRect(2080, 620, 400, 200);
+        QTest::newRow("the whole screen") << s1 << QRect(3043, 284, 400, 200);
+        QTest::newRow("both screens") << s1.united(s2) << QRect(1080, 620, 400, 200);
+        QTest::newRow("nothing shared") << QRect() << QRect(1080, 620, 400, 200);
+    }
+
+    void placesOutsideTheSharedArea()
+    {
+        QFETCH(QRect, shared);
+        QFETCH(QRect, expected);
+        const QList<QRect> screens{QRect(0, 0, 2560, 1440), QRect(2560, 0, 1366, 768)};
+        QCOMPARE(KivoSharingScreenManagerPrivate::placeOutside(QSize(400, 200), shared, screens.first(), screens), expected);
+    }
+
     void creationErrors_data()
     {
         QTest::addColumn<int>("error");

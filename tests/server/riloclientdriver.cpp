@@ -177,6 +177,13 @@
 //   ink #rrggbb [LEAST]           "ok COUNT AREA": how many pixels of that colour a picture of
 //                                 the meeting window shows over the current courseware's canvas
 //                                 (of AREA there); waits until at least LEAST, when given
+//   window-place [X Y | at X Y]   the meeting window's place, "ok X Y W H"; X Y moves it there
+//                                 first (not maximised), "at X Y" waits until it stands there
+//   turn-page-watch N, page-watch N  (turn-page-watch: clicks the page tool bar's next-page
+//                                 button, then) waits until pictures of the window show the
+//                                 document in page N's colour (page-colour N) over half of it;
+//                                 answers "ok MS BLANK": the milliseconds it took, and 1 when a
+//                                 picture in between showed the document mostly white
 //   ink-box #rrggbb [LEAST]       where the meeting window shows ink of that colour over the current
 //                                 courseware's canvas: "ok LEFT TOP RIGHT BOTTOM" in thousandths
 //                                 of the canvas's shown size ("ok -": none), once at least LEAST
@@ -1977,6 +1984,76 @@ private:
             .arg(per(box.bottom() + 1, place.top(), place.height()));
     }
 
+    // Waits until pictures of the meeting window show the current document in page N's colour
+    // over at least half of it, looking at each picture meanwhile; with click, clicks the page
+    // tool bar's next-page button first. Answers "ok MS BLANK": the milliseconds from the call (the
+    // click) until then, and 1 when a picture in between showed the document mostly white.
+    QString pageWatch(int page, bool click)
+    {
+        KivoRoomWindowController *meeting = KivoTestStart::meetingWindow();
+        QWidget *view = meeting ? meeting->mainView(false) : nullptr;
+        if (!view || !currentCourseware() || !currentCourseware()->docsView())
+            return QStringLiteral("fail no document shown");
+        const QColor colour = pageColour(page);
+        QElapsedTimer clock;
+        if (click) {
+            KivoCoursewarePageToolBarPrivate *bar = pageBar();
+            if (!bar || !QTest::qWaitFor([&] { return bar->nextButton->isVisible() && bar->nextButton->isEnabled(); }, kWaitMs))
+                return QStringLiteral("fail no next-page button to click");
+            clock.start();
+            bar->nextButton->click();
+        } else {
+            clock.start();
+        }
+        bool blank = false;
+        const auto near = [](QRgb pixel, const QColor &c) {
+            return qAbs(qRed(pixel) - c.red()) <= 40 && qAbs(qGreen(pixel) - c.green()) <= 40 && qAbs(qBlue(pixel) - c.blue()) <= 40;
+        };
+        const auto look = [&] {
+            QWidget *widget = currentCourseware() ? currentCourseware()->docsView() : nullptr;
+            if (!widget)
+                return false;
+            QWidget *window = view->window();
+            const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect place = placeInWindow(widget, window) & picture.rect();
+            qint64 coloured = 0;
+            qint64 white = 0;
+            for (int y = place.top(); y <= place.bottom(); ++y) {
+                const QRgb *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+                for (int x = place.left(); x <= place.right(); ++x) {
+                    coloured += near(line[x], colour) ? 1 : 0;
+                    white += near(line[x], Qt::white) ? 1 : 0;
+                }
+            }
+            const qint64 area = qint64(place.width()) * place.height();
+            blank = blank || (area > 0 && white * 2 >= area);
+            return area > 0 && coloured * 2 >= area;
+        };
+        if (!QTest::qWaitFor(look, kWaitMs))
+            return QStringLiteral("fail page %1 not shown").arg(page);
+        return QStringLiteral("ok %1 %2").arg(clock.elapsed()).arg(blank ? 1 : 0);
+    }
+
+    // The meeting window's place on the desktop, "ok X Y W H"; with X Y moves it there first (not
+    // maximised); with "at X Y" waits until it stands there.
+    QString windowPlace(const QStringList &words)
+    {
+        KivoRoomWindowController *meeting = KivoTestStart::meetingWindow();
+        QWidget *view = meeting ? meeting->mainView(false) : nullptr;
+        if (!view)
+            return QStringLiteral("fail no meeting window");
+        const bool wait = words.value(1) == QLatin1String("at");
+        const QPoint wanted(words.value(wait ? 2 : 1).toInt(), words.value(wait ? 3 : 2).toInt());
+        if (words.size() == 3) {
+            view->showNormal();
+            view->move(wanted);
+        }
+        if (words.size() >= 3)
+            (void)QTest::qWaitFor([&] { return view->isVisible() && view->pos() == wanted; }, kWaitMs);
+        const QRect g = view->geometry();
+        return QStringLiteral("ok %1 %2 %3 %4").arg(view->pos().x()).arg(view->pos().y()).arg(g.width()).arg(g.height());
+    }
+
     static QColor pageColour(int page)
     {
         static const QColor colours[] = {QColor(0x20, 0x60, 0xc0), QColor(0x20, 0xa0, 0x40), QColor(0xc0, 0x80, 0x20)};
@@ -2367,6 +2444,12 @@ private slots:
             else if (command == QLatin1String("ink") && (words.size() == 2 || words.size() == 3))
                 result = ink([]() -> QWidget * { return currentCourseware() ? currentCourseware()->canvasView() : nullptr; },
                              words.at(1), words.value(2).toInt(), false);
+            else if (command == QLatin1String("window-place") && (words.size() == 1 || words.size() == 3 || words.size() == 4))
+                result = windowPlace(words);
+            else if (command == QLatin1String("turn-page-watch") && words.size() == 2)
+                result = pageWatch(words.at(1).toInt(), true);
+            else if (command == QLatin1String("page-watch") && words.size() == 2)
+                result = pageWatch(words.at(1).toInt(), false);
             else if (command == QLatin1String("ink-box") && (words.size() == 2 || words.size() == 3))
                 result = inkBox(words.at(1), words.value(2).toInt());
             else if (command == QLatin1String("doc-ink") && (words.size() == 2 || words.size() == 3))

@@ -53,6 +53,11 @@
 // server once it is back: the host's, B's and a later joiner's boards end with the server's
 // drawing, that stroke included.
 //
+// The host turns a document's pages: neither window shows a blank page on the way, the new page
+// replaces the old one once drawn (the times printed).
+//
+// The host's meeting window, hidden while it shares its screen, comes back where it stood.
+//
 // Roles and refusals: the host names B assistant in its participants list; B leaves and joins
 // again and is an assistant still, on both screens and at the room (its strokes reach the host's
 // board). A stroke B draws while the host takes the role back is refused by the room: B's board
@@ -130,6 +135,8 @@ private slots:
     void theInviteesListFollowsTheMeetingsStatus();
     void strokesShowWhereTheyWereDrawn();
     void aStrokeUnderWayWhenTheServerDiesIsNotLost();
+    void documentPagesTurnWithoutABlankPage();
+    void theSharersWindowComesBackWhereItWas();
 
 private:
     QTemporaryDir m_dir;
@@ -995,6 +1002,58 @@ void TestKivoTwoClientsRoad::aStrokeUnderWayWhenTheServerDiesIsNotLost()
     QVERIFY(a.quit());
     QVERIFY(b.quit());
     QVERIFY(c.quit());
+}
+
+void TestKivoTwoClientsRoad::documentPagesTurnWithoutABlankPage()
+{
+    Client a(QStringLiteral("da"));
+    Client b(QStringLiteral("db"));
+    QString meeting;
+    meetBoth(a, QStringLiteral("da"), b, QStringLiteral("db"), QStringLiteral("Net-Pages"), &meeting);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(a.ask(QStringLiteral("upload-pdf Net-Pages.pdf 3")), QStringLiteral("ok"));
+    const QString document = a.ask(QStringLiteral("share-file Net-Pages.pdf"));
+    QVERIFY2(document.startsWith(QLatin1String("ok ")), qPrintable(document));
+    QCOMPARE(b.ask(QStringLiteral("shows ") + document.mid(3)), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("page-watch 1")).section(QLatin1Char(' '), 0, 0), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("page-watch 1")).section(QLatin1Char(' '), 0, 0), QStringLiteral("ok"));
+    // Each turn of the host: neither window shows a blank document on the way to the new page.
+    for (const int page : {2, 3}) {
+        b.send(QStringLiteral("page-watch %1").arg(page));
+        a.send(QStringLiteral("turn-page-watch %1").arg(page));
+        const QString atHost = a.answer();
+        const QString atMember = b.answer();
+        QVERIFY2(atHost.startsWith(QLatin1String("ok ")) && atHost.endsWith(QLatin1String(" 0")), qPrintable(atHost));
+        QVERIFY2(atMember.startsWith(QLatin1String("ok ")) && atMember.endsWith(QLatin1String(" 0")), qPrintable(atMember));
+        qInfo("page %d: shown at the host %s ms after the click, at the member %s ms after it began to look", page,
+              qPrintable(atHost.section(QLatin1Char(' '), 1, 1)), qPrintable(atMember.section(QLatin1Char(' '), 1, 1)));
+    }
+    QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+}
+
+void TestKivoTwoClientsRoad::theSharersWindowComesBackWhereItWas()
+{
+    Client a(QStringLiteral("wwa"));
+    Client b(QStringLiteral("wwb"));
+    QString meeting;
+    meetBoth(a, QStringLiteral("wwa"), b, QStringLiteral("wwb"), QStringLiteral("Net-Window"), &meeting);
+    if (QTest::currentTestFailed())
+        return;
+    // The host puts its meeting window somewhere off the middle, shares its screen and stops:
+    // the window comes back there, as large as it was.
+    const QString placed = a.ask(QStringLiteral("window-place 37 41"));
+    QVERIFY2(placed.startsWith(QLatin1String("ok 37 41 ")), qPrintable(placed));
+    QCOMPARE(a.ask(QStringLiteral("share-screen")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("screen-of %1 1").arg(kDemoId)), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("stop-screen")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("screen-of %1 0").arg(kDemoId)), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("window-place at 37 41")), placed);
+    QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
 }
 
 QTEST_GUILESS_MAIN(TestKivoTwoClientsRoad)

@@ -1000,6 +1000,8 @@ void TestRiloJanusRooms::listensOnLoopbackOnly()
     QVERIFY(mine >= 1); // the WebSocket API
 }
 
+// Rooms of meetings that ended, or whose media moved, while Janus was away are destroyed once
+// it is back, and the log says which of the two each was.
 void TestRiloJanusRooms::roomsOfMeetingsEndedWhileAwayAreDestroyedWhenBack()
 {
     NEED_JANUS();
@@ -1010,7 +1012,7 @@ void TestRiloJanusRooms::roomsOfMeetingsEndedWhileAwayAreDestroyedWhenBack()
     rooms.start();
     QTRY_VERIFY2_WITH_TIMEOUT(rooms.isReady(), qPrintable(janusState()), 15000);
     QList<qint64> made;
-    for (const char *meeting : {"m-away-1", "m-away-2"}) {
+    for (const char *meeting : {"m-away-1", "m-away-2", "m-away-moved"}) {
         const auto started = await([&](auto done) { rooms.meetingStarted(QString::fromLatin1(meeting), done); });
         QVERIFY(started && started->ok);
         made << started->room;
@@ -1028,6 +1030,10 @@ void TestRiloJanusRooms::roomsOfMeetingsEndedWhileAwayAreDestroyedWhenBack()
     const auto away = await([&](auto done) { rooms.meetingEnded(QStringLiteral("m-away-2"), done); });
     QVERIFY(away && !away->ok);
     QCOMPARE(rooms.roomOf(QStringLiteral("m-away-2")), 0);
+    // A third goes on: its media are made anew elsewhere (the pool moves them).
+    rooms.meetingMediaMoved(QStringLiteral("m-away-moved"));
+    QCOMPARE(rooms.roomOf(QStringLiteral("m-away-moved")), 0);
+    m_log->clear();
 
     // Back: both rooms are destroyed before the service hears that media is ready again.
     QSignalSpy ready(&rooms, &RiloJanusRooms::readyChanged);
@@ -1041,6 +1047,13 @@ void TestRiloJanusRooms::roomsOfMeetingsEndedWhileAwayAreDestroyedWhenBack()
         QVERIFY2(!probe.exists(room), qPrintable(QString::number(room)));
     QVERIFY(await([&](auto done) { rooms.meetingEnded(QStringLiteral("m-away-3"), done); })->ok);
     QVERIFY(!probe.exists(marker->room));
+    // The log tells the ended meetings' rooms from the one of a meeting that goes on.
+    for (const QString &line : {QStringLiteral("destroying media room %1 of meeting m-away-2, which ended while").arg(made.at(1)),
+                                QStringLiteral("destroying media room %1 that meeting m-away-moved had before the media server "
+                                               "went away (the meeting goes on")
+                                    .arg(made.at(2))})
+        QVERIFY2(m_log->contains(line), qPrintable(m_log->lines().join(QLatin1Char('\n'))));
+    QVERIFY(!m_log->contains(QStringLiteral("m-away-moved, which ended")));
 }
 
 void TestRiloJanusRooms::aServerStartedAnewReachesTheRoomsItLeft()
