@@ -84,11 +84,18 @@ int main(int argc, char *argv[])
         QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
     const int result = app->exec();
     delete terminationSignals;
-    if (app->isRestartRequested())
-        QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                                server.isEmpty() ? QStringList()
-                                                 : QStringList{QStringLiteral("--server"), QString::fromUtf8(server)});
+    const bool restart = app->isRestartRequested();
+    const QString program = QCoreApplication::applicationFilePath();
 
+    // The application object holds the single-instance lock until it is gone: a new process
+    // started before would find the lock taken, hand over to this one and end with it.
     delete app;
+    if (restart) {
+        const QStringList arguments = server.isEmpty()
+                                          ? QStringList()
+                                          : QStringList{QStringLiteral("--server"), QString::fromUtf8(server)};
+        if (!QProcess::startDetached(program, arguments))
+            KIVO_LOG_ERROR("AppEntry", "[ERROR][%s][%s] restart failed: %s", program.toUtf8().constData());
+    }
     return result;
 }

@@ -691,6 +691,9 @@ bool KivoDocumentService::upload(const QString &filePath, const QString &folderI
     const uint seq = kivo_docs_upload(filePath.toUtf8().constData(), "");
     if (seq == 0) {
         KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        // No upload runs for it: a placeholder left in the tree would show "uploading" for ever.
+        d->removeDocument(model, isOrg, true);
+        announce();
         return false;
     }
     d->uploadPending.insert(seq, {caller, KivoDocumentServicePrivate::uploadParams(filePath, folderId, seq),
@@ -713,10 +716,14 @@ bool KivoDocumentService::reUpload(DocumentModel model, QPointer<QObject> caller
         KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] file path is not exists!!!");
         return false;
     }
+    const int stateBefore = model->state();
     model->setState(KivoDocumentModelQt::StateUploading);
     const uint seq = kivo_docs_upload(filePath.toUtf8().constData(), "");
     if (seq == 0) {
         KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        // Nothing runs for it: the document stays as it was (a failed upload to retry).
+        model->setState(stateBefore);
+        emit modelDataChange();
         return false;
     }
     d->uploadPending.insert(seq, {caller, KivoDocumentServicePrivate::uploadParams(filePath, model->parentId(), seq),

@@ -595,6 +595,8 @@ void KivoConferenceHomeControllerPrivate::onAttendHisotryConference()
     if (!window)
         return;
     QString number = window->joinInputText();
+    // The join box shows a number in groups ("123 456 789") and people paste it so: the spaces
+    // are no part of the number, and a number sent with them would be unknown to the backend.
     number.remove(QLatin1Char(' '));
     if (number.isEmpty()) {
         window->showTip(kText_conference_id_empty, false);

@@ -50,6 +50,7 @@
 #include "services/kivopreference.h"
 #include "services/kivoroomlinkparam.h"
 #include "services/kivoroomservice.h"
+#include "app/kivosettingskeys.h"
 #include "settings/kivosettingscontainer.h"
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
@@ -92,6 +93,10 @@ constexpr int kReasonPrepared = 3;
 constexpr int kUnloadDisconnect = 1;
 constexpr int kUnloadKickout = 2;
 // The meeting window: a title bar with minimise and maximise buttons, resizable by its borders.
+// It is the program's main window while a meeting runs, so it is no tool window (it keeps its
+// task-bar entry), it draws no shadow margin (full screen and maximised it covers the screen
+// edge to edge), and it moves by its title bar only: a drag anywhere else belongs to the video
+// tiles, the canvas and the shared documents inside it.
 constexpr int kWindowFlags = KivoUtils::WindowTitleBar | KivoUtils::WindowMinMax | KivoUtils::WindowResizable;
 // The reconnect notice waits until the scenes have shown their own state.
 constexpr int kReconnectTipDelayMs = 20;
@@ -230,8 +235,14 @@ void KivoRoomWindowControllerPrivate::initRoomWindow()
     auto showAudioSettings = [this]() {
         if (roomWindow)
             roomWindow->hideCentralToolMenu(QString());
-        if (KivoSettingsController *settings = settingsController())
-            settings->showMainView(true);
+        KivoSettingsController *settings = settingsController();
+        if (!settings)
+            return;
+        // The settings window is made on first use; it opens on the audio page.
+        settings->mainView();
+        if (KivoSettingsContainer *container = settings->container())
+            container->setCurrentPage(kKivoSettingsPageAudio);
+        settings->showMainView(true);
     };
     QObject::connect(window, &KivoRoomWindow::micSettingPageRequest, q, showAudioSettings);
     QObject::connect(window, &KivoRoomWindow::speakerSettingPageRequest, q, showAudioSettings);
@@ -1093,8 +1104,12 @@ void KivoRoomWindowController::viewWillUnload(int reason, int errorCode)
     if (reason == kUnloadKickout) {
         KivoRoomService *room = roomService();
         KivoVideoSourceFactory *videos = room ? room->videoSourceFactory() : nullptr;
-        const bool someoneShares = videos && videos->isSelfScreenSharing();
-        if (mask && (d->roomWindow->isVisible() || someoneShares)) {
+        // The window is hidden while this member shares his own screen (the desktop tool bar
+        // stands in for it) and comes back when the sharing ends, so the removal is shown on it
+        // then too. Another member's screen share hides no window: a window hidden while
+        // somebody else shares was put away by the user and gets no mask.
+        const bool selfShares = videos && videos->isSelfScreenSharing();
+        if (mask && (d->roomWindow->isVisible() || selfShares)) {
             KIVO_LOG(kModule, "[%s][%s] show masker kickout");
             d->allowClose = true;
             mask->onKickOut(errorCode);
@@ -1247,6 +1262,24 @@ void KivoRoomWindowController::onRoomHotKeyRequested(QString keyString)
     auto *view = qobject_cast<KivoWindow *>(mainView(false));
     if (!view)
         return;
+    // Esc closes the topmost pop-up first: a menu of its own (it takes the key itself while it
+    // has the keyboard), else the camera menu, which lives inside the meeting's scene and leaves
+    // the key to the window. Only with none open does it go on.
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+        KIVO_LOG(kModule, "[%s][%s] close pop-up: %s", popup->objectName().toUtf8().constData());
+        popup->close();
+        return;
+    }
+    KivoRoomControllerManager *popupOwners = controllerManager();
+    KivoCameraMenuController *cameraMenu =
+        popupOwners ? popupOwners->controller<KivoCameraMenuController>(false) : nullptr;
+    if (QWidget *menuView = cameraMenu ? cameraMenu->mainView(false) : nullptr) {
+        if (menuView->isVisible()) {
+            KIVO_LOG(kModule, "[%s][%s] close camera menu");
+            menuView->hide();
+            return;
+        }
+    }
     KivoTitleBar *titleBar = view->titleBar();
     if (view->isFullScreen() && titleBar) {
         if (QAction *action = titleBar->maxOrFullScreenAction())

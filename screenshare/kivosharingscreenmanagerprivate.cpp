@@ -51,8 +51,9 @@ constexpr int kErrorAlreadySharing = 120001120;
 constexpr int kCaptureErrorIgnored = 3;
 constexpr int kCaptureErrorResolution = 5;
 constexpr int kMaxTargetNameLength = 127;
-// How long leaving the meeting waits for the own share to be removed.
-constexpr int kStopWaitLimitMs = 10000;
+// How long leaving the meeting waits for the own share to be removed: the room reports it within
+// a round trip; beyond that the leave goes on (the room drops the share with the member).
+constexpr int kStopWaitLimitMs = 3000;
 const QSize kDefaultCaptureSize(1920, 1080);
 
 KivoRoomService *roomService()
@@ -725,7 +726,11 @@ void KivoSharingScreenManagerPrivate::onStopConferenceRequest()
         // Until the own share is removed (or the machine left the stop by another road).
         QTimer limit;
         limit.setSingleShot(true);
-        connect(&limit, &QTimer::timeout, self->stopWaitLoop, &QEventLoop::quit);
+        QEventLoop *loop = self->stopWaitLoop;
+        connect(&limit, &QTimer::timeout, loop, [loop]() {
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] own share not removed within %d ms, leaving anyway", kStopWaitLimitMs);
+            loop->quit();
+        });
         limit.start(kivoScaledMs(kStopWaitLimitMs));
         self->stopWaitLoop->exec();
     });

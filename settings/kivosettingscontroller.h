@@ -79,7 +79,10 @@ public:
     // Places the window: centred on the cursor's screen and on top, else where the position
     // function says (centred and on top when it has no preference).
     void updateMainViewPosition(bool centerOnCursorScreen);
-    // Places the settings window when it is shown (not owned; null: no preference).
+    // Places the settings window when it is shown (not owned; null: no preference). An interface
+    // rather than a function object: the application object implements it itself, as it does
+    // the warm-up and upgrade interfaces this layer reaches it by, so no copy of a captured
+    // pointer outlives it, and taking it out again (null) is one plain call.
     void setMainViewPositionFunc(IKivoSettingsPlacement *placement);
     // Where the placement puts a settings window of that size ((0, 0) without one).
     QPoint mainViewPosition(const QSize &size) const;

@@ -1047,8 +1047,11 @@ void KivoSharingSceneController::onCoursewareEditCurrentPageRequested(QString id
     KIVO_LOG_WARN(kSharingSceneControllerModule,
                   "[WARN][%s][%s] courseware: %s, target page: %d is invalid, orignal text: %s",
                   courseware->toString().toUtf8().constData(), page, text.toUtf8().constData());
+    // The page field goes back to the page shown: a number no page was turned to must not stay
+    // there as if it were the current page.
+    const QSharedPointer<QAction> current = courseware->action(QStringLiteral("current_page"));
     if (pagination)
-        pagination->setCurrentPageText(text);
+        pagination->setCurrentPageText(current ? current->text() : text);
 }
 
 void KivoSharingSceneController::onCoursewareSharingRequested(QVariantMap params)

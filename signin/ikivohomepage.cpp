@@ -324,8 +324,10 @@ KivoLineEdit *IKivoHomePage::createPasswordEdit(QWidget *parent, int kind)
         }
     }
     if (kind == 0) {
+        // The format tip stays while the text is not yet a valid password: a valid one, or none,
+        // hides it (and with it any earlier error of the field).
         QObject::connect(lineEdit, &QLineEdit::textChanged, edit, [edit](const QString &text) {
-            if (text.isEmpty())
+            if (text.isEmpty() || inputRule(1).exactMatch(text))
                 edit->showErrorTips(false, QString(), false);
             else
                 edit->showErrorTips(true, kText_pwd_format_error, true);

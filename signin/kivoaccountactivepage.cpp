@@ -113,12 +113,7 @@ void KivoAccountActivePage::attachVerificationCodeVerifyAction(QAction *action)
 
 void KivoAccountActivePage::attachResetAction(QAction *action)
 {
-    auto *reset = findChild<KivoToolButton *>(kResetButton);
-    if (!reset) {
-        KIVO_LOG(kModule, "[%s][%s] control is null");
-        return;
-    }
-    reset->attachAction(action);
+    KivoResetPasswordPage::bindResetAction(this, action);
 }
 
 void KivoAccountActivePage::setVerificationCodeSource(const QString &account, const QString &countryCode)

@@ -118,10 +118,7 @@ QWidget *KivoResetPasswordPage::buildNewPasswordStage(IKivoHomePage *page, QWidg
     second->lineEdit()->setPlaceholderText(kText_again_input_p);
     KivoToolButton *reset = stageButton(kResetButton, stage);
     reset->setEnabled(false);
-    auto update = [page]() {
-        if (auto *button = page->findChild<KivoToolButton *>(kResetButton))
-            button->setEnabled(!textOf(page, kFirstPasswordEdit).isEmpty() && !textOf(page, kPasswordEdit).isEmpty());
-    };
+    auto update = [page]() { updateResetButton(page); };
     QObject::connect(first->lineEdit(), &QLineEdit::textChanged, page, update);
     QObject::connect(second->lineEdit(), &QLineEdit::textChanged, page, update);
 
@@ -132,6 +129,28 @@ QWidget *KivoResetPasswordPage::buildNewPasswordStage(IKivoHomePage *page, QWidg
     page->setTabOrder(first->lineEdit(), second->lineEdit());
     page->setTabOrder(second->lineEdit(), first->lineEdit());
     return stage;
+}
+
+void KivoResetPasswordPage::updateResetButton(QWidget *page)
+{
+    if (auto *button = page->findChild<KivoToolButton *>(kResetButton))
+        button->setEnabled(!textOf(page, kFirstPasswordEdit).isEmpty() && !textOf(page, kPasswordEdit).isEmpty());
+}
+
+void KivoResetPasswordPage::bindResetAction(QWidget *page, QAction *action)
+{
+    auto *reset = page->findChild<KivoToolButton *>(kResetButton);
+    if (!reset) {
+        KIVO_LOG(kModule, "[%s][%s] control is null");
+        return;
+    }
+    // The button takes the action's text, and with every change of the action its enabled
+    // state too: the fields' rule is applied again after each, so the button never offers a
+    // reset with a field empty.
+    reset->attachAction(action);
+    updateResetButton(page);
+    if (action)
+        QObject::connect(action, &QAction::changed, page, [page]() { updateResetButton(page); });
 }
 
 bool KivoResetPasswordPage::newPasswordsMatch(const QWidget *page)
@@ -199,12 +218,7 @@ void KivoResetPasswordPage::attachVerificationCodeVerifyAction(QAction *action)
 
 void KivoResetPasswordPage::attachResetAction(QAction *action)
 {
-    auto *reset = findChild<KivoToolButton *>(kResetButton);
-    if (!reset) {
-        KIVO_LOG(kModule, "[%s][%s] control is null");
-        return;
-    }
-    reset->attachAction(action);
+    bindResetAction(this, action);
 }
 
 QString KivoResetPasswordPage::password() const

@@ -42,6 +42,11 @@ public:
     // The new-password stage of a page: "edit_first_password", "edit_user_password" and the
     // button "btn_ensure_reset_pwd", enabled while both fields hold text.
     static QWidget *buildNewPasswordStage(IKivoHomePage *page, QWidget *parent);
+    // Enables the page's "btn_ensure_reset_pwd" exactly while both password fields hold text.
+    static void updateResetButton(QWidget *page);
+    // Binds the page's "btn_ensure_reset_pwd" to the action; the button keeps the fields' rule
+    // above through every change of the action.
+    static void bindResetAction(QWidget *page, QAction *action);
     // Both password fields of the page exist and hold the same text.
     static bool newPasswordsMatch(const QWidget *page);
     // Empties the code field and both password fields of the page.

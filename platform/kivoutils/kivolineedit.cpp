@@ -73,6 +73,7 @@ KivoLineEdit::KivoLineEdit(int style, QWidget *parent)
     m_tips = new QLabel(this);
     m_tips->setObjectName(QStringLiteral("error_tips"));
     m_tips->setTextFormat(Qt::PlainText);
+    m_tips->setWordWrap(true);
     m_tips->setStyleSheet(QStringLiteral("color: #e04f5f; font-size: 12px;"));
     m_tips->hide();
     outer->addWidget(m_tips);
@@ -143,7 +144,27 @@ void KivoLineEdit::showErrorTips(bool show, const QString &text, bool highlight)
     if (show && !text.isEmpty())
         m_tips->setText(text);
     m_tips->setVisible(show && !m_tips->text().isEmpty());
+    fitTips();
     updateEditState();
+}
+
+void KivoLineEdit::fitTips()
+{
+    if (m_heightWithoutTips < 0) {
+        // A field whose height its layout chooses gets the tip's lines from the layout.
+        if (minimumHeight() != maximumHeight())
+            return;
+        m_heightWithoutTips = minimumHeight();
+    }
+    int height = m_heightWithoutTips;
+    if (!m_tips->isHidden()) {
+        const int width = m_frame->width() > 0 ? m_frame->width() : m_frame->sizeHint().width();
+        const int spacing = layout() ? qMax(0, layout()->spacing()) : 0;
+        height = qMax(height, m_frame->sizeHint().height() + spacing
+                                     + qMin(m_tips->maximumHeight(), m_tips->heightForWidth(qMax(1, width))));
+    }
+    if (height != minimumHeight() || height != maximumHeight())
+        setFixedHeight(height);
 }
 
 bool KivoLineEdit::isErrorTipsVisible() const

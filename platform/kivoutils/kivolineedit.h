@@ -50,6 +50,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A tip wider than the field wraps; a field of fixed height grows to show all of its lines
+    // and returns to its own height when the tip goes.
+    void fitTips();
     void updateClearButton();
 
     int m_style = 1;
@@ -59,6 +62,8 @@ private:
     KivoToolButton *m_normal = nullptr;
     KivoToolButton *m_extra[2] = {nullptr, nullptr};
     QLabel *m_tips = nullptr;
+    // The fixed height the field had before a tip made it grow; -1 until a tip is fitted.
+    int m_heightWithoutTips = -1;
     bool m_error = false;
     bool m_normalHasAction = false;
 };

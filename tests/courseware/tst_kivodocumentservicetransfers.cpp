@@ -330,10 +330,21 @@ private slots:
         QVERIFY(log.contains("[ERROR][Document][KivoDocumentService::upload] file path is not exists!!!"));
         QVERIFY(!service->upload(exact, "nowhere", false, this, {}, true));
         QVERIFY(log.contains("[Document][KivoDocumentService::upload] [upload] create model failed: parentId:nowhere"));
+        // A refused upload leaves no placeholder behind: nothing would ever end its "uploading".
+        const QVector<DocumentModel> before = service->myList(QString());
         KivoDocsTesting::scriptNext("kivo_docs_upload", KivoDocsScript::refused());
         QVERIFY(!service->upload(exact, QString(), false, this, {}, true));
         QVERIFY(log.contains("[Document][KivoDocumentService::upload] fail seq:0"));
-        QCOMPARE(service->myList(QString()).last()->state(), int(KivoDocumentModelQt::StateUploading)); // stays
+        QCOMPARE(service->myList(QString()), before);
+        QCOMPARE(changed.size(), 2);
+
+        // A refused retry leaves the failed document failed, ready to be retried again.
+        const DocumentModel failed = before.first();
+        QCOMPARE(failed->title(), QStringLiteral("over.pdf"));
+        failed->setLocalPath(over);
+        KivoDocsTesting::scriptNext("kivo_docs_upload", KivoDocsScript::refused());
+        QVERIFY(!service->reUpload(failed, this, {}));
+        QCOMPARE(failed->state(), int(KivoDocumentModelQt::StateUploadFailed));
     }
 
     // Uploading, converting, converted: the disk entry is created and its answer completes.

@@ -21,8 +21,14 @@
 #include "tests/support/kivotestroom.h"
 #include "tests/support/kivotestroomwindow.h"
 #include "tests/support/kivoteststart.h"
+#include "tests/support/kivotestscenes.h"
+#include "room/kivoroomcontrollermanager.h"
+#include "video/kivocameramenucontroller.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -311,6 +317,44 @@ private slots:
         QCOMPARE(dialogs().size(), 2);
         QVERIFY(KivoUtilsTesting::clickDialogButton("dialog_room", kText_confirm, view));
         QTRY_VERIFY(!view);
+    }
+
+    void escClosesTheOpenMenuFirst()
+    {
+        // The camera menu open in the meeting's scene, as the scenes show it (inside the scene,
+        // with the focus): the first Esc closes it and asks nothing; only the next one asks to
+        // leave.
+        KivoRoomWindowController *window = KivoTestRoomWindow::enter(1, true);
+        QVERIFY(window);
+        auto *view = qobject_cast<KivoWindow *>(window->mainView(false));
+        view->show();
+        QApplication::setActiveWindow(view);
+        QVERIFY(QTest::qWaitForWindowActive(view));
+        KivoRecordingSceneController video(QStringLiteral("video"), 1);
+        QVERIFY(window->addScene(&video, true));
+        auto *menu = KivoCoreService::instance()->roomService()->roomControllerManager()
+                         ->controller<KivoCameraMenuController>(true);
+        QWidget *menuView = menu->mainView(true);
+        QVERIFY(menuView);
+        QGraphicsProxyWidget *proxy = video.scene()->addWidget(menuView);
+        menuView->show();
+        proxy->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(menuView->isVisible());
+
+        auto pressEscape = [view]() {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : view, Qt::Key_Escape);
+        };
+        pressEscape();
+        QTRY_VERIFY(!menuView->isVisible());
+        QVERIFY(dialogs().isEmpty());
+
+        pressEscape();
+        QTRY_COMPARE(dialogs().size(), 1);
+        QCOMPARE(dialogs().first().text, kText_exit_conference_alert_tips);
+        video.scene()->removeItem(proxy);
+        proxy->setWidget(nullptr);
+        delete proxy;
     }
 
     void escLeavesFullScreenFirst()

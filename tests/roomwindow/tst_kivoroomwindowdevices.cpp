@@ -22,6 +22,8 @@
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
+#include "app/kivosettingskeys.h"
+#include "settings/kivosettingscontainer.h"
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "tests/support/kivotestroom.h"
@@ -425,6 +427,32 @@ private slots:
         QTRY_VERIFY(!button->defaultAction()->isChecked());
         QCOMPARE(button->iconName(), QString("general_up_arrow"));
         QCOMPARE(toggled.count(), 0);
+    }
+
+    void deviceMenuSettingsOpenTheAudioPage_data()
+    {
+        QTest::addColumn<bool>("microphone");
+        QTest::newRow("microphone menu") << true;
+        QTest::newRow("speaker menu") << false;
+    }
+
+    void deviceMenuSettingsOpenTheAudioPage()
+    {
+        // The settings button of a device menu (the window's request) opens the settings window on
+        // its audio page, whatever page it was left on.
+        QFETCH(bool, microphone);
+        KivoRoomWindowController *window = enterWithDevices(1);
+        QVERIFY(window);
+        KivoSettingsController *settings = KivoCoreService::instance()->appMiscService()->settingsController();
+        QVERIFY(settings && settings->mainView());
+        settings->container()->setCurrentPage(kKivoSettingsPageCamera);
+        if (microphone)
+            emit window->roomWindow()->micSettingPageRequest();
+        else
+            emit window->roomWindow()->speakerSettingPageRequest();
+        QTRY_VERIFY(settings->mainView()->isVisible());
+        QCOMPARE(settings->container()->currentPageId(), kKivoSettingsPageAudio);
+        settings->closeMainView();
     }
 
     void waitingRoomOnlyForAttendees_data()

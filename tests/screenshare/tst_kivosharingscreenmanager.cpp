@@ -10,6 +10,7 @@
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivotipdialog.h"
+#include "platform/kivoutils/kivodialog.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
@@ -209,6 +210,25 @@ private slots:
         QVERIFY(!tips.isEmpty());
         QCOMPARE(tips.last().first().toString(), kText_screen_share_has_been_exited_p.arg(kText_you));
         QCOMPARE(d()->stopAction->data().toInt(), 1);
+    }
+
+    void leavingWaitsForTheOwnShareAWhileOnly()
+    {
+        // Leaving the meeting from the desktop tool bar ends the own share and waits for the room
+        // to remove it; a removal that never comes ends the wait, says so, and the leave goes on.
+        QVERIFY(shareScreen("S1"));
+        ssmFace()->replyNever("KivoSharingModuleManager::destroy");
+        KivoLogCapture log;
+        emit views()->requestStopConference();
+        KivoDialog *question = nullptr;
+        for (KivoDialog *dialog : KivoDialog::instances()) {
+            if (dialog->text() == kText_exit_conference_alert_tips)
+                question = dialog;
+        }
+        QVERIFY(question);
+        QVERIFY(question->clickButton(kText_confirm));
+        QVERIFY(log.contains("stop screen share beacuse stop conference"));
+        QVERIFY(log.contains("own share not removed within"));
     }
 
     void cancellingThePicker()

@@ -452,8 +452,16 @@ private slots:
         QCOMPARE(turned.count(), 0);
 
         pagination->setFeatures(15);
-        for (const char *text : {"0", "-1", "4", "x"})
+        // The page field shows the courseware's page 2; a number typed into it that turns no
+        // page leaves it at the page shown.
+        pagination->connectCourseware(courseware, true);
+        courseware->action("current_page")->setText("2");
+        QCOMPARE(pagination->currentPageAction()->text(), QString("2"));
+        for (const char *text : {"0", "-1", "4", "x"}) {
+            pagination->currentPageAction()->setText(text);
             m_controller->onCoursewareEditCurrentPageRequested(id, text);
+            QCOMPARE(pagination->currentPageAction()->text(), QString("2"));
+        }
         QCOMPARE(turned.count(), 0);
         m_controller->onCoursewareEditCurrentPageRequested(id, "3");
         QCOMPARE(turned.count(), 1);

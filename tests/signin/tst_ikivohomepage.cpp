@@ -260,6 +260,9 @@ void TestIKivoHomePage::passwordToggleAndFormatTip()
     QCOMPARE(line->echoMode(), QLineEdit::Password);
     QCOMPARE(toggle->iconName(), QString("pwd_hidden"));
 
+    // The format tip shows while the text is no valid password yet, and goes with a valid one.
+    QVERIFY(!edit->isErrorTipsVisible());
+    line->setText("abcd");
     QVERIFY(edit->isErrorTipsVisible());
     QCOMPARE(edit->errorTipsText(), kText_pwd_format_error);
     line->clear();

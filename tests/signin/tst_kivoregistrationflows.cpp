@@ -101,6 +101,7 @@ private slots:
     void mailBindingFailures();
     void skippedPhoneBinding();
     void newPassword();
+    void newPasswordButtonAndTip();
 
 private:
     KivoHomeEntryControllerPrivate *priv() const { return m_controller->findChild<KivoHomeEntryControllerPrivate *>(); }
@@ -738,6 +739,57 @@ void TestKivoRegistrationFlows::newPassword()
     p->resetAction->trigger();
     deliver();
     QCOMPARE(calls("kivo_appdc_user_auto_login"), 1);
+}
+
+void TestKivoRegistrationFlows::newPasswordButtonAndTip()
+{
+    // The reset button and the format tip agree with the fields as the user types: the button
+    // waits for both fields, also after the bound action changed; the tip stays while a field
+    // holds no valid password yet, goes with a valid one, and shows all of its text.
+    auto *reset = page<KivoResetPasswordPage>(6);
+    showPage(6, 1);
+    QApplication::setActiveWindow(m_host);
+    KivoToolButton *ensure = button(reset, "btn_ensure_reset_pwd");
+    QVERIFY(ensure);
+    QVERIFY(!ensure->isEnabled());
+    priv()->resetAction->setText(priv()->resetAction->text() + " ");
+    QVERIFY(!ensure->isEnabled());
+
+    QLineEdit *first = edit(reset, "edit_first_password");
+    QLineEdit *second = edit(reset, "edit_user_password");
+    QTest::keyClicks(first, "abc");
+    QCOMPARE(tipOf(reset, "edit_first_password"), kText_pwd_format_error);
+    QVERIFY(!ensure->isEnabled());
+    QTest::keyClicks(first, "12345");
+    QCOMPARE(tipOf(reset, "edit_first_password"), QString());
+    QVERIFY(!ensure->isEnabled());
+    QTest::keyClicks(second, "abc1");
+    QCOMPARE(tipOf(reset, "edit_user_password"), kText_pwd_format_error);
+    QVERIFY(ensure->isEnabled());
+
+    // The whole tip is shown within the field's width, on as many lines as it needs.
+    auto *field = reset->findChild<KivoLineEdit *>("edit_user_password");
+    auto *tip = field->findChild<QLabel *>("error_tips");
+    const QFontMetrics metrics(tip->font());
+    QString longTip = kText_pwd_format_error;
+    while (metrics.horizontalAdvance(longTip) <= field->width())
+        longTip += " " + kText_pwd_format_error;
+    field->showErrorTips(true, longTip, true);
+    QTRY_VERIFY(tip->isVisible());
+    QTRY_VERIFY(tip->wordWrap() ? tip->height() >= tip->heightForWidth(tip->width())
+                                : metrics.horizontalAdvance(tip->text()) <= tip->width());
+    QVERIFY(tip->width() <= field->width());
+    QVERIFY(tip->geometry().bottom() < field->height());
+
+    QTest::keyClicks(second, "2345");
+    QCOMPARE(tipOf(reset, "edit_user_password"), QString());
+    QVERIFY(ensure->isEnabled());
+    QTest::keyClick(second, Qt::Key_Backspace);
+    QCOMPARE(tipOf(reset, "edit_user_password"), kText_pwd_format_error);
+    second->clear();
+    first->clear();
+    QCOMPARE(tipOf(reset, "edit_first_password"), QString());
+    QVERIFY(!ensure->isEnabled());
 }
 
 QTEST_MAIN(TestKivoRegistrationFlows)

@@ -7,3 +7,12 @@ target_compile_definitions(tst_kivosingleinstance PRIVATE
 add_dependencies(tst_kivoowneronlyfiles RiloVideoConference)
 target_compile_definitions(tst_kivoowneronlyfiles PRIVATE
   RILO_CLIENT_PROGRAM="$<TARGET_FILE:RiloVideoConference>")
+
+# tst_kivolanguagerestart preloads a helper into the client program that switches the language
+# as the user does, and follows the processes that come back.
+add_library(kivorestarthook SHARED ${CMAKE_CURRENT_LIST_DIR}/restarthook.cpp)
+target_link_libraries(kivorestarthook PRIVATE rilosettings)
+add_dependencies(tst_kivolanguagerestart RiloVideoConference kivorestarthook)
+target_compile_definitions(tst_kivolanguagerestart PRIVATE
+  RILO_CLIENT_PROGRAM="$<TARGET_FILE:RiloVideoConference>"
+  RILO_RESTART_HOOK="$<TARGET_FILE:kivorestarthook>")
