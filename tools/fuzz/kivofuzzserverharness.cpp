@@ -178,6 +178,9 @@ Environment *environment()
         e->opener = new RiloBackendService(e->openerServer);
         QString error;
         KivoAppDCTesting::setDeterministic(true);
+        // Every code the library sends reads the same, so that an input can prove a number or
+        // address (and bind it) with the code it asked for.
+        KivoAppDCTesting::setVerificationCode(QStringLiteral("246810"));
         if (!e->opener->open(e->store, &error) || !RiloRoomStore().createTables(&error))
             return e;
         // The store goes with the process: its commits need not wait for the disk (a wait for

@@ -15,6 +15,7 @@
 // written again later. The rest is the frame as the server reads it, where "member-N" (N 1..6)
 // stands for a valid session token of member 1000N (a hello that names one takes that session
 // up), "$U" for the last upload id the connection was given and "$D" for the seeded document.
+// Every verification code the library sends is "246810".
 //
 // Rules for any input:
 //  - every frame is answered: at most once for each time its id was sent, and without an answer
