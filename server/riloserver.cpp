@@ -403,7 +403,7 @@ void RiloServer::onNewConnection()
             if (c && !c->known() && !c->stalled) {
                 KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s neither signed in nor joined in %d ms: closed", qUtf8Printable(c->peer()),
                               m_config.signInTimeoutMs);
-                close(c, QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("no sign-in in time"));
+                close(c, QWebSocketProtocol::CloseCodePolicyViolated, QLatin1String(KivoAppDCWire::kNoSignInReason));
             }
         });
     }

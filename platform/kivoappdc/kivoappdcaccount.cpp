@@ -175,9 +175,9 @@ bool setPassword(quint32 memberId, const KeptPassword &password)
 // does both at once. A server serves many clients at once: the work is done on the library's
 // pool while the other requests go on, and `then` runs afterwards on the library thread, its
 // answer delivered under `kind` and `seq`; a client that went meanwhile (its context has no
-// outlet any more) has its request dropped.
+// outlet any more) has its request dropped, and `dropped` runs then (on the library thread).
 KivoAppDCResult afterPasswordWork(KivoAppDCReply kind, KivoSeq seq, const char *what, std::function<void()> work,
-                                  std::function<KivoAppDCResult()> then)
+                                  std::function<KivoAppDCResult()> then, std::function<void()> dropped = {})
 {
     if (KivoAppDCContext::current()->isEmbedded()) {
         work();
@@ -188,9 +188,11 @@ KivoAppDCResult afterPasswordWork(KivoAppDCReply kind, KivoSeq seq, const char *
             if (KivoAppDCContext::current()->outlet())
                 work();
         },
-        [kind, seq, what, then] {
+        [kind, seq, what, then, dropped] {
             if (!KivoAppDCContext::current()->outlet()) {
                 KIVO_APPDC_LOG("%s %u dropped: its client went", what, seq);
+                if (dropped)
+                    dropped();
                 return;
             }
             KivoAppDCEngine::instance().post(kind, seq, then().answer);
@@ -401,23 +403,30 @@ KivoAppDCResult checkedSignIn(KivoSeq seq, const QVariantMap &row, bool matches)
     return signedIn(row);
 }
 
-// `account` is the phone number (with its country code) or mail address the sign-in named. An
-// account nobody holds answers as a wrong password does, after as long (a password is hashed
-// for it as well): the answer tells nobody which accounts exist.
-KivoAppDCResult passwordSignIn(KivoSeq seq, const QVariantMap &row, const QString &password, const SentCode &account)
+// `account` is the phone number (with its country code) or mail address the sign-in named. A
+// server's client asking for an account nobody holds gets the answer of a wrong password, after
+// as long (a password is hashed for it as well): the answer tells strangers no account. The
+// embedded default, one user's own, answers `unknownCode`.
+KivoAppDCResult passwordSignIn(KivoSeq seq, const QVariantMap &row, const QString &password, int unknownCode,
+                               const SentCode &account)
 {
     // Wrong passwords of the account, and of the caller's address, make the next tries wait.
     const QString attempted = attemptAccount(row, account);
     if (const int refused = KivoAppDCAttempts::allowPassword(attempted))
         return KivoAppDCResult::error(refused);
+    // A try whose client went before its answer told it nothing.
+    const auto withdraw = [attempted] { KivoAppDCAttempts::withdrawPassword(attempted); };
     if (row.isEmpty()) {
+        if (KivoAppDCContext::current()->isEmbedded())
+            return KivoAppDCResult::error(unknownCode);
         static const QByteArray unknownSalt = KivoLocalBackend::newSalt();
         return afterPasswordWork(
             KivoAppDCReply::UserLogin, seq, "sign-in", [password] { KivoLocalBackend::passwordHash(password, unknownSalt); },
             [attempted] {
                 KivoAppDCAttempts::notePassword(attempted, false);
                 return KivoAppDCResult::error(kErrAccountOrPassword);
-            });
+            },
+            withdraw);
     }
     if (!hasPassword(row)) {
         // Not activated yet: a code goes to the account under the sign-in's number; setting a
@@ -441,7 +450,8 @@ KivoAppDCResult passwordSignIn(KivoSeq seq, const QVariantMap &row, const QStrin
         [seq, matches, row, attempted] {
             KivoAppDCAttempts::notePassword(attempted, *matches);
             return checkedSignIn(seq, row, *matches);
-        });
+        },
+        withdraw);
 }
 
 // Sign-up and password answers: verify seq, account JSON, account text, can sign in.
@@ -498,7 +508,7 @@ KivoSeq kivo_appdc_user_login_by_mail(const char *mail, const char *password)
         SentCode account;
         account.target = m.trimmed();
         account.isMail = true;
-        return passwordSignIn(seq, memberByMail(m), p, account);
+        return passwordSignIn(seq, memberByMail(m), p, kErrMailUnregistered, account);
     });
 }
 
@@ -512,7 +522,7 @@ KivoSeq kivo_appdc_user_login_by_mobile(const char *countryCode, const char *mob
         SentCode account;
         account.target = phone.trimmed();
         account.countryCode = normalizedCountryCode(cc);
-        return passwordSignIn(seq, memberByPhone(cc, phone), p, account);
+        return passwordSignIn(seq, memberByPhone(cc, phone), p, kErrPhoneUnregistered, account);
     });
 }
 
@@ -872,7 +882,8 @@ KivoSeq kivo_appdc_user_verify_password(const char *password)
                                                                     [matches, id, seq, attempted] {
                                                                         KivoAppDCAttempts::notePassword(attempted, *matches);
                                                                         return passwordChecked(seq, id, *matches);
-                                                                    });
+                                                                    },
+                                                                    [attempted] { KivoAppDCAttempts::withdrawPassword(attempted); });
                                                             });
 }
 

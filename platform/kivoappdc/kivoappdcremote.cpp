@@ -261,6 +261,13 @@ private:
     void request(qint64 id, Pending p, const QString &function, const QVariantList &args)
     {
         p.deadlineMs = m_clock.elapsed() + (p.deadlineMs > 0 ? p.deadlineMs : requestTimeoutMs());
+        if (m_resting) {
+            // Connected again for it; it waits meanwhile, as at the start.
+            m_resting = false;
+            m_connecting = true;
+            trustConfiguredAuthority();
+            m_socket->open(m_url);
+        }
         if (!m_ready && !m_connecting) {
             fail(id, p);
             return;
@@ -638,8 +645,19 @@ private:
 
     void onLost()
     {
-        if (m_retry->isActive())
+        if (m_retry->isActive() || m_resting)
             return; // told already (error and disconnected both come)
+        // The server ends a connection that stays without a sign-in: it is made again when the
+        // next request comes, not at once.
+        if (!m_moving && m_socket->closeCode() == QWebSocketProtocol::CloseCodePolicyViolated
+            && m_socket->closeReason() == QLatin1String(KivoAppDCWire::kNoSignInReason)) {
+            KIVO_APPDC_LOG("the server ended the connection without a sign-in: it is made again when needed");
+            m_ready = false;
+            m_connecting = false;
+            m_resting = true;
+            failAll();
+            return;
+        }
         // A move that fails is a lost connection too: it comes back wherever it can.
         const bool wasReady = m_ready || m_moving;
         m_ready = false;
@@ -689,6 +707,7 @@ private:
     qint64 m_nextCallId = kFirstCallId;
     bool m_ready = false;
     bool m_connecting = true; // the first connection is being made
+    bool m_resting = false;   // ended by the server for want of a sign-in: made again on demand
     bool m_wasLost = false;
     bool m_ending = false;
     int m_pauseMs = kFirstPauseMs;

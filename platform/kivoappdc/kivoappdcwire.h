@@ -29,6 +29,9 @@ class KivoAppDCWire
 public:
     static constexpr int kMajor = 1;
     static constexpr int kMinor = 0;
+    // The reason of the close (1008) that ends a connection which has neither signed in nor
+    // joined a meeting in time: the client connects again when it next needs the server.
+    static constexpr const char *kNoSignInReason = "no sign-in in time";
 
     // "1.0"
     static QString version();

@@ -13,6 +13,7 @@
 // there (presenting the session) when the client knows that server or the connected server names
 // it at an address reached no less safely (never a plain one off this machine), and is asked
 // again while the server is not known yet (stand-in servers of the test's own).
+// A connection the server ends for want of a sign-in is made again only when a request needs it.
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
@@ -24,6 +25,7 @@
 #include "tests/support/kivoteststart.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
@@ -239,19 +241,20 @@ private slots:
     void theLogsKeepNoSecret();
     void aJoinElsewhereMovesOnlyToAKnownServer_data();
     void aJoinElsewhereMovesOnlyToAKnownServer();
+    void aConnectionWithoutASignInRestsUntilNeeded();
 
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<QProcess> m_server;
     std::unique_ptr<KivoScopedTimeScale> m_scale;
     QUrl m_url;
-    bool startServer(const QString &listen);
+    bool startServer(const QString &listen, const QStringList &extra = {});
     void stopServer();
     int selfInfo(quint32 *id, int timeoutMs = 20000);
     bool signIn();
 };
 
-bool TestKivoAppDCRemote::startServer(const QString &listen)
+bool TestKivoAppDCRemote::startServer(const QString &listen, const QStringList &extra)
 {
     m_server = std::make_unique<QProcess>();
     m_server->setProcessChannelMode(QProcess::SeparateChannels);
@@ -260,9 +263,10 @@ bool TestKivoAppDCRemote::startServer(const QString &listen)
     env.insert(QStringLiteral("RILO_TIME_SCALE"), QStringLiteral("0.05"));
     m_server->setProcessEnvironment(env);
     m_server->start(QStringLiteral(RILO_SERVER_PROGRAM),
-                    {QStringLiteral("--listen"), listen, QStringLiteral("--store"), m_dir.filePath(QStringLiteral("store")),
+                    QStringList{QStringLiteral("--listen"), listen, QStringLiteral("--store"), m_dir.filePath(QStringLiteral("store")),
                      QStringLiteral("--log"), m_dir.filePath(QStringLiteral("server.log")), QStringLiteral("--demo-data"),
-                     QStringLiteral("--debug")});
+                     QStringLiteral("--debug")}
+                        + extra);
     if (!m_server->waitForStarted())
         return false;
     m_url = kivoServerListeningUrl(*m_server, 20000);
@@ -605,6 +609,37 @@ void TestKivoAppDCRemote::aJoinElsewhereMovesOnlyToAKnownServer()
     KivoAppDCRemote::stop();
     kivo_appdc_set_server_url(m_url.toString().toUtf8().constData());
     KivoAppDCRemote::start(m_dir.filePath(QStringLiteral("misc")));
+}
+
+void TestKivoAppDCRemote::aConnectionWithoutASignInRestsUntilNeeded()
+{
+    // The server started again gives a connection a second to sign in; the client comes back
+    // without a session.
+    const QString listen = QStringLiteral("127.0.0.1:%1").arg(m_url.port());
+    stopServer();
+    const QString session = m_dir.filePath(QStringLiteral("misc/server-session"));
+    QFile::remove(session);
+    QVERIFY(!QFile::exists(session));
+    QFile ini(m_dir.filePath(QStringLiteral("quick-sign-in.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[server]\nsign_in_seconds=1\n");
+    ini.close();
+    QVERIFY(startServer(listen, {QStringLiteral("--config"), ini.fileName()}));
+    const auto text = [](const QString &folder) {
+        QByteArray all;
+        for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("*.log")}, QDir::Files)) {
+            QFile file(f.filePath());
+            if (file.open(QIODevice::ReadOnly))
+                all += file.readAll();
+        }
+        return all;
+    };
+    // Ended for want of a sign-in, the connection is not made again at once ...
+    QTRY_VERIFY_WITH_TIMEOUT(text(m_dir.filePath(QStringLiteral("clientlog"))).contains("it is made again when needed"), 20000);
+    const int connections = text(m_dir.path()).count("connection from");
+    // ... but when a request needs it: the sign-in goes through.
+    QVERIFY(signIn());
+    QCOMPARE(text(m_dir.path()).count("connection from"), connections + 1);
 }
 
 QTEST_GUILESS_MAIN(TestKivoAppDCRemote)

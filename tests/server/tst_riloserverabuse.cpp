@@ -125,7 +125,8 @@ private:
     // Asks for a sign-in code for a phone number: the reply.
     static QJsonObject askCode(Raw &c, const QString &phone);
     static qint64 verifySeqOf(const QJsonObject &reply);
-    // A meeting Alice schedules (next full minute, an hour, Bob invited), with that password.
+    // A meeting the member signed in on that client schedules (next full minute, an hour, Bob
+    // invited), with that password.
     QString scheduleAsAlice(Raw &alice, const QString &subject, const QString &password);
 };
 
@@ -635,17 +636,26 @@ void TestRiloServerAbuse::strangersCannotFillTheConnections()
     QVERIFY(server.waitForFinished(kWaitMs));
     flood.clear();
 
-    // With three seconds to sign in: an idle connection is closed then, a signed-in one stays.
+    // With three seconds to sign in: an idle connection is closed then; a signed-in one stays,
+    // and so does a guest let into a meeting that has no password.
     QVERIFY(writeConfig("3"));
     port = start(server, store, {QStringLiteral("--demo-data")}, config);
     QVERIFY(port != 0);
     Raw member;
     QVERIFY(member.connectTo(port, from(131)));
     QCOMPARE(member.code(QStringLiteral("kivo_appdc_user_login_by_mail"), {QLatin1String(kBobMail), bobPassword}), 0);
+    const QString open = scheduleAsAlice(member, QStringLiteral("Open to guests"), QString());
+    QVERIFY(!open.isEmpty());
+    QCOMPARE(member.code(QStringLiteral("kivo_appdc_conference_attend"), {open, QString(), 1}), 0);
+    Raw guest;
+    QVERIFY(guest.connectTo(port, from(133)));
+    QCOMPARE(guest.code(QStringLiteral("kivo_appdc_conference_attend"), {open, QString(), 1}), 0);
     Raw idle;
     QVERIFY(idle.connectTo(port, from(132)));
     QTRY_VERIFY_WITH_TIMEOUT(idle.closed, kWaitMs);
     QCOMPARE(member.code(QStringLiteral("kivo_appdc_user_get_self_info"), {}), 0);
+    QVERIFY(!guest.closed);
+    QCOMPARE(guest.code(QStringLiteral("kivo_appdc_conference_query_status"), {open}), 0);
     server.terminate();
     QVERIFY(server.waitForFinished(kWaitMs));
 }

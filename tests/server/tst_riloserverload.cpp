@@ -118,7 +118,8 @@ bool TestRiloServerLoad::startServer()
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_server.start(QStringLiteral(RILO_SERVER_PROGRAM),
                    {QStringLiteral("--config"), m_config, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
-                    QStringLiteral("--store"), m_store, QStringLiteral("--log"), m_dir.filePath(QStringLiteral("server.log"))});
+                    QStringLiteral("--store"), m_store, QStringLiteral("--log"), m_dir.filePath(QStringLiteral("server.log")),
+                    QStringLiteral("--debug")});
     if (!m_server.waitForStarted())
         return false;
     QByteArray said;
@@ -183,7 +184,11 @@ void TestRiloServerLoad::initTestCase()
     QFile ini(m_config);
     QVERIFY(ini.open(QIODevice::WriteOnly));
     // The members send as fast as they can: the budget is not what is tested here.
-    ini.write("[server]\nrequests_per_second=5000\nrequest_burst=5000\nconnections_per_address=64\n");
+    // Sign-ins sent at once count as tries until their passwords are checked: the bursts below
+    // of one account from one address are more than a stranger's free tries, which are not
+    // what this test is about.
+    ini.write("[server]\nrequests_per_second=5000\nrequest_burst=5000\nconnections_per_address=64\n"
+              "password_failures=100\npassword_failures_per_address=100\n");
     ini.close();
     QVERIFY(startServer());
 
@@ -302,7 +307,7 @@ void TestRiloServerLoad::nothingIsAnsweredBeforeItIsKept()
         m_alice->socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(
             id, QStringLiteral("room_chat"), {QVariantMap{{QStringLiteral("text"), sent.value(id)}}})));
     }
-    // The server has read the last of them (it logs each request as it reads it).
+    // The server has read the last of them (at debug level it logs each request as it reads it).
     const QString last = QStringLiteral("room_chat id %1\n").arg(m_alice->nextId - 1);
     QVERIFY(whileWorking([&] { return log().contains(last); }, {m_alice.get()}));
     m_server.kill();
