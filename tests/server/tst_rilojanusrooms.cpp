@@ -9,8 +9,8 @@
 // group with its refusals, and its list of several instances as a pool. With the room service on real sockets: each member admitted to a
 // running meeting gets a token of its own that Janus accepts and no other member sees, leaving,
 // a loss after the grace time and the meeting's end withdraw it; a member whose camera id
-// another took gets it won back (the holder kicked, new ids, named to the others once it is in
-// under them), and is granted new ids even when the holder cannot be put out (the room gone
+// another took gets it won back (the holder kicked, new ids, confirmed once it is in under
+// them, and told to no other member), and is granted new ids even when the holder cannot be put out (the room gone
 // from Janus, Janus stalled); without Janus meetings run as before. Janus's API asks for the
 // secret made from the admin key: a stranger (no secret, another one, the admin key itself)
 // opens no session. A member's signalling relayed by the server publishes under its own ids and
@@ -654,8 +654,9 @@ void TestRiloJanusRooms::anIdTakenIsWonBackThroughTheService()
     QCOMPARE(owner.request(owner.attach(), publisher(hostMedia.value("token").toString(), camera)).value("error_code").toInt(), 436);
 
     // The host says so: the squatter is put out, the host gets new ids under its own token,
-    // which the guest does not learn yet.
-    const int feedsBefore = guest.pushes("media_feeds").size();
+    // which the server tells nobody else (members learn feeds from the media room as they are
+    // published, under the names the server gives their publishers).
+    QVERIFY(!guestMedia.contains(QStringLiteral("feeds")) && !hostMedia.contains(QStringLiteral("feeds")));
     const auto taken = [&host](qint64 id) { return host.code(QStringLiteral("room_media_taken"), {QVariantMap{{"id", id}}}); };
     // Only an id of the host's own is reported, and one report is served at a time.
     const qint64 guestCamera = static_cast<qint64>(guestMedia.value("camera").toDouble());
@@ -674,33 +675,29 @@ void TestRiloJanusRooms::anIdTakenIsWonBackThroughTheService()
     QVERIFY(newCamera != 0 && newCamera != camera);
     QCOMPARE(fresh.value("token").toString(), hostMedia.value("token").toString());
     QVERIFY(!owner.participants(room).contains(QStringLiteral("1")));
-    // The guest drops the old ones: the host is named with no ids for now.
-    QTRY_VERIFY_WITH_TIMEOUT(guest.pushes("media_feeds").size() > feedsBefore, kJanusWaitMs);
-    QVERIFY(!guest.pushes("media_feeds").last().value("feeds").toObject().contains(QStringLiteral("1")));
     QVERIFY(!received(guest, QString::number(newCamera)));
     // The old id is no longer the host's; the new ones, unconfirmed, only bring the same grant
     // again, and nothing to the guest.
     QCOMPARE(taken(camera), RiloRoom::kInvalidParam);
-    const int feedsNow = guest.pushes("media_feeds").size();
     for (int i = 0; i < 20; ++i)
         QCOMPARE(taken(newCamera), 0);
     QTRY_COMPARE_WITH_TIMEOUT(host.pushes("media").size(), 22, 10000);
     for (const QJsonObject &again : host.pushes("media").mid(2))
         QCOMPARE(static_cast<qint64>(again.value("camera").toDouble()), newCamera);
     QCOMPARE(guest.code(QStringLiteral("room_chat"), {QVariantMap{{"text", "after the reports"}}}), 0);
-    QCOMPARE(guest.pushes("media_feeds").size(), feedsNow);
     QCOMPARE(host.pushes("media").size(), 22);
-    // Asked before it is in under them: still unnamed.
+    // Asked before it is in under them: still unconfirmed.
     QCOMPARE(host.code(QStringLiteral("room_media_publishing"), {QVariantMap()}), 0);
     QCOMPARE(guest.code(QStringLiteral("room_chat"), {QVariantMap{{"text", "round trip"}}}), 0);
-    QVERIFY(!received(guest, QString::number(newCamera)));
-    // In under them: the guest learns them.
+    QVERIFY(!media.feedsOf(QStringLiteral("mw")).contains(QStringLiteral("1")));
+    // In under them: confirmed, and still told to nobody.
     QCOMPARE(owner.request(owner.attach(), publisher(hostMedia.value("token").toString(), newCamera)).value("videoroom").toString(),
              QStringLiteral("joined"));
     QCOMPARE(host.code(QStringLiteral("room_media_publishing"), {QVariantMap()}), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(received(guest, QString::number(newCamera)), 10000);
-    const QJsonObject named = guest.pushes("media_feeds").last().value("feeds").toObject().value("1").toObject();
-    QCOMPARE(static_cast<qint64>(named.value("camera").toDouble()), newCamera);
+    QTRY_COMPARE_WITH_TIMEOUT(media.feedsOf(QStringLiteral("mw")).value(QStringLiteral("1")).camera, newCamera, 10000);
+    QCOMPARE(guest.code(QStringLiteral("room_chat"), {QVariantMap{{"text", "after publishing"}}}), 0);
+    QVERIFY(!received(guest, QString::number(newCamera)));
+    QVERIFY(guest.pushes("media_feeds").isEmpty());
     QCOMPARE(host.code(QStringLiteral("room_end"), {QVariantMap()}), 0);
 }
 
