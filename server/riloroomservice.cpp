@@ -185,7 +185,8 @@ void RiloRoomService::grantMedia(const std::shared_ptr<Live> &live, quint32 memb
 
 bool RiloRoomService::sendGrant(const Live &live, quint32 member, const RiloJanusRooms::Result &r)
 {
-    // To the member's own connection only: the token admits this member and no other.
+    // To the member's own connection only. The member's token stays here: the server puts it into
+    // the member's relayed requests itself.
     const Seat seat = live.seats.value(member);
     if (!seat.connection)
         return false;
@@ -194,7 +195,6 @@ bool RiloRoomService::sendGrant(const Live &live, quint32 member, const RiloJanu
                                    {QStringLiteral("janus"), m_media->clientUrl(live.room.id()).toString()},
                                    {QStringLiteral("janus_plain"), m_media->clientPlainTrusted(live.room.id())},
                                    {QStringLiteral("media_room"), r.room},
-                                   {QStringLiteral("token"), r.token},
                                    {QStringLiteral("camera"), r.camera},
                                    {QStringLiteral("sharing"), r.sharing}});
     return true;

@@ -22,11 +22,11 @@
 //
 // Media (with setMediaRooms): a running room has a Janus room of its own. A member admitted
 // to the room (entered, or let in from the waiting room) is granted a token of its own, and
-// only that member's connection gets it, as the push {"push":"media","room":meeting id,
+// only that member's connection is told of the grant, as the push {"push":"media","room":meeting id,
 // "janus":Janus's address for clients (where its media goes; its API is the server's alone),
 // "janus_plain":whether the config trusts the network to it for plain ws://,"media_room":id,
-// "token":..,"camera":id,"sharing":id} (again to a connection that joins anew; the token admits
-// nothing without Janus's API, which only the server reaches): "camera" and "sharing" are the
+// "camera":id,"sharing":id} (again to a connection that joins anew; the member's token stays at
+// the server, which puts it into the member's relayed requests): "camera" and "sharing" are the
 // publisher ids the member publishes under. Nobody is told another member's ids: a member's
 // client learns the feeds published in the room from Janus's announcements (relayed, below),
 // each under the name the server gave its publisher (the member id, "|aux" after it for the
@@ -44,7 +44,7 @@
 // come back to the member's connection as {"push":"media_signal","room":..,"janus":{...}}.
 // Leaving, removal, moving back to the waiting room and a loss after the grace
 // time withdraw it; the Janus room goes with the meeting's room. Tokens are never logged nor
-// sent to anyone else. Without Janus (none configured, down) meetings run as before without
+// sent to anyone. Without Janus (none configured, down) meetings run as before without
 // media and the members see no error; when Janus comes back the running rooms get their media.
 // With several Janus instances (RiloJanusPool) the meetings of one that goes away get new media
 // rooms on another at once, and their members new grants.

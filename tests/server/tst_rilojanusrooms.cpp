@@ -545,7 +545,9 @@ void TestRiloJanusRooms::meetingMembersGetTokensOfTheirOwn()
     const qint64 room = static_cast<qint64>(hostMedia.value("media_room").toDouble());
     QVERIFY(room != 0);
     QCOMPARE(m_rooms->roomOf(QStringLiteral("mw")), room);
-    const QString hostToken = hostMedia.value("token").toString();
+    // The token stays at the server (which puts it into the member's relayed requests).
+    QVERIFY(!hostMedia.contains("token"));
+    const QString hostToken = m_rooms->tokenOf(QStringLiteral("mw"), QStringLiteral("1"));
     QCOMPARE(probe.join(room, hostToken).value("videoroom").toString(), QStringLiteral("joined"));
 
     // A waiting member has no token until it is let in.
@@ -555,25 +557,26 @@ void TestRiloJanusRooms::meetingMembersGetTokensOfTheirOwn()
     QCOMPARE(host.code(QStringLiteral("room_admit"), {QVariantMap{{"user", "2"}}}), 0);
     const QJsonObject guestMedia = mediaPush(guest);
     QCOMPARE(static_cast<qint64>(guestMedia.value("media_room").toDouble()), room);
-    const QString guestToken = guestMedia.value("token").toString();
+    const QString guestToken = m_rooms->tokenOf(QStringLiteral("mw"), QStringLiteral("2"));
     QVERIFY(guestToken.size() >= 16 && guestToken != hostToken);
     QCOMPARE(probe.join(room, guestToken).value("videoroom").toString(), QStringLiteral("joined"));
-    // Each token went to its own member only, once.
+    // Each member was told of its grant once, and no token went to anyone.
     QCOMPARE(host.pushes("media").size(), 1);
-    QVERIFY(!received(host, guestToken));
-    QVERIFY(!received(guest, hostToken));
+    for (const QString &token : {hostToken, guestToken})
+        QVERIFY(!received(host, token) && !received(guest, token));
 
     // The same member on a new connection gets its token there again.
     KivoTestWireClient hostAgain;
     QVERIFY(enterMeeting(&hostAgain, server->url(), 1));
-    QCOMPARE(mediaPush(hostAgain).value("token").toString(), hostToken);
+    QVERIFY(!mediaPush(hostAgain).isEmpty());
+    QCOMPARE(m_rooms->tokenOf(QStringLiteral("mw"), QStringLiteral("1")), hostToken);
 
     // Back to the waiting room: refused; let in again: a new token.
     QCOMPARE(hostAgain.code(QStringLiteral("room_admit"), {QVariantMap{{"user", "2"}, {"wait", true}}}), 0);
     QTRY_COMPARE_WITH_TIMEOUT(probe.join(room, guestToken).value("error_code").toInt(), 433, kJanusWaitMs);
     QCOMPARE(hostAgain.code(QStringLiteral("room_admit"), {QVariantMap{{"user", "2"}}}), 0);
     QTRY_COMPARE_WITH_TIMEOUT(guest.pushes("media").size(), 2, kJanusWaitMs);
-    const QString guestAgain = guest.pushes("media").last().value("token").toString();
+    const QString guestAgain = m_rooms->tokenOf(QStringLiteral("mw"), QStringLiteral("2"));
     QVERIFY(!guestAgain.isEmpty() && guestAgain != guestToken);
     QCOMPARE(probe.join(room, guestAgain).value("videoroom").toString(), QStringLiteral("joined"));
 
@@ -588,7 +591,8 @@ void TestRiloJanusRooms::meetingMembersGetTokensOfTheirOwn()
         KivoTestWireClient lost;
         QVERIFY(enterMeeting(&lost, server->url(), 3));
         QCOMPARE(hostAgain.code(QStringLiteral("room_admit"), {QVariantMap{{"user", "3"}}}), 0);
-        const QString lostToken = mediaPush(lost).value("token").toString();
+        QVERIFY(!mediaPush(lost).isEmpty());
+        const QString lostToken = m_rooms->tokenOf(QStringLiteral("mw"), QStringLiteral("3"));
         QVERIFY(!lostToken.isEmpty());
         QVERIFY(!received(hostAgain, lostToken));
         lost.socket.close();
@@ -606,7 +610,8 @@ void TestRiloJanusRooms::meetingMembersGetTokensOfTheirOwn()
     const qint64 newRoom = static_cast<qint64>(renewed.value("media_room").toDouble());
     JanusProbe after;
     QVERIFY(after.open(m_rooms->clientUrl()));
-    QCOMPARE(after.join(newRoom, renewed.value("token").toString()).value("videoroom").toString(), QStringLiteral("joined"));
+    QCOMPARE(after.join(newRoom, m_rooms->tokenOf(QStringLiteral("mw"), QStringLiteral("1"))).value("videoroom").toString(),
+             QStringLiteral("joined"));
 
     // The meeting's end takes its media room with it.
     QCOMPARE(hostAgain.code(QStringLiteral("room_end"), {QVariantMap()}), 0);
@@ -649,9 +654,11 @@ void TestRiloJanusRooms::anIdTakenIsWonBackThroughTheService()
     // before the host does: the host's own join is refused.
     JanusProbe squatter, owner;
     QVERIFY(squatter.open(media.clientUrl()) && owner.open(media.clientUrl()));
-    QCOMPARE(squatter.request(squatter.attach(), publisher(guestMedia.value("token").toString(), camera)).value("videoroom").toString(),
+    const QString hostToken = media.tokenOf(QStringLiteral("mw"), QStringLiteral("1"));
+    QCOMPARE(squatter.request(squatter.attach(), publisher(media.tokenOf(QStringLiteral("mw"), QStringLiteral("2")), camera))
+                 .value("videoroom").toString(),
              QStringLiteral("joined"));
-    QCOMPARE(owner.request(owner.attach(), publisher(hostMedia.value("token").toString(), camera)).value("error_code").toInt(), 436);
+    QCOMPARE(owner.request(owner.attach(), publisher(hostToken, camera)).value("error_code").toInt(), 436);
 
     // The host says so: the squatter is put out, the host gets new ids under its own token,
     // which the server tells nobody else (members learn feeds from the media room as they are
@@ -673,7 +680,7 @@ void TestRiloJanusRooms::anIdTakenIsWonBackThroughTheService()
     const QJsonObject fresh = host.pushes("media").last();
     const qint64 newCamera = static_cast<qint64>(fresh.value("camera").toDouble());
     QVERIFY(newCamera != 0 && newCamera != camera);
-    QCOMPARE(fresh.value("token").toString(), hostMedia.value("token").toString());
+    QCOMPARE(media.tokenOf(QStringLiteral("mw"), QStringLiteral("1")), hostToken);
     QVERIFY(!owner.participants(room).contains(QStringLiteral("1")));
     QVERIFY(!received(guest, QString::number(newCamera)));
     // The old id is no longer the host's; the new ones, unconfirmed, only bring the same grant
@@ -691,7 +698,7 @@ void TestRiloJanusRooms::anIdTakenIsWonBackThroughTheService()
     QCOMPARE(guest.code(QStringLiteral("room_chat"), {QVariantMap{{"text", "round trip"}}}), 0);
     QVERIFY(!media.feedsOf(QStringLiteral("mw")).contains(QStringLiteral("1")));
     // In under them: confirmed, and still told to nobody.
-    QCOMPARE(owner.request(owner.attach(), publisher(hostMedia.value("token").toString(), newCamera)).value("videoroom").toString(),
+    QCOMPARE(owner.request(owner.attach(), publisher(hostToken, newCamera)).value("videoroom").toString(),
              QStringLiteral("joined"));
     QCOMPARE(host.code(QStringLiteral("room_media_publishing"), {QVariantMap()}), 0);
     QTRY_COMPARE_WITH_TIMEOUT(media.feedsOf(QStringLiteral("mw")).value(QStringLiteral("1")).camera, newCamera, 10000);
