@@ -117,6 +117,11 @@ bool RiloJanusRooms::clientPlainTrusted() const
     return url.scheme() == QLatin1String("ws") && m_settings.plainHosts.contains(url.host(), Qt::CaseInsensitive);
 }
 
+QString RiloJanusRooms::tokenOf(const QString &meetingId, const QString &memberId) const
+{
+    return m_meetings.value(meetingId).tokens.value(memberId);
+}
+
 qint64 RiloJanusRooms::roomOf(const QString &meetingId) const
 {
     return m_meetings.value(meetingId).room;

@@ -145,6 +145,8 @@ public:
     // The API secret Janus is configured with for this admin key (as scripts/janus-config makes it).
     static QString apiSecretFor(const QString &adminKey);
 
+    // The member's token in the meeting's room (a secret), empty without a grant.
+    QString tokenOf(const QString &meetingId, const QString &memberId) const;
     // The meeting's room id, 0 when it has none.
     qint64 roomOf(const QString &meetingId) const;
     // The publisher ids of the members granted in the meeting's room, by member id (but for

@@ -179,14 +179,14 @@ void RiloRoomService::grantMedia(const std::shared_ptr<Live> &live, quint32 memb
         // Without media (Janus down) the member goes on without it; the outage is logged there.
         if (!self || !self->m_media || !live || !r.ok || !live->media.contains(member))
             return;
-        if (self->sendGrant(*live, member, r))
-            self->announceFeeds(*live);
+        self->sendGrant(*live, member, r);
     });
 }
 
 bool RiloRoomService::sendGrant(const Live &live, quint32 member, const RiloJanusRooms::Result &r)
 {
-    // To the member's own connection only: the token admits this member and no other.
+    // To the member's own connection only. The member's token stays here: the server puts it into
+    // the member's relayed requests itself.
     const Seat seat = live.seats.value(member);
     if (!seat.connection)
         return false;
@@ -195,10 +195,8 @@ bool RiloRoomService::sendGrant(const Live &live, quint32 member, const RiloJanu
                                    {QStringLiteral("janus"), m_media->clientUrl(live.room.id()).toString()},
                                    {QStringLiteral("janus_plain"), m_media->clientPlainTrusted(live.room.id())},
                                    {QStringLiteral("media_room"), r.room},
-                                   {QStringLiteral("token"), r.token},
                                    {QStringLiteral("camera"), r.camera},
-                                   {QStringLiteral("sharing"), r.sharing},
-                                   {QStringLiteral("feeds"), mediaFeeds(live)}});
+                                   {QStringLiteral("sharing"), r.sharing}});
     return true;
 }
 
@@ -259,39 +257,11 @@ void RiloRoomService::serveMedia(RiloServerConnection *c, qint64 id, const QStri
             if (!live)
                 return;
             self->sendGrant(*live, member, r);
-            // The others drop the old ids (whoever holds them is nobody's feed now).
-            if (r.announced)
-                self->announceFeeds(*live);
         });
     } else {
-        m_media->memberPublishing(live->room.id(), memberId, [self, usable](const RiloJanusRooms::Result &r) {
-            const auto live = usable(r);
-            if (live && r.announced)
-                self->announceFeeds(*live);
-        });
-    }
-}
-
-QJsonObject RiloRoomService::mediaFeeds(const Live &live) const
-{
-    QJsonObject feeds;
-    if (!m_media)
-        return feeds;
-    const QHash<QString, RiloJanusRooms::Feeds> granted = m_media->feedsOf(live.room.id());
-    for (auto it = granted.cbegin(); it != granted.cend(); ++it) {
-        if (live.media.contains(it.key().toUInt()))
-            feeds.insert(it.key(), QJsonObject{{QStringLiteral("camera"), it->camera}, {QStringLiteral("sharing"), it->sharing}});
-    }
-    return feeds;
-}
-
-void RiloRoomService::announceFeeds(const Live &live)
-{
-    const QJsonObject push{{QStringLiteral("room"), live.room.id()}, {QStringLiteral("feeds"), mediaFeeds(live)}};
-    for (const quint32 member : live.media) {
-        const Seat seat = live.seats.value(member);
-        if (seat.connection)
-            m_server->sendPush(seat.connection, QStringLiteral("media_feeds"), push);
+        // The others learn a member's feeds from the media room as it publishes them (under the
+        // name the server gave it), not from the server: nothing to tell them here.
+        m_media->memberPublishing(live->room.id(), memberId, [](const RiloJanusRooms::Result &) {});
     }
 }
 
@@ -299,7 +269,6 @@ void RiloRoomService::syncMedia(const std::shared_ptr<Live> &live)
 {
     if (!m_media)
         return;
-    bool withdrawn = false;
     for (auto it = live->media.begin(); it != live->media.end();) {
         if (admittedTo(live->room, *it)) {
             ++it;
@@ -307,11 +276,7 @@ void RiloRoomService::syncMedia(const std::shared_ptr<Live> &live)
         }
         m_media->memberLeft(live->room.id(), RiloRoom::idText(*it), [](const RiloJanusRooms::Result &) {});
         it = live->media.erase(it);
-        withdrawn = true;
     }
-    // The others no longer take the feeds of a member gone for theirs.
-    if (withdrawn)
-        announceFeeds(*live);
     for (const quint32 member : live->room.memberIds()) {
         if (admittedTo(live->room, member) && !live->media.contains(member))
             grantMedia(live, member);

@@ -22,21 +22,19 @@
 //
 // Media (with setMediaRooms): a running room has a Janus room of its own. A member admitted
 // to the room (entered, or let in from the waiting room) is granted a token of its own, and
-// only that member's connection gets it, as the push {"push":"media","room":meeting id,
+// only that member's connection is told of the grant, as the push {"push":"media","room":meeting id,
 // "janus":Janus's address for clients (where its media goes; its API is the server's alone),
 // "janus_plain":whether the config trusts the network to it for plain ws://,"media_room":id,
-// "token":..,"camera":id,"sharing":id,
-// "feeds":{..}} (again to a connection that joins anew; the token admits nothing without
-// Janus's API, which only the server reaches): "camera" and "sharing" are the
-// publisher ids the member publishes under, "feeds" those of every granted member
-// ({"<member id>":{"camera":id,"sharing":id}}); each change of them reaches every granted member
-// as {"push":"media_feeds","room":meeting id,"feeds":{..}}, and a client takes only the feeds
-// named there for the member named there. A member whose client finds one of its ids held by
+// "camera":id,"sharing":id} (again to a connection that joins anew; the member's token stays at
+// the server, which puts it into the member's relayed requests): "camera" and "sharing" are the
+// publisher ids the member publishes under. Nobody is told another member's ids: a member's
+// client learns the feeds published in the room from Janus's announcements (relayed, below),
+// each under the name the server gave its publisher (the member id, "|aux" after it for the
+// sharing stream), as it needs them to receive them. A member whose client finds one of its ids held by
 // another participant sends "room_media_taken" {"id": that id}: the holder is put out of the
 // Janus room and the member gets a new "media" push with new ids (even when the holder could
-// not be put out); the others' next "media_feeds" push names none of the member's ids until the
-// member sent "room_media_publishing" {} and Janus lists it under them (clients send it each
-// time they joined the Janus room; it costs nothing otherwise). An id that is not the member's
+// not be put out); "room_media_publishing" {} says the member is in the Janus room under its
+// ids (clients send it each time they joined it; it costs nothing otherwise). An id that is not the member's
 // now is refused; while its new ids are unconfirmed a report gets the same grant again, and one
 // report of a member is served at a time. Both are answered at once (refused without a grant,
 // or busy when the meeting's share of the Janus work is full). A granted member's media
@@ -46,7 +44,7 @@
 // come back to the member's connection as {"push":"media_signal","room":..,"janus":{...}}.
 // Leaving, removal, moving back to the waiting room and a loss after the grace
 // time withdraw it; the Janus room goes with the meeting's room. Tokens are never logged nor
-// sent to anyone else. Without Janus (none configured, down) meetings run as before without
+// sent to anyone. Without Janus (none configured, down) meetings run as before without
 // media and the members see no error; when Janus comes back the running rooms get their media.
 // With several Janus instances (RiloJanusPool) the meetings of one that goes away get new media
 // rooms on another at once, and their members new grants.
@@ -311,10 +309,6 @@ private:
     // "room_media_taken" and "room_media_publishing".
     void serveMedia(RiloServerConnection *c, qint64 id, const QString &call, const QJsonObject &intent,
                     const std::shared_ptr<Live> &live);
-    // The publisher ids of the room's granted members: {"<member id>":{"camera":id,"sharing":id}}.
-    QJsonObject mediaFeeds(const Live &live) const;
-    // Tells every granted member of the room the publisher ids of all ("media_feeds" push).
-    void announceFeeds(const Live &live);
     void onMediaReady(bool ready);
     // Those meetings' media server went away: their media rooms are made anew on another.
     void onMediaMoved(const QStringList &meetingIds);

@@ -187,7 +187,6 @@ KivoRemoteRoom::KivoRemoteRoom(KivoRoomEngine *engine)
     KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes),
                                      [this](const QJsonObject &message) { onMessage(message); }, this);
     KivoAppDCRemote::setPushListener(QStringLiteral("media"), [this](const QJsonObject &grant) { onMediaGrant(grant); }, this);
-    KivoAppDCRemote::setPushListener(QStringLiteral("media_feeds"), [this](const QJsonObject &push) { onMediaFeeds(push); }, this);
     // The media's signalling travels over this connection, as the own member's.
     m_relay = new KivoMediaRelay([this](const QJsonObject &message) {
         if (!m_roomId.isEmpty())
@@ -219,7 +218,6 @@ KivoRemoteRoom::~KivoRemoteRoom()
     KivoEngineCalls::setForwarder({});
     KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes), {});
     KivoAppDCRemote::setPushListener(QStringLiteral("media"), {});
-    KivoAppDCRemote::setPushListener(QStringLiteral("media_feeds"), {});
     KivoAppDCRemote::setPushListener(QLatin1String(RiloRoomProtocol::kMediaSignalPush), {});
 }
 
@@ -745,17 +743,6 @@ void KivoRemoteRoom::onMediaGrant(const QJsonObject &grant)
     startMedia();
 }
 
-void KivoRemoteRoom::onMediaFeeds(const QJsonObject &push)
-{
-    const QString room = push.value(QStringLiteral("room")).toString();
-    const QJsonObject feeds = push.value(QStringLiteral("feeds")).toObject();
-    // A grant still waiting for its room takes the newer ids with it.
-    if (!m_mediaGrant.isEmpty() && m_mediaGrant.value(QStringLiteral("room")).toString() == room)
-        m_mediaGrant.insert(QStringLiteral("feeds"), feeds);
-    if (m_media && room == m_roomId)
-        m_media->setMemberFeeds(KivoRemoteMedia::feedsFrom(feeds));
-}
-
 void KivoRemoteRoom::startMedia()
 {
     const auto self = m_engine->roomManager()->currentUser();
@@ -769,7 +756,6 @@ void KivoRemoteRoom::startMedia()
     grant.memberId = self->id();
     grant.feeds.camera = KivoJsonReader::wholeNumber(m_mediaGrant.value(QStringLiteral("camera")));
     grant.feeds.sharing = KivoJsonReader::wholeNumber(m_mediaGrant.value(QStringLiteral("sharing")));
-    grant.members = KivoRemoteMedia::feedsFrom(m_mediaGrant.value(QStringLiteral("feeds")).toObject());
     // The signalling goes over this connection to the server; Janus's address only says where
     // the media goes.
     m_mediaGrant = QJsonObject();

@@ -23,7 +23,7 @@
 // back the room is entered again, brought up to the server's state and reconnected. Leaving
 // while it is down leaves (the server lets the member go as lost after its grace time).
 // Media: the server's "media" push (the Janus address its media goes to, the media room, the
-// member's own publisher ids, the members' publisher ids; "media_feeds" pushes bring the latter anew) starts the media face (KivoRemoteMedia, loaded with the first grant) for the current room, its signalling
+// member's own publisher ids) starts the media face (KivoRemoteMedia, loaded with the first grant) for the current room, its signalling
 // relayed by the server over this connection ("room_media_signal" out, "media_signal" pushes
 // back; KivoMediaRelay): the own camera and microphone are
 // published as the own buttons set them (off sends nothing), the members' feeds are received as
@@ -98,7 +98,6 @@ private:
     // only: once it is let in).
     void reportOwnDevices();
     void onMediaGrant(const QJsonObject &grant);
-    void onMediaFeeds(const QJsonObject &push);
     // Starts the media of the current room once both the room and its grant are there.
     void startMedia();
     void stopMedia();

@@ -9,8 +9,8 @@
 // group with its refusals, and its list of several instances as a pool. With the room service on real sockets: each member admitted to a
 // running meeting gets a token of its own that Janus accepts and no other member sees, leaving,
 // a loss after the grace time and the meeting's end withdraw it; a member whose camera id
-// another took gets it won back (the holder kicked, new ids, named to the others once it is in
-// under them), and is granted new ids even when the holder cannot be put out (the room gone
+// another took gets it won back (the holder kicked, new ids, confirmed once it is in under
+// them, and told to no other member), and is granted new ids even when the holder cannot be put out (the room gone
 // from Janus, Janus stalled); without Janus meetings run as before. Janus's API asks for the
 // secret made from the admin key: a stranger (no secret, another one, the admin key itself)
 // opens no session. A member's signalling relayed by the server publishes under its own ids and
@@ -545,7 +545,9 @@ void TestRiloJanusRooms::meetingMembersGetTokensOfTheirOwn()
     const qint64 room = static_cast<qint64>(hostMedia.value("media_room").toDouble());
     QVERIFY(room != 0);
     QCOMPARE(m_rooms->roomOf(QStringLiteral("mw")), room);
-    const QString hostToken = hostMedia.value("token").toString();
+    // The token stays at the server (which puts it into the member's relayed requests).
+    QVERIFY(!hostMedia.contains("token"));
+    const QString hostToken = m_rooms->tokenOf(QStringLiteral("mw"), QStringLiteral("1"));
     QCOMPARE(probe.join(room, hostToken).value("videoroom").toString(), QStringLiteral("joined"));
 
     // A waiting member has no token until it is let in.
@@ -555,25 +557,26 @@ void TestRiloJanusRooms::meetingMembersGetTokensOfTheirOwn()
     QCOMPARE(host.code(QStringLiteral("room_admit"), {QVariantMap{{"user", "2"}}}), 0);
     const QJsonObject guestMedia = mediaPush(guest);
     QCOMPARE(static_cast<qint64>(guestMedia.value("media_room").toDouble()), room);
-    const QString guestToken = guestMedia.value("token").toString();
+    const QString guestToken = m_rooms->tokenOf(QStringLiteral("mw"), QStringLiteral("2"));
     QVERIFY(guestToken.size() >= 16 && guestToken != hostToken);
     QCOMPARE(probe.join(room, guestToken).value("videoroom").toString(), QStringLiteral("joined"));
-    // Each token went to its own member only, once.
+    // Each member was told of its grant once, and no token went to anyone.
     QCOMPARE(host.pushes("media").size(), 1);
-    QVERIFY(!received(host, guestToken));
-    QVERIFY(!received(guest, hostToken));
+    for (const QString &token : {hostToken, guestToken})
+        QVERIFY(!received(host, token) && !received(guest, token));
 
     // The same member on a new connection gets its token there again.
     KivoTestWireClient hostAgain;
     QVERIFY(enterMeeting(&hostAgain, server->url(), 1));
-    QCOMPARE(mediaPush(hostAgain).value("token").toString(), hostToken);
+    QVERIFY(!mediaPush(hostAgain).isEmpty());
+    QCOMPARE(m_rooms->tokenOf(QStringLiteral("mw"), QStringLiteral("1")), hostToken);
 
     // Back to the waiting room: refused; let in again: a new token.
     QCOMPARE(hostAgain.code(QStringLiteral("room_admit"), {QVariantMap{{"user", "2"}, {"wait", true}}}), 0);
     QTRY_COMPARE_WITH_TIMEOUT(probe.join(room, guestToken).value("error_code").toInt(), 433, kJanusWaitMs);
     QCOMPARE(hostAgain.code(QStringLiteral("room_admit"), {QVariantMap{{"user", "2"}}}), 0);
     QTRY_COMPARE_WITH_TIMEOUT(guest.pushes("media").size(), 2, kJanusWaitMs);
-    const QString guestAgain = guest.pushes("media").last().value("token").toString();
+    const QString guestAgain = m_rooms->tokenOf(QStringLiteral("mw"), QStringLiteral("2"));
     QVERIFY(!guestAgain.isEmpty() && guestAgain != guestToken);
     QCOMPARE(probe.join(room, guestAgain).value("videoroom").toString(), QStringLiteral("joined"));
 
@@ -588,7 +591,8 @@ void TestRiloJanusRooms::meetingMembersGetTokensOfTheirOwn()
         KivoTestWireClient lost;
         QVERIFY(enterMeeting(&lost, server->url(), 3));
         QCOMPARE(hostAgain.code(QStringLiteral("room_admit"), {QVariantMap{{"user", "3"}}}), 0);
-        const QString lostToken = mediaPush(lost).value("token").toString();
+        QVERIFY(!mediaPush(lost).isEmpty());
+        const QString lostToken = m_rooms->tokenOf(QStringLiteral("mw"), QStringLiteral("3"));
         QVERIFY(!lostToken.isEmpty());
         QVERIFY(!received(hostAgain, lostToken));
         lost.socket.close();
@@ -606,7 +610,8 @@ void TestRiloJanusRooms::meetingMembersGetTokensOfTheirOwn()
     const qint64 newRoom = static_cast<qint64>(renewed.value("media_room").toDouble());
     JanusProbe after;
     QVERIFY(after.open(m_rooms->clientUrl()));
-    QCOMPARE(after.join(newRoom, renewed.value("token").toString()).value("videoroom").toString(), QStringLiteral("joined"));
+    QCOMPARE(after.join(newRoom, m_rooms->tokenOf(QStringLiteral("mw"), QStringLiteral("1"))).value("videoroom").toString(),
+             QStringLiteral("joined"));
 
     // The meeting's end takes its media room with it.
     QCOMPARE(hostAgain.code(QStringLiteral("room_end"), {QVariantMap()}), 0);
@@ -649,13 +654,16 @@ void TestRiloJanusRooms::anIdTakenIsWonBackThroughTheService()
     // before the host does: the host's own join is refused.
     JanusProbe squatter, owner;
     QVERIFY(squatter.open(media.clientUrl()) && owner.open(media.clientUrl()));
-    QCOMPARE(squatter.request(squatter.attach(), publisher(guestMedia.value("token").toString(), camera)).value("videoroom").toString(),
+    const QString hostToken = media.tokenOf(QStringLiteral("mw"), QStringLiteral("1"));
+    QCOMPARE(squatter.request(squatter.attach(), publisher(media.tokenOf(QStringLiteral("mw"), QStringLiteral("2")), camera))
+                 .value("videoroom").toString(),
              QStringLiteral("joined"));
-    QCOMPARE(owner.request(owner.attach(), publisher(hostMedia.value("token").toString(), camera)).value("error_code").toInt(), 436);
+    QCOMPARE(owner.request(owner.attach(), publisher(hostToken, camera)).value("error_code").toInt(), 436);
 
     // The host says so: the squatter is put out, the host gets new ids under its own token,
-    // which the guest does not learn yet.
-    const int feedsBefore = guest.pushes("media_feeds").size();
+    // which the server tells nobody else (members learn feeds from the media room as they are
+    // published, under the names the server gives their publishers).
+    QVERIFY(!guestMedia.contains(QStringLiteral("feeds")) && !hostMedia.contains(QStringLiteral("feeds")));
     const auto taken = [&host](qint64 id) { return host.code(QStringLiteral("room_media_taken"), {QVariantMap{{"id", id}}}); };
     // Only an id of the host's own is reported, and one report is served at a time.
     const qint64 guestCamera = static_cast<qint64>(guestMedia.value("camera").toDouble());
@@ -672,35 +680,31 @@ void TestRiloJanusRooms::anIdTakenIsWonBackThroughTheService()
     const QJsonObject fresh = host.pushes("media").last();
     const qint64 newCamera = static_cast<qint64>(fresh.value("camera").toDouble());
     QVERIFY(newCamera != 0 && newCamera != camera);
-    QCOMPARE(fresh.value("token").toString(), hostMedia.value("token").toString());
+    QCOMPARE(media.tokenOf(QStringLiteral("mw"), QStringLiteral("1")), hostToken);
     QVERIFY(!owner.participants(room).contains(QStringLiteral("1")));
-    // The guest drops the old ones: the host is named with no ids for now.
-    QTRY_VERIFY_WITH_TIMEOUT(guest.pushes("media_feeds").size() > feedsBefore, kJanusWaitMs);
-    QVERIFY(!guest.pushes("media_feeds").last().value("feeds").toObject().contains(QStringLiteral("1")));
     QVERIFY(!received(guest, QString::number(newCamera)));
     // The old id is no longer the host's; the new ones, unconfirmed, only bring the same grant
     // again, and nothing to the guest.
     QCOMPARE(taken(camera), RiloRoom::kInvalidParam);
-    const int feedsNow = guest.pushes("media_feeds").size();
     for (int i = 0; i < 20; ++i)
         QCOMPARE(taken(newCamera), 0);
     QTRY_COMPARE_WITH_TIMEOUT(host.pushes("media").size(), 22, 10000);
     for (const QJsonObject &again : host.pushes("media").mid(2))
         QCOMPARE(static_cast<qint64>(again.value("camera").toDouble()), newCamera);
     QCOMPARE(guest.code(QStringLiteral("room_chat"), {QVariantMap{{"text", "after the reports"}}}), 0);
-    QCOMPARE(guest.pushes("media_feeds").size(), feedsNow);
     QCOMPARE(host.pushes("media").size(), 22);
-    // Asked before it is in under them: still unnamed.
+    // Asked before it is in under them: still unconfirmed.
     QCOMPARE(host.code(QStringLiteral("room_media_publishing"), {QVariantMap()}), 0);
     QCOMPARE(guest.code(QStringLiteral("room_chat"), {QVariantMap{{"text", "round trip"}}}), 0);
-    QVERIFY(!received(guest, QString::number(newCamera)));
-    // In under them: the guest learns them.
-    QCOMPARE(owner.request(owner.attach(), publisher(hostMedia.value("token").toString(), newCamera)).value("videoroom").toString(),
+    QVERIFY(!media.feedsOf(QStringLiteral("mw")).contains(QStringLiteral("1")));
+    // In under them: confirmed, and still told to nobody.
+    QCOMPARE(owner.request(owner.attach(), publisher(hostToken, newCamera)).value("videoroom").toString(),
              QStringLiteral("joined"));
     QCOMPARE(host.code(QStringLiteral("room_media_publishing"), {QVariantMap()}), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(received(guest, QString::number(newCamera)), 10000);
-    const QJsonObject named = guest.pushes("media_feeds").last().value("feeds").toObject().value("1").toObject();
-    QCOMPARE(static_cast<qint64>(named.value("camera").toDouble()), newCamera);
+    QTRY_COMPARE_WITH_TIMEOUT(media.feedsOf(QStringLiteral("mw")).value(QStringLiteral("1")).camera, newCamera, 10000);
+    QCOMPARE(guest.code(QStringLiteral("room_chat"), {QVariantMap{{"text", "after publishing"}}}), 0);
+    QVERIFY(!received(guest, QString::number(newCamera)));
+    QVERIFY(guest.pushes("media_feeds").isEmpty());
     QCOMPARE(host.code(QStringLiteral("room_end"), {QVariantMap()}), 0);
 }
 

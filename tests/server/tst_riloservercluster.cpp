@@ -329,14 +329,14 @@ void TestRiloServerCluster::meetingsSpreadOverJanusInstancesAndMoveWhenOneDies()
     // The instance of one meeting dies: its members get new grants on the other one.
     const int moved = placedOn.indexOf(a);
     const int stayed = 1 - moved;
-    const QString oldToken = grants(alice[moved], meetings.at(moved)).constLast().value(QStringLiteral("token")).toString();
+    const double oldCamera = grants(alice[moved], meetings.at(moved)).constLast().value(QStringLiteral("camera")).toDouble();
     const int grantsOfStayed = grants(alice[stayed], meetings.at(stayed)).size();
     QVERIFY(janusA.killJanus());
     for (Client *member : {&alice[moved], &bob[moved]}) {
         QTRY_VERIFY_WITH_TIMEOUT(grants(*member, meetings.at(moved)).constLast().value(QStringLiteral("janus")).toString() == b,
                                  20000);
         const QJsonObject grant = grants(*member, meetings.at(moved)).constLast();
-        QVERIFY(grant.value(QStringLiteral("token")).toString() != oldToken);
+        QVERIFY(grant.value(QStringLiteral("camera")).toDouble() != oldCamera);
         QVERIFY(grant.value(QStringLiteral("media_room")).toDouble() > 0);
     }
     // The meeting on the instance that lives keeps its room: no new grant for it.

@@ -195,6 +195,7 @@ void KivoJanusMedia::leave()
             m_streams->detachUserStream(memberOf(display), false);
     m_feeds.clear();
     m_announced.clear();
+    m_named.clear();
     m_ignored.clear();
     m_resubscribe.clear();
     for (const Watched &watched : qAsConst(m_watched))
@@ -517,9 +518,14 @@ void KivoJanusMedia::refuseLater(int code, const QString &why)
 
 void KivoJanusMedia::takePublishers(const QJsonArray &publishers)
 {
-    // Only the id of a publisher counts: its display is whatever it chose to call itself.
+    // Straight at Janus only the id of a publisher counts: its display is whatever it chose to
+    // call itself. Through the relay the server names every publisher (its member id, "|aux"
+    // after it for the sharing stream): that name tells whose feed it is.
     for (const QJsonValue &v : publishers) {
         const qint64 feed = KivoJsonReader::wholeNumber(v.toObject().value(QStringLiteral("id")));
+        const QString display = v.toObject().value(QStringLiteral("display")).toString();
+        if (feed && m_grant.relay && !display.isEmpty() && memberOf(display) != m_grant.memberId)
+            m_named.insert(feed, display);
         // The own ids published by another: the camera id (the own participant holds it), or
         // the sharing id while the own sharing stream is not published and Janus said that
         // its own participant under that id left (its news of the end may come late).
@@ -536,7 +542,7 @@ void KivoJanusMedia::matchFeeds()
 {
     bool changed = false;
     for (const qint64 feed : m_feeds.keys()) {
-        if (m_feeds.value(feed) == m_owners.value(feed))
+        if (m_feeds.value(feed) == ownerOf(feed))
             continue;
         // The member is gone, or its ids changed: its feed goes.
         unsubscribe(feed);
@@ -546,7 +552,7 @@ void KivoJanusMedia::matchFeeds()
         changed = true;
     }
     for (const qint64 feed : qAsConst(m_announced)) {
-        const QString owner = m_owners.value(feed);
+        const QString owner = ownerOf(feed);
         if (owner.isEmpty()) {
             if (!m_ignored.contains(feed)) {
                 m_ignored.insert(feed);
@@ -569,9 +575,16 @@ void KivoJanusMedia::matchFeeds()
     updateSubscriptions();
 }
 
+QString KivoJanusMedia::ownerOf(qint64 feed) const
+{
+    const QString named = m_owners.value(feed);
+    return named.isEmpty() ? m_named.value(feed) : named;
+}
+
 void KivoJanusMedia::dropFeed(qint64 feed)
 {
     m_announced.remove(feed);
+    m_named.remove(feed);
     unsubscribe(feed);
     const QString display = m_feeds.take(feed);
     if (display.isEmpty())

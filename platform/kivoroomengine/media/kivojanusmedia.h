@@ -9,9 +9,11 @@
 // The member publishes its camera under the publisher id the server gave it; while the own
 // sharing stream (screen, window, region or media file) exists it is published as a second,
 // video-only feed under the member's second id, which the others receive into the member's
-// sharing stream (made when the feed appears, removed when it ends). A feed is taken only when
-// its id is one the server named for a member of the room (the grant's members, then
-// setMemberFeeds()): the name a publisher gives itself counts for nothing, and a feed of no
+// sharing stream (made when the feed appears, removed when it ends). Through the relay a feed
+// is taken under the name the server gave its publisher (a member id, "|aux" after it for the
+// sharing stream), which nobody else can give, as Janus announces it; straight at Janus only
+// when its id is one the server named for a member of the room (the grant's members, then
+// setMemberFeeds()): the name a publisher gives itself counts for nothing there. A feed of no
 // member is ignored (logged once). The own frames are those of the own camera stream of the stream
 // manager (the camera the settings chose, or the test picture), handed to the publisher on the
 // media thread as the latest one only (frames that come faster are superseded, not queued), the
@@ -127,6 +129,8 @@ private:
     // Takes the published feeds the server names for a member, drops the others.
     void matchFeeds();
     void dropFeed(qint64 feed);
+    // Whose feed it is ("<member>" or "<member>|aux"; empty: nobody's).
+    QString ownerOf(qint64 feed) const;
     // The own feeds: 0 the camera and microphone, 1 the sharing stream.
     void startPublisher(int which);
     void startSharing();
@@ -178,6 +182,7 @@ private:
     bool m_published = false;
     bool m_sendAudio = true;
     QHash<qint64, QString> m_owners;           // feed id -> "<member>" or "<member>|aux", as the server named them
+    QHash<qint64, QString> m_named;            // the same, as the relayed room named its publishers
     QSet<qint64> m_announced;                  // feeds Janus says are published
     QSet<qint64> m_ignored;                    // published feeds of no member (logged once)
     QSet<qint64> m_taken;                      // own ids found held by another (reported once a grant)

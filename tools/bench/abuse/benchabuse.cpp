@@ -13,9 +13,16 @@
 // both round trips in each phase, the failed sign-ins, what the attackers got (answers, refusals,
 // closes) and the ratio under attack / without attack. With --compare PROGRAM (an earlier build
 // of the server) the same runs against that program too, and the ratios of the two are printed.
+// With --janus-strangers N (and the janus program installed) a media case follows: Janus with
+// the config scripts/janus-config writes (its API on 127.0.0.1) serves the program's meetings,
+// the good member attaches and detaches a VideoRoom handle through its own connection again and
+// again (the round trip of the pair is measured), first alone, then while N strangers' WebSockets
+// ask Janus's API for sessions and handles as fast as it answers (the attack that once used up
+// Janus's descriptors); it prints both, their ratio, how many sessions the strangers got, and
+// whether Janus still runs.
 //
 //   build/bin/benchabuse [--seconds 10] [--guessers 24] [--hashers 32] [--flooders 20]
-//                        [--server PROGRAM] [--compare PROGRAM]
+//                        [--server PROGRAM] [--compare PROGRAM] [--janus-strangers N]
 
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
@@ -29,8 +36,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkRequest>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -324,6 +335,49 @@ public:
         return meeting;
     }
 
+    // Opens the member's media session through its own connection, asking again while it has no
+    // media grant yet (Janus still starting): false when none came within the wait.
+    bool openMedia()
+    {
+        const qint64 end = nowNs() + qint64(kWaitMs) * 1000000;
+        while (nowNs() < end) {
+            if (signal({{QStringLiteral("janus"), QStringLiteral("create")}}).value(QStringLiteral("janus")).toString()
+                == QLatin1String("success"))
+                return true;
+            waitUntil([] { return false; }, 200);
+        }
+        return false;
+    }
+
+    struct MediaFigures
+    {
+        std::vector<double> ms;
+        int failed = 0;
+    };
+
+    // For `seconds`: a VideoRoom handle attached and detached again through the member's own
+    // connection, each answer waited for; one pair every 50 ms at most, within the connection's
+    // request rate.
+    MediaFigures measureMedia(int seconds)
+    {
+        MediaFigures f;
+        const qint64 end = nowNs() + qint64(seconds) * 1000000000;
+        while (nowNs() < end) {
+            const qint64 start = nowNs();
+            const auto paced = qScopeGuard([start] { waitUntil([start] { return nowNs() - start >= 50000000; }, 100); });
+            const QJsonObject attached = signal({{QStringLiteral("janus"), QStringLiteral("attach")},
+                                                 {QStringLiteral("plugin"), QStringLiteral("janus.plugin.videoroom")}});
+            const qint64 handle = qint64(attached.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toDouble());
+            const QJsonObject detached =
+                handle ? signal({{QStringLiteral("janus"), QStringLiteral("detach")}, {QStringLiteral("handle_id"), handle}}) : QJsonObject();
+            if (handle && detached.value(QStringLiteral("janus")).toString() == QLatin1String("success"))
+                f.ms.push_back((nowNs() - start) / 1e6);
+            else
+                ++f.failed;
+        }
+        return f;
+    }
+
     struct Figures
     {
         std::vector<double> signInMs;
@@ -396,10 +450,80 @@ private:
         return reply;
     }
 
+    // One request of the member's media signalling and Janus's answer to it (a push).
+    QJsonObject signal(QJsonObject janus)
+    {
+        const QString transaction = QString::number(m_nextId);
+        janus.insert(QStringLiteral("transaction"), transaction);
+        m_socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(
+            m_nextId++, QStringLiteral("room_media_signal"), {QVariantMap{{QStringLiteral("janus"), janus.toVariantMap()}}})));
+        const qint64 id = m_nextId - 1;
+        QJsonObject answer;
+        waitUntil([&] {
+            for (const QJsonObject &o : qAsConst(m_received)) {
+                // Refused by the server (no grant yet, or past the connection's rate): no answer of Janus's comes.
+                if (!o.contains(QStringLiteral("push")) && qint64(o.value(QStringLiteral("id")).toDouble()) == id
+                    && o.value(QStringLiteral("error")).toInt() != 0)
+                    return true;
+                const QJsonObject j = o.value(QStringLiteral("janus")).toObject();
+                if (o.value(QStringLiteral("push")).toString() == QLatin1String("media_signal")
+                    && j.value(QStringLiteral("transaction")).toString() == transaction && j.value(QStringLiteral("janus")).toString() != QLatin1String("ack")) {
+                    answer = j;
+                    return true;
+                }
+            }
+            return m_socket.state() != QAbstractSocket::ConnectedState;
+        });
+        m_received.clear();
+        return answer;
+    }
+
     QUrl m_url;
     QWebSocket m_socket;
     QList<QJsonObject> m_received;
     qint64 m_nextId = 1;
+};
+
+// Strangers at Janus's API: each WebSocket asks for a session, and for a handle on each session
+// it gets, again as soon as Janus answered.
+class JanusStrangers
+{
+public:
+    JanusStrangers(const QUrl &url, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            m_sockets.push_back(std::make_unique<QWebSocket>());
+            QWebSocket *s = m_sockets.back().get();
+            QObject::connect(s, &QWebSocket::connected, [this, s] { ask(s); });
+            QObject::connect(s, &QWebSocket::textMessageReceived, [this, s](const QString &text) {
+                const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
+                const QString kind = o.value(QStringLiteral("janus")).toString();
+                const qint64 made = qint64(o.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toDouble());
+                if (kind == QLatin1String("success") && o.value(QStringLiteral("transaction")).toString() == QLatin1String("s") && made) {
+                    ++sessions;
+                    s->sendTextMessage(QString::fromUtf8(QJsonDocument(QJsonObject{
+                        {QStringLiteral("janus"), QStringLiteral("attach")}, {QStringLiteral("plugin"), QStringLiteral("janus.plugin.videoroom")},
+                        {QStringLiteral("session_id"), made}, {QStringLiteral("transaction"), QStringLiteral("h")}}).toJson(QJsonDocument::Compact)));
+                    return;
+                }
+                ++(kind == QLatin1String("error") ? refused : answered);
+                ask(s);
+            });
+            QNetworkRequest request(url);
+            request.setRawHeader("Sec-WebSocket-Protocol", "janus-protocol");
+            s->open(request);
+        }
+    }
+    qint64 sessions = 0;
+    qint64 refused = 0;
+    qint64 answered = 0;
+
+private:
+    static void ask(QWebSocket *s)
+    {
+        s->sendTextMessage(QStringLiteral("{\"janus\":\"create\",\"transaction\":\"s\"}"));
+    }
+    std::vector<std::unique_ptr<QWebSocket>> m_sockets;
 };
 
 struct Run
@@ -413,17 +537,17 @@ struct Run
     QString problem;
 };
 
-Run runAgainst(const QString &program, const QString &folder, int seconds, int guessers, int hashers, int flooders)
+// Starts the program on 127.0.0.1 with its store (and config file, when given): the address it
+// listens on (invalid when it did not start).
+QUrl startServer(QProcess &server, const QString &program, const QString &folder, const QString &store,
+                 const QString &config = QString())
 {
-    Run run;
-    const QString store = QDir(folder).filePath(QStringLiteral("store"));
-    QDir().mkpath(store);
-    if (!seedStore(store, &run.problem))
-        return run;
-    QProcess server;
+    QStringList args{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--store"), store,
+                     QStringLiteral("--log"), QDir(folder).filePath(QStringLiteral("server.log"))};
+    if (!config.isEmpty())
+        args << QStringLiteral("--config") << config;
     server.setProcessChannelMode(QProcess::SeparateChannels);
-    server.start(program, {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--store"), store,
-                           QStringLiteral("--log"), QDir(folder).filePath(QStringLiteral("server.log"))});
+    server.start(program, args);
     QUrl url;
     if (server.waitForStarted(kWaitMs)) {
         waitUntil([&] { return server.canReadLine() || server.state() == QProcess::NotRunning; });
@@ -432,6 +556,18 @@ Run runAgainst(const QString &program, const QString &folder, int seconds, int g
         if (at >= 0)
             url = QUrl(QString::fromUtf8(line.mid(at)));
     }
+    return url;
+}
+
+Run runAgainst(const QString &program, const QString &folder, int seconds, int guessers, int hashers, int flooders)
+{
+    Run run;
+    const QString store = QDir(folder).filePath(QStringLiteral("store"));
+    QDir().mkpath(store);
+    if (!seedStore(store, &run.problem))
+        return run;
+    QProcess server;
+    const QUrl url = startServer(server, program, folder, store);
     if (!url.isValid() || url.port() <= 0) {
         run.problem = QStringLiteral("the server did not start");
         return run;
@@ -462,6 +598,108 @@ Run runAgainst(const QString &program, const QString &folder, int seconds, int g
 double ratio(double a, double b)
 {
     return b > 0 ? a / b : 0;
+}
+
+struct MediaRun
+{
+    Member::MediaFigures quiet;
+    Member::MediaFigures attacked;
+    qint64 sessions = 0;
+    qint64 refused = 0;
+    qint64 answered = 0;
+    bool janusRuns = false;
+    QString problem;
+};
+
+// The media case: Janus (the project's config, its API on 127.0.0.1) as the program's media
+// server; the good member's media signalling alone, then under the strangers at Janus's API.
+MediaRun runMedia(const QString &program, const QString &folder, int seconds, int strangers)
+{
+    MediaRun run;
+    const QString janus = QStandardPaths::findExecutable(QStringLiteral("janus"));
+    QTcpServer probe;
+    if (janus.isEmpty() || !probe.listen(QHostAddress::LocalHost, 0)) {
+        run.problem = QStringLiteral("no janus program (Debian package janus) or no free port");
+        return run;
+    }
+    const quint16 port = probe.serverPort();
+    probe.close();
+    const QString store = QDir(folder).filePath(QStringLiteral("store"));
+    QDir().mkpath(store);
+    if (!seedStore(store, &run.problem))
+        return run;
+    const QString adminKey = QString::number(QRandomGenerator::system()->generate64(), 36) + QStringLiteral("-bench-media-key");
+    QProcess writer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RILO_JANUS_ADMIN_KEY"), adminKey);
+    writer.setProcessEnvironment(env);
+    const QString config = QDir(folder).filePath(QStringLiteral("janus"));
+    writer.start(QStringLiteral("bash"), {QStringLiteral(RILO_SOURCE_DIR "/scripts/janus-config"), config, QStringLiteral("--ws"),
+                                          QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--ice-interfaces"), QStringLiteral("lo")});
+    if (!writer.waitForFinished(kWaitMs) || writer.exitCode() != 0) {
+        run.problem = QStringLiteral("janus-config: ") + QString::fromUtf8(writer.readAllStandardError());
+        return run;
+    }
+    QProcess media;
+    media.setProcessChannelMode(QProcess::MergedChannels);
+    media.setStandardOutputFile(QDir(folder).filePath(QStringLiteral("janus.log")));
+    media.start(janus, {QStringLiteral("-C"), config + QStringLiteral("/janus.jcfg"), QStringLiteral("-F"), config});
+    // The admin key only in an owner-only config file, never on the command line.
+    QFile ini(QDir(folder).filePath(QStringLiteral("rilo-server.ini")));
+    if (!media.waitForStarted(kWaitMs) || !ini.open(QIODevice::WriteOnly) || !ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        run.problem = QStringLiteral("Janus did not start");
+        return run;
+    }
+    const QUrl janusUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
+    ini.write(QStringLiteral("[janus]\nurl=%1\nadmin_key=%2\n").arg(janusUrl.toString(), adminKey).toUtf8());
+    ini.close();
+    QProcess server;
+    const QUrl url = startServer(server, program, folder, store, ini.fileName());
+    if (!url.isValid() || url.port() <= 0) {
+        run.problem = QStringLiteral("the server did not start");
+    } else {
+        Member member(url);
+        if (member.setUp().isEmpty() || !member.openMedia()) {
+            run.problem = QStringLiteral("the good member got no media session in its meeting");
+        } else {
+            run.quiet = member.measureMedia(seconds);
+            JanusStrangers attack(janusUrl, strangers);
+            waitUntil([] { return false; }, 1000);
+            run.attacked = member.measureMedia(seconds);
+            run.sessions = attack.sessions;
+            run.refused = attack.refused;
+            run.answered = attack.answered;
+        }
+        run.janusRuns = media.state() == QProcess::Running;
+    }
+    server.terminate();
+    if (!server.waitForFinished(kWaitMs))
+        server.kill();
+    media.terminate();
+    if (!media.waitForFinished(kWaitMs))
+        media.kill();
+    return run;
+}
+
+void printMedia(const MediaRun &run, int strangers)
+{
+    if (!run.problem.isEmpty()) {
+        std::printf("media: %s\n", qUtf8Printable(run.problem));
+        return;
+    }
+    std::printf("media: a handle attached and detached through the member's own connection; attack: %d strangers at Janus's API\n",
+                strangers);
+    const auto row = [](const char *phase, const Member::MediaFigures &f) {
+        std::printf("  %-16s %8.2f ms median %8.2f ms p90 (%zu, %d failed)\n", phase, percentile(f.ms, 0.5), percentile(f.ms, 0.9),
+                    f.ms.size(), f.failed);
+    };
+    row("without attack", run.quiet);
+    row("under attack", run.attacked);
+    std::printf("  %-16s x%.2f (p90 x%.2f)\n", "ratio", ratio(percentile(run.attacked.ms, 0.5), percentile(run.quiet.ms, 0.5)),
+                ratio(percentile(run.attacked.ms, 0.9), percentile(run.quiet.ms, 0.9)));
+    std::printf("  strangers: %lld sessions got, %lld asks refused, %lld other answers; Janus %s\n",
+                static_cast<long long>(run.sessions), static_cast<long long>(run.refused), static_cast<long long>(run.answered),
+                run.janusRuns ? "still runs" : "is gone");
 }
 
 void printRun(const char *name, const Run &run)
@@ -504,7 +742,10 @@ int main(int argc, char *argv[])
                                           QStringLiteral(RILO_SERVER_PROGRAM));
     const QCommandLineOption compareOption(QStringLiteral("compare"), QStringLiteral("Another server program to run the same against."),
                                            QStringLiteral("program"));
-    p.addOptions({secondsOption, guessersOption, hashersOption, floodersOption, serverOption, compareOption});
+    const QCommandLineOption strangersOption(QStringLiteral("janus-strangers"),
+                                             QStringLiteral("Strangers at Janus's API in the media case (0: no media case)."),
+                                             QStringLiteral("n"), QStringLiteral("0"));
+    p.addOptions({secondsOption, guessersOption, hashersOption, floodersOption, serverOption, compareOption, strangersOption});
     p.process(app);
     const int seconds = std::max(1, p.value(secondsOption).toInt());
     const int guessers = std::max(0, p.value(guessersOption).toInt());
@@ -530,6 +771,13 @@ int main(int argc, char *argv[])
                         qUtf8Printable(p.value(serverOption)),
                         ratio(percentile(other.attacked.signInMs, 0.5), percentile(measured.attacked.signInMs, 0.5)),
                         ratio(percentile(other.attacked.chatMs, 0.5), percentile(measured.attacked.chatMs, 0.5)));
+    }
+    const int strangers = std::max(0, p.value(strangersOption).toInt());
+    if (strangers > 0) {
+        const MediaRun media = runMedia(p.value(serverOption), dir.filePath(QStringLiteral("media")), seconds, strangers);
+        printMedia(media, strangers);
+        if (!media.problem.isEmpty())
+            return 1;
     }
     return measured.problem.isEmpty() ? 0 : 1;
 }
