@@ -27,9 +27,14 @@ serve: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
-# The Debian packages rilo-client and rilo-server, into $(BUILD_DIR)/packages/.
-package: build
-	cmake --build $(BUILD_DIR) --target package
+# The Debian packages rilo-client, rilo-server and rilo-janus, into $(PACKAGE_DIR)/packages/: a
+# release build of what they ship alone (no tests, benchmarks or development tools), with only
+# the build's Debian packages installed.
+PACKAGE_DIR ?= build-package
+package:
+	@bash scripts/install-deps --build
+	cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DRILO_TESTS=OFF
+	cmake --build $(PACKAGE_DIR) -j $(JOBS) --target package
 
 # Manual: every file compiled on its own, without unity batches or precompiled headers, in its own
 # folder (not part of `make test`): shows a file that misses an include the batches hide.

@@ -4,6 +4,7 @@
 #include "app/kivodovanentry.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivoprograminfo.h"
 #include "platform/oscompat/kivostartupprobe.h"
 #include "platform/oscompat/kivoterminationsignals.h"
 
@@ -18,6 +19,21 @@ const char *const kBuildName = "RiloVideoConference";
 
 int main(int argc, char *argv[])
 {
+    if (kivoAnswerInfoOption(
+            argc, argv, kBuildName,
+            "Usage: RiloVideoConference [--server URL] [rilo://LINK]\n"
+            "The Rilo meeting client.\n"
+            "\n"
+            "  --server URL   use the rilo-server at URL (ws:// or wss://) instead of the built-in local\n"
+            "                 backend; also set by appdc_server_url in the deployment file\n"
+            "  rilo://LINK    open a meeting link (as the desktop does for rilo:// links)\n"
+            "  -h, --help     show this help\n"
+            "  --version      show the version\n"
+            "\n"
+            "Language: the system's (LANG): English, Traditional Chinese, Japanese and Korean are\n"
+            "shown as such, any other as Simplified Chinese. For English start it with\n"
+            "LANG=en_US.UTF-8, or choose Settings > General > Language and restart it.\n"))
+        return 0;
     KivoDovanEntry::prepareEnvironment();
     KivoDovanEntry::connectPlatformLibraries();
 

@@ -16,7 +16,9 @@
 #                             modules and the document worker), the Janus config writer
 #                             (janus-config) and the services' first-start set-up
 #     share/rilo-server/      the server's deployment file
-#     lib/systemd/system/     rilo-server.service, rilo-janus.service
+#     lib/systemd/system/     rilo-server.service
+#   janus (rilo-janus)
+#     lib/systemd/system/     rilo-janus.service (Janus with the config rilo-server-setup writes)
 #
 # and each a manual page, copyright and changelog. Programs find their libraries through
 # RUNPATH $ORIGIN/../lib/<name>, the libraries, modules and helpers theirs through $ORIGIN, and
@@ -108,7 +110,14 @@ install(TARGETS ${client_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} C
 install(TARGETS ${client_helpers} ${client_libraries}
   RUNTIME DESTINATION ${RILO_CLIENT_LIBDIR} COMPONENT client
   LIBRARY DESTINATION ${RILO_CLIENT_LIBDIR} COMPONENT client)
-install(FILES ${PROJECT_SOURCE_DIR}/deploy/rilo-deployment.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/rilo
+# The installed client's deployment file is the development one without its demo password,
+# which anyone who has the file knows: an installed client's local demo account has none (its
+# users sign in at a server with accounts of their own).
+file(READ ${PROJECT_SOURCE_DIR}/deploy/rilo-deployment.ini client_deployment)
+string(REGEX REPLACE "\nlocal_demo_password=[^\n]*" "\nlocal_demo_password=" client_deployment "${client_deployment}")
+file(WRITE ${CMAKE_BINARY_DIR}/install-staging/client/rilo-deployment.ini "${client_deployment}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/deploy/rilo-deployment.ini)
+install(FILES ${CMAKE_BINARY_DIR}/install-staging/client/rilo-deployment.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/rilo
   COMPONENT client)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/deploy/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
   COMPONENT client)
@@ -139,7 +148,7 @@ set_property(GLOBAL PROPERTY RILO_INSTALLED_TARGETS
 set(rilo_prefixed_files
   "client|${PROJECT_SOURCE_DIR}/deploy/rilovideoconference-url.desktop|${CMAKE_INSTALL_DATADIR}/applications"
   "server|${PROJECT_SOURCE_DIR}/deploy/server/rilo-server.service|lib/systemd/system"
-  "server|${PROJECT_SOURCE_DIR}/deploy/server/rilo-janus.service|lib/systemd/system")
+  "janus|${PROJECT_SOURCE_DIR}/deploy/server/rilo-janus.service|lib/systemd/system")
 foreach(entry IN LISTS rilo_prefixed_files)
   string(REPLACE "|" ";" entry "${entry}")
   list(GET entry 0 component)
@@ -165,17 +174,21 @@ string(TIMESTAMP RILO_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 set(RILO_VERSION ${PROJECT_VERSION})
 configure_file(${PROJECT_SOURCE_DIR}/deploy/debian/changelog.in ${CMAKE_BINARY_DIR}/install-staging/changelog @ONLY)
 execute_process(COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/install-staging/changelog)
-foreach(component client server)
+foreach(component client server janus)
   if(component STREQUAL "client")
     set(page RiloVideoConference.1)
-  else()
+  elseif(component STREQUAL "server")
     set(page rilo-server.1)
+  else()
+    set(page) # rilo-janus runs Janus, whose page is janus(1)
   endif()
-  execute_process(COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/deploy/man/${page}
-    OUTPUT_FILE ${CMAKE_BINARY_DIR}/install-staging/${page}.gz)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/deploy/man/${page})
-  install(FILES ${CMAKE_BINARY_DIR}/install-staging/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-    COMPONENT ${component})
+  if(page)
+    execute_process(COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/deploy/man/${page}
+      OUTPUT_FILE ${CMAKE_BINARY_DIR}/install-staging/${page}.gz)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/deploy/man/${page})
+    install(FILES ${CMAKE_BINARY_DIR}/install-staging/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+      COMPONENT ${component})
+  endif()
   install(FILES ${PROJECT_SOURCE_DIR}/deploy/debian/copyright ${CMAKE_BINARY_DIR}/install-staging/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/rilo-${component} COMPONENT ${component})
 endforeach()

@@ -1,5 +1,5 @@
-# `make package` (the target `package`): the Debian packages rilo-client and rilo-server, one per
-# install component (cmake/RiloInstall.cmake), into <build>/packages/. Their library dependencies
+# `make package` (the target `package`): the Debian packages rilo-client, rilo-server and
+# rilo-janus, one per install component (cmake/RiloInstall.cmake), into <build>/packages/. Their library dependencies
 # are computed by dpkg-shlibdeps; the packages that are loaded at run time only (Qt and
 # GStreamer plugins, Janus, LibreOffice) are named here.
 set(CPACK_GENERATOR DEB)
@@ -10,7 +10,7 @@ set(CPACK_PACKAGE_CONTACT "${RILO_MAINTAINER}")
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_COMPONENTS_ALL client server)
+set(CPACK_COMPONENTS_ALL client server janus)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SOURCE rilo)
@@ -41,20 +41,40 @@ set(CPACK_DEBIAN_SERVER_PACKAGE_NAME rilo-server)
 set(CPACK_DEBIAN_SERVER_DESCRIPTION "online meeting server
 rilo-server serves accounts, meetings, documents and the rooms of running
 meetings to RiloVideoConference clients over WebSockets (wss), with the media
-of meetings through Janus.
+of meetings through Janus (the package rilo-janus on this or another machine).
 
-The package runs it as the systemd service rilo-server.service and Janus as
-rilo-janus.service, each as a system user of its own; their first start makes
-the config in /etc/rilo with fresh keys.")
-# The SQLite driver of the store, Janus, the tool its certificate is made with, and the one that
-# makes the services' users.
-set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "libqt5sql5-sqlite, janus, openssl, adduser")
+The package runs it as the systemd service rilo-server.service, as a system
+user of its own; its first start makes the config in /etc/rilo with fresh
+keys. `rilo-server admin` gives the store its companies and members;
+verification codes go by mail through the system's sendmail.")
+# The SQLite driver of the store, the tool its certificate is made with, and the one that makes
+# the service's user. A mail transfer agent delivers the codes and invitations.
+set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "libqt5sql5-sqlite, openssl, adduser")
 set(CPACK_DEBIAN_SERVER_PACKAGE_RECOMMENDS
-  "libreoffice-writer-nogui | libreoffice-writer, libreoffice-impress-nogui | libreoffice-impress, libreoffice-calc-nogui | libreoffice-calc")
-set(CPACK_DEBIAN_SERVER_PACKAGE_SUGGESTS "libqt5sql5-psql")
+  "default-mta | mail-transport-agent, libreoffice-writer-nogui | libreoffice-writer, libreoffice-impress-nogui | libreoffice-impress, libreoffice-calc-nogui | libreoffice-calc")
+set(CPACK_DEBIAN_SERVER_PACKAGE_SUGGESTS "libqt5sql5-psql, rilo-janus")
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
-  ${PROJECT_SOURCE_DIR}/deploy/debian/postinst
-  ${PROJECT_SOURCE_DIR}/deploy/debian/prerm
-  ${PROJECT_SOURCE_DIR}/deploy/debian/postrm)
+  ${PROJECT_SOURCE_DIR}/deploy/debian/rilo-server/postinst
+  ${PROJECT_SOURCE_DIR}/deploy/debian/rilo-server/prerm
+  ${PROJECT_SOURCE_DIR}/deploy/debian/rilo-server/postrm)
+
+set(CPACK_DEBIAN_JANUS_PACKAGE_NAME rilo-janus)
+set(CPACK_DEBIAN_JANUS_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_JANUS_DESCRIPTION "Janus media server for Rilo meetings
+Runs Janus as the systemd service rilo-janus.service, as a system user of its
+own, with the config rilo-server expects: the Janus API over WebSockets on
+one address only (the service is not started when the machine lacks it), the
+VideoRoom plugin alone with rilo-server's admin key, no STUN/TURN.
+
+The janus package's own service, which serves Janus's sample config on the
+same port, is disabled by the installation.")
+# Janus itself; the set-up (rilo-server-setup) and the keys come with rilo-server; ip checks the
+# address Janus is to listen on.
+set(CPACK_DEBIAN_JANUS_PACKAGE_DEPENDS "janus, rilo-server (= ${PROJECT_VERSION}), iproute2, adduser")
+set(CPACK_DEBIAN_JANUS_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_DEBIAN_JANUS_PACKAGE_CONTROL_EXTRA
+  ${PROJECT_SOURCE_DIR}/deploy/debian/rilo-janus/postinst
+  ${PROJECT_SOURCE_DIR}/deploy/debian/rilo-janus/prerm
+  ${PROJECT_SOURCE_DIR}/deploy/debian/rilo-janus/postrm)
 
 include(CPack)

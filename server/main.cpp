@@ -1,4 +1,5 @@
 // rilo-server: the Rilo backend served to many clients over WebSockets.
+#include "server/riloadmin.h"
 #include "server/rilobackendservice.h"
 #include "server/rilodocumentservice.h"
 #include "server/rilojanuspool.h"
@@ -13,14 +14,52 @@
 #include "server/riloserverlog.h"
 
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivopaths.h"
 #include "platform/oscompat/kivoterminationsignals.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
+    QCoreApplication::setApplicationName(QStringLiteral("rilo-server"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(RILO_VERSION));
+    // The operator's commands on the store (members, companies): a run of their own, without
+    // the platform set-up a server needs.
+    if (argc > 1 && qstrcmp(argv[1], "admin") == 0) {
+        QCoreApplication app(argc, argv);
+        return RiloAdmin::run(QCoreApplication::arguments());
+    }
+    // The command line and config first: --help, --version and a wrong option are answered
+    // before anything is set up or written.
+    QStringList arguments;
+    bool asksHelp = false;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+        asksHelp = asksHelp || (i > 0 && QStringList{"-h", "--help", "-v", "--version"}.contains(arguments.constLast()));
+    }
+    // The help text names the program as the application object knows it.
+    std::unique_ptr<QCoreApplication> helpApp(asksHelp ? new QCoreApplication(argc, argv) : nullptr);
+    RiloServerConfig config;
+    QString error;
+    bool help = false;
+    if (!config.parse(arguments, &error, &help)) {
+        std::fprintf(help ? stdout : stderr, "%s%s\n", help ? "" : "rilo-server: ", qUtf8Printable(error));
+        return help ? 0 : 2;
+    }
+    helpApp.reset();
+    // Qt's platform set-up looks into the runtime folder for a display server; without
+    // XDG_RUNTIME_DIR it would make /tmp/runtime-<user> and warn. The server shows nothing: its
+    // own owner-only store folder serves (nothing is written there for it).
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString store = QDir(config.store).absolutePath();
+        if (kivoMakePrivateFolder(store))
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(store));
+    }
     // Text documents are laid out into pages with the fonts of a GUI application; the server
     // shows no window, so its platform is always the offscreen one.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -29,16 +68,7 @@ int main(int argc, char *argv[])
     // GLib one in time that grows with the number of connections.
     qputenv("QT_NO_GLIB", "1");
     QGuiApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("rilo-server"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(RILO_VERSION));
 
-    RiloServerConfig config;
-    QString error;
-    bool help = false;
-    if (!config.parse(QCoreApplication::arguments(), &error, &help)) {
-        std::fprintf(help ? stdout : stderr, "%s%s\n", help ? "" : "rilo-server: ", qUtf8Printable(error));
-        return help ? 0 : 2;
-    }
     if (!RiloServerLog::open(config.log, &error, config.logLinesPerSecond, config.debugLog)) {
         std::fprintf(stderr, "rilo-server: %s\n", qUtf8Printable(error));
         return 2;

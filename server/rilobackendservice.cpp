@@ -2,6 +2,7 @@
 
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdcattempts.h"
+#include "platform/kivoappdc/kivoappdcdelivery.h"
 #include "platform/kivoappdc/kivoappdccalls.h"
 #include "platform/kivoappdc/kivoappdccontext.h"
 #include "platform/kivoappdc/kivoappdcremote.h"
@@ -133,6 +134,7 @@ bool RiloBackendService::open(const QString &storeFolder, const KivoStoreServer 
     // Strangers reach it: what they try is counted, and the store has no demo data (and no
     // password anyone knows) unless the config asks for a trial's.
     KivoAppDCAttempts::configure(m_server->config().attempts);
+    KivoAppDCDelivery::configure(m_server->config().mail);
     KivoLocalBackend::setDemoData(m_server->config().demoData ? KivoLocalBackend::DemoData::Trial
                                                               : KivoLocalBackend::DemoData::None);
     if (!kivo_appdc_init("rilo-server", 0, folder.toUtf8().constData()) || !KivoLocalBackend::isOpen()) {
@@ -147,6 +149,12 @@ bool RiloBackendService::open(const QString &storeFolder, const KivoStoreServer 
     }
     m_open = true;
     KIVO_LOG(kModule, "[%s][%s] store %s", qUtf8Printable(KivoLocalBackend::databaseFile()));
+    if (KivoAppDCDelivery::byMail())
+        KIVO_LOG(kModule, "[%s][%s] verification codes go by mail through %s; codes for phone numbers are refused",
+                 qUtf8Printable(KivoAppDCDelivery::settings().sendmail));
+    else
+        KIVO_LOG(kModule, "[%s][%s] verification codes go to the outbox file %s (no [mail] sendmail set: for trials only)",
+                 qUtf8Printable(QDir(folder).filePath(QLatin1String(KivoAppDCDelivery::kOutboxFile))));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "server/riloserverconfig.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -172,7 +173,7 @@ bool RiloServerConfig::readFile(const QString &path, QString *error)
         return false;
     ini.endGroup();
     return readDatabase(ini, path, error) && readJanus(ini, path, error) && readCluster(ini, path, error)
-        && readDocuments(ini, path, error);
+        && readDocuments(ini, path, error) && readMail(ini, path, error);
 }
 
 KivoAppDCAttempts::Settings RiloServerConfig::servedAttempts()
@@ -436,6 +437,50 @@ bool RiloServerConfig::readCluster(QSettings &ini, const QString &path, QString 
     return true;
 }
 
+bool RiloServerConfig::readMail(QSettings &ini, const QString &path, QString *error)
+{
+    if (!ini.childGroups().contains(QStringLiteral("mail")))
+        return true;
+    ini.beginGroup(QStringLiteral("mail"));
+    const bool known = onlyKnownKeys(ini, {QStringLiteral("sendmail"), QStringLiteral("from"), QStringLiteral("server_address")},
+                                     path, QStringLiteral("mail"), error);
+    const QString program = ini.value(QStringLiteral("sendmail")).toString().trimmed();
+    const QString from = ini.value(QStringLiteral("from")).toString().trimmed();
+    const QString address = ini.value(QStringLiteral("server_address")).toString().trimmed();
+    ini.endGroup();
+    if (!known)
+        return false;
+    if (!program.isEmpty() && !QFileInfo(program).isAbsolute()) {
+        *error = QStringLiteral("config file %1: [mail] sendmail must be an absolute path (e.g. /usr/sbin/sendmail)").arg(path);
+        return false;
+    }
+    if (!from.isEmpty() && !KivoAppDCDelivery::validMailAddress(from)) {
+        *error = QStringLiteral("config file %1: [mail] from must be a mail address").arg(path);
+        return false;
+    }
+    if (!address.isEmpty()) {
+        const QUrl url(address, QUrl::StrictMode);
+        if (!url.isValid() || (url.scheme() != QLatin1String("ws") && url.scheme() != QLatin1String("wss"))
+            || url.host().isEmpty()) {
+            *error = QStringLiteral("config file %1: [mail] server_address must be a ws:// or wss:// address").arg(path);
+            return false;
+        }
+    }
+    mail.sendmail = program;
+    mail.from = from;
+    mailServerAddress = address;
+    return true;
+}
+
+QString RiloServerConfig::clientAddress() const
+{
+    if (!mailServerAddress.isEmpty())
+        return mailServerAddress;
+    if (!advertisedUrl.isEmpty())
+        return advertisedUrl.toString();
+    return urlFor(port);
+}
+
 bool RiloServerConfig::readDocuments(QSettings &ini, const QString &path, QString *error)
 {
     if (!ini.childGroups().contains(QStringLiteral("documents")))
@@ -511,7 +556,10 @@ bool RiloServerConfig::parse(const QStringList &arguments, QString *error, bool 
                                         QStringLiteral("Seed a new store with the demo company (for a trial; passwords "
                                                        "in the store's demo-accounts.txt)."));
     const QCommandLineOption debugOption(QStringLiteral("debug"), QStringLiteral("A line in the log for every request."));
-    p.addOptions({helpOption, config, listen, storeOption, certOption, keyOption, logOption, demoOption, debugOption});
+    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                           QStringLiteral("Shows the version."));
+    p.addOptions({helpOption, versionOption, config, listen, storeOption, certOption, keyOption, logOption, demoOption,
+                  debugOption});
     if (!p.parse(arguments)) {
         *error = p.errorText();
         return false;
@@ -519,7 +567,15 @@ bool RiloServerConfig::parse(const QStringList &arguments, QString *error, bool 
     if (p.isSet(helpOption)) {
         if (help)
             *help = true;
-        *error = p.helpText();
+        *error = p.helpText()
+                 + QStringLiteral("\nAdministration of the store the config names (members, companies):\n"
+                                  "  rilo-server admin --help\n");
+        return false;
+    }
+    if (p.isSet(versionOption)) {
+        if (help)
+            *help = true;
+        *error = QStringLiteral("rilo-server %1").arg(QCoreApplication::applicationVersion());
         return false;
     }
     if (!p.positionalArguments().isEmpty()) {

@@ -93,6 +93,14 @@
 // ws:// or wss:// address with its port; default: the address it listens on), the address
 // the others send a meeting's members to when this server owns it.
 //
+// Verification codes and the members' invitations: the group [mail], key sendmail (a mail
+// program with sendmail's command line, e.g. /usr/sbin/sendmail of exim4, postfix or msmtp;
+// absolute path), from (the sender's address; default: the mail program's) and server_address
+// (the ws:// or wss:// address members give their client, named in invitations; default: the
+// [cluster] advertised_url, else the address listened on). Without sendmail, codes go to the
+// store folder's outbox file verification-outbox.txt, for trials (see KivoAppDCDelivery); with
+// it, codes for phone numbers are refused, as nothing here sends text messages.
+//
 // Where documents are kept: the group [documents], key folder (relative paths from the config
 // file's folder; default: the store folder). The document store is "<folder>/kivodocs". Servers
 // that share a PostgreSQL store and serve each other's members name one shared folder here (the
@@ -100,6 +108,7 @@
 // document converted through one is fetched through any.
 
 #include "platform/kivoappdc/kivoappdcattempts.h"
+#include "platform/kivoappdc/kivoappdcdelivery.h"
 #include "platform/localbackend/kivostoreserver.h"
 #include "server/rilojanusrooms.h"
 
@@ -136,6 +145,11 @@ public:
     QString documentsFolder; // [documents] folder; empty: the store folder
     QString documentsFolderOrStore() const { return documentsFolder.isEmpty() ? store : documentsFolder; }
     QList<RiloJanusRooms::Settings> janusMore;
+    KivoAppDCDelivery::Settings mail; // [mail] sendmail and from
+    QString mailServerAddress;        // [mail] server_address
+    // The address members give their client: server_address, else advertised_url, else the
+    // address listened on.
+    QString clientAddress() const;
     // Every instance: janus, then janusMore.
     QList<RiloJanusRooms::Settings> janusInstances() const { return QList<RiloJanusRooms::Settings>{janus} + janusMore; }
     // What strangers may take and try (the keys above).
@@ -152,7 +166,8 @@ public:
     static KivoAppDCAttempts::Settings servedAttempts();
 
     // Reads the command line (arguments()[0] is the program); false with *error on a bad
-    // option, value or config file. *help: only the usage was asked for (in *error).
+    // option, value or config file. *help: only the usage or the version was asked for (in
+    // *error, to be printed as it is).
     bool parse(const QStringList &arguments, QString *error, bool *help = nullptr);
     // Reads one config file into this object.
     bool readFile(const QString &path, QString *error);
@@ -179,6 +194,7 @@ private:
     bool readJanus(QSettings &ini, const QString &path, QString *error);
     bool readCluster(QSettings &ini, const QString &path, QString *error);
     bool readDocuments(QSettings &ini, const QString &path, QString *error);
+    bool readMail(QSettings &ini, const QString &path, QString *error);
     // The document and room limits of the [server] group.
     bool readDocumentAndRoomLimits(const QSettings &ini, const QString &path, QString *error);
 };

@@ -3,6 +3,7 @@
 
 #include "platform/kivoupgradeutils/kivorunguard.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivoprograminfo.h"
 #include "platform/oscompat/kivoprocess.h"
 #include "platform/oscompat/kivopaths.h"
 #include "upgrader/kivoupgradeconstants.h"
@@ -25,6 +26,13 @@ bool otherUpgraderRuns()
 
 int main(int argc, char *argv[])
 {
+    if (kivoAnswerInfoOption(argc, argv, "RiloVideoConferenceUpgrade",
+                             "Usage: RiloVideoConferenceUpgrade (started by RiloVideoConference)\n"
+                             "Installs an upgrade of the Rilo client that the client downloaded; it is\n"
+                             "started by the client with the upgrade's arguments, not by hand.\n"
+                             "  -h, --help     show this help\n"
+                             "  --version      show the version\n"))
+        return 0;
     // The translations live in the program's static library.
     Q_INIT_RESOURCE(rilo_locale_dovan);
     Kivo::Upgrade::KivoRunGuard guard(QStringLiteral("{C441C4B9-9355-9E31-1457-48027642CCA1%1}").arg(kKivoUpgradeMainAppName));

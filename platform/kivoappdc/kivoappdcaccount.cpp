@@ -1,11 +1,12 @@
 // Account requests of the local backend: sign-in (password, code, second factor, automatic),
-// verification codes "sent" to a local outbox file, sign-up, passwords, profile, devices,
+// verification codes (sent through KivoAppDCDelivery), sign-up, passwords, profile, devices,
 // service data, trade flow, feedback and the country search.
 #include "platform/kivoappdc/kivoappdcexport.h"
 #include "platform/oscompat/kivojsonreader.h"
 
 #include "platform/kivoappdc/kivoappdcattempts.h"
 #include "platform/kivoappdc/kivoappdccontext.h"
+#include "platform/kivoappdc/kivoappdcdelivery.h"
 
 #include "platform/kivoappdc/kivoappdcrecordmaps.h"
 #include "platform/kivoappdc/kivoappdcsession.h"
@@ -221,21 +222,6 @@ KivoAppDCResult signedIn(const QVariantMap &row)
     return r;
 }
 
-// Writes a code to the outbox file of the library folder (owner-only); never to the log.
-void deliverToOutbox(const QString &target, const QString &code)
-{
-    const QString folder = KivoAppDCState::instance().folder();
-    if (folder.isEmpty())
-        return;
-    QFile outbox(QDir(folder).filePath(QStringLiteral("verification-outbox.txt")));
-    // Created 0600 before the first code is written (an older file gets its mode repaired).
-    if (!kivoMakePrivateFile(outbox.fileName()) || !outbox.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    const QString line = QStringLiteral("%1 to %2: %3\n")
-                             .arg(QDateTime::currentDateTime().toString(Qt::ISODate), target, code);
-    outbox.write(line.toUtf8());
-}
-
 QString newCode()
 {
     const QVariant fixed = KivoAppDCInterceptor::current()->value(KivoAppDCValue::VerificationCode);
@@ -256,24 +242,44 @@ QString attemptAccount(const QVariantMap &row, const SentCode &account)
     return row.isEmpty() ? attemptTarget(account) : QStringLiteral("member %1").arg(row.value(QStringLiteral("id")).toUInt());
 }
 
-KivoAppDCResult sendCode(KivoSeq seq, SentCode sent)
+// Sends a code and answers the request `seq` (of the reply kind `kind`) with its verify seq,
+// or with KIVO_APPDC_ERR_CODE_NOT_SENT when it could not go (KivoAppDCDelivery): only a code that
+// went is kept. `shape` (optional) makes the request's answer of the code's. A code by mail goes
+// to the mail program on the library's pool, as a password's work does (see afterPasswordWork).
+KivoAppDCResult sendCode(KivoAppDCReply kind, KivoSeq seq, SentCode sent,
+                         std::function<KivoAppDCResult(KivoAppDCResult)> shape = nullptr)
 {
     if (const int refused = KivoAppDCAttempts::allowCode(attemptTarget(sent)))
         return KivoAppDCResult::error(refused);
     sent.code = newCode();
     sent.sentMs = QDateTime::currentMSecsSinceEpoch();
-    deliverToOutbox(sent.isMail || sent.countryCode.isEmpty() ? sent.target
-                                                              : QStringLiteral("+%1 %2").arg(sent.countryCode, sent.target),
-                    sent.code);
-    {
-        QMutexLocker lock(&accountState().mutex);
-        accountState().codes.insert(seq, sent);
-        keepLatest(accountState().codes, kMostCodes, [](const SentCode &c) { return c.sentMs; });
-    }
-    QJsonObject o;
-    o.insert(QStringLiteral("verify_seq"), static_cast<qint64>(seq));
-    o.insert(QStringLiteral("expire_seconds"), kCodeValidMs / 1000);
-    return KivoAppDCResult::text(kivoAppDCCompact(o));
+    const QString target =
+        sent.isMail || sent.countryCode.isEmpty() ? sent.target : QStringLiteral("+%1 %2").arg(sent.countryCode, sent.target);
+    const auto finish = [seq, sent, shape](int error) {
+        KivoAppDCResult r;
+        if (error != 0) {
+            r = KivoAppDCResult::error(error);
+        } else {
+            {
+                QMutexLocker lock(&accountState().mutex);
+                accountState().codes.insert(seq, sent);
+                keepLatest(accountState().codes, kMostCodes, [](const SentCode &c) { return c.sentMs; });
+            }
+            QJsonObject o;
+            o.insert(QStringLiteral("verify_seq"), static_cast<qint64>(seq));
+            o.insert(QStringLiteral("expire_seconds"), kCodeValidMs / 1000);
+            r = KivoAppDCResult::text(kivoAppDCCompact(o));
+        }
+        return shape ? shape(r) : r;
+    };
+    if (!KivoAppDCDelivery::byMail())
+        return finish(KivoAppDCDelivery::deliverCode(target, sent.isMail, sent.code));
+    const auto error = std::make_shared<int>(KIVO_APPDC_ERR_CODE_NOT_SENT);
+    const bool isMail = sent.isMail;
+    const QString code = sent.code;
+    return afterPasswordWork(
+        kind, seq, "code", [error, target, isMail, code] { *error = KivoAppDCDelivery::deliverCode(target, isMail, code); },
+        [error, finish] { return finish(*error); });
 }
 
 // Marks the client's codes of those requests used up (the caller holds the lock); numbers it
@@ -436,13 +442,15 @@ KivoAppDCResult passwordSignIn(KivoSeq seq, const QVariantMap &row, const QStrin
         sent.memberId = row.value(QStringLiteral("id")).toUInt();
         sent.loginSeq = seq;
         sent.requestType = kPurposeReset;
-        KivoAppDCResult r = sendCode(seq, sent);
-        if (r.answer.error != 0)
+        const QByteArray target = account.target.toUtf8();
+        return sendCode(KivoAppDCReply::UserLogin, seq, sent, [seq, target](KivoAppDCResult r) {
+            if (r.answer.error != 0)
+                return r;
+            r.answer.error = KIVO_APPDC_ERR_NOT_ACTIVATED;
+            r.answer.value1 = seq;
+            r.answer.text2 = target;
             return r;
-        r.answer.error = KIVO_APPDC_ERR_NOT_ACTIVATED;
-        r.answer.value1 = seq;
-        r.answer.text2 = account.target.toUtf8();
-        return r;
+        });
     }
     const auto matches = std::make_shared<bool>(false);
     return afterPasswordWork(
@@ -603,7 +611,7 @@ KivoSeq kivo_appdc_user_request_mobile_code(const char *countryCode, const char 
         sent.target = number;
         sent.countryCode = normalizedCountryCode(cc);
         sent.requestType = requestType;
-        return sendCode(seq, sent);
+        return sendCode(KivoAppDCReply::UserVerificationCode, seq, sent);
     });
 }
 
@@ -623,7 +631,7 @@ KivoSeq kivo_appdc_user_request_mail_code(const char *mail, int requestType)
         sent.target = address;
         sent.isMail = true;
         sent.requestType = requestType;
-        return sendCode(seq, sent);
+        return sendCode(KivoAppDCReply::UserVerificationCode, seq, sent);
     });
 }
 
@@ -648,7 +656,7 @@ KivoSeq kivo_appdc_user_request_second_factor_code(uint32_t loginSeq)
             sent.target = row.value(QStringLiteral("email")).toString();
             sent.isMail = true;
         }
-        return sendCode(seq, sent);
+        return sendCode(KivoAppDCReply::UserVerificationCode, seq, sent);
     });
 }
 

@@ -43,6 +43,9 @@
 /* answered where a server counts what strangers try (KivoAppDCAttempts) */
 #define KIVO_APPDC_ERR_ACCOUNT_FROZEN 10011          /* code sign-in: the number is locked after wrong codes */
 #define KIVO_APPDC_ERR_TOO_FREQUENT 30001            /* too many codes, wrong codes or wrong passwords: wait */
+/* a verification code that could not be sent (the mail program failed, or nothing delivers codes
+ * to phone numbers): the code is not valid, the request may be made again */
+#define KIVO_APPDC_ERR_CODE_NOT_SENT 30002
 /* organisation */
 #define KIVO_APPDC_ERR_NOT_IN_COMPANY 10004          /* leaving: the account is in no company */
 /* joining: already in a company; cancelling an application: already admitted. The client reads

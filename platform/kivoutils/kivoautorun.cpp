@@ -2,6 +2,7 @@
 
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivopaths.h"
+#include "platform/oscompat/kivoprogramfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,8 +41,9 @@ QString execQuoted(const QString &path)
 
 } // namespace
 
-KivoAutoRun::KivoAutoRun(const QString &name)
+KivoAutoRun::KivoAutoRun(const QString &name, const QString &program)
     : m_name(name)
+    , m_program(program.isEmpty() ? QCoreApplication::applicationFilePath() : program)
 {
 }
 
@@ -78,6 +80,11 @@ bool KivoAutoRun::enableAutoRun(bool enable)
             KIVO_LOG_WARN("KivoAutoRun", "[WARN][%s][%s] cannot remove %s", qUtf8Printable(path));
         return ok;
     }
+    if (kivoInBuildFolder(m_program)) {
+        KIVO_LOG_WARN("KivoAutoRun", "[WARN][%s][%s] no log-on entry for %s: it is in a build folder",
+                      qUtf8Printable(m_program));
+        return false;
+    }
     // Owner-only from its creation (QSaveFile keeps the mode of the file it replaces); a
     // missing folder is made owner-only, an existing one is shared with other programs' entries
     // and left as it is.
@@ -93,7 +100,7 @@ bool KivoAutoRun::enableAutoRun(bool enable)
     name.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nTerminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
-                             .arg(name, execQuoted(QCoreApplication::applicationFilePath()));
+                             .arg(name, execQuoted(m_program));
     f.write(text.toUtf8());
     return f.commit();
 }

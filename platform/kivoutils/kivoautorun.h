@@ -1,13 +1,14 @@
 #pragma once
 // Start at log-on: an XDG autostart entry "<config>/autostart/<name>.desktop" that starts
-// this program.
+// a program (default: this one). A program in a build folder gets none: the entry would
+// outlive the build (enableAutoRun(true) refuses it and says so in the log).
 
 #include <QString>
 
 class KivoAutoRun
 {
 public:
-    explicit KivoAutoRun(const QString &name);
+    explicit KivoAutoRun(const QString &name, const QString &program = QString());
     ~KivoAutoRun();
 
     bool isAutoRun() const;
@@ -18,4 +19,5 @@ public:
 
 private:
     QString m_name;
+    QString m_program;
 };

@@ -56,3 +56,11 @@ QString kivoHelperProgram(const QString &name)
         return withLibraries;
     return joined(kivoProgramFolder(), name);
 }
+
+bool kivoInBuildFolder(const QString &program)
+{
+    QDir folder = QFileInfo(program).absoluteDir();
+    if (folder.exists(QStringLiteral("CMakeCache.txt")))
+        return true;
+    return folder.cdUp() && folder.exists(QStringLiteral("CMakeCache.txt"));
+}

@@ -28,3 +28,8 @@ QString kivoProgramDataFile(const QString &name);
 // own libraries when it is there (an installation keeps its helpers out of bin/), else beside
 // the program, where a missing one is reported.
 QString kivoHelperProgram(const QString &name);
+
+// Whether a program lies in a CMake build folder (its folder, or the folder above, holds
+// CMakeCache.txt), which goes with the next clean build: nothing that outlives the run (a
+// log-on entry, a link handler) should name it.
+bool kivoInBuildFolder(const QString &program);

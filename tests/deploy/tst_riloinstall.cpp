@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -108,14 +109,24 @@ private slots:
     void noTestParts();
     void everyProgramFindsItsLibrariesInItsOwnFolder();
     void desktopEntryAndUnitsNameTheInstalledPrograms();
+    void infoOptionsAnswerWithoutWindowOrFile_data();
+    void infoOptionsAnswerWithoutWindowOrFile();
     void clientShowsItsFirstWindow();
     void serverStartsOnTheConfigItsServiceMakes();
+    void setUpWritesOnlyAsTheServiceUser();
+    void janusIsNotStartedOnAnAddressThisMachineLacks();
     void clientUsesTheInstalledDeploymentFileAndServer();
 
 private:
     QString installed(const QString &relative) const { return m_prefix + QLatin1Char('/') + relative; }
     // Starts the installed server on a free loopback port; its address (empty when it did not start).
     QUrl startServer(QProcess &server, const QStringList &extra = QStringList());
+    // Runs the services' set-up (server or janus) with that environment; its exit code (-1 when
+    // it did not end), *said what it printed.
+    int runSetUp(const QProcessEnvironment &env, const QString &mode, QByteArray *said = nullptr);
+    // The set-up's environment: that config folder and Janus config folder, root as the
+    // services' user.
+    static QProcessEnvironment setUpEnvironment(const QString &config, const QString &janus);
 
     QTemporaryDir m_dir;
     QString m_prefix;
@@ -237,6 +248,68 @@ void TestRiloInstall::desktopEntryAndUnitsNameTheInstalledPrograms()
     }
 }
 
+void TestRiloInstall::infoOptionsAnswerWithoutWindowOrFile_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("answer");
+    const QString version = QStringLiteral(" " RILO_VERSION "\n");
+    const struct
+    {
+        const char *path;
+        const char *name;
+        const char *usage;
+    } programs[] = {
+        {"bin/RiloVideoConference", "RiloVideoConference", "Usage: RiloVideoConference [--server URL]"},
+        {"bin/rilo-server", "rilo-server", "--config <file>"},
+        {"lib/rilo/RiloVideoConferenceUpgrade", "RiloVideoConferenceUpgrade", "Usage: RiloVideoConferenceUpgrade"},
+        {"lib/rilo/KivoRecord", "KivoRecord", "Usage: KivoRecord"},
+        {"lib/rilo/KivoErrorReport", "KivoErrorReport", "Usage: KivoErrorReport"},
+        {"lib/rilo/KivoDocsWorker", "KivoDocsWorker", "usage: KivoDocsWorker"},
+        {"lib/rilo-server/rilo-server-setup", "rilo-server-setup", "usage: rilo-server-setup"},
+    };
+    for (const auto &p : programs) {
+        QTest::newRow(qPrintable(QLatin1String(p.name) + QStringLiteral(" --version")))
+            << QString::fromLatin1(p.path) << QStringLiteral("--version") << QLatin1String(p.name) + version;
+        QTest::newRow(qPrintable(QLatin1String(p.name) + QStringLiteral(" --help")))
+            << QString::fromLatin1(p.path) << QStringLiteral("--help") << QString::fromLatin1(p.usage);
+    }
+    QTest::newRow("rilo-server admin --help") << QStringLiteral("bin/rilo-server admin") << QStringLiteral("--help")
+                                              << QStringLiteral("Usage: rilo-server admin");
+}
+
+void TestRiloInstall::infoOptionsAnswerWithoutWindowOrFile()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, option);
+    QFETCH(QString, answer);
+    // No display and no runtime folder: a program that made a window or looked for a display
+    // server would fail or warn.
+    const QString home = m_dir.filePath(QStringLiteral("info-home"));
+    QProcessEnvironment env = cleanEnvironment(home);
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+        env.remove(QLatin1String(name));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(home);
+    QStringList arguments = program.split(QLatin1Char(' '));
+    const QString path = installed(arguments.takeFirst());
+    process.start(path, arguments << option);
+    QVERIFY(process.waitForFinished(30000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, qPrintable(out + err));
+    QVERIFY2(option == QLatin1String("--version") ? out == answer : out.contains(answer), qPrintable(out));
+    QVERIFY2(err.isEmpty(), qPrintable(err));
+    // Nothing was written: the home folders the environment names stay empty.
+    QDirIterator it(home, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString found = it.next();
+        QVERIFY2(QFileInfo(found).isDir() && QDir(found).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 qPrintable(found));
+    }
+}
+
 void TestRiloInstall::clientShowsItsFirstWindow()
 {
     // The program reports its first window and the shared objects it has loaded on the file
@@ -280,24 +353,16 @@ void TestRiloInstall::serverStartsOnTheConfigItsServiceMakes()
     // The set-up of both services, with this test's folders and root as the services' user.
     const QString config = m_dir.filePath(QStringLiteral("etc-rilo"));
     const QString janus = m_dir.filePath(QStringLiteral("janus/config"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("RILO_SETUP_CONFIG_DIR"), config);
-    env.insert(QStringLiteral("RILO_SETUP_SERVER_USER"), QStringLiteral("root"));
-    env.insert(QStringLiteral("RILO_SETUP_JANUS_USER"), QStringLiteral("root"));
-    env.insert(QStringLiteral("RILO_SETUP_JANUS_DIR"), janus);
+    QProcessEnvironment env = setUpEnvironment(config, janus);
     // A Janus address where nothing answers: the server only tries to reach it.
     const QString janusListen = QStringLiteral("127.0.0.1:%1").arg(freePort());
     env.insert(QStringLiteral("RILO_SERVE_JANUS_LISTEN"), janusListen);
     const auto setUp = [&](const QString &mode) {
-        QProcess setup;
-        setup.setProcessEnvironment(env);
-        setup.setProcessChannelMode(QProcess::MergedChannels);
-        setup.start(installed(QStringLiteral("lib/rilo-server/rilo-server-setup")), {mode});
-        const bool ended = setup.waitForFinished(60000);
-        const QByteArray said = setup.readAll();
-        if (!ended || setup.exitCode() != 0)
+        QByteArray said;
+        const int code = runSetUp(env, mode, &said);
+        if (code != 0)
             qWarning("rilo-server-setup %s: %s", qPrintable(mode), said.constData());
-        return ended && setup.exitCode() == 0;
+        return code == 0;
     };
     QVERIFY(setUp(QStringLiteral("server")));
     const QString ini = config + QStringLiteral("/rilo-server.ini");
@@ -339,6 +404,98 @@ void TestRiloInstall::serverStartsOnTheConfigItsServiceMakes()
     QCOMPARE(server.exitCode(), 0);
 }
 
+QProcessEnvironment TestRiloInstall::setUpEnvironment(const QString &config, const QString &janus)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RILO_SETUP_CONFIG_DIR"), config);
+    env.insert(QStringLiteral("RILO_SETUP_SERVER_USER"), QStringLiteral("root"));
+    env.insert(QStringLiteral("RILO_SETUP_JANUS_USER"), QStringLiteral("root"));
+    env.insert(QStringLiteral("RILO_SETUP_JANUS_DIR"), janus);
+    return env;
+}
+
+int TestRiloInstall::runSetUp(const QProcessEnvironment &env, const QString &mode, QByteArray *said)
+{
+    QProcess setup;
+    setup.setProcessEnvironment(env);
+    setup.setProcessChannelMode(QProcess::MergedChannels);
+    setup.start(installed(QStringLiteral("lib/rilo-server/rilo-server-setup")), {mode});
+    if (!setup.waitForFinished(60000))
+        return -1;
+    if (said)
+        *said = setup.readAll();
+    return setup.exitStatus() == QProcess::NormalExit ? setup.exitCode() : -1;
+}
+
+void TestRiloInstall::setUpWritesOnlyAsTheServiceUser()
+{
+    if (::geteuid() != 0)
+        QSKIP("the services' set-up runs as root (it hands folders to the services' users)");
+    const struct passwd *nobody = ::getpwnam("nobody");
+    if (!nobody)
+        QSKIP("no user nobody to play the service's user");
+    // The service's user owns its config folder and may put anything there: links named as the
+    // files the set-up writes, leading to files of root's.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    const QString config = dir.filePath(QStringLiteral("etc-rilo"));
+    QVERIFY(QDir().mkpath(config));
+    QCOMPARE(::chown(QFile::encodeName(config).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    const QByteArray kept = "root's own\n";
+    QStringList victims;
+    for (const char *name : {"rilo-server.ini.new", "rilo-deployment.ini.new"}) {
+        const QString victim = dir.filePath(QStringLiteral("victim-") + QLatin1String(name));
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kept);
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(QFile::link(victim, config + QLatin1Char('/') + QLatin1String(name)));
+        victims << victim;
+    }
+    QProcessEnvironment env = setUpEnvironment(config, dir.filePath(QStringLiteral("janus")));
+    env.insert(QStringLiteral("RILO_SETUP_SERVER_USER"), QString::fromLocal8Bit(nobody->pw_name));
+    QByteArray said;
+    QVERIFY2(runSetUp(env, QStringLiteral("server"), &said) == 0, said.constData());
+    for (const QString &victim : qAsConst(victims)) {
+        QCOMPARE(readAll(victim).toUtf8(), kept);
+        QCOMPARE(QFileInfo(victim).ownerId(), 0u);
+    }
+    // The files it made are the service user's, owner-only.
+    for (const char *name : {"rilo-server.ini", "rilo-deployment.ini"}) {
+        const QFileInfo made(config + QLatin1Char('/') + QLatin1String(name));
+        QVERIFY2(made.isFile() && !made.isSymLink(), name);
+        QCOMPARE(made.ownerId(), nobody->pw_uid);
+        QCOMPARE(made.permissions() & 0x0077, QFileDevice::Permissions());
+    }
+}
+
+void TestRiloInstall::janusIsNotStartedOnAnAddressThisMachineLacks()
+{
+    if (::geteuid() != 0)
+        QSKIP("the services' set-up runs as root (it hands folders to the services' users)");
+    const QString janus = m_dir.filePath(QStringLiteral("janus-address/config"));
+    QProcessEnvironment env = setUpEnvironment(m_dir.filePath(QStringLiteral("etc-rilo-address")), janus);
+    // An address of the documentation range, which no machine has: Janus would fall back to
+    // every interface.
+    env.insert(QStringLiteral("RILO_SERVE_JANUS_LISTEN"), QStringLiteral("192.0.2.77:8188"));
+    QByteArray said;
+    QCOMPARE(runSetUp(env, QStringLiteral("janus"), &said), 1);
+    QVERIFY2(said.contains("192.0.2.77 (RILO_SERVE_JANUS_LISTEN) is no address of this machine"), said.constData());
+    QVERIFY(!QFileInfo::exists(janus));
+    // A malformed one is refused alike; a loopback one is this machine's.
+    env.insert(QStringLiteral("RILO_SERVE_JANUS_LISTEN"), QStringLiteral("janus.example:8188"));
+    QCOMPARE(runSetUp(env, QStringLiteral("janus"), &said), 1);
+    QVERIFY2(said.contains("must be ADDRESS:PORT"), said.constData());
+    if (QStandardPaths::findExecutable(QStringLiteral("janus")).isEmpty())
+        return;
+    env.insert(QStringLiteral("RILO_SERVE_JANUS_LISTEN"), QStringLiteral("127.0.0.1:%1").arg(freePort()));
+    QCOMPARE(runSetUp(env, QStringLiteral("janus"), &said), 0);
+    QVERIFY(QFileInfo::exists(janus + QStringLiteral("/janus.transport.websockets.jcfg")));
+}
+
 void TestRiloInstall::clientUsesTheInstalledDeploymentFileAndServer()
 {
     const QString log = m_dir.filePath(QStringLiteral("server.log"));
@@ -375,6 +532,12 @@ void TestRiloInstall::clientUsesTheInstalledDeploymentFileAndServer()
     QTRY_VERIFY_WITH_TIMEOUT(!fileContaining(home, QStringLiteral("meeting layer loaded")).isEmpty(), 60000);
     QCOMPARE(mappedLibrary(client.processId(), QStringLiteral("librilomeeting.so")),
              installed(QStringLiteral("lib/rilo/librilomeeting.so")));
+    // An installed client's first start registers it to start at log-on, naming the installed
+    // program (a build folder's client gets no such entry).
+    const QString entry = home + QStringLiteral("/XDG_CONFIG_HOME/autostart/RiloVideoConference.desktop");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(entry), 30000);
+    QVERIFY2(readAll(entry).contains(QStringLiteral("\nExec=\"%1\"\n").arg(installed(QStringLiteral("bin/RiloVideoConference")))),
+             qPrintable(readAll(entry)));
     client.terminate();
     QVERIFY(client.waitForFinished(30000));
     server.terminate();

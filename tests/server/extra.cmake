@@ -117,3 +117,7 @@ target_link_libraries(tst_riloroomfaces PRIVATE riloserver)
 # machine, so more than the default five minutes are given where cores are few.
 set_tests_properties(tst_riloroomfaces PROPERTIES LABELS net)
 rilo_test_timeout(900 tst_riloroomfaces)
+# The operator's commands on a store and the mail program, against the program itself.
+add_dependencies(tst_riloadmin rilo-server)
+target_compile_definitions(tst_riloadmin PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>")
+set_tests_properties(tst_riloadmin PROPERTIES LABELS net)

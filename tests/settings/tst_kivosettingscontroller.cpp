@@ -502,7 +502,10 @@ void TestKivoSettingsController::autoRunRegisteredOnFirstBuildOnly()
         controller.mainView();
         QVERIFY(log.contains("[Settings][KivoSettingsController::mainView] auto run inited:false, info:"));
         QVERIFY(log.contains("[Settings][KivoSettingsController::mainView] first auto run statue inited, enable auto run"));
-        QVERIFY(autoRun.isAutoRun());
+        // This program lies in the build folder: the entry is refused (an installed client gets
+        // it, see the installation test).
+        QVERIFY(log.contains("no log-on entry for"));
+        QVERIFY(!autoRun.isAutoRun());
         controller.uninitialize();
     }
     QVERIFY(autoRun.enableAutoRun(false));

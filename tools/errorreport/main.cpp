@@ -3,6 +3,7 @@
 #include "kivoerrorreportpackage.h"
 
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivoprograminfo.h"
 #include "platform/oscompat/kivotimescale.h"
 
 #include <QApplication>
@@ -16,6 +17,13 @@ constexpr int kDialogMs = 8000;
 
 int main(int argc, char *argv[])
 {
+    if (kivoAnswerInfoOption(argc, argv, "KivoErrorReport",
+                             "Usage: KivoErrorReport (started by RiloVideoConference after a crash)\n"
+                             "Packs the crash dump and the logs of the Rilo client into an error report\n"
+                             "and says where it is; started by the client, not by hand.\n"
+                             "  -h, --help     show this help\n"
+                             "  --version      show the version\n"))
+        return 0;
     QApplication app(argc, argv);
     // The reporter has no log folder of its own: its lines go to standard error.
     kivoSetLogToStderr(true);

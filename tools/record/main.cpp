@@ -3,6 +3,7 @@
 #include "tools/record/kivorecordsession.h"
 
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivoprograminfo.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -11,6 +12,13 @@
 
 int main(int argc, char *argv[])
 {
+    if (kivoAnswerInfoOption(argc, argv, "KivoRecord",
+                             "Usage: KivoRecord (started by RiloVideoConference)\n"
+                             "Records the window or screen the Rilo client names, with the audio it sends,\n"
+                             "into the file it names; started by the client, not by hand.\n"
+                             "  -h, --help     show this help\n"
+                             "  --version      show the version\n"))
+        return 0;
     // A client that goes away must not take the recorder down with a broken pipe.
     std::signal(SIGPIPE, SIG_IGN);
     QGuiApplication app(argc, argv);

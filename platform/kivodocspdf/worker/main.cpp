@@ -207,6 +207,10 @@ int tiles(const QString &file, const QSize &size, char **areas, int count)
 int main(int argc, char **argv)
 {
     const QString command = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
+    if (command == QLatin1String("--version")) {
+        printf("KivoDocsWorker %s\n", RILO_VERSION);
+        return 0;
+    }
     if (command == QLatin1String("pages") && argc == 4)
         return pages(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     if (command == QLatin1String("render") && argc == 9) {
@@ -221,7 +225,9 @@ int main(int argc, char **argv)
     if (command == QLatin1String("tiles") && argc >= 10 && (argc - 5) % 5 == 0)
         return tiles(QString::fromLocal8Bit(argv[2]), QSize(QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt()),
                      argv + 5, argc - 5);
-    fprintf(stderr, "usage: KivoDocsWorker pages <pdf> <max pages> | render <pdf> <page> <dpi> <x> <y> <w> <h> | sheets <file>"
-                    " | picture <image> | tiles <image> <w> <h> (<file> <x> <y> <w> <h>)...\n");
-    return 1;
+    const bool help = command == QLatin1String("--help") || command == QLatin1String("-h");
+    fprintf(help ? stdout : stderr, "usage: KivoDocsWorker pages <pdf> <max pages> | render <pdf> <page> <dpi> <x> <y> <w> <h> | sheets <file>"
+                    " | picture <image> | tiles <image> <w> <h> (<file> <x> <y> <w> <h>)...\n"
+                    "(the document library's worker: started by the Rilo client and rilo-server)\n");
+    return help ? 0 : 1;
 }

@@ -274,24 +274,29 @@ private slots:
 
     void autoRunEntry()
     {
-        KivoAutoRun run("RiloVideoConference");
+        // An installed program's entry.
+        KivoAutoRun run("RiloVideoConference", "/usr/bin/RiloVideoConference");
         QVERIFY(!run.isAutoRun());
         QVERIFY(run.enableAutoRun(true));
         QVERIFY(run.isAutoRun());
         QFile f(run.entryPath());
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray text = f.readAll();
-        QVERIFY(text.contains("Exec=\""));
+        QVERIFY(text.contains("\nExec=\"/usr/bin/RiloVideoConference\"\n"));
         QVERIFY(text.contains("[Desktop Entry]"));
         QVERIFY(run.toString().contains("enabled:true"));
         QVERIFY(run.enableAutoRun(false));
         QVERIFY(!run.isAutoRun());
         // a name cannot leave the autostart folder
-        KivoAutoRun odd("../../evil");
+        KivoAutoRun odd("../../evil", "/usr/bin/RiloVideoConference");
         QVERIFY(QFileInfo(odd.entryPath()).absolutePath().endsWith("/autostart"));
         QVERIFY(odd.enableAutoRun(true));
         QVERIFY(QFile::exists(odd.entryPath()));
         QVERIFY(odd.enableAutoRun(false));
+        // This test program lies in the build folder: an entry naming it would outlive the build.
+        KivoAutoRun fromBuild("RiloVideoConference");
+        QVERIFY(!fromBuild.enableAutoRun(true));
+        QVERIFY(!QFile::exists(fromBuild.entryPath()));
     }
 
     void swipeByMouseDrag()
