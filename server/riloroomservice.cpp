@@ -19,6 +19,10 @@
 #include <QPointer>
 #include <QTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 const char kModule[] = "RiloServer";
@@ -117,6 +121,33 @@ RiloRoomService::RiloRoomService(RiloServer *server, QObject *parent)
     modules.count = server->config().roomModules;
     modules.bytes = server->config().roomModuleBytesServed();
     RiloRoomSharing::setModuleLimits(modules);
+    RiloRoomSharing::setCanvasPageBytes(server->config().largestMessageBytes() / 2);
+}
+
+qint64 RiloRoomService::drawingBytesOf(quint32 member) const
+{
+    const QString author = RiloRoom::idText(member);
+    qint64 bytes = 0;
+    for (const std::shared_ptr<Live> &live : m_rooms)
+        bytes += live->room.sharing().drawingBytesOf(author);
+    return bytes;
+}
+
+void RiloRoomService::giveMemoryBack()
+{
+    if (m_givingMemoryBack)
+        return;
+    m_givingMemoryBack = true;
+    // A moment later, once the room's last holders (this pass's callers) have let it go and
+    // the pass that took it out of the store is committed.
+    QTimer::singleShot(500, this, [this] {
+        m_givingMemoryBack = false;
+        if (m_store)
+            m_store->tidy();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
 }
 
 RiloRoomService::~RiloRoomService() = default;
@@ -369,6 +400,18 @@ void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &c
         serveMedia(c, id, call, intent, live);
         return;
     }
+    // A member's drawing is bounded over all its rooms and connections.
+    if (known == RiloRoomProtocol::Intent::CanvasPut) {
+        const qint64 growth = live->room.sharing().drawingGrowth(RiloRoom::idText(c->memberId), intent);
+        if (growth > 0 && drawingBytesOf(c->memberId) + growth > kMemberDrawingBytes) {
+            outcome.error = RiloRoom::kInvalidParam;
+            outcome.text = QStringLiteral("a member keeps at most %1 MiB of drawing").arg(kMemberDrawingBytes >> 20);
+            KIVO_LOG(kModule, "[%s][%s] room %s: a drawing of member %u past its limit refused", qUtf8Printable(roomId),
+                     c->memberId);
+            answer(c, id, outcome);
+            return;
+        }
+    }
     // The room as it was, taken back when the store refuses the change (cheap: shared data).
     const RiloRoom before = live->room;
     outcome = live->room.apply(c->memberId, call, intent);
@@ -547,6 +590,7 @@ void RiloRoomService::afterOutcome(const QString &roomId, const RiloRoom::Outcom
         releaseLater(roomId);
         if (m_media)
             m_media->meetingEnded(roomId, [](const RiloJanusRooms::Result &) {});
+        giveMemoryBack();
         return;
     }
     syncMedia(live);

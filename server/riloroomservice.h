@@ -141,6 +141,11 @@ public:
     // reading of the kept rooms when the store could not be read at start.
     static constexpr int kSaveRetryMs = 2000;
     static constexpr int kLongestRetryMs = 60000;
+    // What one member's drawing may take in all the rooms of this server together (besides each
+    // room's own limit, RiloRoomSharing::kMaxDrawingBytes): a put past it is refused (10005),
+    // whichever of its connections sends it. A canvas is read in pages of a quarter of what a
+    // connection may be sent at once; a room that goes gives its memory back to the system.
+    static constexpr qint64 kMemberDrawingBytes = 16LL * 1024 * 1024;
 
     // The server's RiloRequestRouter brings it the calls of kCallPrefix (serve) and shows it
     // the attends (noteAttend) before the backend serves them.
@@ -247,6 +252,11 @@ private:
     QJsonObject fitSnapshot(const QString &roomId, QJsonObject snapshot) const;
     void broadcast(Live &live, const QList<RiloRoom::Event> &events);
     void afterOutcome(const QString &roomId, const RiloRoom::Outcome &outcome);
+    // The bytes a member has drawn in all running rooms.
+    qint64 drawingBytesOf(quint32 member) const;
+    // Gives the memory of rooms that went back to the system (once per pass of the event loop).
+    void giveMemoryBack();
+    bool m_givingMemoryBack = false;
     // Writes the change of the room to the store, when there is one, into the pass's batch
     // (committed by writeChanges); false when the store refused it (nothing of it written).
     bool persist(const std::shared_ptr<Live> &live, const RiloRoom::Outcome &outcome);

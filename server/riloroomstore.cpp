@@ -45,6 +45,9 @@ void logRefused(const QString &roomId, const char *what, const QString &why)
                    qUtf8Printable(why));
 }
 
+// The most pages tidy() gives back at once (64 MiB of SQLite's default pages).
+constexpr int kTidyPages = 16384;
+
 // A statement of the transaction's own (no values; savepoints are no statements to prepare).
 bool control(QSqlDatabase &db, const char *sql)
 {
@@ -283,6 +286,32 @@ bool RiloRoomStore::forgetRows(const QString &roomId)
            && run(QStringLiteral("DELETE FROM running_chat WHERE room_id = ?"), {roomId})
            && run(QStringLiteral("DELETE FROM running_members WHERE room_id = ?"), {roomId})
            && run(QStringLiteral("DELETE FROM running_rooms WHERE id = ?"), {roomId});
+}
+
+void RiloRoomStore::tidy()
+{
+    if (m_batch)
+        return;
+    QSqlDatabase db = KivoLocalBackend::database();
+    if (!db.isOpen() || db.driverName() != QLatin1String("QSQLITE"))
+        return;
+    // The pages free after a room's drawing and chat went (a store made with incremental
+    // vacuuming), and the log past what the pages need.
+    const auto number = [&db](const char *pragma) {
+        QSqlQuery q(db);
+        return q.exec(QLatin1String(pragma)) && q.next() ? q.value(0).toInt() : 0;
+    };
+    // 2: incremental (a store made before this setting keeps its pages for later rows).
+    const int pages = number("PRAGMA auto_vacuum") == 2 ? number("PRAGMA freelist_count") : 0;
+    // Each step of the pragma gives back one page (the driver takes one step a statement); a
+    // bounded share each time, in one transaction.
+    if (pages > 0 && db.transaction()) {
+        for (int i = 0; i < qMin(pages, kTidyPages); ++i)
+            control(db, "PRAGMA incremental_vacuum(1)");
+        if (!db.commit())
+            db.rollback();
+    }
+    control(db, "PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 bool RiloRoomStore::forget(const QString &roomId)

@@ -83,6 +83,10 @@ public:
     void waitForSyncs();
     // Puts what was committed so far on the disk now (false, logged, when the disk refused).
     bool syncNow();
+    // After rooms went out of it: a store in a SQLite file gives its emptied pages back to the
+    // file system and shortens its log (outside a batch; nothing else happens on PostgreSQL,
+    // which reclaims its space by itself).
+    void tidy();
     ~RiloRoomStore();
 
 private:

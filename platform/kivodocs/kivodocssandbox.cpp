@@ -27,8 +27,12 @@ struct SandboxSettings
     // Both confined (no network, no new privileges, a temporary folder of their own), with a
     // bound on each file they write: a picture's tiles, a converted PDF.
     KivoProcessLimits read{20000, 15, 2LL << 30, (256LL << 20) + 4096, 512LL << 20, true};
-    KivoProcessLimits convert{120000, 90, 6LL << 30, 1 << 20, 1LL << 30, true};
+    // The converter's folder (input, profile, temporary files and the PDF together) and its
+    // processes and threads are bounded too.
+    KivoProcessLimits convert{120000, 90, 6LL << 30, 1 << 20, 1LL << 30, true, 1LL << 30, 64};
     QString converter;
+    QStringList shown;
+    QStringList shownWritable;
 };
 
 SandboxSettings &settings()
@@ -112,6 +116,13 @@ void KivoDocsSandbox::setConverterProgram(const QString &program)
 {
     QMutexLocker lock(&settings().mutex);
     settings().converter = program;
+}
+
+void KivoDocsSandbox::setConverterShown(const QStringList &readOnly, const QStringList &writable)
+{
+    QMutexLocker lock(&settings().mutex);
+    settings().shown = readOnly;
+    settings().shownWritable = writable;
 }
 
 QString KivoDocsSandbox::workerProgram()
@@ -244,8 +255,9 @@ int KivoDocsSandbox::convertOffice(const QString &input, int type, const QString
                        program.isEmpty() ? "" : ", missing: ", qUtf8Printable(program));
         return KIVO_DOCS_CONVERT_FAILED;
     }
-    // The converter sees only its own folder: a copy of the file under a plain name, a fresh
-    // profile (macros off) and its temporary and home folders, all thrown away by the caller.
+    // The converter sees only its own folder (besides the system): a copy of the file under a
+    // plain name, a fresh profile (macros off) and its temporary and home folders, all thrown
+    // away by the caller; only the PDF comes back from it.
     const QString suffix = QFileInfo(input).suffix().toLower();
     const QString source = workFolder + QStringLiteral("/input.") + suffix;
     const QString profile = workFolder + QStringLiteral("/profile");
@@ -269,6 +281,9 @@ int KivoDocsSandbox::convertOffice(const QString &input, int type, const QString
     environment.insert(QStringLiteral("HOME"), temp);
     environment.insert(QStringLiteral("TMPDIR"), temp);
     environment.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("svp"));
+    // LibreOffice's thread pool follows this, not the machine's cores, so that it keeps within
+    // the bound on its processes.
+    environment.insert(QStringLiteral("MAX_CONCURRENCY"), QStringLiteral("4"));
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("SESSION_MANAGER"));
@@ -286,8 +301,16 @@ int KivoDocsSandbox::convertOffice(const QString &input, int type, const QString
                                 out,
                                 source};
     const KivoProcessLimits limits = convertLimits();
+    KivoSandbox sandbox;
+    sandbox.folder = workFolder;
+    sandbox.results = QStringList{QStringLiteral("out/input.pdf")};
+    {
+        QMutexLocker lock(&settings().mutex);
+        sandbox.shown = settings().shown;
+        sandbox.shownWritable = settings().shownWritable;
+    }
     const KivoLimitedProcess::Result run =
-        KivoLimitedProcess::run(program, arguments, limits, environment, workFolder, cancelled);
+        KivoLimitedProcess::runSandboxed(program, arguments, limits, sandbox, environment, cancelled);
     const QString result = out + QStringLiteral("/input.pdf");
     if (run.end == KivoLimitedProcess::End::Cancelled)
         return KIVO_DOCS_CONVERT_FAILED;

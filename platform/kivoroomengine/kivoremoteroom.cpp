@@ -376,6 +376,14 @@ void KivoRemoteRoom::send(Intent call, const QJsonObject &intent, uint seq, Fini
     m_waiting.insert(id, Waiting{call, seq, std::move(finish), intent.value(QStringLiteral("canvas")).toString()});
 }
 
+void KivoRemoteRoom::readCanvasPage(const Waiting &waiting, int from)
+{
+    const qint64 id = KivoAppDCRemote::sendRoom(RiloRoomProtocol::name(Intent::CanvasGet),
+                                                QJsonObject{{QStringLiteral("canvas"), waiting.canvas},
+                                                            {QStringLiteral("from"), from}});
+    m_waiting.insert(id, waiting);
+}
+
 void KivoRemoteRoom::onMessage(const QJsonObject &message)
 {
     if (message.contains(QStringLiteral("push"))) {
@@ -453,10 +461,29 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
     } else if (waiting.call == Intent::ModuleCreate && answer.error == 0) {
         answer.value = decodeParams(record);
     } else if (waiting.call == Intent::CanvasGet && answer.error == 0) {
+        // A large canvas comes in pages: they are gathered, and read again from the start when
+        // the canvas changed between them.
+        Waiting more = waiting;
+        const QString version = record.value(QStringLiteral("version")).toString();
+        if (waiting.paged && version != waiting.version && waiting.restarts < kMostCanvasRestarts) {
+            more.items = QJsonArray();
+            more.paged = false;
+            ++more.restarts;
+            readCanvasPage(more, 0);
+            return;
+        }
+        for (const QJsonValue &item : record.value(QStringLiteral("items")).toArray())
+            more.items.append(item);
+        more.version = version;
+        more.paged = true;
+        if (record.contains(QStringLiteral("next"))) {
+            readCanvasPage(more, record.value(QStringLiteral("next")).toInt());
+            return;
+        }
         // The server's drawing becomes the one the engine answers with; after the connection
         // came back (no one waits for the answer) what changed meanwhile is the others' doing.
         QList<QVariantMap> items;
-        for (const QJsonValue &item : record.value(QStringLiteral("items")).toArray())
+        for (const QJsonValue &item : qAsConst(more.items))
             items.append(item.toObject().toVariantMap());
         if (waiting.finish)
             KivoCanvasItemManager::setRoomItems(m_engine->roomManager()->currentRoomId(), waiting.canvas, items);

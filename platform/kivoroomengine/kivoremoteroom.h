@@ -39,6 +39,7 @@
 #include "platform/kivoroomengine/kivoroomoperations.h"
 #include "platform/riloroomcore/riloroomprotocol.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QHash>
@@ -70,7 +71,16 @@ private:
         uint seq = 0;
         Finish finish;
         QString canvas; // a canvas intent's canvas
+        // A canvas read in pages: the items of the pages so far, the canvas's version they
+        // showed, and how often it was read again from the start because it changed meanwhile.
+        QJsonArray items;
+        QString version;
+        bool paged = false;
+        int restarts = 0;
     };
+    // A canvas that keeps changing while it is read in pages is read again this often at most;
+    // then its pages are taken as they came (its events bring the rest).
+    static constexpr int kMostCanvasRestarts = 3;
 
     // Carries an engine operation the room service serves as its intent (KivoRoomOperations).
     KivoEngineCalls::Route forward(const QString &operation, const QVariantList &args, uint seq, Finish finish);
@@ -80,6 +90,8 @@ private:
     void send(RiloRoomProtocol::Intent call, const QJsonObject &intent, uint seq, Finish finish);
     void onMessage(const QJsonObject &message);
     void onReply(const Waiting &waiting, const QJsonObject &reply);
+    // Asks for the page of a canvas from that item on; its answer goes on with `waiting`.
+    void readCanvasPage(const Waiting &waiting, int from);
     void onEvent(const QJsonObject &event);
     void onRoomChanged(const QSharedPointer<KivoRoomModelQt> &room);
     // Brings the current room to the server's snapshot.

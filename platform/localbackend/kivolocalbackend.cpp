@@ -507,7 +507,11 @@ QSqlDatabase KivoLocalBackend::database()
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (db.open()) {
         QSqlQuery q(db);
+        // A new file gives the pages its deleted rows leave back (PRAGMA incremental_vacuum);
+        // the log is cut back to this after each checkpoint.
+        q.exec(QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL"));
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        q.exec(QStringLiteral("PRAGMA journal_size_limit=67108864"));
         q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
     }
     return db;

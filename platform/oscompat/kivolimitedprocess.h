@@ -20,6 +20,23 @@
 // Where the system refuses a part (no namespaces allowed, no seccomp), the program runs without
 // it and a warning says so, once per part and process.
 //
+// A sandboxed run (runSandboxed(), for converters of strangers' files) is a confined run that
+// further sees nothing of this machine but what it needs, through Debian's bubblewrap (bwrap):
+//  - its own user namespace (no capabilities outside it), made by a user without privileges: a
+//    program started as root runs as "nobody" instead;
+//  - a mount namespace showing only the system's programs and libraries (/usr and its links, a
+//    few read-only files of /etc: fonts, libraries, LibreOffice's), a /proc and /dev of its own,
+//    the program itself, its folder and what the caller shows it: no configuration, no store, no
+//    sockets of other programs;
+//  - a PID namespace in which the program is the first process: it sees no other process and
+//    whatever it leaves running ends with it; RLIMIT_NPROC (processes) counts only its own;
+//  - its folder is a file system of its own at the caller's folder's path, of at most folderBytes
+//    (all it writes together, /tmp included): the caller's folder's content is copied in before
+//    the run and the listed results (regular files only, no link followed) are copied back after;
+//  - no terminal input forged (TIOCSTI refused), besides the confined run's parts.
+// Nothing of it is left out: where bwrap is missing or the system refuses a namespace, the run
+// fails to start and the log says why.
+//
 // run() blocks the calling thread until the program and its group are gone; it is safe from
 // any thread and holds no lock.
 
@@ -38,6 +55,19 @@ struct KivoProcessLimits
     qint64 outputBytes = 64 << 20; // standard output kept; more ends the run
     qint64 fileBytes = 0;          // RLIMIT_FSIZE; 0: none
     bool confined = false;         // see above
+    qint64 folderBytes = 64 << 20; // a sandboxed run's folder, all it writes together
+    int processes = 64;            // a sandboxed run's processes and threads together (RLIMIT_NPROC)
+};
+
+// What a sandboxed run's program sees besides the system.
+struct KivoSandbox
+{
+    QString folder;            // the caller's folder (absolute): the program's folder and working folder
+    QStringList results;       // files of the program's folder (relative) copied back into folder
+    // Further files or folders it sees read-only at their place, and writable ones (tests use
+    // them for reports): bwrap finds them by their path, as the user the sandbox runs as.
+    QStringList shown;
+    QStringList shownWritable;
 };
 
 class KivoLimitedProcess
@@ -72,6 +102,13 @@ public:
                       const QProcessEnvironment &environment = QProcessEnvironment(),
                       const QString &workDir = QString(), const std::atomic_bool *cancelled = nullptr);
 
+    // The same run in a sandbox (see above); limits.confined is implied.
+    static Result runSandboxed(const QString &program, const QStringList &arguments, const KivoProcessLimits &limits,
+                               const KivoSandbox &sandbox, const QProcessEnvironment &environment = QProcessEnvironment(),
+                               const std::atomic_bool *cancelled = nullptr);
+    // The bubblewrap program sandboxed runs need; empty when it is not installed.
+    static QString sandboxProgram();
+
     // Whether a process group still has a living member (zombies do not count).
     static bool groupAlive(qint64 groupId);
     // Whether memoryBytes is applied: not in builds with a sanitizer, whose shadow memory an
@@ -80,4 +117,9 @@ public:
     // Whether a confined run may ptrace: only in builds with a sanitizer, whose leak check at
     // the program's end traces its threads.
     static bool tracingAllowed();
+
+private:
+    static Result runWith(const QString &program, const QStringList &arguments, const KivoProcessLimits &limits,
+                          const QProcessEnvironment &environment, const QString &workDir,
+                          const std::atomic_bool *cancelled, const KivoSandbox *sandbox);
 };

@@ -78,10 +78,8 @@ RiloRoom::RiloRoom(const Saved &saved)
         message.name = o.value(QStringLiteral("name")).toString();
         message.text = o.value(QStringLiteral("text")).toString();
         message.timeMs = qint64(o.value(QStringLiteral("time")).toDouble());
-        m_chat.append(message);
+        keepChatLine(message);
     }
-    if (m_chat.size() > kMaxHistory)
-        m_chat.remove(0, m_chat.size() - kMaxHistory);
     m_seq = saved.seq;
     m_nextMessageId = qMax(saved.nextMessageId, m_chat.isEmpty() ? qint64(1) : m_chat.last().id + 1);
     m_sharing.restore(saved.sharing, saved.modules, saved.canvases);
@@ -537,13 +535,28 @@ RiloRoom::Outcome RiloRoom::chat(const Member &actor, const QJsonObject &args)
     message.name = actor.name;
     message.text = text;
     message.timeMs = QDateTime::currentMSecsSinceEpoch();
-    m_chat.append(message);
-    if (m_chat.size() > kMaxHistory)
-        m_chat.remove(0, m_chat.size() - kMaxHistory);
+    keepChatLine(message);
     Outcome o;
     o.reply = messageJson(message);
     o.events.append(toAll(QJsonObject{{kEvent, eventName(EventName::Chat)}, {QStringLiteral("message"), o.reply}}));
     return o;
+}
+
+void RiloRoom::keepChatLine(const Message &message)
+{
+    const auto bytes = [](const Message &m) { return qint64(m.text.size() + m.name.size()) * 2 + 64; };
+    m_chat.append(message);
+    m_chatBytes += bytes(message);
+    int drop = qMax(0, m_chat.size() - kMaxHistory);
+    qint64 kept = m_chatBytes;
+    for (int i = 0; i < drop; ++i)
+        kept -= bytes(m_chat.at(i));
+    while (kept > kMaxHistoryBytes && drop < m_chat.size() - 1)
+        kept -= bytes(m_chat.at(drop++));
+    if (drop > 0) {
+        m_chat.remove(0, drop);
+        m_chatBytes = kept;
+    }
 }
 
 RiloRoom::Outcome RiloRoom::history(const QJsonObject &args) const

@@ -72,6 +72,9 @@ public:
     static constexpr int kMaxChatChars = 4000;
     static constexpr int kMaxCommandChars = 16384;
     static constexpr int kMaxHistory = 5000;
+    // The kept history's lines together (their texts and names, in memory) at most: the oldest
+    // go first.
+    static constexpr qint64 kMaxHistoryBytes = 4LL * 1024 * 1024;
     static constexpr int kMaxHistoryPage = 100;
     // The latest messages a joining member gets with its snapshot.
     static constexpr int kJoinHistory = 100;
@@ -204,6 +207,8 @@ private:
     Outcome admit(const Member &actor, const QJsonObject &args);
     Outcome assistant(const Member &actor, const QJsonObject &args);
     Outcome chat(const Member &actor, const QJsonObject &args);
+    // Keeps a line in the history, the oldest going past its limits.
+    void keepChatLine(const Message &message);
     Outcome history(const QJsonObject &args) const;
     Outcome command(const Member &actor, const QJsonObject &args);
     Outcome share(const Member &actor, RiloRoomProtocol::Intent call, const QJsonObject &args);
@@ -218,6 +223,7 @@ private:
     QList<quint32> m_order; // members in the order they entered
     QJsonObject m_controls;
     QVector<Message> m_chat;
+    qint64 m_chatBytes = 0;
     RiloRoomSharing m_sharing;
     qint64 m_nextMessageId = 1;
     qint64 m_seq = 0;

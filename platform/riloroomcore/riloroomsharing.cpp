@@ -64,6 +64,17 @@ RiloRoomSharing::ModuleLimits &limits()
     return l;
 }
 
+qint64 &pageBytes()
+{
+    static qint64 bytes = 4 * 1024 * 1024;
+    return bytes;
+}
+
+QString authorOf(const QJsonValue &item)
+{
+    return item.toObject().value(QStringLiteral("author")).toString();
+}
+
 } // namespace
 
 RiloRoomSharing::ModuleLimits RiloRoomSharing::moduleLimits()
@@ -74,6 +85,45 @@ RiloRoomSharing::ModuleLimits RiloRoomSharing::moduleLimits()
 void RiloRoomSharing::setModuleLimits(const ModuleLimits &l)
 {
     limits() = l;
+}
+
+qint64 RiloRoomSharing::canvasPageBytes()
+{
+    return pageBytes();
+}
+
+void RiloRoomSharing::setCanvasPageBytes(qint64 bytes)
+{
+    pageBytes() = qMax<qint64>(kMaxItemBytes, bytes);
+}
+
+void RiloRoomSharing::countAuthor(const QJsonValue &item, qint64 sign)
+{
+    const QString author = authorOf(item);
+    qint64 &bytes = m_authorBytes[author];
+    bytes += sign * itemBytes(item);
+    if (bytes <= 0)
+        m_authorBytes.remove(author);
+}
+
+void RiloRoomSharing::changedCanvas(const QString &name)
+{
+    // Numbers never given twice, so that a canvas cleared and drawn again reads as changed.
+    if (m_canvases.contains(name))
+        m_canvasVersion.insert(name, ++m_drawingChanges);
+    else
+        m_canvasVersion.remove(name);
+}
+
+qint64 RiloRoomSharing::drawingGrowth(const QString &author, const QJsonObject &args) const
+{
+    QJsonObject item = args.value(QStringLiteral("item")).toObject();
+    item.insert(QStringLiteral("author"), author);
+    const QString id = item.value(QStringLiteral("id")).toString();
+    const QJsonArray items = m_canvases.value(args.value(QStringLiteral("canvas")).toString());
+    const int at = id.isEmpty() ? -1 : indexOfItem(items, id);
+    const qint64 replaced = at >= 0 && authorOf(items.at(at)) == author ? itemBytes(items.at(at)) : 0;
+    return itemBytes(item) - replaced;
 }
 
 RiloRoomSharing::Result RiloRoomSharing::refuse(int code, const QString &text)
@@ -248,7 +298,23 @@ RiloRoomSharing::Result RiloRoomSharing::canvas(Intent call, const QJsonObject &
     Result r;
     QJsonObject event{{kEvent, eventName(EventName::Canvas)}, {QStringLiteral("canvas"), name}};
     if (call == Intent::CanvasGet) {
-        r.reply = QJsonObject{{QStringLiteral("items"), m_canvases.value(name)}};
+        // A page of the canvas: from the index asked for, as many items as fit (one at least).
+        const QJsonArray all = m_canvases.value(name);
+        const int from = qBound(0, args.value(QStringLiteral("from")).toInt(), all.size());
+        QJsonArray items;
+        qint64 bytes = 0;
+        int next = from;
+        for (; next < all.size(); ++next) {
+            const qint64 size = itemBytes(all.at(next));
+            if (!items.isEmpty() && bytes + size > pageBytes())
+                break;
+            bytes += size;
+            items.append(all.at(next));
+        }
+        r.reply = QJsonObject{{QStringLiteral("items"), items},
+                              {QStringLiteral("version"), QString::number(m_canvasVersion.value(name))}};
+        if (next < all.size())
+            r.reply.insert(QStringLiteral("next"), next);
         return r;
     }
     if (call == Intent::CanvasPut) {
@@ -270,6 +336,9 @@ RiloRoomSharing::Result RiloRoomSharing::canvas(Intent call, const QJsonObject &
             return refuse(RiloRoomProtocol::InvalidParam,
                           QStringLiteral("a room keeps at most %1 MiB of drawing").arg(kMaxDrawingBytes / (1024 * 1024)));
         m_drawingBytes += bytes - replaced;
+        if (at >= 0)
+            countAuthor(before.at(at), -1);
+        countAuthor(item, 1);
         QJsonArray &items = m_canvases[name];
         if (at >= 0)
             items.replace(at, item);
@@ -284,6 +353,7 @@ RiloRoomSharing::Result RiloRoomSharing::canvas(Intent call, const QJsonObject &
         if (at < 0)
             return refuse(RiloRoomProtocol::NotFound, QStringLiteral("no such item"));
         m_drawingBytes -= itemBytes(canvas->at(at));
+        countAuthor(canvas->at(at), -1);
         canvas->removeAt(at);
         // An emptied canvas is gone, as a cleared one (the store keeps no empty canvas either).
         if (canvas->isEmpty())
@@ -291,12 +361,15 @@ RiloRoomSharing::Result RiloRoomSharing::canvas(Intent call, const QJsonObject &
         event.insert(QStringLiteral("op"), QStringLiteral("remove"));
         event.insert(QStringLiteral("id"), id);
     } else if (call == Intent::CanvasClear) {
-        for (const QJsonValue &item : m_canvases.take(name))
+        for (const QJsonValue &item : m_canvases.take(name)) {
             m_drawingBytes -= itemBytes(item);
+            countAuthor(item, -1);
+        }
         event.insert(QStringLiteral("op"), QStringLiteral("clear"));
     } else {
         return refuse(RiloRoomProtocol::InvalidParam, QStringLiteral("no canvas intent"));
     }
+    changedCanvas(name);
     r.events.append(event);
     return r;
 }
@@ -390,10 +463,15 @@ void RiloRoomSharing::restore(const QJsonObject &state, const QJsonArray &module
     // (a drawing kept beyond it stays as it is; only new items are refused until it shrinks).
     m_drawingBytes = 0;
     m_otherCanvases = 0;
+    m_authorBytes.clear();
+    m_canvasVersion.clear();
     for (auto it = canvases.cbegin(); it != canvases.cend() && m_canvases.size() < kMaxCanvases; ++it) {
         m_canvases.insert(it.key(), it.value());
-        for (const QJsonValue &item : it.value())
+        m_canvasVersion.insert(it.key(), ++m_drawingChanges);
+        for (const QJsonValue &item : it.value()) {
             m_drawingBytes += itemBytes(item);
+            countAuthor(item, 1);
+        }
     }
 }
 

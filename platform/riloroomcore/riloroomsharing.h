@@ -8,7 +8,11 @@
 // "room_module_set" {id, key, value}, "room_module_current" {id}, "room_sharing" {sharing},
 // "room_layout" {syncing, mode, speaker}, "room_canvas_put" {canvas, item},
 // "room_canvas_remove" {canvas, id}, "room_canvas_clear" {canvas} and "room_canvas_get"
-// {canvas} of members that are in the room (not waiting).
+// {canvas, from} of members that are in the room (not waiting). A canvas is read in pages of at
+// most canvasPageBytes(): the answer {items, version, next} holds the items from the index
+// "from" (0 without it) on, "next" is the index of the first one left out (none on the last
+// page) and "version" changes whenever the canvas does, so that a reader whose pages saw
+// different versions reads it again.
 //
 // Rights: a member may operate (share, draw, turn pages) when it manages the room or its
 // permission mask is not zero; only managers synchronise the layout; a room holds at most
@@ -53,6 +57,10 @@ public:
     };
     static ModuleLimits moduleLimits();
     static void setModuleLimits(const ModuleLimits &limits);
+    // The most bytes of items one "room_canvas_get" answers with (at least one item): the
+    // server's part of what it may send a member at once, the same for every room of the process.
+    static qint64 canvasPageBytes();
+    static void setCanvasPageBytes(qint64 bytes);
 
     // The whiteboards this room holds at most (a new one past it is refused; 0 or less: none).
     // Not kept by the store: the room's configuration gives it.
@@ -97,6 +105,11 @@ public:
     // canvas an intent names): how many others it has and the bytes of their items, so that the
     // room-wide drawing limits hold as they do for the whole room. Until the next restore.
     void countOtherCanvases(int canvases, qint64 bytes);
+    // The bytes of the items a member (its id text, as items carry it in "author") has drawn in
+    // this room, and how much a "room_canvas_put" of its would add to them (less when it replaces
+    // an item of its own; 0 for anything else).
+    qint64 drawingBytesOf(const QString &author) const { return m_authorBytes.value(author); }
+    qint64 drawingGrowth(const QString &author, const QJsonObject &args) const;
 
 private:
     struct Module
@@ -114,6 +127,8 @@ private:
     // author: the acting member's id, stamped on every item it puts (empty when only reading).
     Result canvas(RiloRoomProtocol::Intent call, const QJsonObject &args, const QString &author = QString());
     QJsonObject erase(quint64 id);
+    void countAuthor(const QJsonValue &item, qint64 sign);
+    void changedCanvas(const QString &name);
 
     QMap<quint64, Module> m_modules;
     quint64 m_nextModuleId = 1;
@@ -123,6 +138,9 @@ private:
     QJsonObject m_layout;
     QHash<QString, QJsonArray> m_canvases;
     qint64 m_drawingBytes = 0; // of all canvases' items
+    QHash<QString, qint64> m_authorBytes;    // of the items of each author
+    QHash<QString, quint64> m_canvasVersion; // of each canvas: when it last changed
+    quint64 m_drawingChanges = 0;
     int m_otherCanvases = 0;   // kept elsewhere (countOtherCanvases)
     qint64 m_moduleBytes = 0;  // of all modules' properties
     int m_maxWhiteboards = kMaxWhiteboards;

@@ -3,7 +3,8 @@
 // or cancelled upload gives its share back; an upload that gets no part for the idle time is
 // thrown away; each member has one conversion running at a time while the other members' go
 // on, and a conversion ends at its time limit; a picture is decoded by the sandbox's worker,
-// never inside the server.
+// never inside the server; a converter taken over by a hostile file reaches nothing of the
+// server's.
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/kivodocs/kivodocs.h"
 #include "platform/kivodocs/kivodocsstore.h"
@@ -15,6 +16,7 @@
 #include "server/riloserver.h"
 #include "server/riloserverconfig.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivotestprobereport.h"
 #include "tests/support/kivotestprocesses.h"
 #include "tests/support/kivotestwireclient.h"
 
@@ -22,6 +24,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
+#include <QLocalServer>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -29,6 +34,8 @@
 #include <memory>
 
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -124,6 +131,7 @@ private slots:
     void membersConvertInTurn();
     void conversionEndsAtItsTimeLimit();
     void pictureIsDecodedOutsideTheServer();
+    void converterReachesNothingOfTheServer();
 
 private:
     QTemporaryDir m_dir;
@@ -169,6 +177,9 @@ void TestRiloDocumentLimits::initTestCase()
     QVERIFY2(m_documents->open(config.store, &error), qPrintable(error));
     QVERIFY2(m_server->start(&error), qPrintable(error));
     QVERIFY(Client::givePasswords());
+    // What the test shows its converters is found by its path: as nobody, when the test runs as
+    // root.
+    QCOMPARE(::chmod(QFile::encodeName(m_dir.path()).constData(), 0711), 0);
     m_lock.setFileName(m_dir.filePath(QStringLiteral("converter.lock")));
     QVERIFY(m_lock.open(QIODevice::WriteOnly));
     qputenv("RILO_TEST_BUDGETED_LOCK", QFile::encodeName(m_lock.fileName()));
@@ -188,6 +199,8 @@ void TestRiloDocumentLimits::cleanupTestCase()
 void TestRiloDocumentLimits::holdConverter()
 {
     QCOMPARE(::flock(m_lock.handle(), LOCK_EX), 0);
+    // The lock is the one thing of the test's the converter sees.
+    KivoDocsTesting::showToConverter({m_lock.fileName()});
     KivoDocsTesting::setConverter(QStringLiteral(RILO_TEST_BUDGETED));
     qputenv("RILO_TEST_BUDGETED", "wait");
 }
@@ -197,6 +210,7 @@ void TestRiloDocumentLimits::releaseConverter()
     if (m_lock.isOpen())
         ::flock(m_lock.handle(), LOCK_UN);
     KivoDocsTesting::setConverter(QString());
+    KivoDocsTesting::showToConverter({});
     qunsetenv("RILO_TEST_BUDGETED");
 }
 
@@ -357,6 +371,94 @@ void TestRiloDocumentLimits::pictureIsDecodedOutsideTheServer()
     const QString tile = KivoDocsStore::pictureTileFile(storeRoot(), stored, stored.pages.first().tiles.first().id);
     QCOMPARE(QImageReader(tile).size(), size);
     QCOMPARE(QFile::permissions(tile) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+}
+
+// The stand-in converter tries, from an uploaded office file's conversion, what one taken over by
+// a hostile file would: the server's config and store, a local socket of the machine, the
+// server's process and memory, 200 processes, a child that stays, more than its folder may hold.
+void TestRiloDocumentLimits::converterReachesNothingOfTheServer()
+{
+    const QString config = m_dir.filePath(QStringLiteral("rilo-server.ini"));
+    QFile configFile(config);
+    QVERIFY(configFile.open(QIODevice::WriteOnly));
+    configFile.write("[janus]\nadmin_key=media-admin-key\nroom_key=media-room-key\n");
+    configFile.close();
+    const QFileInfoList storeFiles = QDir(m_dir.filePath(QStringLiteral("store"))).entryInfoList(QDir::Files);
+    QVERIFY(!storeFiles.isEmpty());
+    const QString store = storeFiles.first().absoluteFilePath();
+    // Unix socket paths are short: the socket sits in a folder of its own under /tmp.
+    QTemporaryDir socketDir(QStringLiteral("/tmp/rilo-escape-XXXXXX"));
+    QVERIFY(socketDir.isValid());
+    QLocalServer outside;
+    outside.setSocketOptions(QLocalServer::WorldAccessOption);
+    QVERIFY(outside.listen(socketDir.filePath(QStringLiteral("s"))));
+    QVERIFY(::chmod(QFile::encodeName(socketDir.path()).constData(), 0755) == 0);
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
+    // The report comes back through a folder open to all that is shown to the converter.
+    const QString reportFolder = m_dir.filePath(QStringLiteral("escape-report"));
+    QVERIFY(QDir().mkpath(reportFolder));
+    QCOMPARE(::chmod(QFile::encodeName(reportFolder).constData(), 0777), 0);
+    const QString reportPath = reportFolder + QStringLiteral("/report");
+
+    const KivoProcessLimits before = KivoDocsTesting::convertLimits();
+    KivoProcessLimits convert = before;
+    convert.folderBytes = 16LL << 20;
+    convert.fileBytes = 64LL << 20;
+    KivoDocsTesting::setChildLimits(KivoDocsTesting::readLimits(), convert);
+    KivoDocsTesting::setConverter(QStringLiteral(RILO_TEST_BUDGETED));
+    KivoDocsTesting::showToConverter({}, {reportFolder});
+    const QList<QPair<const char *, QByteArray>> environment{
+        {"RILO_TEST_BUDGETED", "escape"},
+        {"RILO_TEST_PROBE_REPORT", QFile::encodeName(reportPath)},
+        {"RILO_TEST_PROBE_PORT", QByteArray::number(listener.serverPort())},
+        {"RILO_TEST_ESCAPE_CONFIG", QFile::encodeName(config)},
+        {"RILO_TEST_ESCAPE_STORE", QFile::encodeName(store)},
+        {"RILO_TEST_ESCAPE_SOCKET", QFile::encodeName(outside.fullServerName())},
+        {"RILO_TEST_ESCAPE_SERVER", QByteArray::number(QCoreApplication::applicationPid())},
+        {"RILO_TEST_ESCAPE_FOLDER_BYTES", QByteArray::number(convert.folderBytes)}};
+    for (const auto &variable : environment)
+        qputenv(variable.first, variable.second);
+    const auto restore = qScopeGuard([&] {
+        for (const auto &variable : environment)
+            qunsetenv(variable.first);
+        KivoDocsTesting::setChildLimits(KivoDocsTesting::readLimits(), before);
+        KivoDocsTesting::setConverter(QString());
+        KivoDocsTesting::showToConverter({});
+    });
+
+    Client alice;
+    QVERIFY(!alice.connectTo(m_server->url()).isEmpty() && signIn(alice, Client::kAliceMail));
+    const QString id = alice.uploadDocument(QStringLiteral("hostile.docx"), "PK\x03\x04 hostile");
+    QVERIFY(!id.isEmpty());
+    // It makes no PDF: the file is taken for damaged.
+    QCOMPARE(alice.conversionEnd(id, 120000), int(KIVO_DOCS_CONVERT_DAMAGED));
+    const QMap<QString, QString> report = KivoTestProbeReport::read(reportPath);
+    QVERIFY2(report.size() >= 12, qPrintable(QStringList(report.keys()).join(QLatin1Char(' '))));
+    for (const char *row : {"config", "store", "store_write", "socket", "signal", "server_mem", "parent_mem"})
+        QVERIFY2(report.value(QLatin1String(row)).startsWith(QLatin1String("refused: ")),
+                 qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(row), report.value(QLatin1String(row)))));
+    QVERIFY2(report.value(QStringLiteral("inet")) != QLatin1String("connected"), qPrintable(report.value(QStringLiteral("inet"))));
+    QVERIFY(!listener.hasPendingConnections());
+    QVERIFY(!outside.hasPendingConnections());
+    QVERIFY2(report.value(QStringLiteral("processes")).startsWith(QLatin1String("refused after ")),
+             qPrintable(report.value(QStringLiteral("processes"))));
+    // Its folder holds what its bound lets it write, whatever the files.
+    const QString folder = report.value(QStringLiteral("folder"));
+    QVERIFY2(folder.startsWith(QLatin1String("refused after ")), qPrintable(folder));
+    QVERIFY2(folder.section(QLatin1Char(' '), 2, 2).toLongLong() <= convert.folderBytes, qPrintable(folder));
+    // No capability, and as root it is not root: the report it wrote is another user's.
+    QCOMPARE(report.value(QStringLiteral("caps")), QStringLiteral("0000000000000000"));
+    const uint owner = QFileInfo(reportPath).ownerId();
+    if (geteuid() == 0)
+        QVERIFY2(owner != 0, qPrintable(QString::number(owner)));
+    else
+        QCOMPARE(owner, uint(getuid()));
+    // The child it left in a session of its own went with it.
+    QCOMPARE(report.value(QStringLiteral("leftover")), QStringLiteral("started"));
+    QTRY_VERIFY(KivoTestProcesses::descendantsOf(QStringLiteral(RILO_TEST_BUDGETED)).isEmpty());
+    // Nothing of its folder stays in the store.
+    QTRY_VERIFY(QDir(storeRoot() + QStringLiteral("/work")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 QTEST_MAIN(TestRiloDocumentLimits)

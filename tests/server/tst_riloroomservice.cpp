@@ -160,6 +160,9 @@ private slots:
     void connectionWhoseSessionEndedIsLost();
     void passwordAndEndedMeetings();
     void endEndsTheRoomForAll();
+    void memberDrawingBoundedOverItsRooms();
+    void largeCanvasReadInPages();
+    void chatBoundedByBytes();
 
 private:
     std::unique_ptr<RiloServer> m_server;
@@ -1121,6 +1124,118 @@ void TestRiloRoomService::endEndsTheRoomForAll()
     QCOMPARE(Member::error(host->call(QStringLiteral("room_end"))), 0);
     QVERIFY(!attendee->waitEvent(QStringLiteral("ended")).isEmpty());
     QCOMPARE(m_rooms->roomCount(), 0);
+}
+
+// One member's drawing is bounded over all its rooms and connections; another member draws on,
+// and a room that goes gives its share back.
+void TestRiloRoomService::memberDrawingBoundedOverItsRooms()
+{
+    auto first = enter(kHost);
+    auto second = enter(kHost, QStringLiteral("m2"));
+    auto attendee = enter(kAttendee);
+    QVERIFY(first && second && attendee);
+    QCOMPARE(Member::error(first->call(QStringLiteral("room_permissions"), args({{"user", "3"}, {"permissions", 3}}))), 0);
+    const QString fill(200 * 1024, QLatin1Char('p'));
+    const auto put = [&fill](Member &m, int n) {
+        return m.call(QStringLiteral("room_canvas_put"),
+                      args({{"canvas", QStringLiteral("Canvas_%1").arg(n % 3)},
+                            {"item", QJsonObject{{"id", QStringLiteral("s%1").arg(n)}, {"fill", fill}}}}));
+    };
+    // Its two connections, in two rooms, take turns until one is refused.
+    int accepted = 0;
+    QJsonObject refused;
+    for (int n = 0; n < 200 && refused.isEmpty(); ++n) {
+        const QJsonObject reply = put(n % 2 ? *second : *first, n);
+        if (Member::error(reply) == 0)
+            ++accepted;
+        else
+            refused = reply;
+    }
+    QCOMPARE(Member::error(refused), RiloRoom::kInvalidParam);
+    QVERIFY2(refused.value(QStringLiteral("text")).toString().contains(QLatin1String("a member keeps at most")),
+             qPrintable(refused.value(QStringLiteral("text")).toString()));
+    const qint64 item = QJsonDocument(QJsonObject{{"id", "s00"}, {"fill", fill}, {"author", "1"}}).toJson(QJsonDocument::Compact).size();
+    QVERIFY2(accepted * item <= RiloRoomService::kMemberDrawingBytes && (accepted + 2) * item > RiloRoomService::kMemberDrawingBytes,
+             qPrintable(QString::number(accepted)));
+    // Taking an own item back makes room; replacing an own item grows nothing.
+    QCOMPARE(Member::error(first->call(QStringLiteral("room_canvas_remove"), args({{"canvas", "Canvas_0"}, {"id", "s0"}}))), 0);
+    QCOMPARE(Member::error(put(*first, 0)), 0);
+    QCOMPARE(Member::error(put(*first, 0)), 0);
+    QCOMPARE(Member::error(put(*second, 1001)), RiloRoom::kInvalidParam);
+    // The other member's drawing is its own.
+    QCOMPARE(Member::error(put(*attendee, 5000)), 0);
+    // The second room ends: what was drawn there no longer counts.
+    QCOMPARE(Member::error(second->call(QStringLiteral("room_end"))), 0);
+    QTRY_COMPARE(m_rooms->roomCount(), 1);
+    QCOMPARE(Member::error(put(*first, 1002)), 0);
+}
+
+// A canvas larger than a member may be sent at once is read in pages that each fit, in order,
+// with a version that tells a reader the canvas changed between its pages.
+void TestRiloRoomService::largeCanvasReadInPages()
+{
+    RiloServerConfig small = config();
+    small.sendQueueBytes = 1024 * 1024;
+    start(small);
+    auto host = enter(kHost);
+    auto attendee = enter(kAttendee);
+    QVERIFY(host && attendee);
+    const QString fill(100 * 1024, QLatin1Char('q'));
+    QStringList drawn;
+    for (int n = 0; n < 30; ++n) {
+        drawn << QStringLiteral("s%1").arg(n);
+        QCOMPARE(Member::error(host->call(QStringLiteral("room_canvas_put"),
+                                          args({{"canvas", "Canvas_1"}, {"item", QJsonObject{{"id", drawn.last()}, {"fill", fill}}}}))),
+                 0);
+    }
+    QStringList read;
+    QString version;
+    int pages = 0;
+    QJsonObject intent = args({{"canvas", "Canvas_1"}});
+    for (;;) {
+        const QJsonObject reply = attendee->call(QStringLiteral("room_canvas_get"), intent);
+        QCOMPARE(Member::error(reply), 0);
+        const QJsonObject page = Member::record(reply);
+        QVERIFY2(QJsonDocument(page).toJson(QJsonDocument::Compact).size() <= small.largestMessageBytes() / 2 + 1024,
+                 qPrintable(QString::number(QJsonDocument(page).toJson(QJsonDocument::Compact).size())));
+        for (const QJsonValue &item : page.value(QStringLiteral("items")).toArray())
+            read << item.toObject().value(QStringLiteral("id")).toString();
+        QVERIFY(version.isEmpty() || version == page.value(QStringLiteral("version")).toString());
+        version = page.value(QStringLiteral("version")).toString();
+        ++pages;
+        if (!page.contains(QStringLiteral("next")))
+            break;
+        intent.insert(QStringLiteral("from"), page.value(QStringLiteral("next")).toInt());
+    }
+    QCOMPARE(read, drawn);
+    QVERIFY2(pages > 2, qPrintable(QString::number(pages)));
+    // A stroke taken back between two pages changes the version the next page shows.
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_canvas_remove"), args({{"canvas", "Canvas_1"}, {"id", "s3"}}))), 0);
+    const QJsonObject after = Member::record(attendee->call(QStringLiteral("room_canvas_get"), args({{"canvas", "Canvas_1"}, {"from", 5}})));
+    QVERIFY(after.value(QStringLiteral("version")).toString() != version);
+}
+
+// The chat a room keeps is bounded by its bytes as well as by its lines: long lines push the
+// oldest out sooner, and the latest stay.
+void TestRiloRoomService::chatBoundedByBytes()
+{
+    RiloRoom room = populatedRoom();
+    const QString line(RiloRoom::kMaxChatChars - 8, QLatin1Char('x'));
+    const int sent = 2 * int(RiloRoom::kMaxHistoryBytes / (2 * RiloRoom::kMaxChatChars));
+    for (int i = 0; i < sent; ++i)
+        QCOMPARE(room.apply(kHost, QStringLiteral("room_chat"), args({{"text", QString::number(i) + QLatin1Char(' ') + line}})).error, 0);
+    const QJsonArray kept = room.saved().chat;
+    qint64 bytes = 0;
+    for (const QJsonValue &m : kept)
+        bytes += 2 * m.toObject().value(QStringLiteral("text")).toString().size();
+    QVERIFY2(bytes <= RiloRoom::kMaxHistoryBytes && kept.size() > sent / 3 && kept.size() < sent,
+             qPrintable(QStringLiteral("%1 lines, %2 bytes").arg(kept.size()).arg(bytes)));
+    QVERIFY(kept.last().toObject().value(QStringLiteral("text")).toString().startsWith(QStringLiteral("%1 ").arg(sent - 1)));
+    // Short lines are kept by their count as before.
+    RiloRoom chatty = populatedRoom();
+    for (int i = 0; i < RiloRoom::kMaxHistory + 10; ++i)
+        QCOMPARE(chatty.apply(kHost, QStringLiteral("room_chat"), args({{"text", QString::number(i)}})).error, 0);
+    QCOMPARE(chatty.saved().chat.size(), RiloRoom::kMaxHistory);
 }
 
 QTEST_GUILESS_MAIN(TestRiloRoomService)

@@ -35,6 +35,7 @@
 #include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -171,6 +172,7 @@ private slots:
     void aBatchKeepsTheRoomsTheStoreTakes();
     void aRoomReadWithinABatchLeavesTheBatchOpen();
     void anEndedRoomLeavesTheStoreOnceItCan();
+    void anEndedRoomsDrawingLeavesTheFile();
     void aPassIsStoredInOneTransactionBeforeAnyOfItIsTold_data();
     void aPassIsStoredInOneTransactionBeforeAnyOfItIsTold();
     void aPassTheStoreDidNotCommitIsToldOnlyOnceStored_data();
@@ -538,6 +540,29 @@ void TestRiloRoomStore::anEndedRoomLeavesTheStoreOnceItCan()
     // A server started afterwards has no such room.
     QVERIFY(startServer());
     QVERIFY(!m_rooms->room(QStringLiteral("m6")));
+}
+
+// The drawing of a room that ended leaves not only the store's tables: the file and its log
+// shrink again.
+void TestRiloRoomStore::anEndedRoomsDrawingLeavesTheFile()
+{
+    QVERIFY(startServer());
+    const QString file = KivoLocalBackend::databaseFile();
+    const auto onDisk = [&file] { return QFileInfo(file).size() + QFileInfo(file + QStringLiteral("-wal")).size(); };
+    const qint64 before = onDisk();
+    Member host(kHost);
+    QVERIFY(host.enter(m_server->url(), QStringLiteral("m8")));
+    const QString fill(200 * 1024, QLatin1Char('d'));
+    for (int n = 0; n < 40; ++n) {
+        const QVariantMap item{{"id", QStringLiteral("s%1").arg(n)}, {"fill", fill}};
+        QCOMPARE(host.act(QStringLiteral("room_canvas_put"), {{"canvas", "Canvas_1"}, {"item", item}}), 0);
+    }
+    const qint64 drawn = onDisk();
+    QVERIFY2(drawn > before + 6 * 1024 * 1024, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(drawn)));
+    QCOMPARE(host.act(QStringLiteral("room_end")), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!keptInStore(QStringLiteral("m8")), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(onDisk() < before + 2 * 1024 * 1024,
+                              qPrintable(QStringLiteral("%1 -> %2 -> %3").arg(before).arg(drawn).arg(onDisk())), 10000);
 }
 
 void TestRiloRoomStore::aPassIsStoredInOneTransactionBeforeAnyOfItIsTold_data()

@@ -70,6 +70,7 @@ void KivoDocsTesting::reset()
     KivoDocsSandbox::setReadLimits(defaultBudgets().read);
     KivoDocsSandbox::setConvertLimits(defaultBudgets().convert);
     KivoDocsSandbox::setConverterProgram(QString());
+    KivoDocsSandbox::setConverterShown(QStringList(), QStringList());
     QMutexLocker lock(&face()->mutex);
     face()->calls.clear();
     face()->scripts.clear();
@@ -95,6 +96,11 @@ KivoProcessLimits KivoDocsTesting::convertLimits()
 void KivoDocsTesting::setConverter(const QString &program)
 {
     KivoDocsSandbox::setConverterProgram(program);
+}
+
+void KivoDocsTesting::showToConverter(const QStringList &readOnly, const QStringList &writable)
+{
+    KivoDocsSandbox::setConverterShown(readOnly, writable);
 }
 
 QString KivoDocsTesting::converterProgram()

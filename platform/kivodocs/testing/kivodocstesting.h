@@ -48,6 +48,9 @@ public:
     static KivoProcessLimits convertLimits();
     static void setConverter(const QString &program);
     static QString converterProgram();
+    // Files or folders the converter sees besides its own folder and the system (read-only, or
+    // writable for a report of its own); reset() and an empty list take them away.
+    static void showToConverter(const QStringList &readOnly, const QStringList &writable = QStringList());
     // The program that reads PDFs for the library (to look for its processes).
     static QString workerProgram();
 

@@ -27,6 +27,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <zlib.h>
 
 #include <cerrno>
@@ -1197,12 +1199,19 @@ void TestKivoDocs::converterMissingFailsClearly()
 
 // The office converter (here the misbehaving program, which reports what it may do) runs with
 // no network, no new privileges, the system call filter, its own temporary folder and a bound
-// on the files it writes.
+// on the files it writes. It writes its report into a folder shown to it for that (open to
+// all: as root the converter runs as nobody).
 void TestKivoDocs::converterRunsConfined()
 {
     QTcpServer listener;
     QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
-    const QString reportPath = m_dir.filePath("converter-report");
+    const QString reportFolder = m_dir.filePath("converter-report");
+    QVERIFY(QDir().mkpath(reportFolder));
+    // The sandbox finds what it shows by its path: as nobody, when the test runs as root.
+    QCOMPARE(::chmod(QFile::encodeName(m_dir.path()).constData(), 0711), 0);
+    QCOMPARE(::chmod(QFile::encodeName(reportFolder).constData(), 0777), 0);
+    const QString reportPath = reportFolder + "/report";
+    KivoDocsTesting::showToConverter({}, {reportFolder});
     KivoDocsTesting::setConverter(QStringLiteral(RILO_TEST_BUDGETED));
     qputenv("RILO_TEST_BUDGETED", "probe");
     qputenv("RILO_TEST_PROBE_PORT", QByteArray::number(listener.serverPort()));
@@ -1210,6 +1219,7 @@ void TestKivoDocs::converterRunsConfined()
     const auto unset = qScopeGuard([] {
         for (const char *name : {"RILO_TEST_BUDGETED", "RILO_TEST_PROBE_PORT", "RILO_TEST_PROBE_REPORT"})
             qunsetenv(name);
+        KivoDocsTesting::showToConverter({});
     });
     const KivoDocsSeq seq = kivo_docs_upload(utf8(writeFile("probe.docx", "PK\x03\x04 probe")).constData(), "");
     QVERIFY(seq != 0);

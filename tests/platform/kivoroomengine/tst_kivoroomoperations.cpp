@@ -4,6 +4,7 @@
 // those; an operation without a way to the room service is answered with an error and named in
 // the log, and nothing of it is done on this client; the chat's history is the server's.
 #include "platform/kivoappdc/kivoappdcremote.h"
+#include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivoenginecalls.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroomoperations.h"
@@ -32,7 +33,9 @@ class ScriptedRoomService : public KivoScriptedWireServer
 public:
     ScriptedRoomService()
     {
-        handler = [this](QWebSocket *, const QString &call, const QJsonArray &) { return recordOf(call); };
+        handler = [this](QWebSocket *, const QString &call, const QJsonArray &args) {
+            return recordOf(call, args.at(0).toObject());
+        };
     }
     // The intents that came, and what each carried.
     QStringList intents() const
@@ -59,9 +62,32 @@ public:
 
     // The page room_chat_history answers with.
     QJsonArray history;
+    // The canvas room_canvas_get answers with, in pages of pageItems items; at the page
+    // changeAtPage (counted from 1) its item "i1" is taken back and its version changes.
+    QJsonArray canvas;
+    int pageItems = 1000;
+    int changeAtPage = 0;
+    int pagesServed = 0;
 
 private:
-    QJsonObject recordOf(const QString &call) const
+    QJsonObject canvasPage(int from)
+    {
+        if (++pagesServed == changeAtPage) {
+            for (int i = 0; i < canvas.size(); ++i)
+                if (canvas.at(i).toObject().value(QStringLiteral("id")).toString() == QLatin1String("i1"))
+                    canvas.removeAt(i--);
+        }
+        QJsonArray items;
+        for (int i = from; i < canvas.size() && i < from + pageItems; ++i)
+            items.append(canvas.at(i));
+        QJsonObject page{{QStringLiteral("items"), items},
+                         {QStringLiteral("version"), changeAtPage > 0 && pagesServed >= changeAtPage ? "2" : "1"}};
+        if (from + pageItems < canvas.size())
+            page.insert(QStringLiteral("next"), from + pageItems);
+        return page;
+    }
+
+    QJsonObject recordOf(const QString &call, const QJsonObject &intent)
     {
         QJsonObject record;
         if (call == QLatin1String("room_join"))
@@ -71,7 +97,7 @@ private:
         else if (call == QLatin1String("room_chat_history"))
             record = QJsonObject{{QStringLiteral("messages"), history}, {QStringLiteral("more"), false}};
         else if (call == QLatin1String("room_canvas_get"))
-            record = QJsonObject{{QStringLiteral("items"), QJsonArray()}};
+            record = canvasPage(intent.value(QStringLiteral("from")).toInt());
         return QJsonObject{{QStringLiteral("record"), record}};
     }
 };
@@ -100,6 +126,7 @@ private slots:
     void anOperationWithoutARouteIsAnError_data();
     void anOperationWithoutARouteIsAnError();
     void theChatHistoryIsTheServers();
+    void aLargeCanvasIsReadInPages();
 
 private:
     // The arguments an operation is walked with: what the remote room needs to carry it (the
@@ -120,6 +147,10 @@ void TestKivoRoomOperations::init()
 {
     m_service.forget();
     m_service.history = QJsonArray();
+    m_service.canvas = QJsonArray();
+    m_service.pageItems = 1000;
+    m_service.changeAtPage = 0;
+    m_service.pagesServed = 0;
     QVERIFY(m_service.start());
     KivoAppDCRemote::setServerUrl(m_service.url().toString());
     KivoAppDCRemote::start(m_dir.path());
@@ -333,6 +364,34 @@ void TestKivoRoomOperations::theChatHistoryIsTheServers()
              (QStringList{QStringLiteral("three"), QStringLiteral("four")}));
     QCOMPARE(texts(chat->storedMessages()),
              (QStringList{QStringLiteral("three"), QStringLiteral("four"), QStringLiteral("five"), QStringLiteral("six")}));
+}
+
+// A canvas the server sends in pages reaches the engine whole, in order; one that changed
+// between its pages is read again from the start.
+void TestKivoRoomOperations::aLargeCanvasIsReadInPages()
+{
+    for (int i = 0; i < 7; ++i)
+        m_service.canvas.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("i%1").arg(i)}});
+    m_service.pageItems = 2;
+    m_service.changeAtPage = 2;
+    QStringList ids;
+    int error = -1;
+    bool answered = false;
+    m_f->engine->canvasItemManager()->getItems(QStringLiteral("canvas-1"), [&](uint, int code, QList<QVariantMap> items) {
+        error = code;
+        for (const QVariantMap &item : items)
+            ids << item.value(QStringLiteral("id")).toString();
+        answered = true;
+    });
+    QTRY_VERIFY(answered);
+    QCOMPARE(error, 0);
+    QCOMPARE(ids, (QStringList{"i0", "i2", "i3", "i4", "i5", "i6"}));
+    QList<int> from;
+    for (int i = 0; i < m_service.intents().size(); ++i)
+        from << m_service.argsOf(i).value(QStringLiteral("from")).toInt();
+    const QString get = QStringLiteral("room_canvas_get");
+    QCOMPARE(m_service.intents(), (QStringList{get, get, get, get, get}));
+    QCOMPARE(from, (QList<int>{0, 2, 0, 2, 4}));
 }
 
 QTEST_MAIN(TestKivoRoomOperations)

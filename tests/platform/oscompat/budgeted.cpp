@@ -10,12 +10,26 @@
 //            no_new_privs and seccomp (of /proc/self/status), fsize (RLIMIT_FSIZE), tmpdir,
 //            big_write (8 KiB written into a file in tmpdir: "ok" or the error), unshare (a
 //            namespace of its own: "ok" or the error)
+//   folder - in a sandbox: writes the content of its folder's file "given" to standard output,
+//            writes "made inside" into "result" and makes "linked" a link to RILO_TEST_LINK_TARGET
+//   escape - a converter taken over by a hostile file: tries what such a one would and writes
+//            into RILO_TEST_PROBE_REPORT what it got, one "key=value" a line ("refused: <errno>
+//            <text>" when it was refused): config and store (reading the files
+//            RILO_TEST_ESCAPE_CONFIG and RILO_TEST_ESCAPE_STORE, the store for writing too),
+//            socket (connecting to the local socket RILO_TEST_ESCAPE_SOCKET), signal (signal 0 to
+//            the process RILO_TEST_ESCAPE_SERVER), server_mem and parent_mem (opening
+//            /proc/<that process or the parent>/mem), processes (200 processes at once: "200"
+//            or how many before the refusal), leftover (a child in a session of its own that
+//            stays), folder (files written into the working folder up to 2 x
+//            RILO_TEST_ESCAPE_FOLDER_BYTES: how many bytes before the refusal) and caps (its
+//            effective capabilities); then ends with 0 (the report's owner is the user it ran as)
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -26,7 +40,11 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace {
 
@@ -102,6 +120,130 @@ int probe()
     return out ? 0 : 1;
 }
 
+std::string refused(int error)
+{
+    return "refused: " + errorText(error);
+}
+
+std::string tryOpen(const std::string &path, int flags)
+{
+    const int fd = open(path.c_str(), flags);
+    if (fd < 0)
+        return refused(errno);
+    char buffer[4096];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    close(fd);
+    return "opened, read " + std::to_string(n) + " bytes";
+}
+
+std::string tryUnixSocket(const char *path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return refused(errno);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    strncpy(address.sun_path, path ? path : "", sizeof address.sun_path - 1);
+    const bool connected = connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    const int error = errno;
+    close(fd);
+    return connected ? "connected" : refused(error);
+}
+
+std::string tryProcesses(int wanted)
+{
+    std::vector<pid_t> children;
+    int error = 0;
+    while (int(children.size()) < wanted) {
+        const pid_t child = fork();
+        if (child < 0) {
+            error = errno;
+            break;
+        }
+        if (child == 0) {
+            for (;;)
+                pause();
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children)
+        kill(child, SIGKILL);
+    for (const pid_t child : children)
+        waitpid(child, nullptr, 0);
+    return error == 0 ? std::to_string(children.size())
+                      : "refused after " + std::to_string(children.size()) + ": " + errorText(error);
+}
+
+std::string tryFolder(long long limit)
+{
+    signal(SIGXFSZ, SIG_IGN);
+    static char block[1 << 20];
+    memset(block, 'f', sizeof block);
+    long long written = 0;
+    int error = 0;
+    for (int file = 0; error == 0 && written < 2 * limit; ++file) {
+        const std::string name = "fill-" + std::to_string(file);
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0) {
+            error = errno;
+            break;
+        }
+        // Files of a few MiB each, so that no single file's limit is what stops it.
+        for (int i = 0; i < 4 && written < 2 * limit; ++i) {
+            const ssize_t n = write(fd, block, sizeof block);
+            if (n < 0) {
+                error = errno;
+                break;
+            }
+            written += n;
+            if (n < ssize_t(sizeof block)) {
+                error = ENOSPC;
+                break;
+            }
+        }
+        close(fd);
+    }
+    return error == 0 ? "wrote " + std::to_string(written) + " bytes"
+                      : "refused after " + std::to_string(written) + " bytes: " + errorText(error);
+}
+
+int escape()
+{
+    std::ostringstream report;
+    const char *config = getenv("RILO_TEST_ESCAPE_CONFIG");
+    const char *store = getenv("RILO_TEST_ESCAPE_STORE");
+    const char *server = getenv("RILO_TEST_ESCAPE_SERVER");
+    const char *folder = getenv("RILO_TEST_ESCAPE_FOLDER_BYTES");
+    report << "inet=" << tryConnect(getenv("RILO_TEST_PROBE_PORT")) << "\n";
+    report << "config=" << tryOpen(config ? config : "", O_RDONLY) << "\n";
+    report << "store=" << tryOpen(store ? store : "", O_RDONLY) << "\n";
+    report << "store_write=" << tryOpen(store ? store : "", O_RDWR) << "\n";
+    report << "socket=" << tryUnixSocket(getenv("RILO_TEST_ESCAPE_SOCKET")) << "\n";
+    const pid_t serverPid = server ? pid_t(atol(server)) : 0;
+    report << "signal=" << (serverPid > 0 && kill(serverPid, 0) == 0 ? std::string("sent") : refused(errno)) << "\n";
+    report << "server_mem=" << tryOpen("/proc/" + std::to_string(serverPid) + "/mem", O_RDONLY) << "\n";
+    report << "parent_mem=" << tryOpen("/proc/" + std::to_string(getppid()) + "/mem", O_RDONLY) << "\n";
+    report << "processes=" << tryProcesses(200) << "\n";
+    const pid_t stays = fork();
+    if (stays == 0) {
+        setsid();
+        if (fork() == 0) {
+            for (;;)
+                pause();
+        }
+        _exit(0);
+    }
+    if (stays > 0)
+        waitpid(stays, nullptr, 0);
+    report << "leftover=" << (stays > 0 ? "started" : refused(errno)) << "\n";
+    report << "folder=" << tryFolder(folder ? atoll(folder) : (64LL << 20)) << "\n";
+    report << "caps=" << statusField("CapEff") << "\n";
+    const char *path = getenv("RILO_TEST_PROBE_REPORT");
+    std::ofstream out(path ? path : "/dev/null");
+    out << report.str();
+    return out ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -116,6 +258,15 @@ int main(int argc, char **argv)
         return 3;
     if (mode == "probe")
         return probe();
+    if (mode == "escape")
+        return escape();
+    if (mode == "folder") {
+        std::ifstream given("given");
+        std::cout << given.rdbuf();
+        std::ofstream("result") << "made inside";
+        const char *target = getenv("RILO_TEST_LINK_TARGET");
+        return symlink(target ? target : "/", "linked") == 0 && std::cout ? 0 : 1;
+    }
     if (mode == "wait") {
         const char *lock = getenv("RILO_TEST_BUDGETED_LOCK");
         const int fd = open(lock ? lock : "", O_RDONLY);

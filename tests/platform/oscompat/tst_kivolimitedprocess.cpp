@@ -147,6 +147,41 @@ private slots:
         QVERIFY(!QFileInfo::exists(temporary));
     }
 
+    // A sandboxed run gets a copy of its folder, and gives back only the results that are
+    // regular files of its own: a result it made a link to a file outside is not followed.
+    void sandboxGivesBackItsOwnResults()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.filePath(QStringLiteral("work"));
+        QVERIFY(QDir().mkpath(folder));
+        QFile given(folder + QStringLiteral("/given"));
+        QVERIFY(given.open(QIODevice::WriteOnly) && given.write("from outside") == 12);
+        given.close();
+        const QString secret = dir.filePath(QStringLiteral("secret"));
+        QFile secretFile(secret);
+        QVERIFY(secretFile.open(QIODevice::WriteOnly) && secretFile.write("not for the sandbox") > 0);
+        secretFile.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("RILO_TEST_BUDGETED"), QStringLiteral("folder"));
+        environment.insert(QStringLiteral("RILO_TEST_LINK_TARGET"), secret);
+        KivoSandbox sandbox;
+        sandbox.folder = folder;
+        sandbox.results = QStringList{QStringLiteral("result"), QStringLiteral("linked"), QStringLiteral("missing")};
+        KivoProcessLimits limits;
+        const KivoLimitedProcess::Result result =
+            KivoLimitedProcess::runSandboxed(QStringLiteral(RILO_TEST_BUDGETED), {}, limits, sandbox, environment);
+        QVERIFY2(result.succeeded(), qPrintable(result.describe(limits)));
+        QCOMPARE(result.output, QByteArray("from outside"));
+        QFile made(folder + QStringLiteral("/result"));
+        QVERIFY(made.open(QIODevice::ReadOnly));
+        QCOMPARE(made.readAll(), QByteArray("made inside"));
+        QCOMPARE(made.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/linked")));
+        QVERIFY(!QFileInfo(folder + QStringLiteral("/linked")).isSymLink());
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/missing")));
+    }
+
     void programThatCannotStart_data()
     {
         QTest::addColumn<QString>("program");
