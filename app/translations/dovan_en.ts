@@ -4001,7 +4001,7 @@
     </message>
     <message>
         <source>sync_layout_enable_title</source>
-        <translation>Synchronise layout</translation>
+        <translation>Sync layout</translation>
     </message>
     <message>
         <source>sync_layout_enable_tips</source>

@@ -204,6 +204,14 @@ const QStringList kOwnNames{QStringLiteral("record_save_path"),     QStringLiter
                             QStringLiteral("copyright_label"),      QStringLiteral("screen_combo_mode"),
                             QStringLiteral("subject_label"),        QStringLiteral("host_label")};
 
+// A rectangle of a widget's picture in the widget's coordinates (on a scaled screen the
+// picture has more pixels than the widget).
+QRect logicalRect(const QRect &pixels, const QImage &picture)
+{
+    const qreal ratio = picture.devicePixelRatio();
+    return QRectF(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio, pixels.height() / ratio).toAlignedRect();
+}
+
 // The Latin words of a text (two letters or more; single letters such as the "k" of a bit rate
 // or the "v" before a version are units and marks).
 QStringList latinWords(const QString &text)
@@ -678,7 +686,8 @@ private:
                         if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
                             mark |= QRect(x, y, 1, 1);
                     }
-                markOnIcon(record, mark, QPointF(21.5, 17), QLatin1String(recording ? "square" : "dot"), language);
+                markOnIcon(record, logicalRect(mark, tool), QPointF(21.5, 17),
+                           QLatin1String(recording ? "square" : "dot"), language);
             }
             frame->setRecording(false);
             controller->updateToolbarRecordButton(0);
@@ -698,7 +707,7 @@ private:
                 for (int x = 0; x < one.width() && x < eight.width(); ++x)
                     if (one.pixel(x, y) != eight.pixel(x, y))
                         digits |= QRect(x, y, 1, 1);
-            markOnIcon(member, digits, QPointF(21, 24), QStringLiteral("count"), language);
+            markOnIcon(member, logicalRect(digits, eight), QPointF(21, 24), QStringLiteral("count"), language);
             // The digits stand out from the disc under them: the disc's colour is the one most
             // often left unchanged around the digits, the digits' the changed one farthest from it.
             QHash<QRgb, int> around;
