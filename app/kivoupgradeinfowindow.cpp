@@ -126,7 +126,9 @@ KivoUpgradeInfoWindow::KivoUpgradeInfoWindow(int windowFlags, QWidget *parent)
     releaseNotesEdit->setTextInteractionFlags(Qt::NoTextInteraction);
     releaseNotesEdit->setLineWrapMode(QTextEdit::WidgetWidth);
     releaseNotesEdit->setWordWrapMode(QTextOption::WrapAnywhere);
-    releaseNotesEdit->setFixedWidth(340);
+    // 340 px, or what the window leaves inside its shadow and the margins beside the notes
+    blurRadius = KivoWindowShadowEffect::toLimitedBlurRadius(16, false);
+    releaseNotesEdit->setFixedWidth(qMin(340, kWindowWidth - 2 * blurRadius - 2 * 30));
     auto *scrollBar = new KivoFloatScrollBar(Qt::Vertical, releaseNotesEdit, QStringLiteral("floatscrollbar"));
     scrollBar->setObjectName(QStringLiteral("floatscrollbar"));
     scrollBar->setFixedWidth(4);
@@ -168,7 +170,6 @@ KivoUpgradeInfoWindow::KivoUpgradeInfoWindow(int windowFlags, QWidget *parent)
 
     setBoundingRect(QRect());
 
-    blurRadius = KivoWindowShadowEffect::toLimitedBlurRadius(16, false);
     auto *centralLayout = new QVBoxLayout(central);
     centralLayout->setSpacing(0);
     centralLayout->setContentsMargins(blurRadius, blurRadius, blurRadius, blurRadius);
@@ -199,7 +200,9 @@ void KivoUpgradeInfoWindow::paintEvent(QPaintEvent *event)
 void KivoUpgradeInfoWindow::setVersion(const QString &version)
 {
     versionLabel->setText(QStringLiteral("%1 %2").arg(QStringLiteral("v"), version));
-    versionLabel->setFixedWidth(83);
+    // 83 px, wider for a version that needs more (its letters are centred)
+    versionLabel->ensurePolished();
+    versionLabel->setFixedWidth(qMax(83, versionLabel->fontMetrics().horizontalAdvance(versionLabel->text()) + 6));
 }
 
 void KivoUpgradeInfoWindow::setReleaseNotes(const QString &notes)

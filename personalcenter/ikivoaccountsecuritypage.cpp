@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QRegExp>
 #include <QRegExpValidator>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,6 +29,16 @@ constexpr int kMobileMaxLength = 24;
 constexpr int kMailMaxLength = 50;
 constexpr int kPasswordMaxLength = 16;
 constexpr int kCodeMaxLength = 10;
+// A form: titles, a spacing of 12 and fields of 278, between side margins of 40 that may give
+// way down to 16.
+constexpr int kFieldWidth = 278;
+constexpr int kFormSpacing = 12;
+constexpr int kSideMargin = 40;
+constexpr int kMinSideMargin = 16;
+const char *const kFormWidthProperty = "form_title_width";
+// A password field's end: its margin of 10, the clear button of 14 and the show/hide button of
+// 16, with gaps of 6 before each.
+constexpr int kPasswordButtonsWidth = 10 + 14 + 16 + 2 * 6;
 
 void setPattern(KivoLineEdit *edit, const QRegExp &rule)
 {
@@ -138,6 +150,9 @@ KivoLineEdit *IKivoAccountSecurityPage::createPasswordEdit(QWidget *parent, cons
     QLineEdit *lineEdit = edit->lineEdit();
     lineEdit->setMaxLength(kPasswordMaxLength);
     edit->enablePasswordKeyBoard(true);
+    // the text and its place-holder end before the show/hide and clear buttons at the field's end
+    const QMargins text = lineEdit->textMargins();
+    lineEdit->setTextMargins(text.left(), text.top(), kPasswordButtonsWidth, text.bottom());
     setPattern(edit, QRegExp(kPasswordPattern, Qt::CaseSensitive, QRegExp::RegExp));
     lineEdit->setEchoMode(QLineEdit::Password);
 
@@ -195,10 +210,67 @@ QLabel *IKivoAccountSecurityPage::createFormLabel(const QString &text, QWidget *
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // wider than given where a language's title is longer: the form's fields move right
-    label->ensurePolished();
-    label->setFixedSize(qMax(width, label->sizeHint().width()), 34);
+    label->setFixedSize(width, 34);
+    // the width asked for; the page fits the title to its place once it is laid out in its font
+    label->setProperty(kFormWidthProperty, width);
     return label;
+}
+
+void IKivoAccountSecurityPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitFormLabels();
+}
+
+void IKivoAccountSecurityPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    fitFormLabels();
+}
+
+void IKivoAccountSecurityPage::fitFormLabels()
+{
+    // Each step of a page is a widget with its own margins; the titles of its form share the
+    // room its fields leave. A title is as wide as asked, wider where its text needs it, up to
+    // that room; a longer one goes on to a second line. The step's side margins give way (down
+    // to kMinSideMargin) where the widest title and the fields do not fit between them.
+    for (QLabel *label : findChildren<QLabel *>()) {
+        const QVariant asked = label->property(kFormWidthProperty);
+        QWidget *step = label->parentWidget();
+        if (!asked.isValid() || !step || !step->layout())
+            continue;
+        label->ensurePolished();
+        const int width = asked.toInt();
+        const int room = qMax(width, step->width() - 2 * kMinSideMargin - kFormSpacing - kFieldWidth);
+        const QFontMetrics fm(label->font());
+        const QString text = label->text();
+        const int need = fm.horizontalAdvance(text) + 1;
+        if (need <= room) {
+            label->setWordWrap(false);
+            label->setFixedSize(qMax(width, need), 34);
+        } else {
+            label->setWordWrap(true);
+            const QRect wrapped = fm.boundingRect(QRect(0, 0, room, 1000), Qt::TextWordWrap, text);
+            label->setFixedSize(qMax(width, qMin(room, wrapped.width() + 1)), qMax(34, wrapped.height()));
+        }
+    }
+    QList<QWidget *> steps = findChildren<QWidget *>();
+    steps.prepend(this);
+    for (QWidget *step : qAsConst(steps)) {
+        auto *outer = qobject_cast<QBoxLayout *>(step->layout());
+        if (!outer)
+            continue;
+        int column = 0;
+        for (QLabel *label : step->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+            if (label->property(kFormWidthProperty).isValid())
+                column = qMax(column, label->width());
+        if (column == 0)
+            continue;
+        const int side = qBound(kMinSideMargin, (step->width() - column - kFormSpacing - kFieldWidth) / 2, kSideMargin);
+        const QMargins m = outer->contentsMargins();
+        if (m.left() != side || m.right() != side)
+            outer->setContentsMargins(side, m.top(), side, m.bottom());
+    }
 }
 
 KivoToolButton *IKivoAccountSecurityPage::createFinishButton(const QString &name, const QString &text, QWidget *parent)

@@ -46,6 +46,8 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
     // Hides every field's tip on this page, then shows text under the named field (when it
     // exists).
@@ -64,4 +66,8 @@ protected:
     // Calls update whenever one of the fields' texts changes.
     static void watchTexts(const QList<KivoLineEdit *> &fields, QObject *context, const std::function<void()> &update);
     static bool allFilled(const QList<KivoLineEdit *> &fields);
+
+private:
+    // Fits the forms' titles to their text in the titles' font and to the room the fields leave.
+    void fitFormLabels();
 };

@@ -154,10 +154,13 @@ QWidget *errorPage(QWidget *parent, int top, const QString &tipName, const QStri
     layout->addWidget(text);
     layout->addSpacing(16 - (grown - grown / 2));
     auto *row = new QWidget(page);
-    row->setFixedHeight(15);
     QHBoxLayout *rowLayout = hbox(row);
     *retry = textButton(retryName, kText_click_to_retry_p, row);
-    (*retry)->setFixedSize(60, 15);
+    // 60 x 15, or as high as the font's line where that is higher
+    (*retry)->ensurePolished();
+    const int retryHeight = qMax(15, (*retry)->fontMetrics().height());
+    row->setFixedHeight(retryHeight);
+    (*retry)->setFixedSize(60, retryHeight);
     (*retry)->setTextAlignment(Qt::AlignCenter);
     rowLayout->addStretch();
     rowLayout->addWidget(*retry);

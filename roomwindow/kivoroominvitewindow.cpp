@@ -5,6 +5,7 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivowindowshadoweffect.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -133,6 +134,11 @@ KivoRoomInviteWindow::KivoRoomInviteWindow(QWidget *parent, KivoWindow::Flags fl
         captionWidth = qMax(captionWidth, caption->fontMetrics().horizontalAdvance(caption->text()) + 2);
     for (QLabel *caption : qAsConst(captions))
         caption->setFixedWidth(captionWidth);
+    m_subject->setObjectName(QStringLiteral("subject_label"));
+    m_host->setObjectName(QStringLiteral("host_label"));
+    // shortened again to the width the form lays them out in
+    m_subject->installEventFilter(this);
+    m_host->installEventFilter(this);
     form->addRow(captions.at(0), m_number);
     form->addRow(captions.at(1), m_subject);
     form->addRow(captions.at(2), m_startTime);
@@ -209,16 +215,38 @@ void KivoRoomInviteWindow::setContent(QVariantMap content)
     const QFontMetrics numberFont(m_number->font());
     m_contentTitle->setText(invitationLine(numberFont.elidedText(text(content, "self_name"), Qt::ElideMiddle, kSelfNameWidth)));
     m_number->setText(groupedNumber(text(content, "conference_id")));
-    const QFontMetrics subjectFont(m_subject->font());
-    m_subject->setText(subjectFont.elidedText(text(content, "conference_subject"), Qt::ElideMiddle, kValueWidth));
+    fitValues();
     m_startTime->setText(text(content, "start_time"));
-    m_host->setText(subjectFont.elidedText(text(content, "host_name"), Qt::ElideMiddle, kValueWidth));
     const QString link = text(content, "invite_url");
     m_link->setToolTip(link);
     const QFontMetrics linkFont(m_link->font());
     // (a few pixels kept for the last letter's edge, which may reach past its advance)
     const int room = m_link->width() - 3;
     m_link->setText(linkFont.horizontalAdvance(link) > room ? linkFont.elidedText(link, Qt::ElideMiddle, room) : link);
+}
+
+void KivoRoomInviteWindow::fitValues()
+{
+    const QFontMetrics font(m_subject->font());
+    const auto show = [&font](QLabel *label, const QString &value) {
+        // (a label not laid out yet has its default width: 300 px then; a few pixels are kept
+        // for the last letter's edge, which may reach past its advance)
+        const int room = label->testAttribute(Qt::WA_Resized) || label->isVisible()
+            ? qMin(kValueWidth, label->width() - 3) : kValueWidth;
+        const QString shown = font.elidedText(value, Qt::ElideMiddle, room);
+        if (label->text() != shown)
+            label->setText(shown);
+        label->setToolTip(shown == value ? QString() : value);
+    };
+    show(m_subject, text(m_content, "conference_subject"));
+    show(m_host, text(m_content, "host_name"));
+}
+
+bool KivoRoomInviteWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && (watched == m_subject || watched == m_host))
+        fitValues();
+    return KivoWindow::eventFilter(watched, event);
 }
 
 QVariantMap KivoRoomInviteWindow::content() const

@@ -35,7 +35,14 @@ signals:
     // The text to copy: the link, or the whole invitation text.
     void inviteMemberRequested(QString url);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // The subject and the host name, shortened in the middle to 300 px or the width their
+    // labels are laid out in, whichever is less (the whole in their tool tips then).
+    void fitValues();
+
     QVariantMap m_content;
     QString m_password;
     QLabel *m_contentTitle = nullptr;

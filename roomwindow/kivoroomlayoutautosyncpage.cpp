@@ -65,6 +65,18 @@ void KivoRoomLayoutAutoSyncPage::resizeEvent(QResizeEvent *event)
     QFrame::resizeEvent(event);
     m_separator->resize(width(), 1);
     m_row->resize(width(), 36);
+    fitTitle();
+}
+
+void KivoRoomLayoutAutoSyncPage::fitTitle()
+{
+    // the row's switch, gaps and tip button, and a gap of 8 at its end
+    const int room = width() - 18 - 20 - 4 - 4 - 16 - 8;
+    m_title->ensurePolished();
+    const QFontMetrics fm(m_title->font());
+    const int need = fm.horizontalAdvance(m_title->text()) + 1;
+    m_title->setWordWrap(need > room);
+    m_title->setFixedWidth(qMax(0, qMin(need, room)));
 }
 
 void KivoRoomLayoutAutoSyncPage::setChecked(bool checked)
@@ -81,6 +93,7 @@ bool KivoRoomLayoutAutoSyncPage::isChecked() const
 void KivoRoomLayoutAutoSyncPage::setSyncTitle(bool canSync)
 {
     m_title->setText(canSync ? kText_sync_layout_enable_title : kText_sync_layout_has_been_sync);
+    fitTitle();
 }
 
 QString KivoRoomLayoutAutoSyncPage::syncTitle() const

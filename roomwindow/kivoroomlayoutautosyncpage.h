@@ -39,6 +39,8 @@ protected:
 
 private:
     void ensureHoverTip();
+    // The title on one line where the row holds it, else wrapped onto two in what the row leaves.
+    void fitTitle();
 
     KivoSwitchButton *m_switch = nullptr;
     QLabel *m_title = nullptr;

@@ -1353,6 +1353,8 @@ void KivoRoomWindowPrivate::paintMemberMark(QPainter *painter, QIcon::Mode mode,
     painter->setFont(font);
     painter->drawPath(path);
     painter->fillPath(path, fill);
+    // the digits in white on a dark or middle fill, in the border's colour on a light one
+    painter->setPen(fill.lightnessF() < 0.6 ? QColor(Qt::white) : markBorder);
     painter->drawText(area, Qt::AlignCenter, text);
 }
 

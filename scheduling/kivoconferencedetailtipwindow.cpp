@@ -45,11 +45,12 @@ KivoConferenceDetailTipWindow::KivoConferenceDetailTipWindow(bool isDelete, QWid
     column->setContentsMargins(30, 26, 30, 28);
     auto *title = new QLabel(kText_conference_detail_operate_weekly, container);
     title->setObjectName(QStringLiteral("conferencedeatil_label_title"));
-    title->setFixedHeight(16);
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The question has one line of the window's width; a longer one (some languages) is elided,
     // with the whole question in the tool tip.
     title->ensurePolished();
+    // 16 high, or the font's line where it is higher (on a scaled screen)
+    title->setFixedHeight(qMax(16, title->fontMetrics().height()));
     const int titleWidth = 360 - 30 - 30;
     const QString question = title->text();
     const QString shown = title->fontMetrics().elidedText(question, Qt::ElideRight, titleWidth);

@@ -244,7 +244,10 @@ QLayout *KivoLoginPage::buildRegisterRow(QWidget *form)
     row->addSpacing(5);
     auto *tips = new QLabel(kText_no_account, form);
     tips->setObjectName(QStringLiteral("label_register_tips"));
-    tips->setFixedHeight(16);
+    // 16 high, or the font's line where it is higher (on a scaled screen), so that no
+    // descender is cut
+    tips->ensurePolished();
+    tips->setFixedHeight(qMax(16, tips->fontMetrics().height()));
     row->addWidget(tips);
     // A small gap before the link, or a Latin question mark runs into it ("yet?Sign up").
     row->addSpacing(4);

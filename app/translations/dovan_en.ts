@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>attendee</source>
-        <translation>Attendee</translation>
+        <translation>Participants</translation>
     </message>
     <message>
         <source>back</source>
@@ -917,7 +917,7 @@
     </message>
     <message>
         <source>new_pwd_correct_format</source>
-        <translation>8-16 characters with letters and digits</translation>
+        <translation>8-16 letters and digits</translation>
     </message>
     <message>
         <source>phone_mail_not_consistency</source>
@@ -1617,7 +1617,7 @@
     </message>
     <message>
         <source>modify_pwd_input_old_pwd_plz</source>
-        <translation>Please enter your old password</translation>
+        <translation>Enter your old password</translation>
     </message>
     <message>
         <source>modify_pwd_new_pwd_description</source>
@@ -2137,7 +2137,7 @@
     </message>
     <message>
         <source>popup_logout</source>
-        <translation>Sign out</translation>
+        <translation>Do you want to sign out?</translation>
     </message>
     <message>
         <source>conference_id_error</source>
@@ -3441,11 +3441,11 @@
     </message>
     <message>
         <source>member_list_name_suffix_self_assist_host</source>
-        <translation> (Assistant, Me)</translation>
+        <translation>(Me, Assistant)</translation>
     </message>
     <message>
         <source>member_list_name_suffix_assist_host</source>
-        <translation> (Assistant)</translation>
+        <translation>(Assistant)</translation>
     </message>
     <message>
         <source>set_assist_host_tips_reach_top_limit</source>
@@ -3761,23 +3761,23 @@
     </message>
     <message>
         <source>name_suffix_self</source>
-        <translation> (Me)</translation>
+        <translation>(Me)</translation>
     </message>
     <message>
         <source>name_suffix_self_host</source>
-        <translation> (Host, Me)</translation>
+        <translation>(Me, Host)</translation>
     </message>
     <message>
         <source>name_suffix_self_admin</source>
-        <translation> (Administrator, Me)</translation>
+        <translation>(Me, Administrator)</translation>
     </message>
     <message>
         <source>name_suffix_host</source>
-        <translation> (Host)</translation>
+        <translation>(Host)</translation>
     </message>
     <message>
         <source>name_suffix_admin</source>
-        <translation> (Administrator)</translation>
+        <translation>(Administrator)</translation>
     </message>
     <message>
         <source>lock_conference</source>
@@ -3997,15 +3997,15 @@
     </message>
     <message>
         <source>sync_layout_mode_embed</source>
-        <translation>Embedded video</translation>
+        <translation>Embedded</translation>
     </message>
     <message>
         <source>sync_layout_mode_data_only</source>
-        <translation>Content only</translation>
+        <translation>Content</translation>
     </message>
     <message>
         <source>sync_layout_enable_title</source>
-        <translation>Synchronise layout</translation>
+        <translation>Sync layout</translation>
     </message>
     <message>
         <source>sync_layout_enable_tips</source>
@@ -6069,11 +6069,11 @@
     </message>
     <message>
         <source>forward_for_15_seconds</source>
-        <translation>Forward 15 seconds</translation>
+        <translation>Back 15 seconds</translation>
     </message>
     <message>
         <source>back_for_15_seconds</source>
-        <translation>Back 15 seconds</translation>
+        <translation>Forward 15 seconds</translation>
     </message>
     <message>
         <source>pause_or_play</source>

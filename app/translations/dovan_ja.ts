@@ -1617,7 +1617,7 @@
     </message>
     <message>
         <source>modify_pwd_input_old_pwd_plz</source>
-        <translation>以前のパスワードを入力してください</translation>
+        <translation>以前のパスワードを入力</translation>
     </message>
     <message>
         <source>modify_pwd_new_pwd_description</source>
@@ -2137,7 +2137,7 @@
     </message>
     <message>
         <source>popup_logout</source>
-        <translation>サインアウト</translation>
+        <translation>サインアウトしますか？</translation>
     </message>
     <message>
         <source>conference_id_error</source>
@@ -3441,7 +3441,7 @@
     </message>
     <message>
         <source>member_list_name_suffix_self_assist_host</source>
-        <translation>（アシスタント、自分）</translation>
+        <translation>（自分、アシスタント）</translation>
     </message>
     <message>
         <source>member_list_name_suffix_assist_host</source>
@@ -3765,11 +3765,11 @@
     </message>
     <message>
         <source>name_suffix_self_host</source>
-        <translation>（ホスト、自分）</translation>
+        <translation>（自分、ホスト）</translation>
     </message>
     <message>
         <source>name_suffix_self_admin</source>
-        <translation>（管理者、自分）</translation>
+        <translation>（自分、管理者）</translation>
     </message>
     <message>
         <source>name_suffix_host</source>
@@ -3993,15 +3993,15 @@
     </message>
     <message>
         <source>sync_layout_mode_side_by_side</source>
-        <translation>左右に並べる</translation>
+        <translation>左右表示</translation>
     </message>
     <message>
         <source>sync_layout_mode_embed</source>
-        <translation>埋め込みビデオ</translation>
+        <translation>埋め込み</translation>
     </message>
     <message>
         <source>sync_layout_mode_data_only</source>
-        <translation>コンテンツのみ</translation>
+        <translation>資料のみ</translation>
     </message>
     <message>
         <source>sync_layout_enable_title</source>
@@ -6069,11 +6069,11 @@
     </message>
     <message>
         <source>forward_for_15_seconds</source>
-        <translation>15 秒進む</translation>
+        <translation>15 秒戻る</translation>
     </message>
     <message>
         <source>back_for_15_seconds</source>
-        <translation>15 秒戻る</translation>
+        <translation>15 秒進む</translation>
     </message>
     <message>
         <source>pause_or_play</source>

@@ -1449,7 +1449,7 @@
     </message>
     <message>
         <source>pay_agree</source>
-        <translation>구매 약관에 동의합니다</translation>
+        <translation>다음에 동의합니다:</translation>
     </message>
     <message>
         <source>pay_confirm</source>
@@ -2137,7 +2137,7 @@
     </message>
     <message>
         <source>popup_logout</source>
-        <translation>로그아웃</translation>
+        <translation>로그아웃할까요?</translation>
     </message>
     <message>
         <source>conference_id_error</source>
@@ -3441,11 +3441,11 @@
     </message>
     <message>
         <source>member_list_name_suffix_self_assist_host</source>
-        <translation> (어시스턴트, 나)</translation>
+        <translation>(나, 어시스턴트)</translation>
     </message>
     <message>
         <source>member_list_name_suffix_assist_host</source>
-        <translation> (어시스턴트)</translation>
+        <translation>(어시스턴트)</translation>
     </message>
     <message>
         <source>set_assist_host_tips_reach_top_limit</source>
@@ -3761,23 +3761,23 @@
     </message>
     <message>
         <source>name_suffix_self</source>
-        <translation> (나)</translation>
+        <translation>(나)</translation>
     </message>
     <message>
         <source>name_suffix_self_host</source>
-        <translation> (호스트, 나)</translation>
+        <translation>(나, 호스트)</translation>
     </message>
     <message>
         <source>name_suffix_self_admin</source>
-        <translation> (관리자, 나)</translation>
+        <translation>(나, 관리자)</translation>
     </message>
     <message>
         <source>name_suffix_host</source>
-        <translation> (호스트)</translation>
+        <translation>(호스트)</translation>
     </message>
     <message>
         <source>name_suffix_admin</source>
-        <translation> (관리자)</translation>
+        <translation>(관리자)</translation>
     </message>
     <message>
         <source>lock_conference</source>
@@ -3997,7 +3997,7 @@
     </message>
     <message>
         <source>sync_layout_mode_embed</source>
-        <translation>삽입된 비디오</translation>
+        <translation>삽입 비디오</translation>
     </message>
     <message>
         <source>sync_layout_mode_data_only</source>
@@ -6069,11 +6069,11 @@
     </message>
     <message>
         <source>forward_for_15_seconds</source>
-        <translation>15초 앞으로</translation>
+        <translation>15초 뒤로</translation>
     </message>
     <message>
         <source>back_for_15_seconds</source>
-        <translation>15초 뒤로</translation>
+        <translation>15초 앞으로</translation>
     </message>
     <message>
         <source>pause_or_play</source>

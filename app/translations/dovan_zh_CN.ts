@@ -1449,7 +1449,7 @@
     </message>
     <message>
         <source>pay_agree</source>
-        <translation>我同意购买条款</translation>
+        <translation>我同意</translation>
     </message>
     <message>
         <source>pay_confirm</source>
@@ -2137,7 +2137,7 @@
     </message>
     <message>
         <source>popup_logout</source>
-        <translation>退出登录</translation>
+        <translation>确定要退出登录吗？</translation>
     </message>
     <message>
         <source>conference_id_error</source>
@@ -3441,7 +3441,7 @@
     </message>
     <message>
         <source>member_list_name_suffix_self_assist_host</source>
-        <translation>（助理，我）</translation>
+        <translation>（我，助理）</translation>
     </message>
     <message>
         <source>member_list_name_suffix_assist_host</source>
@@ -3765,11 +3765,11 @@
     </message>
     <message>
         <source>name_suffix_self_host</source>
-        <translation>（主持人，我）</translation>
+        <translation>（我，主持人）</translation>
     </message>
     <message>
         <source>name_suffix_self_admin</source>
-        <translation>（管理员，我）</translation>
+        <translation>（我，管理员）</translation>
     </message>
     <message>
         <source>name_suffix_host</source>
@@ -6069,11 +6069,11 @@
     </message>
     <message>
         <source>forward_for_15_seconds</source>
-        <translation>快进15秒</translation>
+        <translation>后退15秒</translation>
     </message>
     <message>
         <source>back_for_15_seconds</source>
-        <translation>后退15秒</translation>
+        <translation>快进15秒</translation>
     </message>
     <message>
         <source>pause_or_play</source>

@@ -917,7 +917,7 @@
     </message>
     <message>
         <source>new_pwd_correct_format</source>
-        <translation>8-16 個字元，須包含英文字母與數字</translation>
+        <translation>8-16 位，須含英文字母與數字</translation>
     </message>
     <message>
         <source>phone_mail_not_consistency</source>
@@ -1449,7 +1449,7 @@
     </message>
     <message>
         <source>pay_agree</source>
-        <translation>我同意購買條款</translation>
+        <translation>我同意</translation>
     </message>
     <message>
         <source>pay_confirm</source>
@@ -2137,7 +2137,7 @@
     </message>
     <message>
         <source>popup_logout</source>
-        <translation>登出</translation>
+        <translation>確定要登出嗎？</translation>
     </message>
     <message>
         <source>conference_id_error</source>
@@ -3441,7 +3441,7 @@
     </message>
     <message>
         <source>member_list_name_suffix_self_assist_host</source>
-        <translation>（助理，我）</translation>
+        <translation>（我，助理）</translation>
     </message>
     <message>
         <source>member_list_name_suffix_assist_host</source>
@@ -3765,11 +3765,11 @@
     </message>
     <message>
         <source>name_suffix_self_host</source>
-        <translation>（主持人，我）</translation>
+        <translation>（我，主持人）</translation>
     </message>
     <message>
         <source>name_suffix_self_admin</source>
-        <translation>（管理員，我）</translation>
+        <translation>（我，管理員）</translation>
     </message>
     <message>
         <source>name_suffix_host</source>
@@ -6069,11 +6069,11 @@
     </message>
     <message>
         <source>forward_for_15_seconds</source>
-        <translation>快轉 15 秒</translation>
+        <translation>倒轉 15 秒</translation>
     </message>
     <message>
         <source>back_for_15_seconds</source>
-        <translation>倒轉 15 秒</translation>
+        <translation>快轉 15 秒</translation>
     </message>
     <message>
         <source>pause_or_play</source>

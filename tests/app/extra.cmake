@@ -40,3 +40,10 @@ rilo_test_timeout(1200 tst_kivosharingroad)
 # The clipped-text check reads the list of texts known not to fit yet.
 target_compile_definitions(tst_kivotextfit PRIVATE
   RILO_TEXTFIT_KNOWN="${CMAKE_CURRENT_LIST_DIR}/data/textfit-known.txt")
+
+# The same check on a screen scaled by 1.5 (a 144 dpi desktop): letters are measured at the
+# screen's resolution, and texts that just fit at 96 dpi may not.
+rilo_add_test(tst_kivotextfitscaled ${CMAKE_CURRENT_LIST_DIR}/tst_kivotextfit.cpp)
+target_compile_definitions(tst_kivotextfitscaled PRIVATE
+  RILO_TEXTFIT_KNOWN="${CMAKE_CURRENT_LIST_DIR}/data/textfit-known.txt")
+set_tests_properties(tst_kivotextfitscaled PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=1.5")

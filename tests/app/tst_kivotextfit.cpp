@@ -31,6 +31,7 @@
 #include "room/kivoroomcontrollermanager.h"
 #include "roomwindow/kivoconferenceinfoview.h"
 #include "roomwindow/kivoroominvitewindow.h"
+#include "roomwindow/kivoroomlayoutselectpage.h"
 #include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
 #include "screenshare/kivodesktopvideocontroller.h"
@@ -51,6 +52,7 @@
 #include "settings/kivosettingsmodelprivate.h"
 #include "signin/kivohomeentrycontroller.h"
 #include "signin/kivohomeentrywindow.h"
+#include "tests/support/kivocolourcontrast.h"
 #include "tests/support/kivofakescreens.h"
 #include "tests/support/kivotestroom.h"
 #include "tests/support/kivotestroomwindow.h"
@@ -67,6 +69,7 @@
 #include <QFile>
 #include <QGraphicsProxyWidget>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -198,7 +201,16 @@ const QHash<QString, QString> kLatinWordsInChinese{
 const QStringList kOwnNames{QStringLiteral("record_save_path"),     QStringLiteral("url_textedit"),
                             QStringLiteral("hover_view_name_eidt"), QStringLiteral("app_cpu_name"),
                             QStringLiteral("app_memory_name"),      QStringLiteral("record_format_combo"),
-                            QStringLiteral("copyright_label"),      QStringLiteral("screen_combo_mode")};
+                            QStringLiteral("copyright_label"),      QStringLiteral("screen_combo_mode"),
+                            QStringLiteral("subject_label"),        QStringLiteral("host_label")};
+
+// A rectangle of a widget's picture in the widget's coordinates (on a scaled screen the
+// picture has more pixels than the widget).
+QRect logicalRect(const QRect &pixels, const QImage &picture)
+{
+    const qreal ratio = picture.devicePixelRatio();
+    return QRectF(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio, pixels.height() / ratio).toAlignedRect();
+}
 
 // The Latin words of a text (two letters or more; single letters such as the "k" of a bit rate
 // or the "v" before a version are units and marks).
@@ -553,7 +565,8 @@ private:
         host.resize(window->sizeHint());
         // a member of a company on the professional edition
         window->updatePersonalPage(sampleAccount());
-        for (int page = 0; page < 3; ++page) {
+        // the main page, the binding pages and the three password pages
+        for (int page = 0; page < 6; ++page) {
             window->showPage(page);
             check(&host, QStringLiteral("personal centre page %1").arg(page), language);
         }
@@ -673,7 +686,8 @@ private:
                         if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
                             mark |= QRect(x, y, 1, 1);
                     }
-                markOnIcon(record, mark, QPointF(21.5, 17), QLatin1String(recording ? "square" : "dot"), language);
+                markOnIcon(record, logicalRect(mark, tool), QPointF(21.5, 17),
+                           QLatin1String(recording ? "square" : "dot"), language);
             }
             frame->setRecording(false);
             controller->updateToolbarRecordButton(0);
@@ -693,7 +707,33 @@ private:
                 for (int x = 0; x < one.width() && x < eight.width(); ++x)
                     if (one.pixel(x, y) != eight.pixel(x, y))
                         digits |= QRect(x, y, 1, 1);
-            markOnIcon(member, digits, QPointF(21, 24), QStringLiteral("count"), language);
+            markOnIcon(member, logicalRect(digits, eight), QPointF(21, 24), QStringLiteral("count"), language);
+            // The digits stand out from the disc under them: the disc's colour is the one most
+            // often left unchanged around the digits, the digits' the changed one farthest from it.
+            QHash<QRgb, int> around;
+            for (int y = digits.top(); y <= digits.bottom(); ++y)
+                for (int x = digits.left(); x <= digits.right(); ++x)
+                    if (one.pixel(x, y) == eight.pixel(x, y))
+                        ++around[eight.pixel(x, y)];
+            QRgb disc = 0;
+            for (auto it = around.cbegin(); it != around.cend(); ++it)
+                if (it.value() > around.value(disc))
+                    disc = it.key();
+            double contrast = 1;
+            for (int y = digits.top(); y <= digits.bottom(); ++y)
+                for (int x = digits.left(); x <= digits.right(); ++x)
+                    if (one.pixel(x, y) != eight.pixel(x, y))
+                        contrast = qMax(contrast, KivoColourContrast::ratio(QColor(eight.pixel(x, y)), QColor(disc)));
+            if (contrast < 4.5) {
+                KivoTextFit::Problem p;
+                p.key = QStringLiteral("meeting window, count contrast|%1|member|%2").arg(language, member->text());
+                p.message = QStringLiteral("meeting window member [%1]: the count's digits stand %2:1 from the disc "
+                                           "%3 under them (4.5:1 wanted)")
+                                .arg(language)
+                                .arg(contrast, 0, 'f', 1)
+                                .arg(QColor(disc).name());
+                report({p});
+            }
         }
 
         // Its panels: the participants list and the chat window.
@@ -999,6 +1039,13 @@ private:
                             {QStringLiteral("start_time"), QStringLiteral("2026-12-16 11:38 (GMT+08:00)")},
                             {QStringLiteral("invite_url"), QStringLiteral("https://example.com/j/455017960?pwd=gy")}});
         check(window, QStringLiteral("invitation"), language);
+        // A subject and a host name longer than the values' column: shortened within it.
+        QVariantMap content = window->content();
+        content.insert(QStringLiteral("conference_subject"),
+                       QStringLiteral("Quarterly review of the regional sales figures and the plans for next year"));
+        content.insert(QStringLiteral("host_name"), QStringLiteral("Maximiliane Alexandra Featherstonehaugh-Wolfeschlegel"));
+        window->setContent(content);
+        check(window, QStringLiteral("invitation, long subject"), language);
         delete window;
     }
 
@@ -1056,6 +1103,19 @@ private:
         check(menu, QStringLiteral("account menu"), language);
     }
 
+    // The layout pop-up of the meeting window's top tool bar, without and with sharing, with its
+    // switch that synchronises the layout to the attendees.
+    void layoutMenu(const QString &language)
+    {
+        for (bool sharing : {false, true}) {
+            KivoRoomLayoutSelectPage page;
+            page.setCanSyncLayout(true);
+            page.setSharingLayouts(sharing);
+            page.setLayoutMode(sharing ? RoomService::LayoutModeSideBySide : RoomService::LayoutModeGallery);
+            check(&page, QStringLiteral("layout menu%1").arg(sharing ? ", sharing" : ""), language);
+        }
+    }
+
     // The client's new-version window, optional and forced.
     void upgradeInfo(const QString &language)
     {
@@ -1063,8 +1123,11 @@ private:
             KivoUpgradeInfoWindow window(2);
             QAction upgrade;
             window.attachUpgradeAction(&upgrade);
-            window.setVersion(QStringLiteral("2.10.0.1"));
-            window.setReleaseNotes(QStringLiteral("1. ...\n2. ..."));
+            // a version of five digits in its last part, and notes with a line longer than the
+            // notes' box is wide
+            window.setVersion(QStringLiteral("11.15.15.10485"));
+            window.setReleaseNotes(QStringLiteral("1. Meetings keep their layout when a member shares a document.\n"
+                                                  "2. ..."));
             window.setForceUpgrade(force);
             check(&window, QStringLiteral("new version window %1").arg(force ? "forced" : "optional"), language);
         }
@@ -1266,7 +1329,8 @@ private slots:
         for (const char *window : {"sign-in", "home", "account menu", "scheduling form", "meeting detail",
                                    "weekly meeting question", "settings", "hot-key window", "personal centre", "plans",
                                    "new version", "meeting window", "meeting information", "attendee switches",
-                                   "cloud disk", "invitation", "share video strip"})
+                                   "cloud disk", "invitation", "share video strip",
+                                   "layout menu"})
             for (const QString &language : KivoTextFit::languages())
                 QTest::addRow("%s %s", window, qPrintable(language)) << QString::fromLatin1(window) << language;
     }
@@ -1298,6 +1362,7 @@ private slots:
             {"attendee switches", [this](const QString &l) { attendeeSwitches(l); }},
             {"invitation", [this](const QString &l) { invitation(l); }},
             {"share video strip", [this](const QString &l) { shareVideoStrip(l); }},
+            {"layout menu", [this](const QString &l) { layoutMenu(l); }},
         };
         windows.value(window)(language);
         // Every problem on a line of its own (a failure message is cut after 1000 characters).

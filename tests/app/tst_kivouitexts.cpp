@@ -222,7 +222,8 @@ private slots:
         QVERIFY(kText_file_upload_failed_file_limit.contains(QLatin1String("%d")));
         // Texts that are joined to others keep their leading and trailing blanks.
         QCOMPARE(kText_symbol_colon, QStringLiteral(": "));
-        QVERIFY(kText_name_suffix_self.startsWith(QLatin1Char(' ')));
+        // (the participants list puts one space between a name and its role suffix itself)
+        QVERIFY(!kText_name_suffix_self.startsWith(QLatin1Char(' ')));
         QVERIFY(kText_minute_p.startsWith(QLatin1Char(' ')));
         QVERIFY(markersOf(kText_retry).isEmpty());
     }

@@ -57,7 +57,13 @@ void TestKivoUpgradeInfoWindow::layout()
     QCOMPARE(window.findChild<QLabel *>("title")->text(), kText_new_version_placeholder_p);
     window.setVersion("2.9.2.10");
     QCOMPARE(window.findChild<QLabel *>("version")->text(), QString("v 2.9.2.10"));
-    QCOMPARE(window.findChild<QLabel *>("version")->width(), 83);
+    // 83 wide, or wider for a version whose letters need more
+    QLabel *version = window.findChild<QLabel *>("version");
+    for (const char *number : {"2.9.2.10", "11.15.15.10485"}) {
+        window.setVersion(number);
+        QVERIFY(version->width() >= 83);
+        QVERIFY2(version->width() >= version->fontMetrics().horizontalAdvance(version->text()), number);
+    }
     auto *later = window.findChild<KivoToolButton *>("later");
     QCOMPARE(later->size(), QSize(96, 32));
     QCOMPARE(later->text(), kText_cancel_update);

@@ -20,6 +20,7 @@
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
+#include "tests/support/kivocolourcontrast.h"
 #include "tests/support/kivofakescreens.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivotestroom.h"
@@ -57,17 +58,6 @@ KivoTitleBar *titleBar(KivoRoomWindowController *window)
     return view ? view->titleBar() : nullptr;
 }
 
-// Contrast ratio of two colours (1 for equal colours, 21 for black on white).
-double contrastRatio(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &c) {
-        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 } // namespace
 
 class TestKivoRoomWindowSize : public QObject
@@ -167,12 +157,12 @@ private slots:
         // The light title and the title bar's buttons stand out against the bar.
         bar->ensurePolished();
         const QColor background = bar->palette().color(QPalette::Window);
-        QVERIFY2(contrastRatio(QColor("#edf1fa"), background) >= 4.5, qPrintable(background.name()));
-        QVERIFY2(contrastRatio(QColor("#b3b6ba"), background) >= 3.0, qPrintable(background.name()));
+        QVERIFY2(KivoColourContrast::ratio(QColor("#edf1fa"), background) >= 4.5, qPrintable(background.name()));
+        QVERIFY2(KivoColourContrast::ratio(QColor("#b3b6ba"), background) >= 3.0, qPrintable(background.name()));
         QWidget *end = bar->findChild<QWidget *>("btn_endup_room");
         QVERIFY(end);
         end->ensurePolished();
-        QVERIFY(contrastRatio(end->palette().color(QPalette::ButtonText), background) >= 4.5);
+        QVERIFY(KivoColourContrast::ratio(end->palette().color(QPalette::ButtonText), background) >= 4.5);
         const QString number = QString(kText_conference_id_placeholder_p).replace("%1", "123456789");
         QVERIFY(number.contains("123456789"));
         const QString shown = bar->title();

@@ -169,6 +169,19 @@ int pixelSizeOf(const QFont &font)
     return font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF() * 96.0 / 72.0);
 }
 
+// The width a widget gives its text: a label's contents, a tool button's text place, a field's
+// text between its margins.
+int textRoom(const QWidget *w)
+{
+    if (auto *label = qobject_cast<const QLabel *>(w))
+        return label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent());
+    if (auto *tool = qobject_cast<const KivoToolButton *>(w))
+        return tool->textRect().width();
+    if (auto *edit = qobject_cast<const QLineEdit *>(w))
+        return edit->contentsRect().width() - edit->textMargins().left() - edit->textMargins().right() - 4;
+    return w->contentsRect().width();
+}
+
 struct Need
 {
     QSize size;  // what the text needs
@@ -434,6 +447,11 @@ QVector<KivoTextFit::Problem> KivoTextFit::problems(QWidget *window, const QStri
             report(w, whole, QStringLiteral("is shortened to \"%1\", too little of it is left (%2 wide)")
                                  .arg(shown)
                                  .arg(w->width()));
+        else if (const int room = textRoom(w); w->fontMetrics().horizontalAdvance(whole) <= room)
+            report(w, whole, QStringLiteral("is shortened to \"%1\" though its place holds the whole (%2 of %3 px)")
+                                 .arg(shown)
+                                 .arg(w->fontMetrics().horizontalAdvance(whole))
+                                 .arg(room));
         return true;
     };
     const auto checkPlace = [&](const QWidget *w, const QString &text, const Need &need, const QRect &room) {
@@ -724,9 +742,9 @@ QVector<KivoTextFit::Problem> KivoTextFit::problems(QWidget *window, const QStri
         }
         if (item.visible.intersected(item.ink) == QRegion(item.ink))
             continue;
-        // An edited field scrolls its text.
+        // An edited field scrolls its text (its place-holder stays where it is drawn).
         const auto *edit = qobject_cast<const QLineEdit *>(w);
-        if (edit && !edit->isReadOnly())
+        if (edit && !edit->isReadOnly() && !edit->text().isEmpty())
             continue;
         if (edit && edit->isReadOnly() && plainText(edit->toolTip()) == edit->text())
             continue;

@@ -13,7 +13,8 @@
 // as the view lays it out: wrapped where the view wraps, within the row's height, and only in the
 // part of the column that a view which does not scroll across shows). Only the
 // widgets named as shortened on purpose may show a part of their text with the whole in a tool
-// tip, and only when more than two characters of it remain. Fields (combo boxes, read-only line
+// tip, only when more than two characters of it remain, and only when their place is too
+// narrow for the whole. An empty field's place-holder is checked where it is drawn, as a label. Fields (combo boxes, read-only line
 // edits) show their text whole, or a read-only field the beginning of a text held whole in its
 // tool tip; a button's menu arrow lies inside the button. A wrapped label with a largest width
 // that is laid out so narrow that its text takes three lines or more, where that width would
