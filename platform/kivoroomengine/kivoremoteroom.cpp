@@ -373,7 +373,12 @@ Route KivoRemoteRoom::forwardNotice(Ops::Operation op, Intent intent, const QVar
 void KivoRemoteRoom::send(Intent call, const QJsonObject &intent, uint seq, Finish finish)
 {
     const qint64 id = KivoAppDCRemote::sendRoom(RiloRoomProtocol::name(call), intent);
-    m_waiting.insert(id, Waiting{call, seq, std::move(finish), intent.value(QStringLiteral("canvas")).toString()});
+    Waiting waiting;
+    waiting.call = call;
+    waiting.seq = seq;
+    waiting.finish = std::move(finish);
+    waiting.canvas = intent.value(QStringLiteral("canvas")).toString();
+    m_waiting.insert(id, std::move(waiting));
 }
 
 void KivoRemoteRoom::readCanvasPage(const Waiting &waiting, int from)

@@ -337,7 +337,7 @@ KivoMyCoursewareListController *KivoTestStart::openCloudDisk()
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(documents).center());
     KivoRoomControllerManager *controllers = KivoCoreService::instance()->roomService()->roomControllerManager();
     KivoMyCoursewareListController *mine = nullptr;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         return (mine = controllers->controller<KivoMyCoursewareListController>(QStringLiteral("myList"), false));
     }, kivoTestWaitMs(5000));
     return mine;
