@@ -48,10 +48,11 @@ user of its own; its first start makes the config in /etc/rilo with fresh
 keys. `rilo-server admin` gives the store its companies and members;
 verification codes go by mail through the system's sendmail.")
 # The SQLite driver of the store, the tool its certificate is made with, and the one that makes
-# the service's user. A mail transfer agent delivers the codes and invitations.
+# the service's user. msmtp hands the codes and invitations to a mail agent (the service may run
+# no set-id program, which the sendmail of exim4 and postfix is).
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "libqt5sql5-sqlite, openssl, adduser")
 set(CPACK_DEBIAN_SERVER_PACKAGE_RECOMMENDS
-  "default-mta | mail-transport-agent, libreoffice-writer-nogui | libreoffice-writer, libreoffice-impress-nogui | libreoffice-impress, libreoffice-calc-nogui | libreoffice-calc")
+  "msmtp, default-mta | mail-transport-agent, libreoffice-writer-nogui | libreoffice-writer, libreoffice-impress-nogui | libreoffice-impress, libreoffice-calc-nogui | libreoffice-calc")
 set(CPACK_DEBIAN_SERVER_PACKAGE_SUGGESTS "libqt5sql5-psql, rilo-janus")
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
   ${PROJECT_SOURCE_DIR}/deploy/debian/rilo-server/postinst

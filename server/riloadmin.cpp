@@ -151,6 +151,11 @@ public:
             return usage(QStringLiteral("add-member needs --company and --mail"));
         if (!KivoAppDCDelivery::validMailAddress(mail))
             return fail(QStringLiteral("\"%1\" is not a mail address").arg(printable(mail)));
+        // The client's sign-in takes addresses of a domain with a dot only.
+        if (!mail.section(QLatin1Char('@'), 1).contains(QLatin1Char('.')))
+            return fail(QStringLiteral("the client signs in only with an address of a domain with a dot (as in name@example.org),"
+                                       " not %1")
+                            .arg(mail));
         if (name.isEmpty())
             name = mail.section(QLatin1Char('@'), 0, 0);
         const QString problem = nameProblem(name, "member's name");

@@ -94,7 +94,8 @@
 // the others send a meeting's members to when this server owns it.
 //
 // Verification codes and the members' invitations: the group [mail], key sendmail (a mail
-// program with sendmail's command line, e.g. /usr/sbin/sendmail of exim4, postfix or msmtp;
+// program with sendmail's command line, e.g. /usr/bin/msmtp, or the set-id sendmail of exim4
+// or postfix where the server runs without the service's sandbox;
 // absolute path), from (the sender's address; default: the mail program's) and server_address
 // (the ws:// or wss:// address members give their client, named in invitations; default: the
 // [cluster] advertised_url, else the address listened on). Without sendmail, codes go to the

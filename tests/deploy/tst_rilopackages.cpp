@@ -117,7 +117,7 @@ void TestRiloPackages::controlFields_data()
     QTest::newRow("server needs no Janus") << QStringLiteral("rilo-server") << QStringLiteral("Depends") << QStringLiteral("adduser")
                                            << QStringLiteral("\\bjanus\\b");
     QTest::newRow("server recommends a mail agent") << QStringLiteral("rilo-server") << QStringLiteral("Recommends")
-                                                    << QStringLiteral("default-mta \\| mail-transport-agent") << QString();
+                                                    << QStringLiteral("msmtp, default-mta \\| mail-transport-agent") << QString();
     QTest::newRow("janus package needs Janus and its server")
         << QStringLiteral("rilo-janus") << QStringLiteral("Depends")
         << QStringLiteral("(^|, )janus(,|$).*rilo-server \\(= " RILO_VERSION "\\).*iproute2") << QString();

@@ -239,6 +239,9 @@ void TestRiloAdmin::badInputIsRefusedAndChangesNothing_data()
     QTest::newRow("address as an option")
         << QStringList{addMember, company, QStringLiteral("First Co"), QStringLiteral("--mail=-oQ/tmp@example.org")} << 1
         << QStringLiteral("is not a mail address");
+    QTest::newRow("address the client does not take")
+        << QStringList{addMember, company, QStringLiteral("First Co"), mail, QStringLiteral("alice@localhost")} << 1
+        << QStringLiteral("only with an address of a domain with a dot");
     QTest::newRow("two addresses")
         << QStringList{addMember, company, QStringLiteral("First Co"), mail, QStringLiteral("a@example.org,b@example.org")} << 1
         << QStringLiteral("is not a mail address");

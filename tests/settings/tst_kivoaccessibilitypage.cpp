@@ -279,7 +279,8 @@ private slots:
                 check = box;
         }
         QVERIFY(check);
-        KivoAutoRun entry(QStringLiteral("rilo-page-test"));
+        // An installed program's entry (this test program lies in the build folder, which gets none).
+        KivoAutoRun entry(QStringLiteral("rilo-page-test"), QStringLiteral("/usr/bin/RiloVideoConference"));
         QVERIFY(entry.enableAutoRun(true));
         page.setAutoRunName(QStringLiteral("rilo-page-test"));
         QVERIFY(check->isChecked());
