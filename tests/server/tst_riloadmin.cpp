@@ -200,10 +200,11 @@ void TestRiloAdmin::membersSignInThroughTheServer()
     QCOMPARE(signIn(url, QStringLiteral("bob@example.org"), bob), KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
     QCOMPARE(signIn(url, QStringLiteral("bob@example.org"), bobAgain), 0);
 
-    // A removed member is no account any more.
+    // A removed member is no account any more: answered as any wrong password is, so the answer
+    // does not tell which addresses have an account.
     run = admin(config, {QStringLiteral("remove-member"), QStringLiteral("--mail"), QStringLiteral("bob@example.org")});
     QVERIFY2(run.code == 0, qPrintable(run.err));
-    QCOMPARE(signIn(url, QStringLiteral("bob@example.org"), bobAgain), KIVO_APPDC_ERR_MAIL_NOT_REGISTERED);
+    QCOMPARE(signIn(url, QStringLiteral("bob@example.org"), bobAgain), KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
     QCOMPARE(signIn(url, QStringLiteral("alice@example.org"), alice), 0);
     server.terminate();
     QVERIFY(server.waitForFinished(kWaitMs));
