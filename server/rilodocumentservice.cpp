@@ -106,6 +106,7 @@ void RiloDocumentService::close()
     }
     m_waiting.clear();
     m_turns.clear();
+    m_lastTurn.clear();
 }
 
 void RiloDocumentService::dispatch(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args)
@@ -291,21 +292,26 @@ KivoAppDCAnswer RiloDocumentService::uploadCancel(RiloServerConnection *c, const
 
 void RiloDocumentService::startConversions()
 {
-    for (int i = 0; i < m_turns.size() && m_running.size() < kConversionThreads && !m_stopping;) {
-        const quint32 member = m_turns.at(i);
-        if (m_converting.contains(member)) {
-            ++i;
-            continue;
+    while (m_running.size() < kConversionThreads && !m_stopping) {
+        // The member served longest ago (never: first) of those not converting now.
+        int chosen = -1;
+        for (int i = 0; i < m_turns.size(); ++i) {
+            const quint32 candidate = m_turns.at(i);
+            if (!m_converting.contains(candidate)
+                && (chosen < 0 || m_lastTurn.value(candidate) < m_lastTurn.value(m_turns.at(chosen))))
+                chosen = i;
         }
-        // The member's next conversion starts; its further ones wait for every other member's turn.
-        m_turns.removeAt(i);
+        if (chosen < 0)
+            break;
+        const quint32 member = m_turns.at(chosen);
         QQueue<Job> &queue = m_waiting[member];
         const Job job = queue.dequeue();
-        if (queue.isEmpty())
+        if (queue.isEmpty()) {
             m_waiting.remove(member);
-        else
-            m_turns.append(member);
+            m_turns.removeAt(chosen);
+        }
         const quint64 id = ++m_lastJob;
+        m_lastTurn.insert(member, id);
         Running running;
         running.cancel = std::make_shared<std::atomic_bool>(false);
         const int budgetSeconds = m_server->config().conversionSeconds;
@@ -365,6 +371,9 @@ void RiloDocumentService::finished(quint64 job, const Job &what, int status, con
     const Running running = m_running.take(job);
     delete running.deadline;
     m_converting.remove(what.upload.member);
+    // A member with nothing waiting is not remembered: when it comes again, it comes first.
+    if (!m_waiting.contains(what.upload.member))
+        m_lastTurn.remove(what.upload.member);
     release(what.upload.member, what.upload.size);
     m_stored[what.upload.member] += bytes;
     report(what.socket, what.upload.member, what.uploadId, status, docsId,

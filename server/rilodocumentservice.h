@@ -39,7 +39,9 @@
 // uploadIdleSeconds is thrown away. An upload belongs to the member that began it.
 //
 // Conversions: kConversionThreads at once, one per member; the others wait, and the members
-// take turns (each member's next one goes after one of every other member waiting). A
+// take turns: a free thread goes to the waiting member whose last conversion began longest ago
+// (one that had none here yet first, in the order they came), so that a member who queued many
+// slow files holds up no one else's for longer than one of them. A
 // conversion that runs longer than conversionSeconds is ended (failed). Conversions under way
 // when their connection closes go on: the document is the member's.
 
@@ -157,10 +159,12 @@ private:
     // announced.
     QHash<quint32, qint64> m_stored;
     QHash<quint32, qint64> m_reserved;
-    // Conversions waiting per member, the members in turn, the members converting, and the
-    // conversions running.
+    // Conversions waiting per member, the members waiting in the order they came, when each
+    // member's last conversion began (of the members with one waiting or running), the members
+    // converting, and the conversions running.
     QHash<quint32, QQueue<Job>> m_waiting;
     QList<quint32> m_turns;
+    QHash<quint32, quint64> m_lastTurn;
     QSet<quint32> m_converting;
     QHash<quint64, Running> m_running;
     quint64 m_lastJob = 0;

@@ -129,6 +129,7 @@ private slots:
     void quotaHoldsOverAMembersConnections();
     void idleUploadIsThrownAway();
     void membersConvertInTurn();
+    void memberServedLongestAgoComesFirst();
     void conversionEndsAtItsTimeLimit();
     void pictureIsDecodedOutsideTheServer();
     void converterReachesNothingOfTheServer();
@@ -326,6 +327,55 @@ void TestRiloDocumentLimits::membersConvertInTurn()
     for (const QString &id : qAsConst(slow))
         expected << id << id;
     QCOMPARE(order, expected);
+}
+
+// A thread that comes free goes to the member served longest ago: Carol, who had no turn yet,
+// before Alice's second file, although Alice queued hers first.
+void TestRiloDocumentLimits::memberServedLongestAgoComesFirst()
+{
+    // Two locks of the test's: each held file says which one its converter waits for.
+    QFile first(m_dir.filePath(QStringLiteral("first.lock")));
+    QFile second(m_dir.filePath(QStringLiteral("second.lock")));
+    QVERIFY(first.open(QIODevice::WriteOnly) && second.open(QIODevice::WriteOnly));
+    QCOMPARE(::flock(first.handle(), LOCK_EX), 0);
+    QCOMPARE(::flock(second.handle(), LOCK_EX), 0);
+    KivoDocsTesting::showToConverter({first.fileName(), second.fileName()});
+    KivoDocsTesting::setConverter(QStringLiteral(RILO_TEST_BUDGETED));
+    qputenv("RILO_TEST_BUDGETED", "wait");
+    const auto restore = qScopeGuard([&] {
+        ::flock(first.handle(), LOCK_UN);
+        ::flock(second.handle(), LOCK_UN);
+        KivoDocsTesting::setConverter(QString());
+        KivoDocsTesting::showToConverter({});
+        qunsetenv("RILO_TEST_BUDGETED");
+    });
+    const auto held = [](const QFile &lock) { return "PK\x03\x04 lock=" + QFile::encodeName(lock.fileName()) + "\n"; };
+
+    Client alice;
+    Client bob;
+    Client carol;
+    QVERIFY(!alice.connectTo(m_server->url()).isEmpty() && signIn(alice, Client::kAliceMail));
+    QVERIFY(!bob.connectTo(m_server->url()).isEmpty() && signIn(bob, Client::kBobMail));
+    QVERIFY(!carol.connectTo(m_server->url()).isEmpty() && signIn(carol, Client::kCarolMail));
+    // Both threads busy: Alice's first file, and Bob's.
+    const QString aliceFirst = alice.uploadDocument(QStringLiteral("a1.odt"), held(first));
+    const QString aliceSecond = alice.uploadDocument(QStringLiteral("a2.odt"), held(second));
+    const QString bobs = bob.uploadDocument(QStringLiteral("b1.odt"), held(second));
+    QVERIFY(!aliceFirst.isEmpty() && !aliceSecond.isEmpty() && !bobs.isEmpty());
+    QTRY_VERIFY(alice.conversionStates(aliceFirst).contains(KIVO_DOCS_CONVERT_RENDERING));
+    QTRY_VERIFY(bob.conversionStates(bobs).contains(KIVO_DOCS_CONVERT_RENDERING));
+    const QString note = carol.uploadDocument(QStringLiteral("note.txt"), "Carol's short note.\n");
+    QVERIFY(!note.isEmpty());
+    // Alice's first ends: the thread is Carol's, whose note is done while Bob's file and Alice's
+    // second still wait for the other lock.
+    QCOMPARE(::flock(first.handle(), LOCK_UN), 0);
+    QVERIFY(alice.conversionEnd(aliceFirst, 60000) >= KIVO_DOCS_CONVERT_DONE);
+    // (Well within the conversions' time limit, which would free a thread too.)
+    QCOMPARE(carol.conversionEnd(note, kConversionSeconds * 1000 / 2), int(KIVO_DOCS_CONVERT_DONE));
+    QVERIFY(!alice.conversionStates(aliceSecond).contains(KIVO_DOCS_CONVERT_RENDERING));
+    QCOMPARE(::flock(second.handle(), LOCK_UN), 0);
+    QVERIFY(alice.conversionEnd(aliceSecond, 60000) >= KIVO_DOCS_CONVERT_DONE);
+    QVERIFY(bob.conversionEnd(bobs, 60000) >= KIVO_DOCS_CONVERT_DONE);
 }
 
 void TestRiloDocumentLimits::conversionEndsAtItsTimeLimit()

@@ -101,7 +101,7 @@ QList<QJsonObject> KivoTestWireClient::pushes(const QString &kind) const
 
 bool KivoTestWireClient::givePasswords()
 {
-    for (quint32 id : {kAlice, kBob}) {
+    for (quint32 id : {kAlice, kBob, kCarol}) {
         const QByteArray salt = KivoLocalBackend::newSalt();
         const QByteArray hash = KivoLocalBackend::passwordHash(QString::fromLatin1(kPassword), salt);
         if (!KivoLocalBackend::exec(QStringLiteral("UPDATE members SET pwd_salt = ?, pwd_hash = ? WHERE id = ?"),

@@ -15,13 +15,15 @@ class KivoTestWireClient
 public:
     KivoTestWireClient();
 
-    // Two members of the company the store is seeded with, and a password a test gives them.
+    // Three members of the company the store is seeded with, and a password a test gives them.
     static constexpr quint32 kAlice = 10002;
     static constexpr quint32 kBob = 10003;
+    static constexpr quint32 kCarol = 10004;
     static constexpr const char *kAliceMail = "alice@rilo.invalid";
     static constexpr const char *kBobMail = "bob@rilo.invalid";
+    static constexpr const char *kCarolMail = "carol@rilo.invalid";
     static constexpr const char *kPassword = "Wire-Test-2026";
-    // Gives both that password in the open store of this process; false when it cannot.
+    // Gives them that password in the open store of this process; false when it cannot.
     static bool givePasswords();
     // The password a trial server (demo data) made for a demo account, as its store folder's
     // owner-only file holds it; empty when the file or the account is not there.

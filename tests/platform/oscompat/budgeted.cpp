@@ -4,7 +4,8 @@
 //   hang   - starts a child; both wait forever  spin  - burns CPU forever
 //   alloc  - takes memory in 64 MiB steps       flood - writes to standard output forever
 //   wait   - waits until it may share the lock of the file RILO_TEST_BUDGETED_LOCK, then ends
-//            with 0 (a converter that works as long as the test holds that lock)
+//            with 0 (a converter that works as long as the test holds that lock); a last
+//            argument that is a file holding "lock=<path>" names the lock file instead
 //   probe  - writes what it may do into the file RILO_TEST_PROBE_REPORT, one "key=value" a line:
 //            inet (a TCP connection to 127.0.0.1:RILO_TEST_PROBE_PORT: "connected" or why not),
 //            no_new_privs and seccomp (of /proc/self/status), fsize (RLIMIT_FSIZE), tmpdir,
@@ -30,6 +31,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -268,8 +270,16 @@ int main(int argc, char **argv)
         return symlink(target ? target : "/", "linked") == 0 && std::cout ? 0 : 1;
     }
     if (mode == "wait") {
-        const char *lock = getenv("RILO_TEST_BUDGETED_LOCK");
-        const int fd = open(lock ? lock : "", O_RDONLY);
+        const char *variable = getenv("RILO_TEST_BUDGETED_LOCK");
+        std::string lock = variable ? variable : "";
+        if (argc > 1) {
+            std::ifstream input(argv[argc - 1]);
+            std::string content((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+            const size_t at = content.find("lock=");
+            if (at != std::string::npos)
+                lock = content.substr(at + 5, content.find('\n', at) - at - 5);
+        }
+        const int fd = open(lock.c_str(), O_RDONLY);
         return fd >= 0 && flock(fd, LOCK_SH) == 0 ? 0 : 1;
     }
     if (mode == "hang") {
