@@ -121,6 +121,9 @@ install(FILES ${CMAKE_BINARY_DIR}/install-staging/client/rilo-deployment.ini DES
   COMPONENT client)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/deploy/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
   COMPONENT client)
+# What lintian reads wrongly in the client package, with the reason.
+install(FILES ${PROJECT_SOURCE_DIR}/deploy/debian/rilo-client/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME rilo-client COMPONENT client)
 install(FILES ${PROJECT_SOURCE_DIR}/deploy/icons/rilovideoconference.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT client)
 

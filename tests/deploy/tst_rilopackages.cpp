@@ -158,7 +158,7 @@ void TestRiloPackages::maintainerScripts_data()
     QTest::newRow("janus package turns the sample service off")
         << QStringLiteral("rilo-janus") << QStringLiteral("postinst")
         << QStringList{QStringLiteral("deb-systemd-helper disable janus.service"),
-                       QStringLiteral("systemctl --system disable --now janus.service"), QStringLiteral("unit=rilo-janus.service")}
+                       QStringLiteral("deb-systemd-invoke stop janus.service"), QStringLiteral("unit=rilo-janus.service")}
         << QStringList{};
     QTest::newRow("janus package purges Janus's config")
         << QStringLiteral("rilo-janus") << QStringLiteral("postrm") << QStringList{QStringLiteral("rm -rf /var/lib/rilo-janus\n")}
