@@ -16,7 +16,7 @@
 // more though its client does nothing. A granted member that takes another's publisher id (the
 // camera id before its owner joins, the sharing id while its owner does not share) is found out
 // by the owner's client; the server puts it out and gives the owner new ids that the others
-// learn once the owner is in under them.
+// learn once the owner is in under them (on a Janus of its own, see there).
 
 #include "platform/kivoroomengine/kivomediathread.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
@@ -37,6 +37,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -55,6 +56,7 @@ namespace {
 const char kPeerGrant[] = "RILO_MEDIA_PEER";
 const QString kAdminKey = QStringLiteral("media-test-admin-key-0123456789");
 const QString kJanusAddress = KivoTestNetns::janusAddress();
+const QString kSecondJanusAddress = QStringLiteral("192.0.2.3"); // on rilo3, for a Janus of a test's own
 const QStringList kOwnAddresses{QStringLiteral("127.0.0.1"), kJanusAddress, KivoTestNetns::peerAddress()};
 constexpr int kMediaMs = 30000;
 
@@ -224,6 +226,8 @@ private:
 
     QTemporaryDir m_dir;
     KivoTestNetns m_net;
+    QUrl m_janusUrl; // of the media room's Janus (m_net's but in the taken-id test)
+    bool m_secondInterface = false;
     KivoLogCapture m_log;
     QString m_token; // member a's
     std::unique_ptr<RiloJanusRooms> m_rooms;
@@ -250,7 +254,8 @@ void TestKivoJanusMedia::initTestCase()
     }
 
     RiloJanusRooms::Settings settings;
-    settings.url = m_net.janusUrl();
+    m_janusUrl = m_net.janusUrl();
+    settings.url = m_janusUrl;
     settings.adminKey = kAdminKey;
     settings.retryMs = 100;
     m_rooms = std::make_unique<RiloJanusRooms>(settings);
@@ -303,7 +308,7 @@ QSet<qint64> TestKivoJanusMedia::participants()
 {
     QSet<qint64> ids;
     KivoTestJanusClient client;
-    const KivoJanusSession::Answer listed = client.open(m_net.janusUrl(), RiloJanusRooms::apiSecretFor(kAdminKey))
+    const KivoJanusSession::Answer listed = client.open(m_janusUrl, RiloJanusRooms::apiSecretFor(kAdminKey))
         ? client.ask({{"request", "listparticipants"}, {"room", m_room}})
         : KivoJanusSession::Answer{};
     for (const QJsonValue &p : listed.data.value("participants").toArray())
@@ -313,7 +318,7 @@ QSet<qint64> TestKivoJanusMedia::participants()
 
 void TestKivoJanusMedia::startPeer(const RiloJanusRooms::Result &granted)
 {
-    const QJsonObject grant = grantJson(m_net.janusUrl(), m_room, granted, QStringLiteral("b"), m_rooms->feedsOf(QStringLiteral("m1")));
+    const QJsonObject grant = grantJson(m_janusUrl, m_room, granted, QStringLiteral("b"), m_rooms->feedsOf(QStringLiteral("m1")));
     m_peer = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kPeerGrant), QString::fromUtf8(QJsonDocument(grant).toJson(QJsonDocument::Compact)));
@@ -485,7 +490,7 @@ void TestKivoJanusMedia::receivingNeedsTheMembersToken()
     QFETCH(bool, withdrawn);
     QTRY_VERIFY_WITH_TIMEOUT(!m_a->media.feedMembers().isEmpty(), kMediaMs);
     KivoTestJanusClient client;
-    QVERIFY(client.open(m_net.janusUrl(), RiloJanusRooms::apiSecretFor(kAdminKey)));
+    QVERIFY(client.open(m_janusUrl, RiloJanusRooms::apiSecretFor(kAdminKey)));
     if (withdrawn) {
         // Member w joins as a publisher with its token and ids, then leaves the meeting.
         const auto w = grant(QStringLiteral("w"));
@@ -608,7 +613,7 @@ void TestKivoJanusMedia::aFeedOfNoMemberIsNotShown()
     QVERIFY(c);
     static qint64 madeUp = 900001;
     KivoJanusMedia::Grant rogueGrant;
-    rogueGrant.url = m_net.janusUrl();
+    rogueGrant.url = m_janusUrl;
     rogueGrant.apiSecret = RiloJanusRooms::apiSecretFor(kAdminKey);
     rogueGrant.room = m_room;
     rogueGrant.token = c->token;
@@ -709,9 +714,9 @@ void TestKivoJanusMedia::aRemovedMemberReceivesNoMore()
     std::unique_ptr<KivoWebRtcPeer> peer;
     const auto received = [&]() -> quint64 { return peer ? frames.load() : member.seen->deliveredFrameCount(); };
     if (!publisherLeftFirst) {
-        member.media.join(grantFrom(grantJson(m_net.janusUrl(), m_room, *w, id, m_rooms->feedsOf(QStringLiteral("m1")))));
+        member.media.join(grantFrom(grantJson(m_janusUrl, m_room, *w, id, m_rooms->feedsOf(QStringLiteral("m1")))));
     } else {
-        QVERIFY(client.open(m_net.janusUrl(), RiloJanusRooms::apiSecretFor(kAdminKey)));
+        QVERIFY(client.open(m_janusUrl, RiloJanusRooms::apiSecretFor(kAdminKey)));
         const qint64 publisher = client.attach();
         const KivoJanusSession::Answer in = client.ask(publisher, {{"request", "join"}, {"ptype", "publisher"}, {"room", m_room},
                                                                    {"display", id}, {"id", w->camera}, {"token", w->token}});
@@ -785,6 +790,42 @@ void TestKivoJanusMedia::anIdTakenByAnotherIsWonBack_data()
 void TestKivoJanusMedia::anIdTakenByAnotherIsWonBack()
 {
     QFETCH(bool, sharing);
+    // A Janus of its own, with its media room and the server's calls to it in place of the
+    // shared ones for this test: Debian's Janus (1.1.2) now and then crashes as the sessions go
+    // after a join was refused for an id another participant holds (a use-after-free of Janus's),
+    // and the tests after this one need the shared one alive.
+    QString why;
+    if (!m_secondInterface) {
+        m_secondInterface = KivoTestNetns::addInterface(QStringLiteral("rilo3"), kSecondJanusAddress, &why);
+        QVERIFY2(m_secondInterface, qPrintable(why));
+    }
+    QTemporaryDir dir;
+    KivoTestNetns janus;
+    janus.setJanusAddress(kSecondJanusAddress, QStringLiteral("rilo3"), QStringLiteral("20200-20399"));
+    QVERIFY2(janus.startJanus(QStringLiteral(RILO_SOURCE_DIR), dir.filePath(QStringLiteral("janus")), kAdminKey, &why), qPrintable(why));
+    RiloJanusRooms::Settings settings;
+    settings.url = janus.janusUrl();
+    settings.adminKey = kAdminKey;
+    settings.retryMs = 100;
+    auto rooms = std::make_unique<RiloJanusRooms>(settings);
+    rooms->start();
+    QTRY_VERIFY_WITH_TIMEOUT(rooms->isReady(), 15000);
+    std::optional<RiloJanusRooms::Result> started;
+    rooms->meetingStarted(QStringLiteral("m1"), [&](const RiloJanusRooms::Result &r) { started = r; });
+    QTRY_VERIFY_WITH_TIMEOUT(started.has_value(), 10000);
+    QVERIFY2(started->ok, qPrintable(started->error));
+    qint64 room = started->room;
+    QUrl url = janus.janusUrl();
+    const auto swapped = [&] {
+        std::swap(m_rooms, rooms);
+        std::swap(m_room, room);
+        std::swap(m_janusUrl, url);
+    };
+    swapped();
+    // Back to the shared ones after everything below has gone (members, sessions), before this
+    // Janus ends.
+    const auto back = qScopeGuard(swapped);
+
     const QString o = sharing ? QStringLiteral("o2") : QStringLiteral("o1");
     const QString s = sharing ? QStringLiteral("s2") : QStringLiteral("s1");
     const auto owner = grant(o);
@@ -794,21 +835,21 @@ void TestKivoJanusMedia::anIdTakenByAnotherIsWonBack()
     QSignalSpy taken(&own.media, &KivoJanusMedia::idTaken);
     QSignalSpy inRoom(&own.media, &KivoJanusMedia::inRoom);
     const auto ownGrant = [&](const RiloJanusRooms::Result &r) {
-        return grantFrom(grantJson(m_net.janusUrl(), m_room, r, o, m_rooms->feedsOf(QStringLiteral("m1"))));
+        return grantFrom(grantJson(m_janusUrl, m_room, r, o, m_rooms->feedsOf(QStringLiteral("m1"))));
     };
     KivoTestJanusClient client;
     Member rogue(s, QStringLiteral("b"));
     if (sharing) {
         own.media.join(ownGrant(*owner));
         QVERIFY(inRoom.wait(kMediaMs) || !inRoom.isEmpty());
-        KivoJanusMedia::Grant rogueGrant = grantFrom(grantJson(m_net.janusUrl(), m_room, *squatter, s, {}));
+        KivoJanusMedia::Grant rogueGrant = grantFrom(grantJson(m_janusUrl, m_room, *squatter, s, {}));
         rogueGrant.feeds.camera = owner->sharing;
         QSignalSpy published(&rogue.media, &KivoJanusMedia::published);
         rogue.media.join(rogueGrant);
         QVERIFY(published.wait(kMediaMs) || !published.isEmpty());
     } else {
         // The squatter's own session joins under o's camera id with its own token.
-        QVERIFY(client.open(m_net.janusUrl(), RiloJanusRooms::apiSecretFor(kAdminKey)));
+        QVERIFY(client.open(m_janusUrl, RiloJanusRooms::apiSecretFor(kAdminKey)));
         const KivoJanusSession::Answer joined =
             client.ask({{"request", "join"}, {"ptype", "publisher"}, {"room", m_room}, {"display", o},
                                          {"id", owner->camera}, {"token", squatter->token}});
@@ -890,7 +931,7 @@ void TestKivoJanusMedia::anUnansweredKeepAliveEndsTheSession()
     KivoRoomEngineMediaTesting::setKeepAliveInterval(&session, 1000);
     QSignalSpy ready(&session, &KivoJanusSession::ready);
     QSignalSpy closed(&session, &KivoJanusSession::closed);
-    session.open(m_net.janusUrl(), RiloJanusRooms::apiSecretFor(kAdminKey));
+    session.open(m_janusUrl, RiloJanusRooms::apiSecretFor(kAdminKey));
     QVERIFY(ready.wait(10000));
     // Answered keep-alives keep it: it is not closed over three of them.
     QVERIFY2(!closed.wait(3500), qPrintable(closed.isEmpty() ? QString() : closed.first().value(0).toString()));
