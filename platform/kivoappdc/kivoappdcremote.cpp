@@ -94,6 +94,7 @@ struct Listener
     KivoAppDCRemote::PushListener call;
     bool bound = false; // to a context: called on its thread while it lives
     QPointer<QObject> context;
+    QMetaObject::Connection contextGoing; // the context's destroyed(): waits for a post under way
 };
 
 struct Listeners
@@ -731,17 +732,18 @@ RemoteState &state()
 
 bool tell(const QString &kind, const QJsonObject &message)
 {
-    Listener listener;
-    {
-        QMutexLocker lock(&listeners().mutex);
-        listener = listeners().byKind.value(kind);
-    }
+    QMutexLocker lock(&listeners().mutex);
+    const Listener listener = listeners().byKind.value(kind);
     if (!listener.call)
         return false;
     if (!listener.bound) {
+        lock.unlock();
         listener.call(message);
         return true;
     }
+    // Posted under the lock: a context going away on its own thread meanwhile waits for the post
+    // in its destroyed() (or in the removal of its listener) and takes the event with it; it is
+    // never posted to an object already freed.
     const QPointer<QObject> context = listener.context;
     if (!context)
         return true; // its context is gone: it listens no more
@@ -876,11 +878,22 @@ KivoAppDCAnswer KivoAppDCRemote::call(const QString &function, const QVariantLis
 
 void KivoAppDCRemote::setPushListener(const QString &kind, PushListener listener, QObject *context)
 {
-    QMutexLocker lock(&listeners().mutex);
-    if (listener)
-        listeners().byKind.insert(kind, Listener{std::move(listener), context != nullptr, context});
-    else
-        listeners().byKind.remove(kind);
+    Listener added{std::move(listener), context != nullptr, context, {}};
+    if (added.call && context) {
+        // A push being posted to the context from another thread is finished before the
+        // context is freed (tell() posts under the same lock).
+        added.contextGoing = QObject::connect(context, &QObject::destroyed, [] { QMutexLocker barrier(&listeners().mutex); });
+    }
+    QMetaObject::Connection replaced;
+    {
+        QMutexLocker lock(&listeners().mutex);
+        replaced = listeners().byKind.value(kind).contextGoing;
+        if (added.call)
+            listeners().byKind.insert(kind, added);
+        else
+            listeners().byKind.remove(kind);
+    }
+    QObject::disconnect(replaced);
 }
 
 qint64 KivoAppDCRemote::sendRoom(const QString &call, const QJsonObject &intent)
