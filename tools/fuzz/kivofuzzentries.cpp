@@ -24,6 +24,7 @@
 #include "services/kivoconferencemodel.h"
 #include "services/kivoorganizationnode.h"
 #include "tools/fuzz/kivofuzzcanvas.h"
+#include "tools/fuzz/kivofuzzdocworker.h"
 #include "tools/fuzz/kivofuzzclient.h"
 #include "tools/fuzz/kivofuzzjanusmedia.h"
 #include "tools/fuzz/kivofuzzjson.h"
@@ -547,6 +548,7 @@ void readRecorderCommands(const QByteArray &bytes)
     }
 }
 
+
 } // namespace
 
 QStringList KivoFuzzEntries::targets()
@@ -557,7 +559,8 @@ QStringList KivoFuzzEntries::targets()
             QStringLiteral("peerframe"), QStringLiteral("syncmessages"), QStringLiteral("listings"),
             QStringLiteral("roomtoken"), QStringLiteral("chat"),         QStringLiteral("docsmeta"),
             QStringLiteral("recorder"),  QStringLiteral("json"),         QStringLiteral("modules"),
-            QStringLiteral("signinpage"), QStringLiteral("client"),      QStringLiteral("canvas"),
+            QStringLiteral("signinpage"), QStringLiteral("docworker"),
+            QStringLiteral("client"),      QStringLiteral("canvas"),
             QStringLiteral("janusmedia"), QStringLiteral("webrtc"),      QStringLiteral("recordframes"),
             QStringLiteral("localpeer")};
 }
@@ -568,7 +571,8 @@ KivoFuzzEntries::Entry KivoFuzzEntries::entry(const QString &target)
                              &KivoFuzzEntries::peerFrame,  &KivoFuzzEntries::syncMessages, &KivoFuzzEntries::listings,
                              &KivoFuzzEntries::roomToken,  &KivoFuzzEntries::chat,         &KivoFuzzEntries::docsMeta,
                              &KivoFuzzEntries::recorder,   &KivoFuzzEntries::json,         &KivoFuzzEntries::modules,
-                             &KivoFuzzEntries::signInPage, &KivoFuzzEntries::client,       &KivoFuzzEntries::canvas,
+                             &KivoFuzzEntries::signInPage, &KivoFuzzEntries::docWorker,
+                             &KivoFuzzEntries::client,       &KivoFuzzEntries::canvas,
                              &KivoFuzzEntries::janusMedia, &KivoFuzzEntries::webRtc,       &KivoFuzzEntries::recordFrames,
                              &KivoFuzzEntries::localPeer};
     const int index = targets().indexOf(target);
@@ -849,6 +853,11 @@ int KivoFuzzEntries::modules(const uint8_t *data, size_t size)
 int KivoFuzzEntries::signInPage(const uint8_t *data, size_t size)
 {
     return KivoFuzzSignInPage::read(data, size);
+}
+
+int KivoFuzzEntries::docWorker(const uint8_t *data, size_t size)
+{
+    return KivoFuzzDocWorker::read(data, size);
 }
 
 int KivoFuzzEntries::janusMedia(const uint8_t *data, size_t size)
