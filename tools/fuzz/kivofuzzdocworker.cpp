@@ -1,6 +1,7 @@
 #include "tools/fuzz/kivofuzzdocworker.h"
 
 #include "platform/kivodocspdf/worker/kivodocsworkerreader.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "tools/fuzz/kivofuzzrule.h"
 
 #include <QDir>
@@ -39,7 +40,7 @@ void checkPages(const QString &file, int maxPages, const QByteArray &bytes)
     if (code != 0)
         KivoFuzzRule::broken("page listing failed another way than no PDF", hexOf(bytes));
     QJsonParseError error{};
-    const QJsonObject object = QJsonDocument::fromJson(reply, &error).object();
+    const QJsonObject object = KivoJsonReader::read(reply, &error).object();
     if (error.error != QJsonParseError::NoError || !object.value(QStringLiteral("locked")).isBool())
         KivoFuzzRule::broken("page listing unreadable", QString::fromUtf8(reply));
     if (object.value(QStringLiteral("locked")).toBool())
@@ -83,7 +84,7 @@ void checkSheets(const QString &file, const QByteArray &bytes)
     if (code != 0)
         KivoFuzzRule::broken("sheet listing failed another way than no workbook", hexOf(bytes));
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(reply, &error);
+    const QJsonDocument document = KivoJsonReader::read(reply, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
         KivoFuzzRule::broken("sheet listing unreadable", QString::fromUtf8(reply));
     for (const QJsonValue &name : document.array()) {
@@ -100,7 +101,7 @@ void checkPicture(const QString &file, const QByteArray &bytes)
         return;
     if (code != 0)
         KivoFuzzRule::broken("picture size failed another way than no picture", hexOf(bytes));
-    const QJsonObject object = QJsonDocument::fromJson(reply).object();
+    const QJsonObject object = KivoJsonReader::read(reply).object();
     const QSize size(object.value(QStringLiteral("w")).toInt(), object.value(QStringLiteral("h")).toInt());
     if (size.width() <= 0 || size.height() <= 0)
         KivoFuzzRule::broken("picture of no size", QString::fromUtf8(reply));
