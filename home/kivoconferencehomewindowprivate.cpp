@@ -831,23 +831,28 @@ void KivoConferenceHomeWindowPrivate::pasteIntoJoinBox(QObject *watched, QKeyEve
 {
     if (event->modifiers() != Qt::ControlModifier || event->key() != Qt::Key_V)
         return;
-    const QString text = QApplication::clipboard()->text();
+    const QString value = numberForPaste(QApplication::clipboard()->text());
+    if (!value.isEmpty()) {
+        if (auto *edit = qobject_cast<QLineEdit *>(watched))
+            edit->setText(value);
+    }
+}
+
+QString KivoConferenceHomeWindowPrivate::numberForPaste(const QString &text)
+{
     const QRegExp number(kNumberPattern);
     if (text.isEmpty() || number.indexIn(text) != -1)
-        return;
+        return QString();
     QString value = text.trimmed();
     value.remove(QRegExp(QStringLiteral("[^0-9]")));
     if (!number.exactMatch(value)) {
         const QUrl url(text);
         const QUrlQuery query(url);
         if (!url.isValid() || !query.hasQueryItem(QStringLiteral("rn")))
-            return;
+            return QString();
         value = query.queryItemValue(QStringLiteral("rn"));
     }
-    if (!value.isEmpty() && number.exactMatch(value)) {
-        if (auto *edit = qobject_cast<QLineEdit *>(watched))
-            edit->setText(value);
-    }
+    return !value.isEmpty() && number.exactMatch(value) ? value : QString();
 }
 
 void KivoConferenceHomeWindowPrivate::applyTodayRule()

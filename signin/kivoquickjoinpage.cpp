@@ -376,16 +376,20 @@ bool KivoQuickJoinPage::eventFilter(QObject *watched, QEvent *event)
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->modifiers() != Qt::ControlModifier || key->key() != Qt::Key_V)
         return IKivoHomePage::eventFilter(watched, event);
-    const QString text = QApplication::clipboard()->text(QClipboard::Clipboard);
-    if (text.isEmpty() || QRegExp(kNumberPattern).exactMatch(text))
-        return IKivoHomePage::eventFilter(watched, event);
-    const QString candidate = pastedNumber(text);
+    const QString candidate = numberForPaste(QApplication::clipboard()->text(QClipboard::Clipboard));
     if (!candidate.isEmpty()) {
         if (auto *edit = qobject_cast<QLineEdit *>(watched))
             edit->setText(candidate);
     }
     // The edit's own paste follows; its validator refuses anything but digits.
     return IKivoHomePage::eventFilter(watched, event);
+}
+
+QString KivoQuickJoinPage::numberForPaste(const QString &text)
+{
+    if (text.isEmpty() || QRegExp(kNumberPattern).exactMatch(text))
+        return QString();
+    return pastedNumber(text);
 }
 
 void KivoQuickJoinPage::hideEvent(QHideEvent *event)

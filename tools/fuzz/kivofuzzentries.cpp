@@ -7,6 +7,7 @@
 #include "clouddisk/kivocoursewarejsontreemodel.h"
 #include "clouddisk/kivocoursewaremovetoview.h"
 #include "courseware/kivocoursewarefactoryprivate.h"
+#include "home/kivoconferencehomewindowprivate.h"
 #include "platform/kivodocs/kivodocsstore.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
@@ -23,7 +24,9 @@
 #include "services/kivoconferenceattendee.h"
 #include "services/kivoconferencemodel.h"
 #include "services/kivoorganizationnode.h"
+#include "signin/kivoquickjoinpage.h"
 #include "tools/fuzz/kivofuzzcanvas.h"
+#include "tools/fuzz/kivofuzzdocworker.h"
 #include "tools/fuzz/kivofuzzclient.h"
 #include "tools/fuzz/kivofuzzjanusmedia.h"
 #include "tools/fuzz/kivofuzzjson.h"
@@ -547,6 +550,34 @@ void readRecorderCommands(const QByteArray &bytes)
     }
 }
 
+
+// A pasted text as the quick-join page and the home window read it for a meeting number: each
+// gives one (1 to 20 digits) or nothing, and never one the text does not hold (its digits, or
+// an item's value once its escapes are undone); a text that is such a number already is left
+// to the field's own paste by both; where the text names no "rn" item, both give the same.
+void readPastedJoinLink(const QString &text)
+{
+    static const QRegularExpression number(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,20}")));
+    QString digits = text.trimmed();
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    const QString decoded = QUrl::fromPercentEncoding(text.toUtf8());
+    const QString page = KivoQuickJoinPage::numberForPaste(text);
+    const QString home = KivoConferenceHomeWindowPrivate::numberForPaste(text);
+    for (const QString &taken : {page, home}) {
+        if (taken.isEmpty())
+            continue;
+        if (!number.match(taken).hasMatch())
+            KivoFuzzRule::broken("pasted text gave no meeting number", text);
+        if (taken != digits && !text.contains(taken) && !decoded.contains(taken))
+            KivoFuzzRule::broken("pasted text gave a number it does not hold", text);
+    }
+    if (number.match(text).hasMatch() && !(page.isEmpty() && home.isEmpty()))
+        KivoFuzzRule::broken("a pasted number taken over the field's own paste", text);
+    // (The text's escapes undone as a whole may swallow what a URL reads: both are asked.)
+    if (!text.contains(QLatin1String("rn")) && !decoded.contains(QLatin1String("rn")) && page != home)
+        KivoFuzzRule::broken("quick-join page and home window read a text without a link apart", text);
+}
+
 } // namespace
 
 QStringList KivoFuzzEntries::targets()
@@ -557,7 +588,8 @@ QStringList KivoFuzzEntries::targets()
             QStringLiteral("peerframe"), QStringLiteral("syncmessages"), QStringLiteral("listings"),
             QStringLiteral("roomtoken"), QStringLiteral("chat"),         QStringLiteral("docsmeta"),
             QStringLiteral("recorder"),  QStringLiteral("json"),         QStringLiteral("modules"),
-            QStringLiteral("signinpage"), QStringLiteral("client"),      QStringLiteral("canvas"),
+            QStringLiteral("signinpage"), QStringLiteral("docworker"),  QStringLiteral("joinlinks"),
+            QStringLiteral("client"),      QStringLiteral("canvas"),
             QStringLiteral("janusmedia"), QStringLiteral("webrtc"),      QStringLiteral("recordframes"),
             QStringLiteral("localpeer")};
 }
@@ -568,7 +600,8 @@ KivoFuzzEntries::Entry KivoFuzzEntries::entry(const QString &target)
                              &KivoFuzzEntries::peerFrame,  &KivoFuzzEntries::syncMessages, &KivoFuzzEntries::listings,
                              &KivoFuzzEntries::roomToken,  &KivoFuzzEntries::chat,         &KivoFuzzEntries::docsMeta,
                              &KivoFuzzEntries::recorder,   &KivoFuzzEntries::json,         &KivoFuzzEntries::modules,
-                             &KivoFuzzEntries::signInPage, &KivoFuzzEntries::client,       &KivoFuzzEntries::canvas,
+                             &KivoFuzzEntries::signInPage, &KivoFuzzEntries::docWorker,   &KivoFuzzEntries::joinLinks,
+                             &KivoFuzzEntries::client,       &KivoFuzzEntries::canvas,
                              &KivoFuzzEntries::janusMedia, &KivoFuzzEntries::webRtc,       &KivoFuzzEntries::recordFrames,
                              &KivoFuzzEntries::localPeer};
     const int index = targets().indexOf(target);
@@ -849,6 +882,17 @@ int KivoFuzzEntries::modules(const uint8_t *data, size_t size)
 int KivoFuzzEntries::signInPage(const uint8_t *data, size_t size)
 {
     return KivoFuzzSignInPage::read(data, size);
+}
+
+int KivoFuzzEntries::docWorker(const uint8_t *data, size_t size)
+{
+    return KivoFuzzDocWorker::read(data, size);
+}
+
+int KivoFuzzEntries::joinLinks(const uint8_t *data, size_t size)
+{
+    readPastedJoinLink(QString::fromUtf8(KivoFuzzRule::bytes(data, size)));
+    return 0;
 }
 
 int KivoFuzzEntries::janusMedia(const uint8_t *data, size_t size)

@@ -39,6 +39,12 @@
 //              the room's own readers (KivoFuzzModules).
 //   signinpage what the WeChat sign-in page hands the client: the addresses it navigates to
 //              (the redirect with the code) and its polling replies (KivoFuzzSignInPage).
+//   docworker  an uploaded document as the document worker reads it: a PDF's pages, a
+//              workbook's sheets, a picture's size and tiles (KivoFuzzDocWorker).
+//   joinlinks  a text pasted into the meeting-number field of the quick-join page and of the
+//              home window, each with its own reading (the page prefers a link's "rn" item, the
+//              window the text's digits): a meeting number of 1 to 20 digits the text holds, or
+//              nothing.
 //   client     what rilo-server sends a client in a meeting (KivoFuzzClient).
 //   canvas     the drawings of other members (KivoFuzzCanvas).
 //   janusmedia what Janus sends the client's media face (KivoFuzzJanusMedia).
@@ -85,6 +91,8 @@ public:
     static int localPeer(const uint8_t *data, size_t size);
     static int modules(const uint8_t *data, size_t size);
     static int signInPage(const uint8_t *data, size_t size);
+    static int docWorker(const uint8_t *data, size_t size);
+    static int joinLinks(const uint8_t *data, size_t size);
 
     KivoFuzzEntries() = delete;
 };
