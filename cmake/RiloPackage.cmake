@@ -47,10 +47,10 @@ The package runs it as the systemd service rilo-server.service, as a system
 user of its own; its first start makes the config in /etc/rilo with fresh
 keys. `rilo-server admin` gives the store its companies and members;
 verification codes go by mail through the system's sendmail.")
-# The SQLite driver of the store, the tool its certificate is made with, and the one that makes
-# the service's user. msmtp hands the codes and invitations to a mail agent (the service may run
+# The SQLite driver of the store, the tool its certificate is made with, the one that makes
+# the service's user, and bubblewrap, the sandbox office documents are converted in. msmtp hands the codes and invitations to a mail agent (the service may run
 # no set-id program, which the sendmail of exim4 and postfix is).
-set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "libqt5sql5-sqlite, openssl, adduser")
+set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "libqt5sql5-sqlite, openssl, adduser, bubblewrap")
 set(CPACK_DEBIAN_SERVER_PACKAGE_RECOMMENDS
   "msmtp, default-mta | mail-transport-agent, libreoffice-writer-nogui | libreoffice-writer, libreoffice-impress-nogui | libreoffice-impress, libreoffice-calc-nogui | libreoffice-calc")
 set(CPACK_DEBIAN_SERVER_PACKAGE_SUGGESTS "libqt5sql5-psql, rilo-janus")
