@@ -518,6 +518,24 @@ QString KivoVideoSourcePlayerSurface::userDisplayText() const
     return m_nameLabel->text();
 }
 
+void KivoVideoSourcePlayerSurface::followMemberRole(const QString &id)
+{
+    disconnect(m_roleChanged);
+    const QSharedPointer<KivoRoomModelQt> room = kivoCurrentRoom();
+    const UserModel member = room ? room->queryMember(id) : UserModel();
+    if (!member)
+        return;
+    // The seat's owner binds the identity once per source; a role given or taken back later
+    // reaches the plate from the member itself.
+    m_roleChanged = connect(member.data(), &KivoUserModelQt::roleChanged, this, [this](UserModel user, int role) {
+        if (!user || user->id() != userId())
+            return;
+        m_nameLabel->setProperty("is_host", role == KivoUserRoleHost);
+        m_nameLabel->setProperty("is_admin", role == KivoUserRoleAdministrator);
+        updateUserDisplayer();
+    });
+}
+
 void KivoVideoSourcePlayerSurface::onAssistantInfo(const QString &userId)
 {
     if (userId == this->userId())
@@ -789,6 +807,7 @@ void KivoVideoSourcePlayerSurface::setUserInfo(const QString &id, const QString 
     m_nameLabel->setProperty("is_self", isSelf);
     m_nameLabel->setProperty("is_host", isHost);
     m_nameLabel->setProperty("is_admin", isAdmin);
+    followMemberRole(id);
     updateUserDisplayer();
 
     const QSharedPointer<KivoUserModelQt> self = kivoCurrentUser();

@@ -43,6 +43,8 @@ public:
     void setStyle(int style);
     int style() const;
     void setIndicatorPlacement(int mode);
+    // The member's identity; the plate's role suffix then follows the member's role changes in
+    // the current room (host, administrator, assistant given or taken back) until the next call.
     void setUserInfo(const QString &id, const QString &name, bool isSelf, bool isHost, bool isAdmin);
     QString userId() const;
     void setDisplayName(const QString &name);
@@ -110,6 +112,7 @@ private:
     void updateMicGlyph();
     void setButtonHighlighted(KivoToolButton *button, bool highlighted);
     void onAssistantInfo(const QString &userId);
+    void followMemberRole(const QString &id);
     QSizeF viewSize() const;
     qreal videoY() const;
     bool isPlateAtBottomRight() const;
@@ -173,4 +176,5 @@ private:
     QMetaObject::Connection m_muteMirror;
     QMetaObject::Connection m_permissionsChanged;
     QMetaObject::Connection m_permissionsDestroyed;
+    QMetaObject::Connection m_roleChanged;
 };

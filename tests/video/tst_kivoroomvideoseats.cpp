@@ -3,6 +3,7 @@
 // members' streams and never touches the own one, one pull and one paint per new frame) and the
 // seat controller's layouts.
 
+#include "app/kivouitexts.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 #include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
@@ -113,6 +114,11 @@ class TestKivoRoomVideoSeats : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        initUiTexts();
+    }
+
     void cleanup()
     {
         KivoTestRoom::leave();
@@ -151,6 +157,67 @@ private slots:
         QCOMPARE(room->seeHimOnlyId(), QString());
         emit cell.surface()->setSpeechRequest(QStringLiteral("a"));
         QCOMPARE(room->localSpeakerId(), QStringLiteral("a"));
+    }
+
+    // A role given during the meeting, and taken back, shows on the seat's name plate at once,
+    // on the own seat and on another member's, though the page keeps its cells and sources.
+    void namePlateFollowsRoleChanges_data()
+    {
+        QTest::addColumn<int>("selfRole");
+        QTest::addColumn<QString>("seat");
+        QTest::addColumn<int>("role");
+        // the plate's suffix before the change and with the role given
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("given");
+
+        const QString me = kText_I;
+        QTest::newRow("member made assistant") << int(KivoUserRoleHost) << QStringLiteral("b")
+                                               << int(KivoUserRoleAssistant) << QString()
+                                               << QStringLiteral("(%1)").arg(kText_assist_host);
+        QTest::newRow("own seat made assistant")
+            << int(KivoUserRoleAttendee) << QStringLiteral("me") << int(KivoUserRoleAssistant)
+            << QStringLiteral("(%1)").arg(me) << QStringLiteral("(%1, %2)").arg(me, kText_assist_host);
+        QTest::newRow("member made host") << int(KivoUserRoleAttendee) << QStringLiteral("b") << int(KivoUserRoleHost)
+                                          << QString()
+                                          << QStringLiteral("(%1)").arg(kText_conference_detail_host_description_p);
+        QTest::newRow("member made administrator") << int(KivoUserRoleHost) << QStringLiteral("b")
+                                                   << int(KivoUserRoleAdministrator) << QString()
+                                                   << QStringLiteral("(%1)").arg(kText_admin);
+    }
+
+    void namePlateFollowsRoleChanges()
+    {
+        QFETCH(int, selfRole);
+        QFETCH(QString, seat);
+        QFETCH(int, role);
+        QFETCH(QString, plain);
+        QFETCH(QString, given);
+        QVERIFY(KivoTestRoom::enter(QStringLiteral("me"), QStringLiteral("Me"), selfRole));
+        face()->addMember(QStringLiteral("b"), QStringLiteral("B"), KivoUserRoleAttendee, state(false, true));
+        KivoRoomVideoSeatPage page(1, Qt::Vertical, nullptr);
+        page.resize(600, 400);
+        page.setSeatLayout(new KivoGridLayout(1, nullptr));
+        page.relayoutSeats({sourceOf(QStringLiteral("me")), sourceOf(QStringLiteral("b"))}, true, false);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        KivoVideoSourcePlayerSurface *surface = nullptr;
+        for (KivoRoomVideoSeatCell *cell : page.cells())
+            if (cell->source() && cell->source()->id() == seat)
+                surface = cell->surface();
+        QVERIFY(surface);
+        // the name may give way to the plate's width; the suffix stays whole
+        const auto suffix = [surface] {
+            const QString text = surface->userDisplayText();
+            return text.endsWith(QLatin1Char(')')) ? text.mid(text.lastIndexOf(QLatin1Char('('))) : QString();
+        };
+        QCOMPARE(suffix(), plain);
+
+        const QList<KivoRoomVideoSeatCell *> cells = page.cells();
+        QVERIFY(face()->changeRole(seat, role));
+        QTRY_COMPARE(suffix(), given);
+        QVERIFY(face()->changeRole(seat, seat == QLatin1String("me") ? selfRole : int(KivoUserRoleAttendee)));
+        QTRY_COMPARE(suffix(), plain);
+        QCOMPARE(page.cells(), cells);
     }
 
     void emptyPageForms()
