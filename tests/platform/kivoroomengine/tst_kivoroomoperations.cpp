@@ -151,6 +151,9 @@ void TestKivoRoomOperations::init()
     m_service.pageItems = 1000;
     m_service.changeAtPage = 0;
     m_service.pagesServed = 0;
+    // A function whose set-up failed half way may have left the service listening: one failure
+    // stays one, instead of failing every function after it.
+    m_service.stop();
     QVERIFY(m_service.start());
     KivoAppDCRemote::setServerUrl(m_service.url().toString());
     KivoAppDCRemote::start(m_dir.path());
