@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QVariantMap>
 
 #include <cstdio>
@@ -24,7 +23,6 @@ constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 constexpr int kMostNameChars = 100;
-constexpr int kPasswordChars = 14;
 
 int fail(const QString &why)
 {
@@ -58,15 +56,6 @@ QString nameProblem(const QString &name, const char *what)
             return QStringLiteral("the %1 must not hold control characters").arg(QLatin1String(what));
     }
     return QString();
-}
-
-QString randomPassword()
-{
-    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
-    QString out;
-    for (int i = 0; i < kPasswordChars; ++i)
-        out += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof(alphabet) - 1))]);
-    return out;
 }
 
 // Root gives way to the owner of the store folder (the service's user).
@@ -172,7 +161,7 @@ public:
         const QVariantMap department = KivoLocalBackend::row(
             QStringLiteral("SELECT id FROM departments WHERE company_id = ? ORDER BY parent_id IS NOT NULL, sort, id"),
             {companyId});
-        const QString password = invite ? QString() : randomPassword();
+        const QString password = invite ? QString() : KivoLocalBackend::randomPassword();
         const QByteArray salt = invite ? QByteArray() : KivoLocalBackend::newSalt();
         const QVariant hash = invite ? QVariant() : QVariant(QString::fromLatin1(KivoLocalBackend::passwordHash(password, salt)));
         QList<QVariantMap> rows;
@@ -216,7 +205,7 @@ public:
         if (m.isEmpty())
             return fail(QStringLiteral("there is no member with the address %1").arg(printable(mail)));
         const qint64 id = m.value(QStringLiteral("id")).toLongLong();
-        const QString password = invite ? QString() : randomPassword();
+        const QString password = invite ? QString() : KivoLocalBackend::randomPassword();
         const QByteArray salt = invite ? QByteArray() : KivoLocalBackend::newSalt();
         const QVariant newSalt = invite ? QVariant() : QVariant(QString::fromLatin1(salt));
         const QVariant newHash = invite ? QVariant() : QVariant(QString::fromLatin1(KivoLocalBackend::passwordHash(password, salt)));

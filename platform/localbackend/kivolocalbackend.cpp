@@ -580,10 +580,7 @@ void KivoLocalBackend::applyDemoPassword(QSqlDatabase db)
         {QString::fromLatin1(salt), QString::fromLatin1(passwordHash(password, salt)), kDemoUserId});
 }
 
-namespace {
-
-// A password of 12 letters and digits, both in it (what the sign-in page accepts).
-QString randomPassword()
+QString KivoLocalBackend::randomPassword()
 {
     static const char kLetters[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ";
     static const char kDigits[] = "23456789";
@@ -599,8 +596,6 @@ QString randomPassword()
     std::shuffle(password.begin(), password.end(), *random);
     return password;
 }
-
-} // namespace
 
 void KivoLocalBackend::applyServedDemoPasswords(QSqlDatabase db, const QString &folder, DemoData demo)
 {

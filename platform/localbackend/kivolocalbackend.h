@@ -79,6 +79,8 @@ public:
     static QByteArray newSalt();
     static QByteArray passwordHash(const QString &password, const QByteArray &saltHex);
     static bool checkPassword(const QString &password, const QByteArray &saltHex, const QByteArray &hashHex);
+    // A password made at random: 12 letters and digits, both in it (what the sign-in page takes).
+    static QString randomPassword();
 
     // The name a cloud-disk file or folder, and an uploaded document, may get: not empty, no
     // path separator, not "." or "..", no control character, no line or paragraph separator, no
