@@ -89,9 +89,6 @@ int main(int argc, char *argv[])
     RiloRoomService rooms(&server);
     rooms.setMediaRooms(&janusRooms);
     rooms.setStore(&roomStore);
-    // Servers sharing a PostgreSQL store serve each running meeting from one of them.
-    RiloRoomOwners owners(&roomStore, config.advertisedUrl.isEmpty() ? QUrl(config.urlFor(config.port)) : config.advertisedUrl);
-    rooms.setOwners(&owners);
     RiloDocumentService documents(&server, config.maxFrameBytes);
     documents.setRelay(&relay);
     // Where each request goes: the room intents to the room service, the documents to the
@@ -113,12 +110,17 @@ int main(int argc, char *argv[])
     if (!backend.open(config.store, config.database, &error) || !roomStore.createTables(&error)
         || !documents.open(config.documentsFolderOrStore(), &error))
         return failed();
-    owners.start();
-    relay.open(config.database);
-    // Before the server listens: a client that comes back at once finds its meeting.
-    rooms.restoreRooms();
+    // Listening first, so that the address other servers send members to has the port taken
+    // (with port 0 it is known only now); nothing is served before the event loop runs below.
     if (!server.start(&error))
         return failed();
+    // Servers sharing a PostgreSQL store serve each running meeting from one of them.
+    RiloRoomOwners owners(&roomStore, config.advertisedUrl.isEmpty() ? server.url() : config.advertisedUrl);
+    rooms.setOwners(&owners);
+    owners.start();
+    relay.open(config.database);
+    // Before the event loop: a client that comes back at once finds its meeting.
+    rooms.restoreRooms();
     janusRooms.start();
     KivoTerminationSignals signalWatch;
     QObject::connect(&signalWatch, &KivoTerminationSignals::terminateRequested, &app, [&](int number) {

@@ -12,7 +12,9 @@
 // the end of a conversion whose uploading connection closed reaches the uploader on the other.
 // The look for meetings without an owner names only those no store session holds. What a
 // stranger's address tried through one server holds it back on the other too. A database role
-// without rights cannot speak for the servers on their channel.
+// without rights cannot speak for the servers on their channel. A member who asks a server that
+// does not serve the meeting is sent to the port its owner listens on (the servers listen on
+// port 0 and advertise no address of their own), and is let in there with his session.
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/kivodocs/kivodocs.h"
@@ -90,6 +92,7 @@ private slots:
     void theTakeUpLooksOnlyAtMeetingsNobodyHolds();
     void whatAnAddressTriedCountsOnEveryServer();
     void aRoleWithoutRightsCannotPublish();
+    void aMemberElsewhereIsSentWhereTheOwnerListens();
 
 private:
     // Starts a rilo-server on that address of the namespace's loopback with the store in the
@@ -547,6 +550,33 @@ void TestRiloServerCluster::aRoleWithoutRightsCannotPublish()
                 }).isEmpty());
     for (const QJsonObject &o : bob.pushes(QStringLiteral("meeting_changed")))
         QVERIFY(o.value(QStringLiteral("meeting")).toString() != QLatin1String("forged"));
+}
+
+void TestRiloServerCluster::aMemberElsewhereIsSentWhereTheOwnerListens()
+{
+    needCluster();
+    QString why;
+    QVERIFY2(twoServers(&why), qPrintable(why));
+    const auto joinOf = [](const QString &meeting) { return QVariantList{QVariantMap{{QStringLiteral("room"), meeting}}}; };
+    Client alice;
+    QVERIFY(!alice.connectTo(m_one).isEmpty());
+    QVERIFY(signIn(alice, Client::kAliceMail));
+    const QString meeting = alice.scheduleMeetingWithBob(QStringLiteral("Sent to its owner"));
+    QVERIFY(!meeting.isEmpty());
+    QCOMPARE(alice.code(QStringLiteral("room_join"), joinOf(meeting)), 0);
+
+    Client bob;
+    QVERIFY(!bob.connectTo(m_two).isEmpty());
+    QVERIFY(signIn(bob, Client::kBobMail));
+    const QJsonObject sent = bob.call(QStringLiteral("room_join"), joinOf(meeting));
+    QCOMPARE(sent.value(QStringLiteral("error")).toInt(), KIVO_APPDC_ERR_ELSEWHERE);
+    QCOMPARE(QUrl(sent.value(QStringLiteral("record")).toObject().value(QStringLiteral("server")).toString()), m_one);
+    // There, with the session he has, he is let in without a new sign-in.
+    const QString token = bob.push(QStringLiteral("session")).value(QStringLiteral("token")).toString();
+    QVERIFY(!token.isEmpty());
+    Client moved;
+    QVERIFY(moved.connectTo(m_one, token).value(QStringLiteral("signed_in")).toBool());
+    QCOMPARE(moved.code(QStringLiteral("room_join"), joinOf(meeting)), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRiloServerCluster)
