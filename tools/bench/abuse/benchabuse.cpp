@@ -1,38 +1,49 @@
-// Good members of the rilo-server program on 127.0.0.1, without and then under attack: one
-// (from 127.0.0.1) signs in on new connections again and again, another sends chat lines in its
-// meeting, each waited for; the round trip of each sign-in (its request to its answer) and
-// of each chat line (its request to its answer) is measured for the set time, first without
-// attack, then while strangers from other loopback addresses attack as the server's review did:
-//  - guessers (127.0.0.2 to 127.0.0.4): ask for codes for the victim's number and enter made-up
-//    codes, try made-up passwords of the victim's account and of the member's meeting, a few
-//    requests in flight each;
-//  - hashers (127.0.0.6): wrong passwords of the victim, back to back, to fill the password
-//    checks;
-//  - flooders (127.0.0.5): requests as fast as the connection takes them.
-// An attacker that is closed comes back at once. It prints the median and 90th percentile of
-// both round trips in each phase, the failed sign-ins, what the attackers got (answers, refusals,
-// closes) and the ratio under attack / without attack. With --compare PROGRAM (an earlier build
-// of the server) the same runs against that program too, and the ratios of the two are printed.
-// With --janus-strangers N (and the janus program installed) a media case follows: Janus with
-// the config scripts/janus-config writes (its API on 127.0.0.1) serves the program's meetings,
-// the good member attaches and detaches a VideoRoom handle through its own connection again and
-// again (the round trip of the pair is measured), first alone, then while N strangers' WebSockets
-// ask Janus's API for sessions and handles as fast as it answers (the attack that once used up
-// Janus's descriptors); it prints both, their ratio, how many sessions the strangers got, and
-// whether Janus still runs.
+// A good member of the rilo-server program on 127.0.0.1, without and then under one attack at a
+// time: one connection (from 127.0.0.1) signs in again and again on new connections, another
+// sends chat lines in its meeting, each waited for; the round trip of each sign-in (its request
+// to its answer) and of each chat line is measured for the set time, first without attack, then
+// while strangers (or a hostile member) from other loopback addresses attack, on a fresh server
+// for each attack. The attacks, as the server's review made them:
+//  - connections: strangers from twenty addresses hold idle connections and half-open
+//    handshakes, more than the server takes (its cap set to 400 for the case);
+//  - passwords: made-up passwords of the signing-in member's own account, from three addresses;
+//  - codes: codes asked for a member's number and made-up codes entered, from three addresses;
+//  - meeting passwords: made-up passwords of the good member's meeting, from three addresses;
+//  - password checks: wrong passwords back to back from one address, to fill the checks;
+//  - requests: requests as fast as the connection takes them, from one address;
+//  - chat: a hostile member (Alice) in the good member's meeting sends lines as fast as she may;
+//  - drawing: Alice with sixteen connections, each in a meeting of hers, fills its whiteboard;
+//  - conversions: Alice uploads damaged office files again and again, as many at once as she
+//    may;
+//  - log: strangers connect, say hello, send a request and go, over and over.
+// An attacker that is closed comes back at once. For each attack it prints the median and 90th
+// percentile of both round trips without and under it, their ratios, the failed sign-ins and
+// chat lines, what the attackers got (answers, refusals, closes, cuts) and the server's log
+// bytes a second in both phases. --cases picks some (by the names above). With --compare
+// PROGRAM (an earlier build of the server) every case runs against that program too, and the
+// ratios of the two under attack are printed. With --janus-strangers N (and the janus program
+// installed) a media case follows: Janus with the config scripts/janus-config writes (its API on
+// 127.0.0.1) serves the program's meetings, the good member attaches and detaches a VideoRoom
+// handle through its own connection again and again (the round trip of the pair is measured),
+// first alone, then while N strangers' WebSockets ask Janus's API for sessions and handles as
+// fast as it answers (the attack that once used up Janus's descriptors); it prints both, their
+// ratio, how many sessions the strangers got, and whether Janus still runs.
 //
-//   build/bin/benchabuse [--seconds 10] [--guessers 24] [--hashers 32] [--flooders 20]
-//                        [--server PROGRAM] [--compare PROGRAM] [--janus-strangers N]
+//   build/bin/benchabuse [--seconds 5] [--cases connections,passwords,...] [--guessers 24]
+//                        [--hashers 32] [--flooders 20] [--server PROGRAM] [--compare PROGRAM]
+//                        [--janus-strangers N]
 
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
+#include "platform/kivodocs/kivodocs.h"
 #include "tests/support/kivotestrawwireclient.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -125,31 +136,54 @@ struct Tally
     std::atomic<qint64> cut{0}; // connections that never got through their handshake
 };
 
+// What an attack aims at.
+struct Target
+{
+    quint16 port = 0;
+    QString meeting;         // the good member's meeting (it has a password)
+    QString session;         // the hostile member's session (Alice's)
+    QStringList ownMeetings; // the hostile member's own meetings, one for each drawing connection
+};
+
+// A damaged office file: a converter opens it and fails.
+const QByteArray kDamaged = QByteArray("PK\x03\x04", 4) + QByteArray(2000, '\x7f');
+
 // One attacker: a connection from its address on a worker thread; it comes back when closed.
 class Attacker : public QObject
 {
 public:
-    enum Kind { Guesser, Hasher, Flooder };
-    Attacker(Kind kind, const QHostAddress &from, quint16 port, const QString &meeting, Tally *tally)
+    enum Kind {
+        Idle,            // says hello and holds the connection
+        HalfOpen,        // holds a TCP connection and never starts its handshake
+        PasswordGuesser, // made-up passwords of the member who signs in
+        CodeGuesser,     // codes asked for a number, made-up codes entered
+        MeetingGuesser,  // made-up passwords of the good member's meeting
+        Hasher,          // wrong passwords back to back, one at a time
+        Flooder,         // requests as fast as the connection takes them
+        Chatter,         // Alice in the good member's meeting, chat lines at the connection's rate
+        Drawer,          // Alice in a meeting of hers, whiteboard items at the connection's rate
+        Converter,       // Alice uploading damaged office files, one after another
+        Visitor,         // connects, says hello, sends one request and goes
+    };
+    Attacker(Kind kind, const QHostAddress &from, int index, const Target &target, Tally *tally)
         : m_kind(kind)
         , m_from(from)
-        , m_port(port)
-        , m_meeting(meeting)
+        , m_index(index)
+        , m_target(target)
         , m_tally(tally)
     {
         // A child: it moves to the attacker's thread with it.
         m_flood.setParent(this);
-        m_flood.setInterval(1);
-        connect(&m_flood, &QTimer::timeout, this, [this] {
-            for (int i = 0; i < 20 && m_client && !m_client->closed; ++i)
-                m_client->send(QStringLiteral("kivo_appdc_user_get_self_info"), {});
-        });
+        // A member's stream within its rate (50 a second); a flooder's far past it.
+        m_flood.setInterval(kind == Flooder ? 1 : 20);
+        connect(&m_flood, &QTimer::timeout, this, [this] { flood(); });
     }
 
     void begin()
     {
         if (m_stopped)
             return;
+        m_leaving = false;
         m_client = std::make_unique<KivoTestRawWireClient>();
         m_client->keepReceived = false;
         KivoTestRawWireClient *client = m_client.get();
@@ -158,12 +192,16 @@ public:
         QObject::connect(&client->socket, &QTcpSocket::disconnected, this, [this, client] {
             if (client != m_client.get() || m_connecting)
                 return;
-            ++m_tally->closed;
+            if (!m_leaving)
+                ++m_tally->closed;
             m_flood.stop();
-            QTimer::singleShot(20, this, [this] { begin(); });
+            QTimer::singleShot(m_leaving ? 0 : 20, this, [this] { begin(); });
         });
         m_connecting = true;
-        const bool connected = client->connectTo(m_port, m_from, 5000);
+        const bool member = m_kind == Chatter || m_kind == Drawer || m_kind == Converter;
+        const bool connected = m_kind == HalfOpen
+            ? client->connectBare(m_target.port, m_from, 5000)
+            : client->connectTo(m_target.port, m_from, 5000, member ? m_target.session : QString());
         m_connecting = false;
         if (m_stopped) {
             m_client.reset();
@@ -175,12 +213,33 @@ public:
             return;
         }
         client->onMessage = [this](const QJsonObject &o) { onMessage(o); };
-        if (m_kind == Flooder) {
+        switch (m_kind) {
+        case Idle:
+        case HalfOpen:
+            return;
+        case Chatter:
+            client->send(QStringLiteral("kivo_appdc_conference_attend"), {m_target.meeting, QLatin1String(kMeetingPassword), 0});
+            client->send(QStringLiteral("room_join"), {QVariantMap{{QStringLiteral("room"), m_target.meeting}}});
             m_flood.start();
             return;
+        case Drawer:
+            client->send(QStringLiteral("room_join"),
+                         {QVariantMap{{QStringLiteral("room"), m_target.ownMeetings.value(m_index % std::max(1, int(m_target.ownMeetings.size())))}}});
+            m_flood.start();
+            return;
+        case Flooder:
+            m_flood.start();
+            return;
+        case Converter:
+            upload();
+            return;
+        case Visitor:
+            client->send(QStringLiteral("kivo_appdc_user_get_self_info"), {});
+            return;
+        default:
+            for (int i = 0; i < (m_kind == Hasher ? 1 : 4); ++i)
+                next();
         }
-        for (int i = 0; i < (m_kind == Guesser ? 4 : 1); ++i)
-            next();
     }
 
     // Stops it (a connection being made is dropped once its making is over).
@@ -195,18 +254,48 @@ public:
 private:
     void onMessage(const QJsonObject &o)
     {
-        if (o.contains(QStringLiteral("push")) || o.contains(QStringLiteral("hello")))
+        if (o.contains(QStringLiteral("hello")))
             return;
+        if (o.contains(QStringLiteral("push"))) {
+            // A conversion of this attacker's ended: the next file.
+            if (m_kind == Converter && o.value(QStringLiteral("push")).toString() == QLatin1String("docs_convert")
+                && !m_upload.isEmpty() && o.value(QStringLiteral("upload")).toString() == m_upload
+                && o.value(QStringLiteral("status")).toInt() >= KIVO_DOCS_CONVERT_DONE)
+                upload();
+            return;
+        }
         const int error = o.value(QStringLiteral("error")).toInt();
         if (error == KIVO_APPDC_ERR_BUSY || error == KIVO_APPDC_ERR_TOO_FREQUENT || error == KIVO_APPDC_ERR_ACCOUNT_FROZEN)
             ++m_tally->refused;
         else
             ++m_tally->answered;
-        const QJsonObject text = QJsonDocument::fromJson(o.value(QStringLiteral("text")).toString().toUtf8()).object();
-        if (text.contains(QStringLiteral("verify_seq")))
-            m_verifySeq = qint64(text.value(QStringLiteral("verify_seq")).toDouble());
-        if (m_kind != Flooder)
+        switch (m_kind) {
+        case Visitor:
+            // Gone, and back at once (after the reader is done with this message).
+            m_leaving = true;
+            QTimer::singleShot(0, this, [this] {
+                if (m_client)
+                    m_client->socket.abort();
+            });
+            return;
+        case Converter:
+            converted(o, error);
+            return;
+        case CodeGuesser: {
+            const QJsonObject text = QJsonDocument::fromJson(o.value(QStringLiteral("text")).toString().toUtf8()).object();
+            if (text.contains(QStringLiteral("verify_seq")))
+                m_verifySeq = qint64(text.value(QStringLiteral("verify_seq")).toDouble());
             next();
+            return;
+        }
+        case PasswordGuesser:
+        case MeetingGuesser:
+        case Hasher:
+            next();
+            return;
+        default:
+            return;
+        }
     }
 
     QString guess() const
@@ -218,44 +307,117 @@ private:
     {
         if (!m_client || m_client->closed)
             return;
-        if (m_kind == Hasher) {
+        switch (m_kind) {
+        case PasswordGuesser:
+            m_client->send(QStringLiteral("kivo_appdc_user_login_by_mail"), {QLatin1String(kSignInMail), guess() + QStringLiteral("Ab")});
+            return;
+        case Hasher:
             m_client->send(QStringLiteral("kivo_appdc_user_login_by_mail"), {QLatin1String(kVictimMail), guess() + QStringLiteral("Ab")});
             return;
-        }
-        switch (m_step++ % 8) {
-        case 0:
-            m_client->send(QStringLiteral("kivo_appdc_user_request_mobile_code"), {QStringLiteral("86"), QLatin1String(kVictimPhone), 4});
-            break;
-        case 6:
-            m_client->send(QStringLiteral("kivo_appdc_user_login_by_mail"), {QLatin1String(kVictimMail), guess() + QStringLiteral("Ab")});
-            break;
-        case 7:
-            m_client->send(QStringLiteral("kivo_appdc_conference_attend"), {m_meeting, guess(), 0});
-            break;
+        case MeetingGuesser:
+            m_client->send(QStringLiteral("kivo_appdc_conference_attend"), {m_target.meeting, guess(), 0});
+            return;
         default:
-            m_client->send(QStringLiteral("kivo_appdc_user_login_by_code"), {m_verifySeq, guess()});
-            break;
+            if (m_step++ % 8 == 0)
+                m_client->send(QStringLiteral("kivo_appdc_user_request_mobile_code"), {QStringLiteral("86"), QLatin1String(kVictimPhone), 4});
+            else
+                m_client->send(QStringLiteral("kivo_appdc_user_login_by_code"), {m_verifySeq, guess()});
+            return;
         }
+    }
+
+    void flood()
+    {
+        if (!m_client || m_client->closed)
+            return;
+        if (m_kind == Chatter) {
+            m_client->send(QStringLiteral("room_chat"), {QVariantMap{{QStringLiteral("text"), QString(200, QLatin1Char('c'))}}});
+        } else if (m_kind == Drawer) {
+            const QVariantMap item{{QStringLiteral("id"), QStringLiteral("a%1-%2").arg(m_index).arg(m_step++)},
+                                   {QStringLiteral("points"), QString(32 * 1024, QLatin1Char('p'))}};
+            m_client->send(QStringLiteral("room_canvas_put"), {QVariantMap{{QStringLiteral("canvas"), QStringLiteral("Canvas_1")},
+                                                                           {QStringLiteral("item"), item}}});
+        } else {
+            for (int i = 0; i < 20; ++i)
+                m_client->send(QStringLiteral("kivo_appdc_user_get_self_info"), {});
+        }
+    }
+
+    // The next damaged file: begun, sent in one part and ended; its conversion's end starts the
+    // next, and a refusal tries again a little later.
+    void upload()
+    {
+        if (!m_client || m_client->closed)
+            return;
+        m_upload.clear();
+        m_endId = 0;
+        m_beginId = m_client->send(QStringLiteral("kivo_docs_upload_begin"),
+                                   {QStringLiteral("damaged-%1-%2.odt").arg(m_index).arg(m_step++), kDamaged.size()});
+    }
+    void converted(const QJsonObject &o, int error)
+    {
+        const qint64 id = qint64(o.value(QStringLiteral("id")).toDouble());
+        if ((id == m_beginId || id == m_endId) && error != 0) {
+            QTimer::singleShot(100, this, [this] { upload(); });
+            return;
+        }
+        if (id != m_beginId)
+            return;
+        m_upload = o.value(QStringLiteral("text")).toString();
+        m_client->send(QStringLiteral("kivo_docs_upload_part"), {m_upload, QString::fromLatin1(kDamaged.toBase64())});
+        m_endId = m_client->send(QStringLiteral("kivo_docs_upload_end"), {m_upload});
     }
 
     Kind m_kind;
     QHostAddress m_from;
-    quint16 m_port;
-    QString m_meeting;
+    int m_index;
+    Target m_target;
     Tally *m_tally;
     std::unique_ptr<KivoTestRawWireClient> m_client;
     QTimer m_flood;
     qint64 m_verifySeq = 1;
     int m_step = 0;
+    QString m_upload;
+    qint64 m_beginId = 0;
+    qint64 m_endId = 0;
     bool m_stopped = false;
     bool m_connecting = false;
+    bool m_leaving = false;
 };
 
-// The attackers, spread over a few threads, each with its own event loop.
+// How many attackers of each kind (the options).
+struct Sizes
+{
+    int guessers = 24;
+    int hashers = 32;
+    int flooders = 20;
+};
+
+// The attacks, by name: what each does (as printed), and whether it needs the hostile member.
+struct Case
+{
+    const char *name;
+    const char *what;
+    bool member;
+};
+const Case kCases[] = {
+    {"connections", "20 addresses, 16 idle connections and 8 half-open handshakes each (max_connections 400)", false},
+    {"passwords", "made-up passwords of the signing-in member's account, from 3 addresses", false},
+    {"codes", "codes asked for a number and made-up codes, from 3 addresses", false},
+    {"meeting-passwords", "made-up passwords of the member's meeting, from 3 addresses", false},
+    {"password-checks", "wrong passwords back to back from one address", false},
+    {"requests", "requests as fast as the connections take them, from one address", false},
+    {"chat", "a member in the meeting, 4 connections sending lines at their rate", true},
+    {"drawing", "a member with 16 connections filling the whiteboards of 16 meetings of hers", true},
+    {"conversions", "a member uploading damaged office files, 8 at a time", true},
+    {"log", "20 strangers connecting, saying hello, asking once and going, over and over", false},
+};
+
+// The attackers of one case, spread over a few threads, each with its own event loop.
 class Attack
 {
 public:
-    Attack(quint16 port, const QString &meeting, int guessers, int hashers, int flooders)
+    Attack(const QString &name, const Target &target, const Sizes &sizes)
     {
         for (int t = 0; t < kThreads; ++t) {
             m_threads.push_back(std::make_unique<QThread>());
@@ -264,14 +426,36 @@ public:
         int n = 0;
         const auto add = [&](Attacker::Kind kind, int count, const std::function<QString(int)> &address) {
             for (int i = 0; i < count; ++i, ++n) {
-                auto *a = new Attacker(kind, QHostAddress(address(i)), port, meeting, &tally);
+                auto *a = new Attacker(kind, QHostAddress(address(i)), i, target, &tally);
                 a->moveToThread(m_threads[size_t(n % kThreads)].get());
                 m_attackers.push_back(a);
             }
         };
-        add(Attacker::Guesser, guessers, [](int i) { return QStringLiteral("127.0.0.%1").arg(2 + i % 3); });
-        add(Attacker::Hasher, hashers, [](int) { return QStringLiteral("127.0.0.6"); });
-        add(Attacker::Flooder, flooders, [](int) { return QStringLiteral("127.0.0.5"); });
+        const auto three = [](int i) { return QStringLiteral("127.0.0.%1").arg(2 + i % 3); };
+        const auto hostile = [](int) { return QStringLiteral("127.0.0.7"); };
+        if (name == QLatin1String("connections")) {
+            const auto twenty = [](int i) { return QStringLiteral("127.0.0.%1").arg(10 + i % 20); };
+            add(Attacker::Idle, 20 * 16, twenty);
+            add(Attacker::HalfOpen, 20 * 8, twenty);
+        } else if (name == QLatin1String("passwords")) {
+            add(Attacker::PasswordGuesser, sizes.guessers, three);
+        } else if (name == QLatin1String("codes")) {
+            add(Attacker::CodeGuesser, sizes.guessers, three);
+        } else if (name == QLatin1String("meeting-passwords")) {
+            add(Attacker::MeetingGuesser, sizes.guessers, three);
+        } else if (name == QLatin1String("password-checks")) {
+            add(Attacker::Hasher, sizes.hashers, [](int) { return QStringLiteral("127.0.0.6"); });
+        } else if (name == QLatin1String("requests")) {
+            add(Attacker::Flooder, sizes.flooders, [](int) { return QStringLiteral("127.0.0.5"); });
+        } else if (name == QLatin1String("chat")) {
+            add(Attacker::Chatter, 4, hostile);
+        } else if (name == QLatin1String("drawing")) {
+            add(Attacker::Drawer, 16, hostile);
+        } else if (name == QLatin1String("conversions")) {
+            add(Attacker::Converter, 8, hostile);
+        } else if (name == QLatin1String("log")) {
+            add(Attacker::Visitor, 20, [](int) { return QStringLiteral("127.0.0.8"); });
+        }
         for (Attacker *a : m_attackers)
             QMetaObject::invokeMethod(a, [a] { a->begin(); }, Qt::QueuedConnection);
     }
@@ -534,6 +718,8 @@ struct Run
     qint64 refused = 0;
     qint64 closed = 0;
     qint64 cut = 0;
+    double quietLogBytesPerSecond = 0;
+    double attackedLogBytesPerSecond = 0;
     QString problem;
 };
 
@@ -559,30 +745,86 @@ QUrl startServer(QProcess &server, const QString &program, const QString &folder
     return url;
 }
 
-Run runAgainst(const QString &program, const QString &folder, int seconds, int guessers, int hashers, int flooders)
+// The hostile member (Alice) signs in from 127.0.0.7 on the connection given, which stays open
+// for the run; with `meetings`, she schedules that many meetings of her own. False when any of
+// it failed.
+bool prepareHostile(KivoTestRawWireClient &alice, quint16 port, int meetings, Target *target)
+{
+    if (!alice.connectTo(port, QHostAddress(QStringLiteral("127.0.0.7")))
+        || alice.code(QStringLiteral("kivo_appdc_user_login_by_mail"), {QLatin1String(kVictimMail), QLatin1String(kVictimPassword)}) != 0)
+        return false;
+    target->session = alice.waitFor([](const QJsonObject &o) { return o.value(QStringLiteral("push")).toString() == QLatin1String("session"); })
+                          .value(QStringLiteral("token"))
+                          .toString();
+    for (int m = 0; m < meetings; ++m) {
+        QJsonObject body;
+        body.insert(QStringLiteral("subject"), QStringLiteral("Hostile %1").arg(m));
+        body.insert(QStringLiteral("begin_timestamp"), (QDateTime::currentMSecsSinceEpoch() / 60000 + 1) * 60000);
+        body.insert(QStringLiteral("duration"), 120);
+        const QJsonObject created = alice.call(QStringLiteral("kivo_appdc_conference_create"),
+                                               {QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))});
+        const QString id =
+            QJsonDocument::fromJson(created.value(QStringLiteral("text")).toString().toUtf8()).object().value(QStringLiteral("id")).toString();
+        if (id.isEmpty())
+            return false;
+        target->ownMeetings.append(id);
+    }
+    return !target->session.isEmpty();
+}
+
+qint64 sizeOf(const QString &path)
+{
+    return QFileInfo(path).size();
+}
+
+// One attack against a fresh server of the program: the good member without it, then under it.
+Run runCase(const QString &program, const QString &folder, const Case &which, int seconds, const Sizes &sizes)
 {
     Run run;
     const QString store = QDir(folder).filePath(QStringLiteral("store"));
     QDir().mkpath(store);
     if (!seedStore(store, &run.problem))
         return run;
+    QString config;
+    if (QLatin1String(which.name) == QLatin1String("connections")) {
+        // A server whose descriptors allow 400 connections: the strangers try more than that.
+        config = QDir(folder).filePath(QStringLiteral("rilo-server.ini"));
+        QFile ini(config);
+        if (!ini.open(QIODevice::WriteOnly) || ini.write("[server]\nmax_connections=400\n") < 0) {
+            run.problem = QStringLiteral("no config file");
+            return run;
+        }
+    }
     QProcess server;
-    const QUrl url = startServer(server, program, folder, store);
+    const QUrl url = startServer(server, program, folder, store, config);
+    const QString log = QDir(folder).filePath(QStringLiteral("server.log"));
     if (!url.isValid() || url.port() <= 0) {
         run.problem = QStringLiteral("the server did not start");
         return run;
     }
     {
         Member member(url);
-        const QString meeting = member.setUp();
-        if (meeting.isEmpty()) {
+        Target target;
+        target.port = quint16(url.port());
+        target.meeting = member.setUp();
+        KivoTestRawWireClient alice;
+        if (target.meeting.isEmpty()) {
             run.problem = QStringLiteral("the good member could not sign in and join its meeting");
+        } else if (which.member
+                   && !prepareHostile(alice, target.port, QLatin1String(which.name) == QLatin1String("drawing") ? 16 : 0, &target)) {
+            run.problem = QStringLiteral("the hostile member could not sign in or schedule her meetings");
         } else {
+            qint64 logAt = sizeOf(log);
+            qint64 startNs = nowNs();
             run.quiet = member.measure(seconds);
-            Attack attack(quint16(url.port()), meeting, guessers, hashers, flooders);
+            run.quietLogBytesPerSecond = (sizeOf(log) - logAt) / ((nowNs() - startNs) / 1e9);
+            Attack attack(QLatin1String(which.name), target, sizes);
             // The attack gets going before the member is measured again.
             waitUntil([] { return false; }, 1000);
+            logAt = sizeOf(log);
+            startNs = nowNs();
             run.attacked = member.measure(seconds);
+            run.attackedLogBytesPerSecond = (sizeOf(log) - logAt) / ((nowNs() - startNs) / 1e9);
             run.answered = attack.tally.answered;
             run.refused = attack.tally.refused;
             run.closed = attack.tally.closed;
@@ -702,29 +944,32 @@ void printMedia(const MediaRun &run, int strangers)
                 run.janusRuns ? "still runs" : "is gone");
 }
 
-void printRun(const char *name, const Run &run)
+void printRun(const Case &which, const char *program, const Run &run)
 {
+    std::printf("%s (%s): %s\n", which.name, program, which.what);
     if (!run.problem.isEmpty()) {
-        std::printf("%s: %s\n", name, qUtf8Printable(run.problem));
+        std::printf("  %s\n", qUtf8Printable(run.problem));
         return;
     }
-    const auto row = [](const char *phase, const Member::Figures &f) {
-        std::printf("  %-16s sign-in %8.1f ms median %8.1f ms p90 (%zu, %d failed)   chat %8.2f ms median %8.2f ms p90 (%zu, %d failed)\n",
+    const auto row = [](const char *phase, const Member::Figures &f, double logBytes) {
+        std::printf("  %-16s sign-in %8.1f ms median %8.1f ms p90 (%zu, %d failed)   chat %8.2f ms median %8.2f ms p90 (%zu, %d failed)"
+                    "   log %9.0f B/s\n",
                     phase, percentile(f.signInMs, 0.5), percentile(f.signInMs, 0.9), f.signInMs.size(), f.failedSignIns,
-                    percentile(f.chatMs, 0.5), percentile(f.chatMs, 0.9), f.chatMs.size(), f.failedChats);
+                    percentile(f.chatMs, 0.5), percentile(f.chatMs, 0.9), f.chatMs.size(), f.failedChats, logBytes);
     };
-    std::printf("%s\n", name);
-    row("without attack", run.quiet);
-    row("under attack", run.attacked);
-    std::printf("  %-16s sign-in x%.2f (p90 x%.2f)   chat x%.2f (p90 x%.2f)\n", "ratio",
+    row("without attack", run.quiet, run.quietLogBytesPerSecond);
+    row("under attack", run.attacked, run.attackedLogBytesPerSecond);
+    std::printf("  %-16s sign-in x%.2f (p90 x%.2f)   chat x%.2f (p90 x%.2f)   log x%.2f\n", "ratio",
                 ratio(percentile(run.attacked.signInMs, 0.5), percentile(run.quiet.signInMs, 0.5)),
                 ratio(percentile(run.attacked.signInMs, 0.9), percentile(run.quiet.signInMs, 0.9)),
                 ratio(percentile(run.attacked.chatMs, 0.5), percentile(run.quiet.chatMs, 0.5)),
-                ratio(percentile(run.attacked.chatMs, 0.9), percentile(run.quiet.chatMs, 0.9)));
+                ratio(percentile(run.attacked.chatMs, 0.9), percentile(run.quiet.chatMs, 0.9)),
+                ratio(run.attackedLogBytesPerSecond, run.quietLogBytesPerSecond));
     std::printf("  attackers: %lld answered, %lld refused (busy, too frequent, frozen), %lld closed by the server, "
                 "%lld connections cut before their handshake\n",
                 static_cast<long long>(run.answered), static_cast<long long>(run.refused), static_cast<long long>(run.closed),
                 static_cast<long long>(run.cut));
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -734,7 +979,12 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
     p.addHelpOption();
-    const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("Seconds per phase."), QStringLiteral("n"), QStringLiteral("10"));
+    QStringList names;
+    for (const Case &c : kCases)
+        names << QLatin1String(c.name);
+    const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("Seconds per phase."), QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption casesOption(QStringLiteral("cases"), QStringLiteral("The attacks, by name (%1).").arg(names.join(QLatin1Char(','))),
+                                         QStringLiteral("list"), names.join(QLatin1Char(',')));
     const QCommandLineOption guessersOption(QStringLiteral("guessers"), QStringLiteral("Guessing connections."), QStringLiteral("n"), QStringLiteral("24"));
     const QCommandLineOption hashersOption(QStringLiteral("hashers"), QStringLiteral("Wrong-password connections."), QStringLiteral("n"), QStringLiteral("32"));
     const QCommandLineOption floodersOption(QStringLiteral("flooders"), QStringLiteral("Flooding connections."), QStringLiteral("n"), QStringLiteral("20"));
@@ -745,29 +995,43 @@ int main(int argc, char *argv[])
     const QCommandLineOption strangersOption(QStringLiteral("janus-strangers"),
                                              QStringLiteral("Strangers at Janus's API in the media case (0: no media case)."),
                                              QStringLiteral("n"), QStringLiteral("0"));
-    p.addOptions({secondsOption, guessersOption, hashersOption, floodersOption, serverOption, compareOption, strangersOption});
+    p.addOptions({secondsOption, casesOption, guessersOption, hashersOption, floodersOption, serverOption, compareOption, strangersOption});
     p.process(app);
     const int seconds = std::max(1, p.value(secondsOption).toInt());
-    const int guessers = std::max(0, p.value(guessersOption).toInt());
-    const int hashers = std::max(0, p.value(hashersOption).toInt());
-    const int flooders = std::max(0, p.value(floodersOption).toInt());
+    Sizes sizes;
+    sizes.guessers = std::max(0, p.value(guessersOption).toInt());
+    sizes.hashers = std::max(0, p.value(hashersOption).toInt());
+    sizes.flooders = std::max(0, p.value(floodersOption).toInt());
+    QList<Case> cases;
+    for (const QString &name : p.value(casesOption).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const auto found = std::find_if(std::begin(kCases), std::end(kCases), [&](const Case &c) { return name == QLatin1String(c.name); });
+        if (found == std::end(kCases)) {
+            std::fprintf(stderr, "benchabuse: no attack named %s (%s)\n", qUtf8Printable(name), qUtf8Printable(names.join(QLatin1Char(','))));
+            return 2;
+        }
+        cases.append(*found);
+    }
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "benchabuse: no temporary folder\n");
         return 1;
     }
-    std::printf("a good member's sign-in and chat round trip at rilo-server on 127.0.0.1, %d s per phase; "
-                "attack: %d guessers, %d hashers, %d flooders\n",
-                seconds, guessers, hashers, flooders);
+    std::printf("a good member's sign-in and chat round trip at rilo-server on 127.0.0.1, %d s per phase, "
+                "without and under each attack (a fresh server for each)\n",
+                seconds);
     std::fflush(stdout);
-    const Run measured = runAgainst(p.value(serverOption), dir.filePath(QStringLiteral("measured")), seconds, guessers, hashers, flooders);
-    printRun(qUtf8Printable(p.value(serverOption)), measured);
-    std::fflush(stdout);
-    if (p.isSet(compareOption)) {
-        const Run other = runAgainst(p.value(compareOption), dir.filePath(QStringLiteral("compared")), seconds, guessers, hashers, flooders);
-        printRun(qUtf8Printable(p.value(compareOption)), other);
+    bool failed = false;
+    int runs = 0;
+    for (const Case &which : qAsConst(cases)) {
+        const Run measured = runCase(p.value(serverOption), dir.filePath(QStringLiteral("run-%1").arg(++runs)), which, seconds, sizes);
+        printRun(which, qUtf8Printable(p.value(serverOption)), measured);
+        failed = failed || !measured.problem.isEmpty();
+        if (!p.isSet(compareOption))
+            continue;
+        const Run other = runCase(p.value(compareOption), dir.filePath(QStringLiteral("run-%1").arg(++runs)), which, seconds, sizes);
+        printRun(which, qUtf8Printable(p.value(compareOption)), other);
         if (measured.problem.isEmpty() && other.problem.isEmpty())
-            std::printf("under attack, %s / %s: sign-in median x%.2f, chat median x%.2f\n", qUtf8Printable(p.value(compareOption)),
+            std::printf("  under attack, %s / %s: sign-in median x%.2f, chat median x%.2f\n", qUtf8Printable(p.value(compareOption)),
                         qUtf8Printable(p.value(serverOption)),
                         ratio(percentile(other.attacked.signInMs, 0.5), percentile(measured.attacked.signInMs, 0.5)),
                         ratio(percentile(other.attacked.chatMs, 0.5), percentile(measured.attacked.chatMs, 0.5)));
@@ -779,5 +1043,5 @@ int main(int argc, char *argv[])
         if (!media.problem.isEmpty())
             return 1;
     }
-    return measured.problem.isEmpty() ? 0 : 1;
+    return failed ? 1 : 0;
 }
