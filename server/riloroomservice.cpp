@@ -368,8 +368,9 @@ void RiloRoomService::answer(RiloServerConnection *c, qint64 id, const RiloRoom:
     KivoAppDCAnswer a;
     a.error = outcome.error;
     a.text = outcome.text.toUtf8();
-    a.record = outcome.reply.toVariantMap();
-    m_server->reply(c, id, a);
+    // The reply goes out as it is: a room's snapshot made over into a map and back cost a
+    // member coming back more than the rest of its join.
+    m_server->reply(c, id, a, outcome.reply);
 }
 
 void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args)

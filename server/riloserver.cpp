@@ -760,11 +760,16 @@ bool RiloServer::admit(RiloServerConnection *c, const QJsonValue &id)
 
 void RiloServer::reply(RiloServerConnection *connection, qint64 id, const KivoAppDCAnswer &answer)
 {
+    reply(connection, id, answer, QJsonObject());
+}
+
+void RiloServer::reply(RiloServerConnection *connection, qint64 id, const KivoAppDCAnswer &answer, const QJsonObject &record)
+{
     if (!m_live.contains(connection))
         return;
     if (connection->guestJoins.removeOne(id) && answer.error == 0)
         connection->guest = true;
-    send(connection, KivoAppDCWire::reply(id, answer));
+    send(connection, record.isEmpty() ? KivoAppDCWire::reply(id, answer) : KivoAppDCWire::reply(id, answer, record));
     emit replied(connection, id, answer.error);
 }
 

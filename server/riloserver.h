@@ -100,6 +100,8 @@ public:
 
     // Answers a request of a connection still open (nothing when it has gone).
     void reply(RiloServerConnection *connection, qint64 id, const KivoAppDCAnswer &answer);
+    // The same with the answer's record given as JSON (written as it is).
+    void reply(RiloServerConnection *connection, qint64 id, const KivoAppDCAnswer &answer, const QJsonObject &record);
     void sendPush(RiloServerConnection *connection, const QString &kind, const QJsonObject &fields);
     // Output held back: while held, what is sent to the connections (answers, pushes, and the
     // closes that follow them) waits, in order, until releaseOutput() sends it; a connection

@@ -84,6 +84,15 @@ QByteArray KivoAppDCWire::reply(qint64 id, const KivoAppDCAnswer &answer)
     return compact(o);
 }
 
+QByteArray KivoAppDCWire::reply(qint64 id, const KivoAppDCAnswer &answer, const QJsonObject &record)
+{
+    QJsonObject o = answerJson(answer);
+    if (!record.isEmpty())
+        o.insert(QStringLiteral("record"), record);
+    o.insert(QStringLiteral("id"), id);
+    return compact(o);
+}
+
 QByteArray KivoAppDCWire::errorReply(const QJsonValue &id, int code, const QString &text)
 {
     QJsonObject o;

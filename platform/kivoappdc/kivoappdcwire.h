@@ -47,6 +47,9 @@ public:
 
     static QByteArray request(qint64 id, const QString &call, const QVariantList &args);
     static QByteArray reply(qint64 id, const KivoAppDCAnswer &answer);
+    // The same with the record given as JSON (a room's snapshot): written as it is, not made over
+    // into a map and back.
+    static QByteArray reply(qint64 id, const KivoAppDCAnswer &answer, const QJsonObject &record);
     // A refusal; id is null when the message it answers carried none.
     static QByteArray errorReply(const QJsonValue &id, int code, const QString &text);
     static QByteArray push(const QString &kind, const QJsonObject &fields);
