@@ -2,10 +2,8 @@
 
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
-#include "platform/kivoroomengine/kivocustomcommandinterface.h"
 #include "platform/kivoroomengine/kivodevicemanager.h"
 #include "platform/kivoroomengine/kivoenginecalls.h"
-#include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivomediarelay.h"
 #include "platform/kivoroomengine/kivoremotemedia.h"
@@ -16,16 +14,12 @@
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
-#include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
-#include <QPoint>
-#include <QPointer>
-#include <QSize>
 #include <QTimer>
 #include <QUrl>
 
@@ -570,7 +564,7 @@ void KivoRemoteRoom::onEvent(const QJsonObject &event)
         if (own && own->waitState() == 0 && state.value(QStringLiteral("wait_state")).toInt() != 0)
             stopMedia();
     }
-    KivoRoomEvents(m_engine).apply(event);
+    m_engine->roomEvents()->apply(event);
 }
 
 void KivoRemoteRoom::applySharingSnapshot(const QJsonObject &sharing)
@@ -606,7 +600,7 @@ void KivoRemoteRoom::applySharingSnapshot(const QJsonObject &sharing)
         room->applyCurrentSharingModule(current, sharing.value(QStringLiteral("current_module_by")).toString(), QString());
     const QJsonObject layout = sharing.value(QStringLiteral("layout")).toObject();
     if (layout.value(QStringLiteral("syncing")).toBool() || room->remoteLayoutModeState().syncing)
-        KivoRoomEvents(m_engine).apply(QJsonObject{{QStringLiteral("event"), RiloRoomProtocol::name(Event::Layout)},
+        m_engine->roomEvents()->apply(QJsonObject{{QStringLiteral("event"), RiloRoomProtocol::name(Event::Layout)},
                                                    {QStringLiteral("layout"), layout}});
 }
 

@@ -48,8 +48,10 @@ KivoRoomEngine::KivoRoomEngine()
     m_canvasItemManager->setSharingModuleManager(m_sharingModuleManager);
     m_roomManager->setUserInterface(m_userInterface);
     m_roomManager->setSharingModuleManager(m_sharingModuleManager);
-    m_roomEvents = new KivoRoomEvents(this);
-    m_roomManager->setRoomEvents(m_roomEvents);
+    m_roomEvents = new KivoRoomEvents({m_roomManager, m_messageInterface, m_customCommandInterface, m_sharingModuleManager,
+                                       m_canvasItemManager});
+    const KivoRoomEvents *events = m_roomEvents;
+    m_roomManager->setEventApplier([events](const QList<QJsonObject> &list) { events->apply(list); });
     m_streamManager = new KivoStreamManager(this);
     wireStreams();
     m_deviceManager = new KivoDeviceManager(this);

@@ -4,7 +4,6 @@
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
 #include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
-#include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
@@ -52,8 +51,8 @@ void applyCanvasOperation(QList<QVariantMap> &items, const QJsonObject &operatio
 
 } // namespace
 
-KivoRoomEvents::KivoRoomEvents(KivoRoomEngine *engine)
-    : m_engine(engine)
+KivoRoomEvents::KivoRoomEvents(const Parts &parts)
+    : m_parts(parts)
 {
 }
 
@@ -112,7 +111,7 @@ void KivoRoomEvents::apply(const QList<QJsonObject> &events) const
 
 void KivoRoomEvents::applyState(const QString &userId, const QVariantMap &state, const QString &by) const
 {
-    KivoRoomManager *manager = m_engine->roomManager();
+    KivoRoomManager *manager = m_parts.rooms;
     const auto room = manager->currentRoom();
     const UserModel member = room ? room->queryMember(userId) : UserModel();
     if (!member)
@@ -133,7 +132,7 @@ void KivoRoomEvents::applyState(const QString &userId, const QVariantMap &state,
 
 void KivoRoomEvents::apply(const QJsonObject &event) const
 {
-    KivoRoomManager *manager = m_engine->roomManager();
+    KivoRoomManager *manager = m_parts.rooms;
     const auto room = manager->currentRoom();
     const auto self = manager->currentUser();
     if (!room || !self)
@@ -162,11 +161,11 @@ void KivoRoomEvents::apply(const QJsonObject &event) const
     case Event::Chat: {
         const QJsonObject c = event.value(QStringLiteral("message")).toObject();
         if (c.value(QStringLiteral("from")).toString() != selfId)
-            m_engine->messageInterface()->deliverMessage(messageFrom(c));
+            m_parts.chat->deliverMessage(messageFrom(c));
         break;
     }
     case Event::Command:
-        m_engine->customCommandInterface()->deliver(event.value(QStringLiteral("from")).toString(),
+        m_parts.commands->deliver(event.value(QStringLiteral("from")).toString(),
                                                     event.value(QStringLiteral("name")).toString(),
                                                     event.value(QStringLiteral("content")).toString());
         break;
@@ -208,8 +207,8 @@ void KivoRoomEvents::apply(const QJsonObject &event) const
 
 void KivoRoomEvents::applySharing(const QJsonObject &event) const
 {
-    KivoSharingModuleManager *modules = m_engine->sharingModuleManager();
-    const auto room = m_engine->roomManager()->currentRoom();
+    KivoSharingModuleManager *modules = m_parts.modules;
+    const auto room = m_parts.rooms->currentRoom();
     const Event kind = RiloRoomProtocol::eventOf(event);
     const quint64 id = event.value(QStringLiteral("id")).toString().toULongLong();
     if (kind == Event::ModuleAdded) {
@@ -238,8 +237,8 @@ void KivoRoomEvents::applySharing(const QJsonObject &event) const
         // Another member's operation: the drawing the engine answers with follows it, and an
         // open canvas hears of it.
         const QString canvas = event.value(QStringLiteral("canvas")).toString();
-        QList<QVariantMap> items = KivoCanvasItemManager::roomItems(m_engine->roomManager()->currentRoomId(), canvas);
+        QList<QVariantMap> items = KivoCanvasItemManager::roomItems(m_parts.rooms->currentRoomId(), canvas);
         applyCanvasOperation(items, event);
-        m_engine->canvasItemManager()->applyOthersItems(canvas, items);
+        m_parts.canvases->applyOthersItems(canvas, items);
     }
 }

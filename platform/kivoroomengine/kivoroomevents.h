@@ -20,13 +20,26 @@
 #include <QSharedPointer>
 #include <QVariant>
 
+class KivoCanvasItemManager;
+class KivoCustomCommandInterface;
+class KivoMessageInterface;
 class KivoMessageModelQt;
-class KivoRoomEngine;
+class KivoRoomManager;
+class KivoSharingModuleManager;
 
 class KivoRoomEvents
 {
 public:
-    explicit KivoRoomEvents(KivoRoomEngine *engine);
+    // The engine's parts the events change (they outlive this applier).
+    struct Parts
+    {
+        KivoRoomManager *rooms = nullptr;
+        KivoMessageInterface *chat = nullptr;
+        KivoCustomCommandInterface *commands = nullptr;
+        KivoSharingModuleManager *modules = nullptr;
+        KivoCanvasItemManager *canvases = nullptr;
+    };
+    explicit KivoRoomEvents(const Parts &parts);
 
     void apply(const QJsonObject &event) const;
     void apply(const QList<QJsonObject> &events) const;
@@ -47,5 +60,5 @@ private:
     void applyState(const QString &userId, const QVariantMap &state, const QString &by) const;
     void applySharing(const QJsonObject &event) const;
 
-    KivoRoomEngine *m_engine;
+    Parts m_parts;
 };

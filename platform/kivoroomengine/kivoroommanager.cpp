@@ -4,7 +4,6 @@
 #include "platform/kivoroomengine/kivoroomcore.h"
 #include "platform/kivoroomengine/kivoroomengineinterceptor.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
-#include "platform/kivoroomengine/kivoroomevents.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
@@ -186,8 +185,7 @@ void KivoRoomManager::finishEntry(const Entry &entry, int error, bool decided)
     self->setActionsAllowed(true);
     self->setRoomRules(roomRules(room));
     room->setSharingRules(sharingRules(room));
-    if (m_events)
-        room->setEventApplier([events = m_events](const QList<QJsonObject> &list) { events->apply(list); });
+    room->setEventApplier(m_applyEvents);
     room->setSelf(self);
     QPointer<KivoRoomManager> guard(this);
     room->setUserStateHook([guard](const QString &userId) {
@@ -403,8 +401,8 @@ bool KivoRoomManager::kickoutMember(const QStringList &ids, Completion completio
         if (!guard)
             return;
         // The members leave as the room tells (a room kept elsewhere with its own events).
-        if (answer.error == 0 && !answer.roomService && guard->m_events)
-            guard->m_events->apply(events);
+        if (answer.error == 0 && !answer.roomService && guard->m_applyEvents)
+            guard->m_applyEvents(events);
         guard->complete(completion, answer.error, ids.join(QLatin1Char(',')), QVariant(ids));
     });
     return seq != 0;
@@ -438,7 +436,10 @@ bool KivoRoomManager::setAssistantHost(const QString &roomId, const QString &use
     return true;
 }
 
-void KivoRoomManager::setRoomEvents(const KivoRoomEvents *events) { m_events = events; }
+void KivoRoomManager::setEventApplier(std::function<void(const QList<QJsonObject> &)> applier)
+{
+    m_applyEvents = std::move(applier);
+}
 
 
 void KivoRoomManager::registerSetAssistantHostFunc(std::function<uint(QString, QString, QString, bool)> func)

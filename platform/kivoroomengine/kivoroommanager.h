@@ -17,7 +17,6 @@
 
 #include <functional>
 
-class KivoRoomEvents;
 class KivoRoomModelQt;
 struct KivoRoomEntryPlan;
 class KivoUserModelQt;
@@ -104,10 +103,9 @@ public:
     // --- engine side -------------------------------------------------------------------------
     void setUserInterface(KivoUserInterface *userInterface);
     void setSharingModuleManager(KivoSharingModuleManager *manager);
-    // The room's one event applier (the engine's): the events of the own member's accepted
-    // intents go there where the engine's own room answers.
-    void setRoomEvents(const KivoRoomEvents *events);
-    const KivoRoomEvents *roomEvents() const { return m_events; }
+    // The room's one event applier (the engine's KivoRoomEvents): the events of the own
+    // member's accepted intents go there where the engine's own room answers.
+    void setEventApplier(std::function<void(const QList<QJsonObject> &events)> applier);
     // Where members find their streams (the stream manager).
     void setStreamResolver(std::function<StreamModel(const QString &userId, bool main)> resolver);
     // Adds a member to the current room: memberOnline, then memberListUpdated and memberCountChanged.
@@ -209,6 +207,6 @@ private:
     QHash<uint, Pending> m_pending;
     QPointer<KivoUserInterface> m_userInterface;
     QPointer<KivoSharingModuleManager> m_moduleManager;
-    const KivoRoomEvents *m_events = nullptr;
+    std::function<void(const QList<QJsonObject> &)> m_applyEvents;
     std::function<StreamModel(const QString &, bool)> m_streamResolver;
 };

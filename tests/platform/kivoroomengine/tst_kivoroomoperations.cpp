@@ -412,14 +412,15 @@ void TestKivoRoomOperations::theServersAnswerStandsOverAStaleCopy_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("serverError");
-    for (const char *action : {"mute", "camera", "command", "chat", "lock"}) {
+    for (const char *action : {"mute", "camera", "command", "chat", "lock", "kick"}) {
         QTest::addRow("%s accepted", action) << QString::fromLatin1(action) << 0;
         QTest::addRow("%s refused", action) << QString::fromLatin1(action) << int(RiloRoomProtocol::NoPermission);
     }
 }
 
 // This client's copy of the room lags behind the server's: it still holds the own member as an
-// attendee in a room without chat, and knows nothing of member u9 who joined meanwhile. Its room
+// attendee in a room without chat, and knows nothing of member u9 who joined meanwhile (to be
+// muted, its camera switched off, sent a command or removed). Its room
 // core would refuse every one of these intents; the server's answer is the outcome all the same,
 // and each intent reaches the server once, whatever it answers.
 void TestKivoRoomOperations::theServersAnswerStandsOverAStaleCopy()
@@ -437,7 +438,8 @@ void TestKivoRoomOperations::theServersAnswerStandsOverAStaleCopy()
                                                          {QStringLiteral("camera"), RiloRoomProtocol::Intent::Video},
                                                          {QStringLiteral("command"), RiloRoomProtocol::Intent::Command},
                                                          {QStringLiteral("chat"), RiloRoomProtocol::Intent::Chat},
-                                                         {QStringLiteral("lock"), RiloRoomProtocol::Intent::Control}};
+                                                         {QStringLiteral("lock"), RiloRoomProtocol::Intent::Control},
+                                                         {QStringLiteral("kick"), RiloRoomProtocol::Intent::Kick}};
     const QString wire = RiloRoomProtocol::name(intents.value(action));
     if (serverError != 0)
         m_service.refuse.insert(wire, serverError);
@@ -458,6 +460,8 @@ void TestKivoRoomOperations::theServersAnswerStandsOverAStaleCopy()
     } else if (action == QLatin1String("chat")) {
         m_f->engine->messageInterface()->send(KivoMessageTypeText, KivoMessageCategoryUser, QStringLiteral("hello"),
                                               [&](uint, int code, bool, QString, qint64) { done(code); });
+    } else if (action == QLatin1String("kick")) {
+        QVERIFY(m_f->manager()->kickoutMember({member}, [&](int code, QString, QVariant) { done(code); }));
     } else {
         connect(room.data(), &KivoRoomModelQt::roomLockFailed, &scope, [&](bool, int code) { done(code); });
         connect(room.data(), &KivoRoomModelQt::roomLockStatusChanged, &scope, [&](bool) { done(0); });
