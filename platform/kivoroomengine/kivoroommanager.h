@@ -71,9 +71,9 @@ public:
     // removes attendees only); allowed, the members leave as the room's events tell. A room kept
     // elsewhere decides itself: its answer completes the request, its events remove the members.
     bool kickoutMember(const QStringList &ids, Completion completion);
-    // 20026 = the assistant limit is reached. Refused (false) unless the room's rules
-    // (KivoRoomCore) allow it: the own user is host or administrator and the member is another
-    // attendee or assistant of this room.
+    // 20026 = the assistant limit is reached. The engine's own room refuses it (false) unless the
+    // room's rules (KivoRoomCore) allow it: the own user is host or administrator and the member
+    // is another attendee or assistant of this room; a room kept elsewhere decides itself.
     bool setAssistantHost(const QString &roomId, const QString &userId, const QString &userName, bool set,
                           Completion completion);
     // The client's senders: each returns the sequence number of the sent request, 0 = not sent.
