@@ -255,12 +255,6 @@ void KivoMemberListController::viewDidLoad(int reason, int errorCode)
     }
     if (!manager)
         return;
-    manager->registerKickoutFunc([](QStringList ids) -> uint {
-        const auto current = kivoCurrentRoom();
-        const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("user_id_list"), QJsonArray::fromStringList(ids)}})
-                                    .toJson(QJsonDocument::Compact);
-        return kivo_appdc_room_kickout((current ? current->id() : QString()).toUtf8().constData(), body.constData(), "");
-    });
     manager->registerSetAssistantHostFunc([](QString roomId, QString userId, QString name, bool set) -> uint {
         return kivo_appdc_room_set_assistant(roomId.toUtf8().constData(), userId.toUtf8().constData(),
                                              name.toUtf8().constData(), set);

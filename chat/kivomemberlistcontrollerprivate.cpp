@@ -29,11 +29,6 @@ void onStatusReply(KivoSeq seq, int error, void *userData, int key)
         emit d->memberListEvent(seq, error, key, QVariant(QVariantMap()));
 }
 
-void onKickoutReply(KivoSeq seq, int error, void *userData)
-{
-    onStatusReply(seq, error, userData, KivoMemberListControllerPrivate::ReplyKickout);
-}
-
 void onSetAssistantReply(KivoSeq seq, int error, void *userData)
 {
     onStatusReply(seq, error, userData, KivoMemberListControllerPrivate::ReplySetAssistant);
@@ -94,7 +89,6 @@ void KivoMemberListControllerPrivate::connectCallback()
                 &KivoMemberListControllerPrivate::onAssistantInfoNotify);
         m_followedRoom = room.data();
     }
-    kivo_appdc_room_reg_kickout_callback(&onKickoutReply, this);
     kivo_appdc_room_reg_set_assistant_callback(&onSetAssistantReply, this);
     kivo_appdc_room_reg_get_assistant_list_callback(&onAssistantListReply, this);
 }
@@ -111,7 +105,6 @@ void KivoMemberListControllerPrivate::disconnectCallback()
         disconnect(room, &KivoRoomModelQt::openAllMicrphoneTriggered, this, nullptr);
         disconnect(room, &KivoRoomModelQt::allowControlMicrphone, this, nullptr);
     }
-    kivo_appdc_room_reg_kickout_callback(nullptr, nullptr);
     kivo_appdc_room_reg_set_assistant_callback(nullptr, nullptr);
     kivo_appdc_room_reg_get_assistant_list_callback(nullptr, nullptr);
 }
@@ -123,9 +116,6 @@ void KivoMemberListControllerPrivate::onMemberListEvent(uint seq, int errorCode,
     if (!manager)
         return;
     switch (key) {
-    case ReplyKickout:
-        manager->onKickoutCallback(seq, errorCode);
-        break;
     case ReplySetAssistant:
         manager->onSetAssistantHostCallback(seq, errorCode);
         break;

@@ -25,7 +25,7 @@ class KivoMemberListControllerPrivate : public QObject
 
 public:
     // Reply keys of memberListEvent.
-    enum ReplyKey { ReplyKickout = 1, ReplySetAssistant = 2, ReplyAssistantList = 3 };
+    enum ReplyKey { ReplySetAssistant = 2, ReplyAssistantList = 3 };
 
     explicit KivoMemberListControllerPrivate(KivoMemberListController *controller);
     ~KivoMemberListControllerPrivate() override;

@@ -35,11 +35,12 @@ uint KivoCustomCommandInterface::send(const QList<TargetUser> &addressees, const
         // The room core decides: addressees that left the room (or wait in the waiting room)
         // cannot be reached.
         const auto room = guard->m_roomManager ? guard->m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
-        const int error = answer.error != 0
-            ? answer.error
-            : KivoRoomCore::decide(room.data(), RiloRoomProtocol::Intent::Command,
-                                   {{QStringLiteral("to"), QJsonArray::fromStringList(ids)},
-                                    {QStringLiteral("content"), content}}).error;
+        const int error = answer.verdict([&] {
+            return KivoRoomCore::decide(room.data(), RiloRoomProtocol::Intent::Command,
+                                        {{QStringLiteral("to"), QJsonArray::fromStringList(ids)},
+                                         {QStringLiteral("content"), content}})
+                .error;
+        });
         if (reply)
             reply(answer.seq, error);
     });

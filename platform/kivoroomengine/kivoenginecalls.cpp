@@ -54,6 +54,11 @@ void KivoEngineCalls::setForwarder(Forwarder forwarder)
     g_forwarder = std::move(forwarder);
 }
 
+bool KivoEngineCalls::forwarding()
+{
+    return bool(g_forwarder);
+}
+
 uint KivoEngineCalls::start(QObject *context, KivoRoomOperations::Operation operation, const QVariantList &args,
                             Finish finish, int defaultDelayMs)
 {

@@ -31,6 +31,14 @@ struct KivoEngineAnswer
     // The answer came from the room service where the room lives at a server (its forwarder took
     // the request): the room decided there. Otherwise the engine's own room core decides.
     bool roomService = false;
+
+    // The request's outcome: the room service's answer where it decided (nothing this client
+    // holds can overturn it); otherwise the seam's error or, without one, what `local` decides.
+    template<typename Local>
+    int verdict(Local local) const
+    {
+        return roomService || error != 0 ? error : local();
+    }
 };
 
 class KivoEngineCalls
@@ -65,4 +73,7 @@ public:
     using Forwarder = std::function<Route(QObject *context, const QString &operation, const QVariantList &args,
                                           uint seq, Finish finish)>;
     static void setForwarder(Forwarder forwarder);
+    // Whether a forwarder is set: the room is kept elsewhere and decides every intent itself, so
+    // the engine refuses none before it is asked.
+    static bool forwarding();
 };

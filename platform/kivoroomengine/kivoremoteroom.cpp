@@ -2,31 +2,28 @@
 
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
-#include "platform/kivoroomengine/kivocustomcommandinterface.h"
 #include "platform/kivoroomengine/kivodevicemanager.h"
 #include "platform/kivoroomengine/kivoenginecalls.h"
-#include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivomediarelay.h"
 #include "platform/kivoroomengine/kivoremotemedia.h"
 #include "platform/kivoroomengine/kivoroomcore.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroomevents.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
-#include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
-#include <QPoint>
-#include <QPointer>
-#include <QSize>
 #include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -70,87 +67,6 @@ QString propertyOf(Ops::Operation op)
     case Ops::ModuleSetContent: return kKivoSharingModuleContent;
     default: return QString();
     }
-}
-
-// The module properties the members change.
-const QStringList &moduleProperties()
-{
-    static const QStringList keys = [] {
-        QStringList list;
-        for (int op = 0; op < Ops::OperationCount; ++op)
-            if (!propertyOf(Ops::Operation(op)).isEmpty())
-                list << propertyOf(Ops::Operation(op));
-        return list;
-    }();
-    return keys;
-}
-
-// Another member's canvas operation (a "canvas" event) on a canvas's items:
-// "put" adds the item or replaces the item of its id, "remove" takes the item of "id" away,
-// "clear" empties the canvas.
-void applyCanvasOperation(QList<QVariantMap> &items, const QJsonObject &operation)
-{
-    const QString op = operation.value(QStringLiteral("op")).toString();
-    if (op == QLatin1String("clear")) {
-        items.clear();
-        return;
-    }
-    const QVariantMap item = operation.value(QStringLiteral("item")).toObject().toVariantMap();
-    const QString itemId = op == QLatin1String("put") ? item.value(QStringLiteral("id")).toString()
-                                                      : operation.value(QStringLiteral("id")).toString();
-    if (itemId.isEmpty())
-        return;
-    int at = -1;
-    for (int i = 0; i < items.size() && at < 0; ++i)
-        if (items.at(i).value(QStringLiteral("id")).toString() == itemId)
-            at = i;
-    if (op == QLatin1String("put") && at >= 0)
-        items[at] = item;
-    else if (op == QLatin1String("put"))
-        items.append(item);
-    else if (op == QLatin1String("remove") && at >= 0)
-        items.removeAt(at);
-}
-
-// Points and sizes travel as objects (KivoRoomCore::wireValue); they come back by the key that holds them.
-QVariant decodeValue(const QString &key, const QJsonValue &value)
-{
-    const QJsonObject o = value.toObject();
-    if (key == kKivoSharingModulePosition)
-        return QPoint(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt());
-    if (key == kKivoSharingModuleSize || key == QLatin1String("parent_window_size"))
-        return QSize(o.value(QStringLiteral("width")).toInt(), o.value(QStringLiteral("height")).toInt());
-    return value.toVariant();
-}
-
-QVariantMap decodeParams(const QJsonObject &params)
-{
-    QVariantMap map;
-    for (auto it = params.begin(); it != params.end(); ++it)
-        map.insert(it.key(), decodeValue(it.key(), it.value()));
-    return map;
-}
-
-// A member's state as the room manager applies it.
-QVariantMap memberState(const QJsonObject &member)
-{
-    QVariantMap state = member.toVariantMap();
-    state.remove(QStringLiteral("id"));
-    return state;
-}
-
-// A chat line of the server as the message interface keeps it.
-QSharedPointer<KivoMessageModelQt> messageFrom(const QJsonObject &line)
-{
-    auto message = KivoMessageBuilder::create(KivoMessageTypeText);
-    message->setCategory(KivoMessageCategoryUser);
-    message->setId(quint64(qMax<qint64>(0, KivoJsonReader::wholeNumber(line.value(QStringLiteral("id"))))));
-    message->setTime(KivoJsonReader::wholeNumber(line.value(QStringLiteral("time"))));
-    message->setUserId(line.value(QStringLiteral("from")).toString());
-    message->setUserName(line.value(QStringLiteral("name")).toString());
-    message->setStatus(eMessageSent);
-    message.staticCast<KivoTextMessageModel>()->setText(line.value(QStringLiteral("text")).toString());
-    return message;
 }
 
 // The intents whose effect the member's screen shows before the room answers: a drawing, an
@@ -288,6 +204,25 @@ Route KivoRemoteRoom::forward(const QString &operation, const QVariantList &args
         carried.insert(QStringLiteral("user"), args.value(0).toString());
         carried.insert(op == Ops::UsersSetMemberMute ? QStringLiteral("mute") : QStringLiteral("enable"), args.value(1).toBool());
         break;
+    case Ops::ManagerKickoutMember: {
+        // One removal for each member; the request is answered when all are (with the first
+        // refusal, if any). The members leave with the room's events.
+        const QStringList ids = args.value(0).toStringList();
+        if (ids.isEmpty())
+            return Route::Unrouted;
+        auto left = std::make_shared<int>(ids.size());
+        auto refusal = std::make_shared<KivoEngineAnswer>();
+        Finish shared = std::move(finish);
+        for (const QString &id : ids) {
+            send(intent, QJsonObject{{QStringLiteral("user"), id}}, seq, [left, refusal, shared](const KivoEngineAnswer &answer) {
+                if (answer.error != 0 && refusal->error == 0)
+                    *refusal = answer;
+                if (--*left == 0)
+                    shared(refusal->error != 0 ? *refusal : answer);
+            });
+        }
+        return Route::Taken;
+    }
     case Ops::UserSetWaitStateToRemote:
         carried.insert(QStringLiteral("user"), args.value(0).toString());
         carried.insert(QStringLiteral("wait"), args.value(1).toUInt() != 0);
@@ -356,10 +291,6 @@ Route KivoRemoteRoom::forwardNotice(Ops::Operation op, Intent intent, const QVar
     case Ops::RoomSetCurrentSharingModuleId:
         if (args.value(1).toBool())
             send(intent, QJsonObject{{QStringLiteral("id"), args.value(0).toString()}}, 0, {});
-        return Route::Local;
-    case Ops::ManagerKickoutMember:
-        for (const QString &id : args.value(0).toStringList())
-            send(intent, QJsonObject{{QStringLiteral("user"), id}}, 0, {});
         return Route::Local;
     case Ops::ManagerSetAssistantHost:
         send(intent, QJsonObject{{QStringLiteral("user"), args.value(1).toString()}, {QStringLiteral("set"), args.value(3).toBool()}},
@@ -464,7 +395,7 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
             answer.error = 0;
         m_roomId.clear();
     } else if (waiting.call == Intent::ModuleCreate && answer.error == 0) {
-        answer.value = decodeParams(record);
+        answer.value = KivoRoomEvents::decodeParams(record);
     } else if (waiting.call == Intent::CanvasGet && answer.error == 0) {
         // A large canvas comes in pages: they are gathered, and read again from the start when
         // the canvas changed between them.
@@ -497,7 +428,7 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
     } else if (waiting.call == Intent::ChatHistory && answer.error == 0) {
         // The page the server keeps joins the messages this client holds, which answer the request.
         for (const QJsonValue &line : record.value(QStringLiteral("messages")).toArray())
-            m_engine->messageInterface()->storeMessage(messageFrom(line.toObject()));
+            m_engine->messageInterface()->storeMessage(KivoRoomEvents::messageFrom(line.toObject()));
     } else if (waiting.call == Intent::Chat && answer.error == 0) {
         answer.value = QVariantMap{{QStringLiteral("id"), record.value(QStringLiteral("id")).toVariant()},
                                    {QStringLiteral("time"), record.value(QStringLiteral("time")).toVariant()}};
@@ -573,7 +504,7 @@ void KivoRemoteRoom::applySnapshot(const QJsonObject &snapshot)
         const QString id = m.value(QStringLiteral("id")).toString();
         present.insert(id);
         if (id == self) {
-            QVariantMap state = memberState(m);
+            QVariantMap state = KivoRoomEvents::memberState(m);
             // The own microphone and camera are this client's; the server follows them.
             state.remove(QStringLiteral("muted"));
             state.remove(QStringLiteral("video"));
@@ -581,10 +512,10 @@ void KivoRemoteRoom::applySnapshot(const QJsonObject &snapshot)
             if (m.value(QStringLiteral("wait_state")).toInt() != 0)
                 manager->injectWaitingRoom(true);
         } else if (const UserModel known = room->queryMember(id)) {
-            manager->applyMemberState(known, memberState(m));
+            manager->applyMemberState(known, KivoRoomEvents::memberState(m));
         } else {
             manager->addMember(id, m.value(QStringLiteral("name")).toString(), m.value(QStringLiteral("role")).toInt(),
-                               memberState(m));
+                               KivoRoomEvents::memberState(m));
         }
     }
     for (int i = room->memberListCount() - 1; i >= 0; --i) {
@@ -601,37 +532,8 @@ void KivoRemoteRoom::applySnapshot(const QJsonObject &snapshot)
     for (const QJsonValue &v : snapshot.value(QStringLiteral("chat")).toArray()) {
         const QJsonObject c = v.toObject();
         if (!stored.contains(quint64(qMax<qint64>(0, KivoJsonReader::wholeNumber(c.value(QStringLiteral("id")))))))
-            messages->storeMessage(messageFrom(c));
+            messages->storeMessage(KivoRoomEvents::messageFrom(c));
     }
-}
-
-void KivoRemoteRoom::applyState(const QString &userId, const QVariantMap &state, const QString &by)
-{
-    KivoRoomManager *manager = m_engine->roomManager();
-    const auto room = manager->currentRoom();
-    const UserModel member = room ? room->queryMember(userId) : UserModel();
-    if (!member)
-        return;
-    const bool own = member->isCurrentUser();
-    if (own) {
-        m_serverMuted = state.value(QStringLiteral("muted"), m_serverMuted).toBool();
-        m_serverVideo = state.value(QStringLiteral("video"), m_serverVideo).toBool();
-    }
-    // The own client's requests took effect with their answer.
-    if (own && by == userId)
-        return;
-    const bool admitted = own && state.value(QStringLiteral("wait_state"), 1).toInt() == 0 && member->waitState() != 0;
-    const bool movedBack = own && state.value(QStringLiteral("wait_state"), 0).toInt() != 0 && member->waitState() == 0;
-    if (own)
-        member->applyByOther([&] { manager->applyMemberState(member, state); });
-    else
-        manager->applyMemberState(member, state);
-    // Sent back to the waiting room: the meeting's sound and pictures end with it (the server
-    // has withdrawn the media grant; a new one comes when it is let in again).
-    if (movedBack)
-        stopMedia();
-    if (admitted || movedBack)
-        manager->injectWaitingRoom(movedBack);
 }
 
 void KivoRemoteRoom::onEvent(const QJsonObject &event)
@@ -642,57 +544,27 @@ void KivoRemoteRoom::onEvent(const QJsonObject &event)
         return;
     const Event kind = RiloRoomProtocol::eventOf(event);
     const QString self = selfId();
-    const QString by = event.value(QStringLiteral("by")).toString();
-    if (kind == Event::MemberJoined) {
-        const QJsonObject m = event.value(QStringLiteral("member")).toObject();
-        manager->addMember(m.value(QStringLiteral("id")).toString(), m.value(QStringLiteral("name")).toString(),
-                           m.value(QStringLiteral("role")).toInt(), memberState(m));
-    } else if (kind == Event::MemberLeft) {
-        manager->removeMember(event.value(QStringLiteral("user")).toString());
-    } else if (kind == Event::MemberState) {
-        applyState(event.value(QStringLiteral("user")).toString(),
-                   event.value(QStringLiteral("state")).toObject().toVariantMap(), by);
-    } else if (kind == Event::Controls) {
-        if (by != self)
-            room->applyRoomState(event.value(QStringLiteral("controls")).toObject().toVariantMap());
-    } else if (kind == Event::Chat) {
-        const QJsonObject c = event.value(QStringLiteral("message")).toObject();
-        if (c.value(QStringLiteral("from")).toString() != self)
-            m_engine->messageInterface()->deliverMessage(messageFrom(c));
-    } else if (kind == Event::Command) {
-        m_engine->customCommandInterface()->deliver(event.value(QStringLiteral("from")).toString(),
-                                                    event.value(QStringLiteral("name")).toString(),
-                                                    event.value(QStringLiteral("content")).toString());
-    } else if (kind == Event::ModuleAdded || kind == Event::ModuleRemoved || kind == Event::ModuleChanged
-               || kind == Event::CurrentModule || kind == Event::Sharing || kind == Event::Layout || kind == Event::Canvas) {
-        applySharingEvent(kind, event);
-    } else if (kind == Event::Snapshot) {
+    if (kind == Event::Snapshot) {
         // Let in from the waiting room: the room as it is now, which it did not see while it waited.
         if (event.value(QStringLiteral("user")).toString() == self)
             catchUp(event.value(QStringLiteral("snapshot")).toObject());
-    } else if (kind == Event::Kicked) {
-        m_roomId.clear();
-        stopMedia();
-        manager->injectKickout(0, QString());
-    } else if (kind == Event::Ended) {
-        m_roomId.clear();
-        stopMedia();
-        // Ended by another member: the room's end flag as that member set it, which closes the
-        // meeting windows and tells who ended it. The own end closes them on its own.
-        const QPointer<KivoRemoteRoom> alive(this);
-        if (!by.isEmpty() && by != self) {
-            const UserModel ender = room->queryMember(by);
-            QString name = event.value(QStringLiteral("name")).toString();
-            if (name.isEmpty() && ender)
-                name = ender->name();
-            room->applyRoomControl(kKivoRoomControlEndFlag,
-                                   QVariantMap{{QStringLiteral("value"), QStringLiteral("1")},
-                                               {QStringLiteral("modify_user_id"), by},
-                                               {QStringLiteral("modify_user_name"), name}});
-        }
-        if (alive)
-            manager->injectConferenceEnd(QString());
+        return;
     }
+    if (kind == Event::Kicked || kind == Event::Ended) {
+        m_roomId.clear();
+        stopMedia();
+    } else if (kind == Event::MemberState && event.value(QStringLiteral("user")).toString() == self) {
+        // The own microphone and camera as the server knows them now.
+        const QJsonObject state = event.value(QStringLiteral("state")).toObject();
+        m_serverMuted = state.value(QStringLiteral("muted")).toBool(m_serverMuted);
+        m_serverVideo = state.value(QStringLiteral("video")).toBool(m_serverVideo);
+        // Sent back to the waiting room: the meeting's sound and pictures end with it (the server
+        // has withdrawn the media grant; a new one comes when it is let in again).
+        const auto own = manager->currentUser();
+        if (own && own->waitState() == 0 && state.value(QStringLiteral("wait_state")).toInt() != 0)
+            stopMedia();
+    }
+    m_engine->roomEvents()->apply(event);
 }
 
 void KivoRemoteRoom::applySharingSnapshot(const QJsonObject &sharing)
@@ -701,7 +573,7 @@ void KivoRemoteRoom::applySharingSnapshot(const QJsonObject &sharing)
     const auto room = m_engine->roomManager()->currentRoom();
     QSet<quint64> present;
     for (const QJsonValue &v : sharing.value(QStringLiteral("modules")).toArray()) {
-        const QVariantMap params = decodeParams(v.toObject());
+        const QVariantMap params = KivoRoomEvents::decodeParams(v.toObject());
         const quint64 id = params.value(kKivoSharingModuleId).toULongLong();
         present.insert(id);
         const SharingModuleModel known = modules->queryModule(id);
@@ -711,7 +583,7 @@ void KivoRemoteRoom::applySharingSnapshot(const QJsonObject &sharing)
         }
         // A module this client has: what changed while it was away (a page turned, a window
         // moved) changes here too, as the others' changes do.
-        for (const QString &key : moduleProperties()) {
+        for (const QString &key : KivoRoomEvents::moduleProperties()) {
             if (params.contains(key) && known->params().value(key) != params.value(key))
                 modules->changeRemoteModule(id, key, params.value(key));
         }
@@ -728,44 +600,8 @@ void KivoRemoteRoom::applySharingSnapshot(const QJsonObject &sharing)
         room->applyCurrentSharingModule(current, sharing.value(QStringLiteral("current_module_by")).toString(), QString());
     const QJsonObject layout = sharing.value(QStringLiteral("layout")).toObject();
     if (layout.value(QStringLiteral("syncing")).toBool() || room->remoteLayoutModeState().syncing)
-        applySharingEvent(Event::Layout, QJsonObject{{QStringLiteral("layout"), layout}});
-}
-
-void KivoRemoteRoom::applySharingEvent(Event kind, const QJsonObject &event)
-{
-    KivoSharingModuleManager *modules = m_engine->sharingModuleManager();
-    const auto room = m_engine->roomManager()->currentRoom();
-    const quint64 id = event.value(QStringLiteral("id")).toString().toULongLong();
-    if (kind == Event::ModuleAdded) {
-        const QVariantMap params = decodeParams(event.value(QStringLiteral("module")).toObject());
-        if (!modules->queryModule(params.value(kKivoSharingModuleId).toULongLong()))
-            modules->addRemoteModule(params, params.value(kKivoSharingModuleCreatorId).toString());
-    } else if (kind == Event::ModuleRemoved) {
-        modules->removeRemoteModule(id);
-    } else if (kind == Event::ModuleChanged) {
-        const QString key = event.value(QStringLiteral("key")).toString();
-        modules->changeRemoteModule(id, key, decodeValue(key, event.value(QStringLiteral("value"))));
-    } else if (kind == Event::CurrentModule) {
-        room->applyCurrentSharingModule(event.value(QStringLiteral("id")).toString(), event.value(QStringLiteral("user")).toString(),
-                                        event.value(QStringLiteral("name")).toString());
-    } else if (kind == Event::Sharing) {
-        room->applySharingState(event.value(QStringLiteral("sharing")).toBool(), true);
-    } else if (kind == Event::Layout) {
-        const QJsonObject layout = event.value(QStringLiteral("layout")).toObject();
-        KivoRemoteLayoutModeState state;
-        state.syncing = layout.value(QStringLiteral("syncing")).toBool();
-        state.mode = layout.value(QStringLiteral("mode")).toInt();
-        state.speakerId = layout.value(QStringLiteral("speaker")).toString();
-        state.modifyUserId = layout.value(QStringLiteral("modifier")).toString();
-        room->applyLayoutSync(state);
-    } else if (kind == Event::Canvas) {
-        // Another member's operation: the drawing the engine answers with follows it, and an
-        // open canvas hears of it.
-        const QString canvas = event.value(QStringLiteral("canvas")).toString();
-        QList<QVariantMap> items = KivoCanvasItemManager::roomItems(m_engine->roomManager()->currentRoomId(), canvas);
-        applyCanvasOperation(items, event);
-        m_engine->canvasItemManager()->applyOthersItems(canvas, items);
-    }
+        m_engine->roomEvents()->apply(QJsonObject{{QStringLiteral("event"), RiloRoomProtocol::name(Event::Layout)},
+                                                   {QStringLiteral("layout"), layout}});
 }
 
 void KivoRemoteRoom::onMediaGrant(const QJsonObject &grant)

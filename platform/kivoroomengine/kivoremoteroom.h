@@ -99,9 +99,7 @@ private:
     // Brings it to a snapshot after a time without the room's events (the connection was down,
     // or the own member waited in the waiting room): members, chat, sharing, canvases, devices.
     void catchUp(const QJsonObject &snapshot);
-    void applyState(const QString &userId, const QVariantMap &state, const QString &by);
     void applySharingSnapshot(const QJsonObject &sharing);
-    void applySharingEvent(RiloRoomProtocol::Event kind, const QJsonObject &event);
     QString selfId() const;
     // Whether the member is the own one, waiting in the waiting room.
     bool waitingSelf(const QString &userId) const;

@@ -225,12 +225,14 @@ QJsonObject configOf(const KivoRoomModelQt *room)
     return config;
 }
 
-Decision decisionOf(const RiloRoom::Outcome &outcome, const Ids &ids)
+// The outcome as the acting member learns it: the events that reach it.
+Decision decisionOf(const RiloRoom::Outcome &outcome, const Ids &ids, const RiloRoom &core, quint32 actor)
 {
     Decision decision;
     decision.error = outcome.error;
     for (const RiloRoom::Event &event : outcome.events)
-        decision.events.append(named(event.body, ids));
+        if (core.reaches(event, actor))
+            decision.events.append(named(event.body, ids));
     if (outcome.error == 0) {
         decision.reply = outcome.reply;
         renameField(&decision.reply, QStringLiteral("module_creator_id"), [&ids](const QString &text) { return ids.idOf(text); });
@@ -266,7 +268,9 @@ Decision run(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args
     }
     RiloRoom core(saved);
     core.setConfig(configOf(room));
-    return decisionOf(core.apply(ids.number.value(actor), intent, numbered(args, ids)), ids);
+    const quint32 number = ids.number.value(actor);
+    const RiloRoom::Outcome outcome = core.apply(number, intent, numbered(args, ids));
+    return decisionOf(outcome, ids, core, number);
 }
 
 } // namespace
@@ -296,7 +300,9 @@ KivoRoomCore::Decision KivoRoomCore::decideEntry(const KivoRoomModelQt *room, co
     }
     RiloRoom core(saved);
     core.setConfig(configOf(room));
-    Decision decision = decisionOf(core.join(ids.number.value(memberId), name), ids);
+    const quint32 number = ids.number.value(memberId);
+    const RiloRoom::Outcome outcome = core.join(number, name);
+    Decision decision = decisionOf(outcome, ids, core, number);
     const auto rename = [&ids](const QString &text) { return ids.idOf(text); };
     QJsonObject self = decision.reply.value(QStringLiteral("self")).toObject();
     renameField(&self, QStringLiteral("id"), rename);

@@ -41,7 +41,7 @@ public:
     struct Decision
     {
         int error = 0;             // 0 or the room's refusal code (RiloRoomProtocol::Error)
-        QList<QJsonObject> events; // the events the room tells, member ids as the engine's
+        QList<QJsonObject> events; // the events the room tells the acting member, member ids as the engine's
         QJsonObject reply;         // the answer's fields on success (a new module's parameters)
     };
 

@@ -11,6 +11,7 @@
 #include "platform/kivoroomengine/kivoremoteroom.h"
 #include "platform/kivoroomengine/kivoroomengineinterceptor.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroomevents.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
@@ -47,6 +48,10 @@ KivoRoomEngine::KivoRoomEngine()
     m_canvasItemManager->setSharingModuleManager(m_sharingModuleManager);
     m_roomManager->setUserInterface(m_userInterface);
     m_roomManager->setSharingModuleManager(m_sharingModuleManager);
+    m_roomEvents = new KivoRoomEvents({m_roomManager, m_messageInterface, m_customCommandInterface, m_sharingModuleManager,
+                                       m_canvasItemManager});
+    const KivoRoomEvents *events = m_roomEvents;
+    m_roomManager->setEventApplier([events](const QList<QJsonObject> &list) { events->apply(list); });
     m_streamManager = new KivoStreamManager(this);
     wireStreams();
     m_deviceManager = new KivoDeviceManager(this);
@@ -87,6 +92,8 @@ KivoRoomEngine::~KivoRoomEngine()
     m_userInterface = nullptr;
     delete m_roomManager;
     m_roomManager = nullptr;
+    delete m_roomEvents;
+    m_roomEvents = nullptr;
 }
 
 void KivoRoomEngine::wireStreams()
@@ -181,6 +188,7 @@ KivoCustomCommandInterface *KivoRoomEngine::customCommandInterface() const { ret
 KivoSharingModuleManager *KivoRoomEngine::sharingModuleManager() const { return m_sharingModuleManager; }
 KivoMediaPlayer *KivoRoomEngine::mediaPlayer() const { return m_mediaPlayer; }
 KivoLocalRoom *KivoRoomEngine::localRoom() const { return m_localRoom; }
+const KivoRoomEvents *KivoRoomEngine::roomEvents() const { return m_roomEvents; }
 KivoCanvasItemManager *KivoRoomEngine::canvasItemManager() const { return m_canvasItemManager; }
 
 void KivoRoomEngine::suspend()

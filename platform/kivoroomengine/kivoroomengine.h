@@ -22,6 +22,7 @@ class KivoMediaPlayer;
 class KivoLocalRoom;
 class KivoCanvasItemManager;
 class KivoRemoteRoom;
+class KivoRoomEvents;
 
 class KivoRoomEngine : public QObject
 {
@@ -54,6 +55,8 @@ public:
     KivoLocalRoom *localRoom() const;
     // The drawings the room keeps for its canvases.
     KivoCanvasItemManager *canvasItemManager() const;
+    // The one way the room's events reach the models, for both faces.
+    const KivoRoomEvents *roomEvents() const;
 
     // Pause and resume publishing the own media.
     void suspend();
@@ -77,6 +80,7 @@ private:
     KivoLocalRoom *m_localRoom = nullptr;
     KivoCanvasItemManager *m_canvasItemManager = nullptr;
     KivoRemoteRoom *m_remoteRoom = nullptr; // where the client uses a server
+    KivoRoomEvents *m_roomEvents = nullptr;
     bool m_initialized = false;
     bool m_suspended = false;
 };

@@ -1,7 +1,6 @@
 #include "platform/kivoroomengine/kivoroommanager.h"
 
 #include "platform/kivoroomengine/kivoenginecalls.h"
-#include "platform/kivoroomengine/kivoremoteroom.h"
 #include "platform/kivoroomengine/kivoroomcore.h"
 #include "platform/kivoroomengine/kivoroomengineinterceptor.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
@@ -186,6 +185,7 @@ void KivoRoomManager::finishEntry(const Entry &entry, int error, bool decided)
     self->setActionsAllowed(true);
     self->setRoomRules(roomRules(room));
     room->setSharingRules(sharingRules(room));
+    room->setEventApplier(m_applyEvents);
     room->setSelf(self);
     QPointer<KivoRoomManager> guard(this);
     room->setUserStateHook([guard](const QString &userId) {
@@ -378,27 +378,34 @@ bool KivoRoomManager::getAssistantHostList(const QString &roomId, Completion com
 
 bool KivoRoomManager::kickoutMember(const QStringList &ids, Completion completion)
 {
-    if (!m_room || !m_kickoutFunc || ids.isEmpty())
+    if (!m_room || ids.isEmpty())
         return false;
-    // The room core decides each removal (managers remove members; nobody removes a host, an
-    // administrator or oneself; an assistant removes attendees only).
-    for (const QString &id : ids) {
-        if (KivoRoomCore::decide(m_room.data(), RiloRoomProtocol::Intent::Kick, {{QStringLiteral("user"), id}}).error != 0) {
-            KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] removal of %s refused", id.toUtf8().constData());
-            return false;
+    // The engine's own room decides each removal (managers remove members; nobody removes a
+    // host, an administrator or oneself; an assistant removes attendees only); a room kept
+    // elsewhere decides itself.
+    QList<QJsonObject> events;
+    if (!KivoEngineCalls::forwarding()) {
+        for (const QString &id : ids) {
+            const KivoRoomCore::Decision decision =
+                KivoRoomCore::decide(m_room.data(), RiloRoomProtocol::Intent::Kick, {{QStringLiteral("user"), id}});
+            if (decision.error != 0) {
+                KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] removal of %s refused", id.toUtf8().constData());
+                return false;
+            }
+            events << decision.events;
         }
     }
-    // Only a removal the room allows is told (where the room lives at a server, it goes there).
-    KivoEngineCalls::record(KivoRoomOperations::ManagerKickoutMember, {ids});
-    const uint seq = m_kickoutFunc(ids);
-    if (seq == 0)
-        return false;
-    Pending p;
-    p.kind = 1;
-    p.ids = ids;
-    p.completion = completion;
-    m_pending.insert(seq, p);
-    return true;
+    QPointer<KivoRoomManager> guard(this);
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::ManagerKickoutMember, {ids},
+                                            [guard, ids, events, completion](const KivoEngineAnswer &answer) {
+        if (!guard)
+            return;
+        // The members leave as the room tells (a room kept elsewhere with its own events).
+        if (answer.error == 0 && !answer.roomService && guard->m_applyEvents)
+            guard->m_applyEvents(events);
+        guard->complete(completion, answer.error, ids.join(QLatin1Char(',')), QVariant(ids));
+    });
+    return seq != 0;
 }
 
 bool KivoRoomManager::setAssistantHost(const QString &roomId, const QString &userId, const QString &userName,
@@ -408,10 +415,11 @@ bool KivoRoomManager::setAssistantHost(const QString &roomId, const QString &use
     if (!m_room || !m_setAssistantFunc)
         return false;
     // Hosts and administrators make attendees assistants and take the role back (the room core
-    // decides).
+    // decides; a room kept elsewhere decides itself).
     if (roomId != m_room->id()
-        || KivoRoomCore::decide(m_room.data(), RiloRoomProtocol::Intent::Assistant,
-                                {{QStringLiteral("user"), userId}, {QStringLiteral("set"), set}}).error != 0) {
+        || (!KivoEngineCalls::forwarding()
+            && KivoRoomCore::decide(m_room.data(), RiloRoomProtocol::Intent::Assistant,
+                                {{QStringLiteral("user"), userId}, {QStringLiteral("set"), set}}).error != 0)) {
         KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] assistant change of %s refused", userId.toUtf8().constData());
         return false;
     }
@@ -428,7 +436,11 @@ bool KivoRoomManager::setAssistantHost(const QString &roomId, const QString &use
     return true;
 }
 
-void KivoRoomManager::registerKickoutFunc(std::function<uint(QStringList)> func) { m_kickoutFunc = std::move(func); }
+void KivoRoomManager::setEventApplier(std::function<void(const QList<QJsonObject> &)> applier)
+{
+    m_applyEvents = std::move(applier);
+}
+
 
 void KivoRoomManager::registerSetAssistantHostFunc(std::function<uint(QString, QString, QString, bool)> func)
 {
@@ -450,22 +462,6 @@ bool KivoRoomManager::takePending(uint seq, int kind, Pending *out)
     return true;
 }
 
-void KivoRoomManager::onKickoutCallback(uint seq, int code)
-{
-    KivoEngineCalls::record(KivoRoomOperations::ManagerOnKickoutCallback, {seq, code});
-    Pending p;
-    if (!takePending(seq, 1, &p))
-        return;
-    if (code == 0) {
-        for (const QString &id : p.ids) {
-            if (m_self && id == m_self->id())
-                continue;
-            removeMember(id);
-        }
-    }
-    complete(p.completion, code, p.ids.join(QLatin1Char(',')), QVariant(p.ids));
-}
-
 void KivoRoomManager::onSetAssistantHostCallback(uint seq, int code)
 {
     KivoEngineCalls::record(KivoRoomOperations::ManagerOnSetAssistantHostCallback, {seq, code});
@@ -474,7 +470,7 @@ void KivoRoomManager::onSetAssistantHostCallback(uint seq, int code)
         return;
     if (code == 0 && m_room) {
         // Where the room lives at a server, the role is the room's: its event brings it.
-        if (!KivoRemoteRoom::serverInUse())
+        if (!KivoEngineCalls::forwarding())
             m_room->applyRole(p.userId, p.set ? KivoUserRoleAssistant : KivoUserRoleAttendee);
         m_room->applyAssistantNotice(p.userId, p.userName, p.set ? 0 : 1);
     }
@@ -489,7 +485,7 @@ void KivoRoomManager::onGetAssistantHostListCallback(uint seq, int code, const Q
         return;
     // Where the room lives at a server, the roles are the room's (a member it names assistant
     // enters again as one): a list of the meeting's that differs from it makes no role here.
-    if (code == 0 && m_room && !KivoRemoteRoom::serverInUse()) {
+    if (code == 0 && m_room && !KivoEngineCalls::forwarding()) {
         const QSet<QString> assistants = assistantIds(text);
         for (int i = 0; i < m_room->memberListCount(); ++i) {
             const UserModel m = m_room->memberAt(i);

@@ -64,21 +64,22 @@ public:
     // On 0: value = the room-control map (for updateRoomState), text = the room id.
     bool getRoomControl(const QString &roomId, Completion completion);
     bool getAssistantHostList(const QString &roomId, Completion completion);
-    // Refused (false) unless the room's rules (KivoRoomCore) allow each removal: the own user is
-    // host, administrator or assistant, every id names another member of the room that is no
-    // host or administrator, and an assistant removes attendees only.
+    // The removal of members, one request of the engine (the room's "room_kick" intent for each
+    // id). The engine's own room decides it here: refused (false) unless the room's rules
+    // (KivoRoomCore) allow each removal (the own user is host, administrator or assistant, every
+    // id names another member of the room that is no host or administrator, and an assistant
+    // removes attendees only); allowed, the members leave as the room's events tell. A room kept
+    // elsewhere decides itself: its answer completes the request, its events remove the members.
     bool kickoutMember(const QStringList &ids, Completion completion);
-    // 20026 = the assistant limit is reached. Refused (false) unless the room's rules
-    // (KivoRoomCore) allow it: the own user is host or administrator and the member is another
-    // attendee or assistant of this room.
+    // 20026 = the assistant limit is reached. The engine's own room refuses it (false) unless the
+    // room's rules (KivoRoomCore) allow it: the own user is host or administrator and the member
+    // is another attendee or assistant of this room; a room kept elsewhere decides itself.
     bool setAssistantHost(const QString &roomId, const QString &userId, const QString &userName, bool set,
                           Completion completion);
     // The client's senders: each returns the sequence number of the sent request, 0 = not sent.
-    void registerKickoutFunc(std::function<uint(QStringList)> func);
     void registerSetAssistantHostFunc(std::function<uint(QString roomId, QString userId, QString name, bool set)> func);
     void registerGetAssistantHostListFunc(std::function<uint(QString roomId)> func);
     // The replies of those requests; the request with that seq completes (and on 0 takes effect).
-    void onKickoutCallback(uint seq, int code);
     void onSetAssistantHostCallback(uint seq, int code);
     // text: JSON array of the assistants' ids (or objects with "user_id").
     void onGetAssistantHostListCallback(uint seq, int code, const QString &text);
@@ -102,6 +103,9 @@ public:
     // --- engine side -------------------------------------------------------------------------
     void setUserInterface(KivoUserInterface *userInterface);
     void setSharingModuleManager(KivoSharingModuleManager *manager);
+    // The room's one event applier (the engine's KivoRoomEvents): the events of the own
+    // member's accepted intents go there where the engine's own room answers.
+    void setEventApplier(std::function<void(const QList<QJsonObject> &events)> applier);
     // Where members find their streams (the stream manager).
     void setStreamResolver(std::function<StreamModel(const QString &userId, bool main)> resolver);
     // Adds a member to the current room: memberOnline, then memberListUpdated and memberCountChanged.
@@ -161,7 +165,7 @@ private:
     };
     struct Pending
     {
-        int kind = 0; // 1 kickout, 2 assistant, 3 assistant list
+        int kind = 0; // 2 assistant, 3 assistant list
         QStringList ids;
         QString userId;
         QString userName;
@@ -196,7 +200,6 @@ private:
     int m_lastTimestamp = 0;
     // Whiteboard numbers handed out whose module has not appeared yet: number -> until (ms).
     QMap<int, qint64> m_whiteboardNumbersHeld;
-    std::function<uint(QStringList)> m_kickoutFunc;
     std::function<uint(QString, QString, QString, bool)> m_setAssistantFunc;
     std::function<uint(QString)> m_assistantListFunc;
     std::function<void(int, QString)> m_reportCalled;
@@ -204,5 +207,6 @@ private:
     QHash<uint, Pending> m_pending;
     QPointer<KivoUserInterface> m_userInterface;
     QPointer<KivoSharingModuleManager> m_moduleManager;
+    std::function<void(const QList<QJsonObject> &)> m_applyEvents;
     std::function<StreamModel(const QString &, bool)> m_streamResolver;
 };

@@ -191,7 +191,7 @@ QString KivoRoomModelQt::currentSharingModuleId() const { return m_currentModule
 bool KivoRoomModelQt::setCurrentSharingModuleId(const QString &id, bool byMember)
 {
     // The own member's choice is the room's to allow; another member's is followed as it came.
-    const int refusal = byMember && m_sharingRules
+    const int refusal = byMember && m_sharingRules && !KivoEngineCalls::forwarding()
         ? m_sharingRules(RiloRoomProtocol::Intent::ModuleCurrent, {{QStringLiteral("id"), id}})
         : 0;
     if (refusal != 0) {
@@ -253,6 +253,11 @@ bool KivoRoomModelQt::synchronizeLayout(bool syncing, int mode, const QString &s
 void KivoRoomModelQt::setSharingRules(std::function<int(RiloRoomProtocol::Intent, const QJsonObject &)> rules)
 {
     m_sharingRules = std::move(rules);
+}
+
+void KivoRoomModelQt::setEventApplier(std::function<void(const QList<QJsonObject> &)> applier)
+{
+    m_eventApplier = std::move(applier);
 }
 
 QString KivoRoomModelQt::localSpeakerId() const { return m_localSpeakerId; }
@@ -404,11 +409,6 @@ void KivoRoomModelQt::applyLock(bool locked, bool second)
 void KivoRoomModelQt::applyMuteAll(bool muted, bool isSelfTrigger)
 {
     m_muteAll = muted;
-    // Mute all reaches the attendees; hosts and assistants keep their microphones.
-    for (const UserModel &m : QVector<UserModel>(m_members)) {
-        if (muted && !isManagerRole(m->role()))
-            m->applyMute(true);
-    }
     if (muted)
         emit closeAllMicrphoneTriggered(isSelfTrigger);
     else
@@ -418,10 +418,6 @@ void KivoRoomModelQt::applyMuteAll(bool muted, bool isSelfTrigger)
 void KivoRoomModelQt::applyCloseAllCamera(bool isSelfTrigger)
 {
     m_closeAllCamera = true;
-    for (const UserModel &m : QVector<UserModel>(m_members)) {
-        if (!isManagerRole(m->role()))
-            m->applyVideo(false);
-    }
     emit closeAllCameraTriggered(isSelfTrigger);
 }
 
@@ -571,16 +567,22 @@ void KivoRoomModelQt::onControlAction(const QString &key, bool checked)
         return;
     }
     KIVO_LOG("RoomEngine", "[%s][%s] room control: %s, value: %d", key.toUtf8().constData(), int(wanted));
-    // The room core decides, as the room is when asked (managers change room-wide controls).
-    const int refusal = KivoRoomCore::decide(this, RiloRoomProtocol::Intent::Control,
-                                             {{QStringLiteral("key"), RiloRoomProtocol::name(control)},
-                                              {QStringLiteral("value"), value}}).error;
+    // The room core decides, as the room is when asked (managers change room-wide controls);
+    // a room kept elsewhere decides itself.
+    const KivoRoomCore::Decision decision = KivoEngineCalls::forwarding()
+        ? KivoRoomCore::Decision()
+        : KivoRoomCore::decide(this, RiloRoomProtocol::Intent::Control,
+                               {{QStringLiteral("key"), RiloRoomProtocol::name(control)}, {QStringLiteral("value"), value}});
     QPointer<KivoRoomModelQt> guard(this);
     const uint seq = KivoEngineCalls::start(this, operation, {m_facts.id, wanted},
-                                            [guard, key, wanted, refusal](const KivoEngineAnswer &answer) {
+                                            [guard, key, wanted, decision](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
-        const int error = answer.error != 0 ? answer.error : refusal;
+        const int error = answer.verdict([&decision] { return decision.error; });
+        // The members the switch reaches (the room's events; a room kept elsewhere tells them
+        // itself).
+        if (error == 0 && !answer.roomService && guard->m_eventApplier)
+            guard->m_eventApplier(decision.events);
         if (error != 0)
             KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] room control: %s failed, error: %d",
                           key.toUtf8().constData(), error);

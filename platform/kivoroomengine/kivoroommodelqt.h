@@ -122,6 +122,9 @@ public:
     // sharing side): 0 or the refusal code. The sharing state, the layout and the own choice of
     // the current module follow them where the engine's own room answers.
     void setSharingRules(std::function<int(RiloRoomProtocol::Intent intent, const QJsonObject &args)> rules);
+    // Where the events of the own member's accepted room controls go where the engine's own room
+    // answers (the room's one event applier, KivoRoomEvents): the members they switch.
+    void setEventApplier(std::function<void(const QList<QJsonObject> &events)> applier);
     void setSelf(const UserModel &self);
     // updateRoomState without the journal entry.
     void applyRoomState(const QVariantMap &state);
@@ -133,6 +136,7 @@ public:
     void resort();
     void emitUserStateChanged(const QString &userId);
     void applyLock(bool locked, bool second);
+    // The room-wide switches; the members they switch change through the room's events.
     void applyMuteAll(bool muted, bool isSelfTrigger);
     void applyCloseAllCamera(bool isSelfTrigger);
     void applyAllowControlCamera(bool allowed);
@@ -227,4 +231,5 @@ private:
     QMap<QString, QSharedPointer<QAction>> m_actions;
     std::function<void(const QString &)> m_userStateHook;
     std::function<int(RiloRoomProtocol::Intent, const QJsonObject &)> m_sharingRules;
+    std::function<void(const QList<QJsonObject> &)> m_eventApplier;
 };

@@ -36,7 +36,6 @@ public:
         ManagerGetAssistantHostList,
         ManagerKickoutMember,
         ManagerSetAssistantHost,
-        ManagerOnKickoutCallback,
         ManagerOnSetAssistantHostCallback,
         ManagerOnGetAssistantHostListCallback,
         ManagerGetCurrentSharingModule,

@@ -52,17 +52,18 @@ void KivoUserInterface::attachSelf(const UserModel &self)
 bool KivoUserInterface::setMemberMute(const QString &userId, bool mute, Completion completion)
 {
     QPointer<KivoUserInterface> guard(this);
-    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoUserInterface::setMemberMute"), {userId, mute},
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::UsersSetMemberMute, {userId, mute},
                                             [guard, userId, mute, completion](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
         const auto room = roomOf(guard->m_roomManager);
-        const int error = answer.error != 0
-            ? answer.error
-            : KivoRoomCore::decide(room.data(), Intent::Mute,
-                                   {{QStringLiteral("user"), userId}, {QStringLiteral("mute"), mute}}).error;
-        if (error == 0)
-            room->queryMember(userId)->applyMute(mute);
+        const int error = answer.verdict([&] {
+            return KivoRoomCore::decide(room.data(), Intent::Mute, {{QStringLiteral("user"), userId}, {QStringLiteral("mute"), mute}})
+                .error;
+        });
+        const UserModel member = error == 0 && room ? room->queryMember(userId) : UserModel();
+        if (member)
+            member->applyMute(mute);
         else
             KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] set member mute failed, user: %s, error: %d",
                           userId.toUtf8().constData(), error);
@@ -75,18 +76,20 @@ bool KivoUserInterface::setMemberMute(const QString &userId, bool mute, Completi
 bool KivoUserInterface::enableMemberVideo(const QString &userId, bool enable, Completion completion)
 {
     QPointer<KivoUserInterface> guard(this);
-    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoUserInterface::enableMemberVideo"),
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::UsersEnableMemberVideo,
                                             {userId, enable},
                                             [guard, userId, enable, completion](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
         const auto room = roomOf(guard->m_roomManager);
-        const int error = answer.error != 0
-            ? answer.error
-            : KivoRoomCore::decide(room.data(), Intent::Video,
-                                   {{QStringLiteral("user"), userId}, {QStringLiteral("enable"), enable}}).error;
-        if (error == 0)
-            room->queryMember(userId)->applyVideo(enable);
+        const int error = answer.verdict([&] {
+            return KivoRoomCore::decide(room.data(), Intent::Video,
+                                        {{QStringLiteral("user"), userId}, {QStringLiteral("enable"), enable}})
+                .error;
+        });
+        const UserModel member = error == 0 && room ? room->queryMember(userId) : UserModel();
+        if (member)
+            member->applyVideo(enable);
         if (completion)
             completion(error, userId, answer.scriptedValue ? answer.value : QVariant(enable));
     });
@@ -96,23 +99,25 @@ bool KivoUserInterface::enableMemberVideo(const QString &userId, bool enable, Co
 bool KivoUserInterface::setMemberPermissions(const QString &userId, uint permissions)
 {
     QPointer<KivoUserInterface> guard(this);
-    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoUserInterface::setMemberPermissions"),
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::UsersSetMemberPermissions,
                                             {userId, permissions},
                                             [guard, userId, permissions](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
         // Permissions are given by hosts, assistants and administrators only, also one's own.
         const auto room = roomOf(guard->m_roomManager);
-        const int error = answer.error != 0
-            ? answer.error
-            : KivoRoomCore::decide(room.data(), Intent::Permissions,
-                                   {{QStringLiteral("user"), userId}, {QStringLiteral("permissions"), double(permissions)}}).error;
+        const int error = answer.verdict([&] {
+            return KivoRoomCore::decide(room.data(), Intent::Permissions,
+                                        {{QStringLiteral("user"), userId}, {QStringLiteral("permissions"), double(permissions)}})
+                .error;
+        });
         if (error != 0) {
             KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] set member permissions failed, user: %s, error: %d",
                           userId.toUtf8().constData(), error);
             return;
         }
-        room->queryMember(userId)->applyPermissions(permissions);
+        if (const UserModel member = room ? room->queryMember(userId) : UserModel())
+            member->applyPermissions(permissions);
     });
     return seq != 0;
 }

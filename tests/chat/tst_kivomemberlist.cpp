@@ -365,31 +365,30 @@ private slots:
         QThread *seenOn = nullptr;
         connect(face(), &KivoRoomEngineTesting::callRecorded, this,
                 [&seenOn](const QString &operation) {
-                    if (operation == QLatin1String("KivoRoomManager::onKickoutCallback"))
+                    if (operation == QLatin1String("KivoRoomManager::onSetAssistantHostCallback"))
                         seenOn = QThread::currentThread();
                 },
                 Qt::DirectConnection);
         int completed = -1;
-        // The backend grants the removal (it checks the host's rights itself).
-        KivoAppDCTesting::scriptNext(KivoAppDCReply::RoomKickout, KivoAppDCScript::error(0));
-        QVERIFY(roomManager()->kickoutMember({"7"}, [&completed](int code, QString, QVariant) { completed = code; }));
-        const KivoAppDCCall sent = KivoAppDCTesting::callsOf("kivo_appdc_room_kickout").last();
-        QCOMPARE(sent.args.value(1).toString(), QStringLiteral("{\"user_id_list\":[\"7\"]}"));
+        // The backend grants the assistant role.
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::RoomSetAssistant, KivoAppDCScript::error(0));
+        QVERIFY(roomManager()->setAssistantHost(roomManager()->currentRoomId(), QStringLiteral("7"), QStringLiteral("Jon"), true,
+                                                [&completed](int code, QString, QVariant) { completed = code; }));
+        QCOMPARE(KivoAppDCTesting::callsOf("kivo_appdc_room_set_assistant").size(), 1);
         std::thread library([] { KivoAppDCTesting::pump(); });
         library.join();
         QTRY_COMPARE(completed, 0);
         QCOMPARE(seenOn, QThread::currentThread());
-        QVERIFY(!roomManager()->currentRoom()->queryMember("7"));
 
-        const int before = face()->callCount("KivoRoomManager::onKickoutCallback");
+        const int before = face()->callCount("KivoRoomManager::onSetAssistantHostCallback");
         manager()->removeController(m_list);
         delete m_list;
         m_list = nullptr;
-        KivoAppDCTesting::inject(KivoAppDCReply::RoomKickout, KivoAppDCAnswer(), 77);
+        KivoAppDCTesting::inject(KivoAppDCReply::RoomSetAssistant, KivoAppDCAnswer(), 77);
         std::thread late([] { KivoAppDCTesting::pump(); });
         late.join();
         QCoreApplication::processEvents();
-        QCOMPARE(face()->callCount("KivoRoomManager::onKickoutCallback"), before);
+        QCOMPARE(face()->callCount("KivoRoomManager::onSetAssistantHostCallback"), before);
     }
 
     // Taking the controller down deletes the whole panel it built, the part it took out of its
@@ -784,32 +783,29 @@ private slots:
         QWidget *window = primaryWindow();
         QVERIFY(window);
         QSignalSpy cleared(m_list, &KivoMemberListController::clearSharingsWindowByKickOut);
-        KivoAppDCTesting::clearJournal();
+        face()->clearJournal();
 
         m_list->onKickOutRequested(jon);
         QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_cancel, window));
-        QVERIFY(KivoAppDCTesting::callsOf("kivo_appdc_room_kickout").isEmpty());
+        QCOMPARE(face()->callCount("KivoRoomManager::kickoutMember"), 0);
 
-        KivoAppDCTesting::scriptNext(KivoAppDCReply::RoomKickout, KivoAppDCScript::error(0));
         m_list->onKickOutRequested(jon);
         QCOMPARE(KivoUtilsTesting::notices("dialog").constLast().text, kText_meeting_remove_tips.arg("Jon"));
         QCOMPARE(KivoUtilsTesting::notices("dialog").constLast().buttons, (QStringList{kText_cancel, kText_confirm}));
         QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_confirm, window));
-        const QList<KivoAppDCCall> sent = KivoAppDCTesting::callsOf("kivo_appdc_room_kickout");
+        const QList<KivoEngineCall> sent = face()->calls("KivoRoomManager::kickoutMember");
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent.first().args.value(1).toString(), QStringLiteral("{\"user_id_list\":[\"7\",\"i-rp-7\"]}"));
-        settleLibrary();
+        QCOMPARE(sent.first().args, (QVariantList{QStringList{"7", "i-rp-7"}}));
         QTRY_COMPARE(cleared.count(), 1);
         QCOMPARE(cleared.first().first().toString(), QStringLiteral("7"));
         const auto room = roomManager()->currentRoom();
         QVERIFY(!room->queryMember("7") && !room->queryMember("i-rp-7"));
         QVERIFY(room->queryMember("i-rp-9") && room->queryMember("i-rp-i-rp-7"));
 
-        // Refused by the backend: the failure notice, no signal.
-        KivoAppDCTesting::scriptNext(KivoAppDCReply::RoomKickout, KivoAppDCScript::error(2));
+        // Refused by the room: the failure notice, no signal.
+        face()->replyError("KivoRoomManager::kickoutMember", 2);
         m_list->onKickOutRequested(room->queryMember("i-rp-i-rp-7"));
         QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_confirm, window));
-        settleLibrary();
         QTRY_VERIFY(KivoUtilsTesting::noticeTexts("text_hud").contains(kText_meeting_remove_failed));
         QCOMPARE(cleared.count(), 1);
         QVERIFY(room->queryMember("i-rp-i-rp-7"));
@@ -822,10 +818,10 @@ private slots:
         const UserModel jon = face()->addMember(QStringLiteral("7"), QStringLiteral("Jon"));
         QWidget *window = primaryWindow();
         KivoUtilsTesting::clearNotices();
-        KivoAppDCTesting::clearJournal();
+        face()->clearJournal();
         m_list->onKickOutRequested(jon);
         QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_confirm, window));
-        QVERIFY(KivoAppDCTesting::callsOf("kivo_appdc_room_kickout").isEmpty());
+        QCOMPARE(face()->callCount("KivoRoomManager::kickoutMember"), 0);
         QCOMPARE(KivoUtilsTesting::noticeTexts("text_hud"), QStringList{kText_meeting_remove_failed});
         QVERIFY(roomManager()->currentRoom()->queryMember("7"));
     }

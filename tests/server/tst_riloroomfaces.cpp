@@ -547,9 +547,8 @@ Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, const QJ
     connect(room.data(), &KivoRoomModelQt::closeAllMicrphoneFailed, &scope, failed);
     connect(room.data(), &KivoRoomModelQt::openAllMicrphoneFailed, &scope, failed);
     connect(room.data(), &KivoRoomModelQt::closeAllCameraFailed, &scope, failed);
-    // The client's senders of removals and assistant changes, answered as the backend does.
+    // The client's sender of assistant changes, answered as the backend does.
     uint sent = 0;
-    manager->registerKickoutFunc([&sent](QStringList) { return ++sent; });
     manager->registerSetAssistantHostFunc([&sent](QString, QString, QString, bool) { return ++sent; });
     connect(manager, &KivoRoomManager::leaveResult, &scope, [&error](int e, const QString &) { error = e; });
     connect(engine.messageInterface(), &KivoMessageInterface::receive, &scope,
@@ -599,8 +598,6 @@ Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, const QJ
     }
     case Intent::Kick:
         started = manager->kickoutMember({user}, [&error](int e, QString, QVariant) { error = e; });
-        if (started)
-            manager->onKickoutCallback(sent, 0);
         break;
     case Intent::Assistant:
         started = manager->setAssistantHost(kRoom, user, QStringLiteral("Member %1").arg(user),
@@ -741,6 +738,10 @@ void TestRiloRoomFaces::sameDecisions_data()
         {"lock", Intent::Control, control("locked", true), {}},
         {"mute all", Intent::Control, control("mute_all", true), {}},
         {"close all cameras", Intent::Control, control("close_all_camera", true), {}},
+        {"mute all with an attendee sent back to the waiting room", Intent::Control, control("mute_all", true),
+         Steps{{Intent::Admit, args({{"user", "6"}, {"wait", true}})}}},
+        {"close all cameras with an attendee sent back to the waiting room", Intent::Control, control("close_all_camera", true),
+         Steps{{Intent::Admit, args({{"user", "6"}, {"wait", true}})}}},
         {"forbid chat", Intent::Control, control("allow_control_chat", false), {}},
         {"forbid microphones", Intent::Control, control("allow_control_microphone", false), {}},
         {"remove an attendee", Intent::Kick, args({{"user", "6"}}), {}},

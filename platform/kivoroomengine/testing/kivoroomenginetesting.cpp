@@ -5,6 +5,7 @@
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
 #include "platform/kivoroomengine/kivoroomcore.h"
+#include "platform/kivoroomengine/kivoroomevents.h"
 #include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
@@ -278,23 +279,9 @@ int KivoRoomEngineTesting::admitBy(const QString &byId, const QString &memberId,
         room.data(), byId, RiloRoomProtocol::Intent::Admit, {{QStringLiteral("user"), memberId}, {QStringLiteral("wait"), wait}});
     if (decision.error != 0)
         return decision.error;
-    for (const QJsonObject &event : decision.events) {
-        if (RiloRoomProtocol::eventOf(event) != RiloRoomProtocol::Event::MemberState)
-            continue;
-        const UserModel member = room->queryMember(event.value(QStringLiteral("user")).toString());
-        if (!member)
-            continue;
-        const QVariantMap state = event.value(QStringLiteral("state")).toObject().toVariantMap();
-        if (!member->isCurrentUser()) {
-            m->applyMemberState(member, state);
-            continue;
-        }
-        // The own member: as the remote face applies the server's event.
-        const bool waited = member->waitState() != 0;
-        member->applyByOther([m, member, state]() { m->applyMemberState(member, state); });
-        if (waited != (member->waitState() != 0))
-            m->injectWaitingRoom(!waited);
-    }
+    // As the remote face applies the server's events.
+    if (engine())
+        engine()->roomEvents()->apply(decision.events);
     return 0;
 }
 
@@ -376,14 +363,42 @@ void KivoRoomEngineTesting::injectLock(bool locked)
         room->applyLock(locked, true);
 }
 
+void KivoRoomEngineTesting::switchAllBy(const QString &control, bool on)
+{
+    const auto room = currentRoomOf(roomManager());
+    if (!room || !engine())
+        return;
+    // A manager of the room other than the own member switches (the own member when none is).
+    QString by;
+    for (int i = 0; i < room->memberListCount() && by.isEmpty(); ++i) {
+        const UserModel m = room->memberAt(i);
+        if (m && !m->isCurrentUser() && RiloRoomProtocol::manages(m->role()))
+            by = m->id();
+    }
+    if (by.isEmpty() && room->self() && RiloRoomProtocol::manages(room->self()->role()))
+        by = room->self()->id();
+    if (by.isEmpty())
+        return;
+    const KivoRoomCore::Decision decision = KivoRoomCore::decideBy(
+        room.data(), by, RiloRoomProtocol::Intent::Control, {{QStringLiteral("key"), control}, {QStringLiteral("value"), on}});
+    // The members the switch reaches, as their events tell them; the switch itself below.
+    QList<QJsonObject> states;
+    for (const QJsonObject &event : decision.events)
+        if (RiloRoomProtocol::eventOf(event) == RiloRoomProtocol::Event::MemberState)
+            states << event;
+    engine()->roomEvents()->apply(states);
+}
+
 void KivoRoomEngineTesting::injectMuteAll(bool muted)
 {
+    switchAllBy(RiloRoomProtocol::name(RiloRoomProtocol::Control::MuteAll), muted);
     if (auto room = currentRoomOf(roomManager()))
         room->applyMuteAll(muted, false);
 }
 
 void KivoRoomEngineTesting::injectCloseAllCamera()
 {
+    switchAllBy(RiloRoomProtocol::name(RiloRoomProtocol::Control::CloseAllCamera), true);
     if (auto room = currentRoomOf(roomManager()))
         room->applyCloseAllCamera(false);
 }

@@ -182,6 +182,9 @@ signals:
     void callRecorded(const QString &operation);
 
 private:
+    // Another manager of the room (the own member where none is) switches a room-wide control:
+    // the members it reaches change as the room core's events tell.
+    void switchAllBy(const QString &control, bool on);
     KivoRoomEngineTesting();
     ~KivoRoomEngineTesting() override;
 

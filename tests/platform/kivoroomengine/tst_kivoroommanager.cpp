@@ -230,33 +230,33 @@ private slots:
         f.testing->addMember("u2", "Uma", KivoUserRoleAttendee);
         f.testing->addMember("u3", "Udo", KivoUserRoleAttendee);
 
-        // Nothing registered: not sent, nothing called.
+        // The assistant change goes through the client's sender: nothing registered (or nothing
+        // sent), nothing called.
         int calls = 0;
-        QVERIFY(!f.manager()->kickoutMember({"u2"}, [&](int, QString, QVariant) { ++calls; }));
-        f.manager()->registerKickoutFunc([](QStringList) { return 0u; });
-        QVERIFY(!f.manager()->kickoutMember({"u2"}, [&](int, QString, QVariant) { ++calls; }));
+        QVERIFY(!f.manager()->setAssistantHost("r1", "u3", "Udo", true, [&](int, QString, QVariant) { ++calls; }));
+        f.manager()->registerSetAssistantHostFunc([](QString, QString, QString, bool) { return 0u; });
+        QVERIFY(!f.manager()->setAssistantHost("r1", "u3", "Udo", true, [&](int, QString, QVariant) { ++calls; }));
 
+        // The removal is the engine's own request, answered through its seam.
+        if (code != 0)
+            f.testing->replyError("KivoRoomManager::kickoutMember", code);
         uint nextSeq = 100;
-        QStringList sentIds;
-        f.manager()->registerKickoutFunc([&](QStringList ids) { sentIds = ids; return ++nextSeq; });
         f.manager()->registerSetAssistantHostFunc([&](QString, QString, QString, bool) { return ++nextSeq; });
         KivoCallGuard guard;
         int kickCode = -1;
         int assistantCode = -1;
+        QSignalSpy offline(f.manager(), &KivoRoomManager::memberOffline);
+        QSignalSpy notice(f.room().data(), &KivoRoomModelQt::assistantInfoNotify);
         guard.inCall = true;
         QVERIFY(f.manager()->kickoutMember({"u2"}, [&](int err, QString, QVariant) { guard.answered(); kickCode = err; }));
-        const uint kickSeq = nextSeq;
         QVERIFY(f.manager()->setAssistantHost("r1", "u3", "Udo", true,
                                               [&](int err, QString, QVariant) { guard.answered(); assistantCode = err; }));
         const uint assistantSeq = nextSeq;
         guard.inCall = false;
-        QCOMPARE(sentIds, QStringList{"u2"});
+        QCOMPARE(f.testing->lastCall("KivoRoomManager::kickoutMember").args, (QVariantList{QStringList{"u2"}}));
 
-        QSignalSpy offline(f.manager(), &KivoRoomManager::memberOffline);
-        QSignalSpy notice(f.room().data(), &KivoRoomModelQt::assistantInfoNotify);
-        f.manager()->onKickoutCallback(999, 0); // unknown seq: ignored
+        f.manager()->onSetAssistantHostCallback(999, 0); // unknown seq: ignored
         guard.inCall = true;
-        f.manager()->onKickoutCallback(kickSeq, code);
         f.manager()->onSetAssistantHostCallback(assistantSeq, code);
         guard.inCall = false;
         f.settle();
@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(f.room()->queryMember("u3")->role(), code == 0 ? int(KivoUserRoleAssistant) : int(KivoUserRoleAttendee));
         QCOMPARE(notice.count(), code == 0 ? 1 : 0);
         // A second reply for the same seq completes nothing.
-        f.manager()->onKickoutCallback(kickSeq, 0);
+        f.manager()->onSetAssistantHostCallback(assistantSeq, 0);
         f.settle();
         QCOMPARE(guard.answers, 2);
         QCOMPARE(calls, 0);
@@ -401,15 +401,10 @@ private slots:
         QVERIFY(f.enterRoom(own));
         f.testing->setDeterministic(true);
         const UserModel member = f.testing->addMember("u2", "Uma", target);
-        f.manager()->registerKickoutFunc([](QStringList) -> uint { return 11; });
         f.manager()->registerSetAssistantHostFunc([](QString, QString, QString, bool) -> uint { return 12; });
-        QCOMPARE(f.manager()->kickoutMember({"u2"}, nullptr), remove);
         QCOMPARE(f.manager()->setAssistantHost(f.room()->id(), "u2", "Uma", true, nullptr), assistant);
         QVERIFY(!f.manager()->kickoutMember({"me"}, nullptr));
         QVERIFY(!f.manager()->kickoutMember({"nobody"}, nullptr));
-        // Only a removal the room allows is told on (where the room lives at a server, the call
-        // travels there).
-        QCOMPARE(f.testing->calls("KivoRoomManager::kickoutMember").size(), remove ? 1 : 0);
         // The meeting ends for everybody by the host or an administrator only.
         int endErr = -1;
         QVERIFY(f.manager()->setRoomControl(f.room()->id(), kKivoRoomControlEndFlag, true, [&endErr](int e) { endErr = e; }));
@@ -424,6 +419,12 @@ private slots:
         QVERIFY(f.manager()->currentUser()->setWaitStateToRemote(1, [&err](int e, QString, uint) { err = e; }));
         f.settle();
         QCOMPARE(err, int(kKivoErrorNoPermission));
+        // Only a removal the room allows is told on (where the room lives at a server, the call
+        // travels there); the member then leaves.
+        QCOMPARE(f.manager()->kickoutMember({"u2"}, nullptr), remove);
+        f.settle();
+        QCOMPARE(f.testing->calls("KivoRoomManager::kickoutMember").size(), remove ? 1 : 0);
+        QCOMPARE(bool(f.room()->queryMember("u2")), !remove);
     }
 
     // Another member's camera is switched on only where the room lets managers do so; off always.

@@ -2,12 +2,15 @@
 // service on 127.0.0.1 (the data-collection library's remote connection to a WebSocket server of
 // the test's own): every operation the room service serves reaches it as its intent, and only
 // those; an operation without a way to the room service is answered with an error and named in
-// the log, and nothing of it is done on this client; the chat's history is the server's.
+// the log, and nothing of it is done on this client; the chat's history is the server's; the
+// server's answer is the outcome, whatever this client's copy of the room says.
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivoenginecalls.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
+#include "platform/kivoroomengine/kivocustomcommandinterface.h"
 #include "platform/kivoroomengine/kivoroomoperations.h"
+#include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "tests/platform/kivoroomengine/kivoroomenginefixture.h"
@@ -58,7 +61,11 @@ public:
     {
         calls.clear();
         requests.clear();
+        refuse.clear();
     }
+
+    // The intents refused, by name, with their code.
+    QHash<QString, int> refuse;
 
     // The page room_chat_history answers with.
     QJsonArray history;
@@ -89,6 +96,8 @@ private:
 
     QJsonObject recordOf(const QString &call, const QJsonObject &intent)
     {
+        if (refuse.contains(call))
+            return QJsonObject{{QStringLiteral("error"), refuse.value(call)}, {QStringLiteral("text"), QStringLiteral("refused")}};
         QJsonObject record;
         if (call == QLatin1String("room_join"))
             record = QJsonObject{{QStringLiteral("room"), QStringLiteral("r1")}};
@@ -127,6 +136,8 @@ private slots:
     void anOperationWithoutARouteIsAnError();
     void theChatHistoryIsTheServers();
     void aLargeCanvasIsReadInPages();
+    void theServersAnswerStandsOverAStaleCopy_data();
+    void theServersAnswerStandsOverAStaleCopy();
 
 private:
     // The arguments an operation is walked with: what the remote room needs to carry it (the
@@ -395,6 +406,72 @@ void TestKivoRoomOperations::aLargeCanvasIsReadInPages()
     const QString get = QStringLiteral("room_canvas_get");
     QCOMPARE(m_service.intents(), (QStringList{get, get, get, get, get}));
     QCOMPARE(from, (QList<int>{0, 2, 0, 2, 4}));
+}
+
+void TestKivoRoomOperations::theServersAnswerStandsOverAStaleCopy_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("serverError");
+    for (const char *action : {"mute", "camera", "command", "chat", "lock", "kick"}) {
+        QTest::addRow("%s accepted", action) << QString::fromLatin1(action) << 0;
+        QTest::addRow("%s refused", action) << QString::fromLatin1(action) << int(RiloRoomProtocol::NoPermission);
+    }
+}
+
+// This client's copy of the room lags behind the server's: it still holds the own member as an
+// attendee in a room without chat, and knows nothing of member u9 who joined meanwhile (to be
+// muted, its camera switched off, sent a command or removed). Its room
+// core would refuse every one of these intents; the server's answer is the outcome all the same,
+// and each intent reaches the server once, whatever it answers.
+void TestKivoRoomOperations::theServersAnswerStandsOverAStaleCopy()
+{
+    QFETCH(QString, action);
+    QFETCH(int, serverError);
+    const auto room = m_f->room();
+    QVERIFY(room);
+    m_f->manager()->applyMemberState(m_f->manager()->currentUser(), {{QStringLiteral("role"), KivoUserRoleAttendee}});
+    room->applyRoomState({{QStringLiteral("allow_control_chat"), false}});
+    QCOMPARE(m_f->manager()->currentUser()->role(), int(KivoUserRoleAttendee));
+    const QString member = QStringLiteral("u9");
+    QVERIFY(!room->queryMember(member));
+    const QMap<QString, RiloRoomProtocol::Intent> intents{{QStringLiteral("mute"), RiloRoomProtocol::Intent::Mute},
+                                                         {QStringLiteral("camera"), RiloRoomProtocol::Intent::Video},
+                                                         {QStringLiteral("command"), RiloRoomProtocol::Intent::Command},
+                                                         {QStringLiteral("chat"), RiloRoomProtocol::Intent::Chat},
+                                                         {QStringLiteral("lock"), RiloRoomProtocol::Intent::Control},
+                                                         {QStringLiteral("kick"), RiloRoomProtocol::Intent::Kick}};
+    const QString wire = RiloRoomProtocol::name(intents.value(action));
+    if (serverError != 0)
+        m_service.refuse.insert(wire, serverError);
+    bool answered = false;
+    int error = -1;
+    const auto done = [&](int code) {
+        answered = true;
+        error = code;
+    };
+    QObject scope;
+    if (action == QLatin1String("mute")) {
+        QVERIFY(m_f->engine->userInterface()->setMemberMute(member, true, [&](int code, QString, QVariant) { done(code); }));
+    } else if (action == QLatin1String("camera")) {
+        QVERIFY(m_f->engine->userInterface()->enableMemberVideo(member, false, [&](int code, QString, QVariant) { done(code); }));
+    } else if (action == QLatin1String("command")) {
+        QVERIFY(m_f->engine->customCommandInterface()->send({TargetUser{member, QStringLiteral("Nine")}}, QStringLiteral("{}"),
+                                                            [&](uint, int code) { done(code); }) != 0);
+    } else if (action == QLatin1String("chat")) {
+        m_f->engine->messageInterface()->send(KivoMessageTypeText, KivoMessageCategoryUser, QStringLiteral("hello"),
+                                              [&](uint, int code, bool, QString, qint64) { done(code); });
+    } else if (action == QLatin1String("kick")) {
+        QVERIFY(m_f->manager()->kickoutMember({member}, [&](int code, QString, QVariant) { done(code); }));
+    } else {
+        connect(room.data(), &KivoRoomModelQt::roomLockFailed, &scope, [&](bool, int code) { done(code); });
+        connect(room.data(), &KivoRoomModelQt::roomLockStatusChanged, &scope, [&](bool) { done(0); });
+        room->action(kKivoRoomControlLockFlag)->trigger();
+    }
+    QTRY_VERIFY(answered);
+    QCOMPARE(error, serverError);
+    QCOMPARE(m_service.intents(), QStringList{wire});
+    if (action == QLatin1String("lock"))
+        QCOMPARE(room->isLocked(), serverError == 0);
 }
 
 QTEST_MAIN(TestKivoRoomOperations)

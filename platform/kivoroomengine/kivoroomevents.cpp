@@ -1,0 +1,244 @@
+#include "platform/kivoroomengine/kivoroomevents.h"
+
+#include "platform/kivoroomengine/kivocanvasitemmanager.h"
+#include "platform/kivoroomengine/kivocustomcommandinterface.h"
+#include "platform/kivoroomengine/kivomessagebuilder.h"
+#include "platform/kivoroomengine/kivomessageinterface.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
+#include "platform/kivoroomengine/kivotextmessagemodel.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/oscompat/kivojsonreader.h"
+#include "platform/riloroomcore/riloroomprotocol.h"
+
+#include <QJsonArray>
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+
+namespace {
+
+using Event = RiloRoomProtocol::Event;
+
+// Another member's canvas operation (a "canvas" event) on a canvas's items:
+// "put" adds the item or replaces the item of its id, "remove" takes the item of "id" away,
+// "clear" empties the canvas.
+void applyCanvasOperation(QList<QVariantMap> &items, const QJsonObject &operation)
+{
+    const QString op = operation.value(QStringLiteral("op")).toString();
+    if (op == QLatin1String("clear")) {
+        items.clear();
+        return;
+    }
+    const QVariantMap item = operation.value(QStringLiteral("item")).toObject().toVariantMap();
+    const QString itemId = op == QLatin1String("put") ? item.value(QStringLiteral("id")).toString()
+                                                      : operation.value(QStringLiteral("id")).toString();
+    if (itemId.isEmpty())
+        return;
+    int at = -1;
+    for (int i = 0; i < items.size() && at < 0; ++i)
+        if (items.at(i).value(QStringLiteral("id")).toString() == itemId)
+            at = i;
+    if (op == QLatin1String("put") && at >= 0)
+        items[at] = item;
+    else if (op == QLatin1String("put"))
+        items.append(item);
+    else if (op == QLatin1String("remove") && at >= 0)
+        items.removeAt(at);
+}
+
+} // namespace
+
+KivoRoomEvents::KivoRoomEvents(const Parts &parts)
+    : m_parts(parts)
+{
+}
+
+const QStringList &KivoRoomEvents::moduleProperties()
+{
+    static const QStringList keys{kKivoSharingModulePosition, kKivoSharingModuleSize,        kKivoSharingModuleZOrder,
+                                  kKivoSharingModuleVisible,  kKivoSharingModuleEnable,      kKivoSharingModuleWindowState,
+                                  kKivoSharingModuleReserved, kKivoSharingModuleContent};
+    return keys;
+}
+
+QVariant KivoRoomEvents::decodeValue(const QString &key, const QJsonValue &value)
+{
+    // Points and sizes travel as objects; they come back by the key that holds them.
+    const QJsonObject o = value.toObject();
+    if (key == kKivoSharingModulePosition)
+        return QPoint(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt());
+    if (key == kKivoSharingModuleSize || key == QLatin1String("parent_window_size"))
+        return QSize(o.value(QStringLiteral("width")).toInt(), o.value(QStringLiteral("height")).toInt());
+    return value.toVariant();
+}
+
+QVariantMap KivoRoomEvents::decodeParams(const QJsonObject &params)
+{
+    QVariantMap map;
+    for (auto it = params.begin(); it != params.end(); ++it)
+        map.insert(it.key(), decodeValue(it.key(), it.value()));
+    return map;
+}
+
+QVariantMap KivoRoomEvents::memberState(const QJsonObject &member)
+{
+    QVariantMap state = member.toVariantMap();
+    state.remove(QStringLiteral("id"));
+    return state;
+}
+
+QSharedPointer<KivoMessageModelQt> KivoRoomEvents::messageFrom(const QJsonObject &line)
+{
+    auto message = KivoMessageBuilder::create(KivoMessageTypeText);
+    message->setCategory(KivoMessageCategoryUser);
+    message->setId(quint64(qMax<qint64>(0, KivoJsonReader::wholeNumber(line.value(QStringLiteral("id"))))));
+    message->setTime(KivoJsonReader::wholeNumber(line.value(QStringLiteral("time"))));
+    message->setUserId(line.value(QStringLiteral("from")).toString());
+    message->setUserName(line.value(QStringLiteral("name")).toString());
+    message->setStatus(eMessageSent);
+    message.staticCast<KivoTextMessageModel>()->setText(line.value(QStringLiteral("text")).toString());
+    return message;
+}
+
+void KivoRoomEvents::apply(const QList<QJsonObject> &events) const
+{
+    for (const QJsonObject &event : events)
+        apply(event);
+}
+
+void KivoRoomEvents::applyState(const QString &userId, const QVariantMap &state, const QString &by) const
+{
+    KivoRoomManager *manager = m_parts.rooms;
+    const auto room = manager->currentRoom();
+    const UserModel member = room ? room->queryMember(userId) : UserModel();
+    if (!member)
+        return;
+    const bool own = member->isCurrentUser();
+    // The own client's requests took effect with their answer.
+    if (own && by == userId)
+        return;
+    const bool admitted = own && state.value(QStringLiteral("wait_state"), 1).toInt() == 0 && member->waitState() != 0;
+    const bool movedBack = own && state.value(QStringLiteral("wait_state"), 0).toInt() != 0 && member->waitState() == 0;
+    if (own)
+        member->applyByOther([&] { manager->applyMemberState(member, state); });
+    else
+        manager->applyMemberState(member, state);
+    if (admitted || movedBack)
+        manager->injectWaitingRoom(movedBack);
+}
+
+void KivoRoomEvents::apply(const QJsonObject &event) const
+{
+    KivoRoomManager *manager = m_parts.rooms;
+    const auto room = manager->currentRoom();
+    const auto self = manager->currentUser();
+    if (!room || !self)
+        return;
+    const Event kind = RiloRoomProtocol::eventOf(event);
+    const QString selfId = self->id();
+    const QString by = event.value(QStringLiteral("by")).toString();
+    switch (kind) {
+    case Event::MemberJoined: {
+        const QJsonObject m = event.value(QStringLiteral("member")).toObject();
+        manager->addMember(m.value(QStringLiteral("id")).toString(), m.value(QStringLiteral("name")).toString(),
+                           m.value(QStringLiteral("role")).toInt(), memberState(m));
+        break;
+    }
+    case Event::MemberLeft:
+        manager->removeMember(event.value(QStringLiteral("user")).toString());
+        break;
+    case Event::MemberState:
+        applyState(event.value(QStringLiteral("user")).toString(),
+                   event.value(QStringLiteral("state")).toObject().toVariantMap(), by);
+        break;
+    case Event::Controls:
+        if (by != selfId)
+            room->applyRoomState(event.value(QStringLiteral("controls")).toObject().toVariantMap());
+        break;
+    case Event::Chat: {
+        const QJsonObject c = event.value(QStringLiteral("message")).toObject();
+        if (c.value(QStringLiteral("from")).toString() != selfId)
+            m_parts.chat->deliverMessage(messageFrom(c));
+        break;
+    }
+    case Event::Command:
+        m_parts.commands->deliver(event.value(QStringLiteral("from")).toString(),
+                                                    event.value(QStringLiteral("name")).toString(),
+                                                    event.value(QStringLiteral("content")).toString());
+        break;
+    case Event::ModuleAdded:
+    case Event::ModuleRemoved:
+    case Event::ModuleChanged:
+    case Event::CurrentModule:
+    case Event::Sharing:
+    case Event::Layout:
+    case Event::Canvas:
+        applySharing(event);
+        break;
+    case Event::Kicked:
+        manager->injectKickout(0, QString());
+        break;
+    case Event::Ended: {
+        // Ended by another member: the room's end flag as that member set it, which closes the
+        // meeting windows and tells who ended it. The own end closes them on its own.
+        const QPointer<KivoRoomManager> alive(manager);
+        if (!by.isEmpty() && by != selfId) {
+            const UserModel ender = room->queryMember(by);
+            QString name = event.value(QStringLiteral("name")).toString();
+            if (name.isEmpty() && ender)
+                name = ender->name();
+            room->applyRoomControl(kKivoRoomControlEndFlag,
+                                   QVariantMap{{QStringLiteral("value"), QStringLiteral("1")},
+                                               {QStringLiteral("modify_user_id"), by},
+                                               {QStringLiteral("modify_user_name"), name}});
+        }
+        if (alive)
+            manager->injectConferenceEnd(QString());
+        break;
+    }
+    case Event::Snapshot:
+    case Event::Unknown:
+        break;
+    }
+}
+
+void KivoRoomEvents::applySharing(const QJsonObject &event) const
+{
+    KivoSharingModuleManager *modules = m_parts.modules;
+    const auto room = m_parts.rooms->currentRoom();
+    const Event kind = RiloRoomProtocol::eventOf(event);
+    const quint64 id = event.value(QStringLiteral("id")).toString().toULongLong();
+    if (kind == Event::ModuleAdded) {
+        const QVariantMap params = decodeParams(event.value(QStringLiteral("module")).toObject());
+        if (!modules->queryModule(params.value(kKivoSharingModuleId).toULongLong()))
+            modules->addRemoteModule(params, params.value(kKivoSharingModuleCreatorId).toString());
+    } else if (kind == Event::ModuleRemoved) {
+        modules->removeRemoteModule(id);
+    } else if (kind == Event::ModuleChanged) {
+        const QString key = event.value(QStringLiteral("key")).toString();
+        modules->changeRemoteModule(id, key, decodeValue(key, event.value(QStringLiteral("value"))));
+    } else if (kind == Event::CurrentModule) {
+        room->applyCurrentSharingModule(event.value(QStringLiteral("id")).toString(), event.value(QStringLiteral("user")).toString(),
+                                        event.value(QStringLiteral("name")).toString());
+    } else if (kind == Event::Sharing) {
+        room->applySharingState(event.value(QStringLiteral("sharing")).toBool(), true);
+    } else if (kind == Event::Layout) {
+        const QJsonObject layout = event.value(QStringLiteral("layout")).toObject();
+        KivoRemoteLayoutModeState state;
+        state.syncing = layout.value(QStringLiteral("syncing")).toBool();
+        state.mode = layout.value(QStringLiteral("mode")).toInt();
+        state.speakerId = layout.value(QStringLiteral("speaker")).toString();
+        state.modifyUserId = layout.value(QStringLiteral("modifier")).toString();
+        room->applyLayoutSync(state);
+    } else if (kind == Event::Canvas) {
+        // Another member's operation: the drawing the engine answers with follows it, and an
+        // open canvas hears of it.
+        const QString canvas = event.value(QStringLiteral("canvas")).toString();
+        QList<QVariantMap> items = KivoCanvasItemManager::roomItems(m_parts.rooms->currentRoomId(), canvas);
+        applyCanvasOperation(items, event);
+        m_parts.canvases->applyOthersItems(canvas, items);
+    }
+}
