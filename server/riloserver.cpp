@@ -364,10 +364,13 @@ bool RiloServer::evictStranger()
 void RiloServer::onNewConnection()
 {
     while (QWebSocket *socket = m_server->nextPendingConnection()) {
-        // Its handshake is over: it counts as an open connection from here on.
+        // Its handshake is over: it counts as an open connection from here on. The WebSocket
+        // goes on on the TCP stream of the handshake, which it owns now.
+        QTcpSocket *stream = nullptr;
         for (auto it = m_handshakes.cbegin(); it != m_handshakes.cend(); ++it) {
             if (it.key()->peerPort() == socket->peerPort() && it.key()->peerAddress() == socket->peerAddress()) {
-                endHandshake(it.key());
+                stream = it.key();
+                endHandshake(stream);
                 break;
             }
         }
@@ -376,7 +379,7 @@ void RiloServer::onNewConnection()
         // Larger messages close the connection before they are kept in memory.
         socket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(m_config.maxFrameBytes));
         socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(m_config.maxFrameBytes));
-        auto *c = new RiloServerConnection(socket, m_config.requestsPerSecond, m_config.requestBurst);
+        auto *c = new RiloServerConnection(socket, m_config.requestsPerSecond, m_config.requestBurst, stream);
         m_connections.insert(socket, c);
         addConnection(c);
         KIVO_LOG(kModule, "[%s][%s] connection from %s", qUtf8Printable(c->peer()));
@@ -483,7 +486,7 @@ void RiloServer::onDisconnected(QWebSocket *socket)
     socket->deleteLater();
 }
 
-void RiloServer::send(RiloServerConnection *c, const QByteArray &frame)
+void RiloServer::send(RiloServerConnection *c, const QByteArray &frame, const QByteArray &wire)
 {
     if (c->stalled)
         return;
@@ -491,12 +494,13 @@ void RiloServer::send(RiloServerConnection *c, const QByteArray &frame)
         Held held;
         held.connection = c;
         held.frame = frame;
+        held.wire = wire;
         held.tag = m_outputTag;
         held.serial = ++m_heldSerial;
         m_held.append(held);
         return;
     }
-    sendNow(c, frame);
+    sendNow(c, frame, wire);
 }
 
 void RiloServer::close(RiloServerConnection *c, QWebSocketProtocol::CloseCode code, const QString &reason)
@@ -517,7 +521,7 @@ void RiloServer::close(RiloServerConnection *c, QWebSocketProtocol::CloseCode co
 void RiloServer::releaseOutput()
 {
     m_holding = false;
-    const QList<Held> held = std::move(m_held);
+    const QVector<Held> held = std::move(m_held);
     m_held.clear();
     sendHeld(held);
 }
@@ -527,22 +531,22 @@ void RiloServer::releaseOutputThrough(quint64 seal)
     int through = 0;
     while (through < m_held.size() && m_held.at(through).serial <= seal)
         ++through;
-    const QList<Held> held = m_held.mid(0, through);
+    const QVector<Held> held = m_held.mid(0, through);
     m_held.erase(m_held.begin(), m_held.begin() + through);
     sendHeld(held);
 }
 
-void RiloServer::sendHeld(const QList<Held> &held)
+void RiloServer::sendHeld(const QVector<Held> &held)
 {
     for (const Held &h : held) {
         // Connections that closed meanwhile are left out (dropConnection takes theirs out, and
-        // one closing on the way here is no longer live).
-        if (!m_live.contains(h.connection))
+        // one closing on the way here is stalled: it is deleted only once the event loop is back).
+        if (h.close ? !m_live.contains(h.connection) : h.connection->stalled)
             continue;
         if (h.close)
             h.connection->close(h.code, h.reason);
         else
-            sendNow(h.connection, h.frame);
+            sendNow(h.connection, h.frame, h.wire);
     }
 }
 
@@ -575,14 +579,14 @@ void RiloServer::releaseRequests(RiloServerConnection *connection)
     }
 }
 
-void RiloServer::sendNow(RiloServerConnection *c, const QByteArray &frame)
+void RiloServer::sendNow(RiloServerConnection *c, const QByteArray &frame, const QByteArray &wire)
 {
     if (c->stalled)
         return;
     // What waits before this message is what counts: one large answer (a drawing, a document's
     // part) may pass the limit, a client that leaves its messages unread may not.
     if (c->pendingBytes() <= m_config.sendQueueBytes) {
-        c->send(frame);
+        c->send(frame, wire);
         return;
     }
     // Messages sent in one go wait in the socket until the event loop writes them: what the
@@ -593,7 +597,7 @@ void RiloServer::sendNow(RiloServerConnection *c, const QByteArray &frame)
         return;
     const qint64 pending = c->pendingBytes();
     if (pending <= m_config.sendQueueBytes) {
-        c->send(frame);
+        c->send(frame, wire);
         return;
     }
     // The peer does not read what it is sent: it is dropped, not given more memory. The socket
@@ -782,6 +786,7 @@ void RiloServer::sendPush(RiloServerConnection *connection, const QString &kind,
         m_lastPushKind = kind;
         m_lastPushFields = fields;
         m_lastPush = KivoAppDCWire::push(kind, fields);
+        m_lastPushWire = RiloServerConnection::wireFrame(m_lastPush);
     }
-    send(connection, m_lastPush);
+    send(connection, m_lastPush, m_lastPushWire);
 }

@@ -46,6 +46,7 @@
 #include <QObject>
 #include <QSet>
 #include <QUrl>
+#include <QVector>
 #include <QWebSocketProtocol>
 
 #include <functional>
@@ -176,8 +177,9 @@ private:
     // `arriving`: read as it came (false: it waited while requests were held, see holdRequests).
     void readMessage(RiloServerConnection *c, const QString &message, bool arriving);
     void handleRequest(RiloServerConnection *c, const QJsonObject &message, bool arriving);
-    void send(RiloServerConnection *c, const QByteArray &frame);
-    void sendNow(RiloServerConnection *c, const QByteArray &frame);
+    // `wire`: the frame made for the wire once for all it goes to (empty: made when sent).
+    void send(RiloServerConnection *c, const QByteArray &frame, const QByteArray &wire = QByteArray());
+    void sendNow(RiloServerConnection *c, const QByteArray &frame, const QByteArray &wire);
     // Closes the connection once what was sent to it before has gone (see holdOutput).
     void close(RiloServerConnection *c, QWebSocketProtocol::CloseCode code, const QString &reason);
     // Takes one message from the connection's budget; false (refused, and closed when it
@@ -235,11 +237,13 @@ private:
     QString m_lastPushKind;
     QJsonObject m_lastPushFields;
     QByteArray m_lastPush;
+    QByteArray m_lastPushWire;
     // Output held back (holdOutput): frames, and closes (a reason without a frame).
     struct Held
     {
         RiloServerConnection *connection = nullptr;
         QByteArray frame;
+        QByteArray wire;
         bool close = false;
         QWebSocketProtocol::CloseCode code = QWebSocketProtocol::CloseCodeNormal;
         QString reason;
@@ -247,9 +251,9 @@ private:
         quint64 serial = 0; // in the order held
     };
     // Sends what was held (closes included) to the connections still open.
-    void sendHeld(const QList<Held> &held);
+    void sendHeld(const QVector<Held> &held);
     bool m_holding = false;
     quint64 m_outputTag = 0;
     quint64 m_heldSerial = 0;
-    QList<Held> m_held;
+    QVector<Held> m_held;
 };

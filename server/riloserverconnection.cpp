@@ -1,12 +1,14 @@
 #include "server/riloserverconnection.h"
 
 #include <QHostAddress>
+#include <QTcpSocket>
 #include <QWebSocket>
 
 #include <algorithm>
 
-RiloServerConnection::RiloServerConnection(QWebSocket *socket, int perSecond, int burst)
+RiloServerConnection::RiloServerConnection(QWebSocket *socket, int perSecond, int burst, QTcpSocket *stream)
     : m_socket(socket)
+    , m_stream(stream)
     , m_perMs(perSecond / 1000.0)
     , m_burst(burst)
     , m_tokens(burst)
@@ -49,8 +51,36 @@ QString RiloServerConnection::networkText(const QHostAddress &address)
     return QStringLiteral("[%1]/64").arg(QHostAddress(bytes).toString());
 }
 
-void RiloServerConnection::send(const QByteArray &frame)
+QByteArray RiloServerConnection::wireFrame(const QByteArray &frame)
 {
+    const int size = frame.size();
+    if (size > kLargestWireFrame)
+        return QByteArray();
+    QByteArray wire;
+    wire.reserve(size + 10);
+    wire.append(char(0x81)); // the whole message in this frame, text
+    if (size < 126) {
+        wire.append(char(size));
+    } else if (size <= 0xFFFF) {
+        wire.append(char(126));
+        wire.append(char(size >> 8));
+        wire.append(char(size & 0xFF));
+    } else {
+        wire.append(char(127));
+        for (int shift = 56; shift >= 0; shift -= 8)
+            wire.append(char((qint64(size) >> shift) & 0xFF));
+    }
+    wire.append(frame);
+    return wire;
+}
+
+void RiloServerConnection::send(const QByteArray &frame, const QByteArray &wire)
+{
+    // Once the WebSocket closes (a close frame sent or received) only it writes to the stream.
+    if (m_stream && frame.size() <= kLargestWireFrame && m_socket->state() == QAbstractSocket::ConnectedState) {
+        m_stream->write(wire.isEmpty() ? wireFrame(frame) : wire);
+        return;
+    }
     if (m_socket)
         m_socket->sendTextMessage(QString::fromUtf8(frame));
     else if (m_outlet.send)
@@ -67,12 +97,14 @@ void RiloServerConnection::close(QWebSocketProtocol::CloseCode code, const QStri
 
 qint64 RiloServerConnection::pendingBytes() const
 {
-    return m_socket ? m_socket->bytesToWrite() : 0;
+    return m_stream ? m_stream->bytesToWrite() : m_socket ? m_socket->bytesToWrite() : 0;
 }
 
 void RiloServerConnection::flush()
 {
-    if (m_socket)
+    if (m_stream)
+        m_stream->flush();
+    else if (m_socket)
         m_socket->flush();
 }
 

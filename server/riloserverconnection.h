@@ -3,11 +3,16 @@
 // it after a sign-in, and its request budget (a token bucket: `burst` requests at once, refilled
 // at `perSecond`). A connection read without a network has no socket: what is sent to it and its
 // close go to its outlet instead.
+// A connection on a socket whose TCP stream is known writes its text frames to that stream
+// itself (a frame made once, wireFrame(), goes as it is to every connection it is sent to),
+// beside what the WebSocket writes there (pings, the close); without it, and for texts larger
+// than one frame of the WebSocket's own, they go through the WebSocket.
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
 #include <QList>
+#include <QPointer>
 #include <QWebSocketProtocol>
 
 #include <functional>
@@ -16,6 +21,7 @@
 class KivoAppDCContext;
 
 class QHostAddress;
+class QTcpSocket;
 class QWebSocket;
 
 class RiloServerConnection
@@ -27,7 +33,8 @@ public:
         std::function<void(QWebSocketProtocol::CloseCode code, const QString &reason)> close;
     };
 
-    RiloServerConnection(QWebSocket *socket, int perSecond, int burst);
+    // `stream`: the TCP stream the socket was upgraded from (null: unknown).
+    RiloServerConnection(QWebSocket *socket, int perSecond, int burst, QTcpSocket *stream = nullptr);
     // Without a socket: `peer` names it in log lines ("address:port").
     RiloServerConnection(const QString &peer, Outlet outlet, int perSecond, int burst);
 
@@ -46,8 +53,14 @@ public:
     // Milliseconds since the connection was made.
     qint64 ageMs() const { return m_clock.elapsed(); }
 
-    // Sends one text frame (UTF-8 JSON).
-    void send(const QByteArray &frame);
+    // Sends one text frame (UTF-8 JSON); `wire`: the same made by wireFrame() (empty: made here
+    // when needed).
+    void send(const QByteArray &frame, const QByteArray &wire = QByteArray());
+    // A text frame as it goes on the wire from a server (unmasked): its WebSocket header, then
+    // the text. Empty for a text larger than kLargestWireFrame.
+    static QByteArray wireFrame(const QByteArray &frame);
+    // The largest text sent as one frame of this connection's own (QWebSocket's default frame).
+    static constexpr int kLargestWireFrame = 512 * 1024;
     // Closes with a close frame (code and reason).
     void close(QWebSocketProtocol::CloseCode code, const QString &reason);
     // Bytes sent that still wait to go out on the network.
@@ -96,6 +109,9 @@ public:
 
 private:
     QWebSocket *m_socket = nullptr;
+    // The TCP stream under the socket (null: not known, frames go through the socket); the
+    // socket owns it.
+    QPointer<QTcpSocket> m_stream;
     Outlet m_outlet;
     QString m_peer;
     QString m_address;

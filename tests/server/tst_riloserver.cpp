@@ -2,7 +2,9 @@
 // without a session, malformed messages, an oversized frame, a flood from one connection while
 // another is served, a flood that goes on (closed once its refusals pile up, whatever gets
 // through meanwhile, and told in the log once for the run) and one that only overshoots (kept),
-// arguments kept out of the log, the config's refusals, wss with a certificate, and the program
+// arguments kept out of the log, the config's refusals, wss with a certificate, pushes framed for
+// the wire once for all their receivers arriving whole at every length a frame header tells
+// apart (and past one frame's worth, through the WebSocket), and the program
 // itself ended by SIGTERM; the program writes a line per request only at debug level, and no
 // more notice lines a second than its config allows.
 #include "platform/kivoappdc/kivoappdcerrors.h"
@@ -108,6 +110,7 @@ private slots:
     void config();
     void configFile();
     void secureHello();
+    void pushesArriveWholeAtEverySize();
     void programEndsOnSigterm();
     void programRefusesPlainWsOffLoopback();
     void programLogsRequestsOnlyAtDebugLevel_data();
@@ -631,6 +634,37 @@ void TestRiloServer::secureHello()
     plain.socket.open(plainUrl);
     QTRY_VERIFY_WITH_TIMEOUT(plain.closed || plain.socket.state() == QAbstractSocket::UnconnectedState, 10000);
     QVERIFY(plain.received.isEmpty());
+}
+
+void TestRiloServer::pushesArriveWholeAtEverySize()
+{
+    startServer();
+    Client first;
+    Client second;
+    QVERIFY(first.open(m_server->url()));
+    QVERIFY(second.open(m_server->url()));
+    QVERIFY(first.greet());
+    QVERIFY(second.greet());
+    QTRY_COMPARE(m_server->connections().size(), 2);
+    // Text lengths on both sides of each size the header tells in another way (7 bits, 16 bits,
+    // 64 bits), and past the largest frame sent as one; one text not ASCII (bytes, not letters).
+    const int overhead = KivoAppDCWire::push(QStringLiteral("t"), {{QStringLiteral("text"), QString()}}).size();
+    QStringList texts;
+    for (const int bytes : {overhead, 125, 126, 127, 65535, 65536, RiloServerConnection::kLargestWireFrame,
+                            RiloServerConnection::kLargestWireFrame + 1})
+        texts << QString(bytes - overhead, QLatin1Char(char('a' + texts.size())));
+    texts << QStringLiteral("\u00fc\u20ac\U0001F600 zw\u00f6lf");
+    // Every connection gets the same pushes, in order (the frame made once goes to both).
+    for (const QString &text : qAsConst(texts)) {
+        for (RiloServerConnection *c : m_server->connections())
+            m_server->sendPush(c, QStringLiteral("t"), {{QStringLiteral("text"), text}});
+    }
+    for (Client *client : {&first, &second}) {
+        QVERIFY(client->waitCount(1 + texts.size()));
+        for (int i = 0; i < texts.size(); ++i)
+            QCOMPARE(client->received.at(1 + i).value(QStringLiteral("text")).toString(), texts.at(i));
+        QVERIFY(!client->closed);
+    }
 }
 
 void TestRiloServer::programEndsOnSigterm()

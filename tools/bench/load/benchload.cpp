@@ -43,8 +43,13 @@
 // are in their meetings again and have heard a line sent there is printed for each kill, with
 // the median.
 //
+// --server-cpus pins the servers to those cores (taskset), --kills sets how many owners are
+// killed (0: none); run this program itself under taskset on other cores, so that the two do
+// not take each other's CPU, and read the load average printed with each run.
+//
 //   build/bin/benchload [--members 10,50,200] [--meetings 1] [--servers 1] [--rate 1]
 //                       [--seconds 10] [--threads 4] [--server PROGRAM] [--compare PROGRAM]
+//                       [--server-cpus 6,7] [--kills 5]
 //   e.g. build/bin/benchload --members 600 --meetings 30 --servers 3
 
 #include "platform/kivoappdc/kivoappdcerrors.h"
@@ -131,6 +136,15 @@ bool waitUntil(const std::function<bool()> &done, int ms = kWaitMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// The machine's load average over 1, 5 and 15 minutes, as /proc tells it.
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readLine()).section(QLatin1Char(' '), 0, 2);
 }
 
 // A process's CPU time (user + system, seconds) and resident memory (bytes), from /proc.
@@ -536,8 +550,9 @@ class Server
 {
 public:
     // On that loopback address; the store in the folder, or in the database when it is set.
+    // On those cores when `cpus` names some (taskset, which becomes the server: same pid).
     bool start(const QString &program, const QString &store, const QString &folder, const QString &address,
-               const KivoStoreServer &database)
+               const KivoStoreServer &database, const QString &cpus = QString())
     {
         const QString config = QDir(folder).filePath(QStringLiteral("rilo-server.ini"));
         QFile ini(config);
@@ -556,10 +571,12 @@ public:
                           .arg(database.database, database.user, database.password)
                           .toUtf8());
         ini.close();
-        m_program = program;
+        m_program = cpus.isEmpty() ? program : QStringLiteral("taskset");
         m_arguments = QStringList{QStringLiteral("--config"), config, QStringLiteral("--listen"), address + QStringLiteral(":0"),
                                   QStringLiteral("--store"), store, QStringLiteral("--log"),
                                   QDir(folder).filePath(QStringLiteral("server.log"))};
+        if (!cpus.isEmpty())
+            m_arguments = QStringList{QStringLiteral("-c"), cpus, program} + m_arguments;
         return run();
     }
     // Killed at once, as a crash or a power cut ends it.
@@ -674,19 +691,21 @@ struct Shape
     double rate = 1;
     int seconds = 10;
     int threads = 4;
+    // The cores the servers run on (taskset's list; empty: any), and the owners killed after
+    // the sending of several servers.
+    QString serverCpus;
+    int kills = 5;
 };
 
-// The owner of meeting k mod M is killed (SIGKILL) in round k (1..kKills): the time from the kill
+// The owner of meeting k mod M is killed (SIGKILL) in round k (1..kills): the time from the kill
 // until every member of the meetings it served is in its meeting again (at another server) and
 // has heard a line sent there after the last came back. The killed server starts again between
 // rounds, at its address.
-constexpr int kKills = 5;
-
 bool killOwners(std::vector<std::unique_ptr<Server>> &servers, std::vector<std::unique_ptr<Group>> &groups, Shared *shared,
-                Figures *out)
+                int kills, Figures *out)
 {
     shared->goBack = true;
-    for (int round = 1; round <= kKills; ++round) {
+    for (int round = 1; round <= kills; ++round) {
         const int meeting = (round - 1) % shared->meetings.size();
         QUrl owner;
         for (auto &g : groups)
@@ -759,7 +778,7 @@ bool runOnce(const QString &program, const QString &store, const KivoStoreServer
         const QString files = shape.servers == 1 ? store : own + QStringLiteral("/store");
         QDir().mkpath(files);
         servers.push_back(std::make_unique<Server>());
-        if (!servers.back()->start(program, files, own, QStringLiteral("127.0.0.%1").arg(k + 1), database)) {
+        if (!servers.back()->start(program, files, own, QStringLiteral("127.0.0.%1").arg(k + 1), database, shape.serverCpus)) {
             std::fprintf(stderr, "benchload: server %d did not start\n", k + 1);
             return false;
         }
@@ -874,7 +893,7 @@ bool runOnce(const QString &program, const QString &store, const KivoStoreServer
     out->memoryPerMemberKiB = (residentOf(serverAfter) - residentOf(atStart)) / 1024.0 / count;
     out->refused = shared.refused;
     out->retried = shared.retried;
-    if (shape.servers > 1 && !killOwners(servers, groups, &shared, out))
+    if (shape.servers > 1 && shape.kills > 0 && !killOwners(servers, groups, &shared, shape.kills, out))
         return false;
     groups.clear();
     return true;
@@ -896,6 +915,10 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("rate"), QStringLiteral("messages per second of each member (chat and intents in turn)"),
                       QStringLiteral("n"), QStringLiteral("1")});
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("how long the members send"), QStringLiteral("s"), QStringLiteral("10")});
+    parser.addOption({QStringLiteral("server-cpus"), QStringLiteral("the cores the servers run on (taskset's list, e.g. 6,7)"),
+                      QStringLiteral("list")});
+    parser.addOption({QStringLiteral("kills"), QStringLiteral("owners killed after the sending of several servers"),
+                      QStringLiteral("n"), QStringLiteral("5")});
     parser.addOption({QStringLiteral("threads"), QStringLiteral("threads of this program the members are spread over"),
                       QStringLiteral("n"), QStringLiteral("4")});
     parser.addOption({QStringLiteral("server"), QStringLiteral("the rilo-server program"), QStringLiteral("program"),
@@ -912,6 +935,8 @@ int main(int argc, char *argv[])
     shape.seconds = parser.value(QStringLiteral("seconds")).toInt();
     shape.threads = std::max(1, parser.value(QStringLiteral("threads")).toInt());
     shape.meetings = parser.value(QStringLiteral("meetings")).toInt();
+    shape.serverCpus = parser.value(QStringLiteral("server-cpus"));
+    shape.kills = std::max(0, parser.value(QStringLiteral("kills")).toInt());
     const int serverCount = parser.value(QStringLiteral("servers")).toInt();
     const int most = *std::max_element(counts.begin(), counts.end());
     const int least = *std::min_element(counts.begin(), counts.end());
@@ -1002,8 +1027,8 @@ int main(int argc, char *argv[])
                         count, f.signInMedian, f.signInSlowest, static_cast<long long>(f.retried), f.joinMedian, f.joinSlowest, f.allInMs, f.fanOutMedian,
                         f.fanOut99, f.eventsPerSecond, f.serverCpu, perEvent, f.clientCpu, f.memoryMiB,
                         f.memoryPerMemberKiB, static_cast<long long>(f.refused), qPrintable(run.label));
-            std::printf("%7s   fan-out ms p99 %.2f, the server's event loop waited for a CPU %.1f%% of the sending time\n", "",
-                        f.fanOut99, f.serverWait);
+            std::printf("%7s   fan-out ms p99 %.2f, the server's event loop waited for a CPU %.1f%% of the sending time,"
+                        " load average %s\n", "", f.fanOut99, f.serverWait, qPrintable(loadAverage()));
             if (run.servers > 1 || serverCount > 1) {
                 QStringList each;
                 for (const double cpu : qAsConst(f.serverCpus))
