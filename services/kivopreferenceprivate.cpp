@@ -141,8 +141,13 @@ void KivoPreferencePrivate::onPreferenceEvent(uint seq, int errorCode, int key, 
     case KeyServerConfig: {
         QJsonParseError error;
         const QJsonDocument document = KivoJsonReader::read(value.toString().toUtf8(), &error);
-        if (error.error != QJsonParseError::NoError)
+        // Only an answer without error that is an object replaces what there was.
+        if (errorCode != 0)
+            KIVO_LOG(kModule, "[%s][%s] server config not given: %d", errorCode);
+        else if (error.error != QJsonParseError::NoError)
             KIVO_LOG(kModule, "[%s][%s] json parse error:%s", error.errorString().toUtf8().constData());
+        else if (!document.isObject())
+            KIVO_LOG(kModule, "[%s][%s] server config is no object");
         else
             serverConfig = document.object().toVariantMap();
         emit owner->serverConfigReceived();

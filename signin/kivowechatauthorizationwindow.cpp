@@ -15,7 +15,9 @@
 #include "services/kivocoreservice.h"
 #include "signin/kivowecahtnetworkaccessmanager.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -365,11 +367,36 @@ void KivoWeChatAuthorizationWindow::onImageReply(QNetworkReply *reply)
                  qUtf8Printable(reply->errorString()));
         return;
     }
+    const QImage image = readQrImage(reply->read(kQrImageBytes + 1));
+    if (image.isNull()) {
+        showQrArea(1);
+        KIVO_LOG(kModule, "[%s][%s] no QR image of at most %d pixels a side in %s",
+                 kQrImageSide, qUtf8Printable(kivoMaskUrl(reply->url())));
+        return;
+    }
     showQrArea(0);
-    QPixmap image;
-    image.loadFromData(reply->readAll());
     if (auto *label = findChild<QLabel *>(kQrLabel))
-        label->setPixmap(image);
+        label->setPixmap(QPixmap::fromImage(image));
+}
+
+QImage KivoWeChatAuthorizationWindow::readQrImage(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || bytes.size() > kQrImageBytes)
+        return QImage();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return QImage();
+    QImageReader reader(&buffer);
+    // The size its header tells, before anything is decoded: a format that tells none is not
+    // read.
+    const QSize told = reader.size();
+    if (!told.isValid() || told.width() > kQrImageSide || told.height() > kQrImageSide)
+        return QImage();
+    const QImage image = reader.read();
+    if (image.isNull() || image.width() > kQrImageSide || image.height() > kQrImageSide)
+        return QImage();
+    return image;
 }
 
 void KivoWeChatAuthorizationWindow::keyPressEvent(QKeyEvent *event)

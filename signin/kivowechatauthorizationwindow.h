@@ -18,6 +18,7 @@ class KivoToolButton;
 class KivoWebView;
 class KivoWeCahtNetworkAccessManager;
 class KivoWindowShadowEffect;
+class QImage;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -31,6 +32,13 @@ public:
 
     // Loads the QR-connect page; false without a web view.
     bool load(const QString &url);
+
+    // The QR image the sign-in server sends, as the window reads it: a picture of at most
+    // kQrImageBytes bytes whose header tells a size of at most kQrImageSide pixels a side, else
+    // null (a larger one is never decoded).
+    static constexpr qint64 kQrImageBytes = 1 << 20;
+    static constexpr int kQrImageSide = 2048;
+    static QImage readQrImage(const QByteArray &bytes);
     void setLoading(bool busy);
 
 signals:

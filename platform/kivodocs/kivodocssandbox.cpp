@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrl>
 
 namespace {
@@ -24,13 +25,15 @@ const char kDebianSoffice[] = "/usr/lib/libreoffice/program/soffice";
 struct SandboxSettings
 {
     QMutex mutex;
-    // Both confined (no network, no new privileges, a temporary folder of their own), with a
-    // bound on each file they write: a picture's tiles, a converted PDF.
-    KivoProcessLimits read{20000, 15, 2LL << 30, (256LL << 20) + 4096, 512LL << 20, true};
+    // Both in a sandbox, with a bound on each file they write (a picture's tiles, a converted
+    // PDF) and on their folder: the reader's holds the file it reads besides, which is not
+    // counted.
+    KivoProcessLimits read{20000, 15, 2LL << 30, (256LL << 20) + 4096, 512LL << 20, true, 1LL << 30, 64};
     // The converter's folder (input, profile, temporary files and the PDF together) and its
     // processes and threads are bounded too.
     KivoProcessLimits convert{120000, 90, 6LL << 30, 1 << 20, 1LL << 30, true, 1LL << 30, 64};
     QString converter;
+    QString worker;
     QStringList shown;
     QStringList shownWritable;
 };
@@ -127,16 +130,75 @@ void KivoDocsSandbox::setConverterShown(const QStringList &readOnly, const QStri
 
 QString KivoDocsSandbox::workerProgram()
 {
+    {
+        QMutexLocker lock(&settings().mutex);
+        if (!settings().worker.isEmpty())
+            return settings().worker;
+    }
     return kivoModuleFile(QStringLiteral("KivoDocsWorker"));
 }
+
+void KivoDocsSandbox::setWorkerProgram(const QString &program)
+{
+    QMutexLocker lock(&settings().mutex);
+    settings().worker = program;
+}
+
+namespace {
+
+// One call of the worker in a sandbox of its own: it reads a copy of the file, made in its folder
+// with this process's rights (so that it needs none to the store), and writes what it makes
+// there under plain names, which come back to their places: (name, path). The arguments are
+// the call's, the file's place among them given as {file}, and its folder's as {folder}.
+KivoLimitedProcess::Result runWorker(const QString &file, const QStringList &arguments, KivoProcessLimits limits,
+                                     const QList<QPair<QString, QString>> &made, const std::atomic_bool *cancelled)
+{
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kivo-reader-XXXXXX"));
+    if (!folder.isValid()) {
+        KIVO_LOG_ERROR(kSandboxModule, "[ERROR][%s][%s] no folder for the document worker in %s",
+                       qUtf8Printable(QDir::tempPath()));
+        return KivoLimitedProcess::Result();
+    }
+    const QFileInfo info(file);
+    const QString inside = info.suffix().isEmpty() ? QStringLiteral("input")
+                                                   : QStringLiteral("input.") + info.suffix().toLower();
+    const QString path = folder.path() + QLatin1Char('/') + inside;
+    QStringList call;
+    for (const QString &a : arguments) {
+        if (a == QLatin1String("{file}"))
+            call << path;
+        else if (a.startsWith(QLatin1String("{folder}/")))
+            call << folder.path() + a.mid(8);
+        else
+            call << a;
+    }
+    KivoSandbox sandbox;
+    sandbox.folder = folder.path();
+    sandbox.inputs = {{info.absoluteFilePath(), inside}};
+    sandbox.resultFiles = made;
+    {
+        QMutexLocker lock(&settings().mutex);
+        sandbox.shown = settings().shown;
+        sandbox.shownWritable = settings().shownWritable;
+    }
+    limits.folderBytes += info.size();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("HOME"), folder.path());
+    return KivoLimitedProcess::runSandboxed(KivoDocsSandbox::workerProgram(), call, limits, sandbox, environment,
+                                            cancelled);
+}
+
+} // namespace
 
 int KivoDocsSandbox::readPdf(const QString &pdfFile, int maxPages, KivoDocsPdfInfo *info,
                              const std::atomic_bool *cancelled)
 {
     const KivoProcessLimits limits = readLimits();
-    const KivoLimitedProcess::Result run = KivoLimitedProcess::run(
-        workerProgram(), {QStringLiteral("pages"), fileArgument(pdfFile), QString::number(maxPages)}, limits,
-        QProcessEnvironment(), QString(), cancelled);
+    const KivoLimitedProcess::Result run =
+        runWorker(pdfFile, {QStringLiteral("pages"), QStringLiteral("{file}"), QString::number(maxPages)}, limits, {},
+                  cancelled);
     if (run.end == KivoLimitedProcess::End::Exited && run.exitCode == 2)
         return KIVO_DOCS_CONVERT_DAMAGED;
     if (!run.succeeded()) {
@@ -162,12 +224,12 @@ QImage KivoDocsSandbox::renderPdf(const QString &pdfFile, int pageIndex, double 
     const qint64 bytes = qint64(area.width()) * area.height() * 4;
     if (area.isEmpty() || bytes > limits.outputBytes)
         return QImage();
-    const KivoLimitedProcess::Result run = KivoLimitedProcess::run(
-        workerProgram(),
-        {QStringLiteral("render"), fileArgument(pdfFile), QString::number(pageIndex), QString::number(dpi, 'g', 10),
+    const KivoLimitedProcess::Result run = runWorker(
+        pdfFile,
+        {QStringLiteral("render"), QStringLiteral("{file}"), QString::number(pageIndex), QString::number(dpi, 'g', 10),
          QString::number(area.x()), QString::number(area.y()), QString::number(area.width()),
          QString::number(area.height())},
-        limits, QProcessEnvironment(), QString(), cancelled);
+        limits, {}, cancelled);
     if (!run.succeeded() || run.output.size() != bytes) {
         if (run.end != KivoLimitedProcess::End::Cancelled)
             KIVO_LOG_ERROR(kSandboxModule,
@@ -188,9 +250,8 @@ int KivoDocsSandbox::pictureSize(const QString &file, QSize *size, const std::at
 {
     KivoProcessLimits limits = readLimits();
     limits.outputBytes = 4096;
-    const KivoLimitedProcess::Result run = KivoLimitedProcess::run(
-        workerProgram(), {QStringLiteral("picture"), fileArgument(file)}, limits, QProcessEnvironment(), QString(),
-        cancelled);
+    const KivoLimitedProcess::Result run =
+        runWorker(file, {QStringLiteral("picture"), QStringLiteral("{file}")}, limits, {}, cancelled);
     if (run.end == KivoLimitedProcess::End::Exited && run.exitCode == 2)
         return KIVO_DOCS_CONVERT_DAMAGED;
     if (!run.succeeded()) {
@@ -210,14 +271,27 @@ int KivoDocsSandbox::pictureTiles(const QString &file, const QSize &size, const 
     KivoProcessLimits limits = readLimits();
     limits.wallMs *= 3;
     limits.outputBytes = 4096;
-    QStringList arguments{QStringLiteral("tiles"), fileArgument(file), QString::number(size.width()),
+    // The tiles are made in the worker's folder and come back to their places in the store.
+    QStringList arguments{QStringLiteral("tiles"), QStringLiteral("{file}"), QString::number(size.width()),
                           QString::number(size.height())};
+    QList<QPair<QString, QString>> made;
     for (const KivoDocsPictureTile &t : tiles) {
-        arguments << fileArgument(t.file) << QString::number(t.area.x()) << QString::number(t.area.y())
+        const QString name = QStringLiteral("tile-%1.png").arg(made.size());
+        made.append({name, fileArgument(t.file)});
+        arguments << QStringLiteral("{folder}/") + name << QString::number(t.area.x()) << QString::number(t.area.y())
                   << QString::number(t.area.width()) << QString::number(t.area.height());
     }
-    const KivoLimitedProcess::Result run =
-        KivoLimitedProcess::run(workerProgram(), arguments, limits, QProcessEnvironment(), QString(), cancelled);
+    KivoLimitedProcess::Result run = runWorker(file, arguments, limits, made, cancelled);
+    if (run.succeeded()) {
+        for (const auto &tile : made) {
+            if (!QFileInfo(tile.second).isFile()) {
+                // A tile the worker said it made that did not come back.
+                run.end = KivoLimitedProcess::End::Exited;
+                run.exitCode = 4;
+                break;
+            }
+        }
+    }
     if (run.end == KivoLimitedProcess::End::Exited && run.exitCode == 2)
         return KIVO_DOCS_CONVERT_DAMAGED;
     if (!run.succeeded()) {
@@ -234,9 +308,8 @@ bool KivoDocsSandbox::sheetNames(const QString &workbook, QStringList *names, co
 {
     KivoProcessLimits limits = readLimits();
     limits.outputBytes = 1 << 20;
-    const KivoLimitedProcess::Result run = KivoLimitedProcess::run(
-        workerProgram(), {QStringLiteral("sheets"), fileArgument(workbook)}, limits, QProcessEnvironment(), QString(),
-        cancelled);
+    const KivoLimitedProcess::Result run =
+        runWorker(workbook, {QStringLiteral("sheets"), QStringLiteral("{file}")}, limits, {}, cancelled);
     if (!run.succeeded())
         return false;
     names->clear();

@@ -3,11 +3,13 @@
 // office file converted, by a child process under CPU, memory, time and file-size limits,
 // confined (no network, no new privileges, a system call filter, a temporary folder of its own:
 // KivoLimitedProcess), never inside the client or the server. A child over its budget is killed
-// with its whole process group; the caller gets a failure and the reason is logged. The office
-// converter runs in a sandbox besides (KivoLimitedProcess::runSandboxed): a user, mount and
-// process namespace of its own that shows it only the system and its own folder, which is
-// bounded as a whole, with a bound on its processes; as root it runs as nobody. Without
-// bubblewrap, or where the system refuses the namespaces, office files are not converted.
+// with its whole process group; the caller gets a failure and the reason is logged. Each child
+// runs in a sandbox besides (KivoLimitedProcess::runSandboxed): a user, mount and process
+// namespace of its own that shows it only the system and its own folder, which is bounded as a
+// whole, with a bound on its processes; as root it runs as nobody. The file a child reads is
+// copied into its folder by the caller, so it needs no right to the store, and only what it
+// makes comes back. Without bubblewrap, or where the system refuses the namespaces, no document
+// is read or converted.
 //
 //  - PDFs: the worker program beside the libraries (KivoDocsWorker) tells the page sizes and
 //    draws page areas.
@@ -82,5 +84,6 @@ private:
     // "" goes back to the search.
     static void setConverterProgram(const QString &program);
     static void setConverterShown(const QStringList &readOnly, const QStringList &writable);
+    static void setWorkerProgram(const QString &program);
     friend class KivoDocsTesting;
 };

@@ -563,8 +563,7 @@ bool planSandbox(const QString &program, const QStringList &arguments, const Kiv
     plan->fds.push_back(handles->socket[1]);
 
     QStringList a{QStringLiteral("--unshare-user"), QStringLiteral("--unshare-ipc"), QStringLiteral("--unshare-pid"),
-                  QStringLiteral("--unshare-net"), QStringLiteral("--unshare-uts"),
-                  QStringLiteral("--unshare-cgroup-try"), QStringLiteral("--die-with-parent"),
+                  QStringLiteral("--unshare-net"), QStringLiteral("--unshare-uts"), QStringLiteral("--die-with-parent"),
                   QStringLiteral("--as-pid-1"), QStringLiteral("--ro-bind"), QStringLiteral("/usr"),
                   QStringLiteral("/usr")};
     for (const char *name : kSandboxRootLinks) {
@@ -774,8 +773,13 @@ KivoLimitedProcess::Result KivoLimitedProcess::runWith(const QString &program, c
         handles.folder = receiveDescriptor(handles.socket[0], kSandboxSetupMs);
         filled = handles.folder >= 0
                  && KivoSandboxFiles::copyIn(QDir::cleanPath(sandbox->folder), handles.folder, plan.uid, plan.gid,
-                                             plan.dropToNobody)
-                 && write(handles.socket[0], "g", 1) == 1;
+                                             plan.dropToNobody);
+        for (const auto &input : sandbox->inputs) {
+            filled = filled
+                     && KivoSandboxFiles::copyFileIn(input.first, handles.folder, input.second, plan.uid, plan.gid,
+                                                     plan.dropToNobody);
+        }
+        filled = filled && write(handles.socket[0], "g", 1) == 1;
         if (!filled) {
             if (handles.folder >= 0)
                 KIVO_LOG_ERROR("OSCompat", "[ERROR][%s][%s] a sandbox's folder cannot be filled from %s",
@@ -884,6 +888,10 @@ KivoLimitedProcess::Result KivoLimitedProcess::runWith(const QString &program, c
             const QString target = folder + QLatin1Char('/') + relative;
             if (!KivoSandboxFiles::copyOut(handles.folder, relative, target))
                 QFile::remove(target);
+        }
+        for (const auto &result : sandbox->resultFiles) {
+            if (!KivoSandboxFiles::copyOut(handles.folder, result.first, result.second))
+                QFile::remove(result.second);
         }
     }
 

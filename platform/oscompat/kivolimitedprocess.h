@@ -31,8 +31,12 @@
 //  - a PID namespace in which the program is the first process: it sees no other process and
 //    whatever it leaves running ends with it; RLIMIT_NPROC (processes) counts only its own;
 //  - its folder is a file system of its own at the caller's folder's path, of at most folderBytes
-//    (all it writes together, /tmp included): the caller's folder's content is copied in before
-//    the run and the listed results (regular files only, no link followed) are copied back after;
+//    (all it writes together, /tmp included): the caller's folder's content and the listed
+//    input files (read with the caller's rights, so the program needs none to their place) are
+//    copied in before the run, and the listed results (regular files only, no link followed) are
+//    copied back after;
+//  - no cgroup namespace (it would hide only the names of the control groups, which show
+//    nothing of the server): a service unit need not allow that kind for the sandbox;
 //  - no terminal input forged (TIOCSTI refused), besides the confined run's parts.
 // Nothing of it is left out: where bwrap is missing or the system refuses a namespace, the run
 // fails to start and the log says why.
@@ -41,6 +45,8 @@
 // any thread and holds no lock.
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -64,6 +70,11 @@ struct KivoSandbox
 {
     QString folder;            // the caller's folder (absolute): the program's folder and working folder
     QStringList results;       // files of the program's folder (relative) copied back into folder
+    // Files of the caller's copied into the program's folder before the run: (path outside, name
+    // inside), and files of the program's folder copied back to places of the caller's: (name
+    // inside, path outside).
+    QList<QPair<QString, QString>> inputs;
+    QList<QPair<QString, QString>> resultFiles;
     // Further files or folders it sees read-only at their place, and writable ones (tests use
     // them for reports): bwrap finds them by their path, as the user the sandbox runs as.
     QStringList shown;

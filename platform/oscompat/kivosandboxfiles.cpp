@@ -111,6 +111,29 @@ bool KivoSandboxFiles::copyIn(const QString &folder, int folderFd, uid_t ownerUi
     return copyTree(folder, folderFd, ownerUid, ownerGid, giveAway);
 }
 
+bool KivoSandboxFiles::copyFileIn(const QString &file, int folderFd, const QString &name, uid_t ownerUid,
+                                  gid_t ownerGid, bool giveAway)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    const int from = open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (from < 0)
+        return false;
+    struct stat info;
+    bool ok = fstat(from, &info) == 0 && S_ISREG(info.st_mode) && fcntl(from, F_SETFL, 0) == 0;
+    int to = -1;
+    if (ok) {
+        const MadeAs owner(ownerUid, ownerGid, giveAway);
+        to = openat(folderFd, QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0600);
+    }
+    ok = ok && to >= 0 && copyData(from, to);
+    close(from);
+    if (to >= 0)
+        close(to);
+    return ok;
+}
+
 bool KivoSandboxFiles::copyOut(int folderFd, const QString &relative, const QString &destination)
 {
     const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);

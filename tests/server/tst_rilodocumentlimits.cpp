@@ -132,6 +132,7 @@ private slots:
     void memberServedLongestAgoComesFirst();
     void conversionEndsAtItsTimeLimit();
     void pictureIsDecodedOutsideTheServer();
+    void converterReachesNothingOfTheServer_data();
     void converterReachesNothingOfTheServer();
 
 private:
@@ -426,8 +427,23 @@ void TestRiloDocumentLimits::pictureIsDecodedOutsideTheServer()
 // The stand-in converter tries, from an uploaded office file's conversion, what one taken over by
 // a hostile file would: the server's config and store, a local socket of the machine, the
 // server's process and memory, 200 processes, a child that stays, more than its folder may hold.
+void TestRiloDocumentLimits::converterReachesNothingOfTheServer_data()
+{
+    // The child the hostile file takes over: the office converter, or the worker that reads PDFs
+    // and pictures (the real converter is not reached by these).
+    QTest::addColumn<bool>("worker");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("office converter") << false << QStringLiteral("hostile.docx") << QByteArray("PK\x03\x04 hostile");
+    QTest::newRow("pdf worker") << true << QStringLiteral("hostile.pdf") << QByteArray("%PDF-1.4\n% hostile\n");
+    QTest::newRow("picture worker") << true << QStringLiteral("hostile.png") << QByteArray("\x89PNG\r\n\x1a\n hostile");
+}
+
 void TestRiloDocumentLimits::converterReachesNothingOfTheServer()
 {
+    QFETCH(bool, worker);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
     const QString config = m_dir.filePath(QStringLiteral("rilo-server.ini"));
     QFile configFile(config);
     QVERIFY(configFile.open(QIODevice::WriteOnly));
@@ -451,12 +467,18 @@ void TestRiloDocumentLimits::converterReachesNothingOfTheServer()
     QCOMPARE(::chmod(QFile::encodeName(reportFolder).constData(), 0777), 0);
     const QString reportPath = reportFolder + QStringLiteral("/report");
 
-    const KivoProcessLimits before = KivoDocsTesting::convertLimits();
-    KivoProcessLimits convert = before;
-    convert.folderBytes = 16LL << 20;
-    convert.fileBytes = 64LL << 20;
-    KivoDocsTesting::setChildLimits(KivoDocsTesting::readLimits(), convert);
-    KivoDocsTesting::setConverter(QStringLiteral(RILO_TEST_BUDGETED));
+    const KivoProcessLimits beforeRead = KivoDocsTesting::readLimits();
+    const KivoProcessLimits beforeConvert = KivoDocsTesting::convertLimits();
+    KivoProcessLimits read = beforeRead;
+    KivoProcessLimits convert = beforeConvert;
+    KivoProcessLimits &limits = worker ? read : convert;
+    limits.folderBytes = 16LL << 20;
+    limits.fileBytes = 64LL << 20;
+    KivoDocsTesting::setChildLimits(read, convert);
+    if (worker)
+        KivoDocsTesting::setWorker(QStringLiteral(RILO_TEST_BUDGETED));
+    else
+        KivoDocsTesting::setConverter(QStringLiteral(RILO_TEST_BUDGETED));
     KivoDocsTesting::showToConverter({}, {reportFolder});
     const QList<QPair<const char *, QByteArray>> environment{
         {"RILO_TEST_BUDGETED", "escape"},
@@ -466,22 +488,24 @@ void TestRiloDocumentLimits::converterReachesNothingOfTheServer()
         {"RILO_TEST_ESCAPE_STORE", QFile::encodeName(store)},
         {"RILO_TEST_ESCAPE_SOCKET", QFile::encodeName(outside.fullServerName())},
         {"RILO_TEST_ESCAPE_SERVER", QByteArray::number(QCoreApplication::applicationPid())},
-        {"RILO_TEST_ESCAPE_FOLDER_BYTES", QByteArray::number(convert.folderBytes)}};
+        {"RILO_TEST_ESCAPE_FOLDER_BYTES", QByteArray::number(limits.folderBytes)}};
     for (const auto &variable : environment)
         qputenv(variable.first, variable.second);
     const auto restore = qScopeGuard([&] {
         for (const auto &variable : environment)
             qunsetenv(variable.first);
-        KivoDocsTesting::setChildLimits(KivoDocsTesting::readLimits(), before);
+        KivoDocsTesting::setChildLimits(beforeRead, beforeConvert);
         KivoDocsTesting::setConverter(QString());
+        KivoDocsTesting::setWorker(QString());
         KivoDocsTesting::showToConverter({});
+        QFile::remove(reportPath);
     });
 
     Client alice;
     QVERIFY(!alice.connectTo(m_server->url()).isEmpty() && signIn(alice, Client::kAliceMail));
-    const QString id = alice.uploadDocument(QStringLiteral("hostile.docx"), "PK\x03\x04 hostile");
+    const QString id = alice.uploadDocument(name, content);
     QVERIFY(!id.isEmpty());
-    // It makes no PDF: the file is taken for damaged.
+    // It tells nothing of the file: the file is taken for damaged.
     QCOMPARE(alice.conversionEnd(id, 120000), int(KIVO_DOCS_CONVERT_DAMAGED));
     const QMap<QString, QString> report = KivoTestProbeReport::read(reportPath);
     QVERIFY2(report.size() >= 12, qPrintable(QStringList(report.keys()).join(QLatin1Char(' '))));
@@ -496,7 +520,7 @@ void TestRiloDocumentLimits::converterReachesNothingOfTheServer()
     // Its folder holds what its bound lets it write, whatever the files.
     const QString folder = report.value(QStringLiteral("folder"));
     QVERIFY2(folder.startsWith(QLatin1String("refused after ")), qPrintable(folder));
-    QVERIFY2(folder.section(QLatin1Char(' '), 2, 2).toLongLong() <= convert.folderBytes, qPrintable(folder));
+    QVERIFY2(folder.section(QLatin1Char(' '), 2, 2).toLongLong() <= limits.folderBytes, qPrintable(folder));
     // No capability, and as root it is not root: the report it wrote is another user's.
     QCOMPARE(report.value(QStringLiteral("caps")), QStringLiteral("0000000000000000"));
     const uint owner = QFileInfo(reportPath).ownerId();

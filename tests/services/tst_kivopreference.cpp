@@ -126,6 +126,16 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("[KivoPreferencePrivate::onPreferenceEvent] json parse error:")));
         QCOMPARE(m_preference->getServerConfig(4), QVariant(true));
         QCOMPARE(received.size(), 3);
+        // So does JSON that is no object, and an answer with an error, whatever it carries.
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::ServerConfig, KivoAppDCScript::payload(QByteArrayLiteral("[1,2]")));
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::ServerConfig,
+                                     KivoAppDCScript::payload(QByteArrayLiteral("{\"allow_use_mic\":false}"), -102));
+        for (int answer = 0; answer < 2; ++answer) {
+            m_preference->updateServerConfig();
+            deliver();
+            QCOMPARE(m_preference->getServerConfig(4), QVariant(true));
+        }
+        QCOMPARE(received.size(), 5);
 
         m_preference->clearServerConfig();
         QCOMPARE(m_preference->getServerConfig(4), QVariant(1));

@@ -31,6 +31,7 @@
 #include <QSignalSpy>
 #include <QStackedLayout>
 #include <QBuffer>
+#include <QDataStream>
 #include <QImage>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -84,6 +85,45 @@ int calls(const char *function)
     return KivoAppDCTesting::callsOf(QString::fromLatin1(function)).size();
 }
 
+// The QR image the stand-in page serves instead of its own small one, when not empty.
+QByteArray &servedQrImage()
+{
+    static QByteArray bytes;
+    return bytes;
+}
+
+quint32 pngCrc(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    QByteArray chunk;
+    QDataStream out(&chunk, QIODevice::WriteOnly);
+    out << quint32(data.size());
+    out.writeRawData((type + data).constData(), type.size() + data.size());
+    out << pngCrc(type + data);
+    return chunk;
+}
+
+// A grey PNG of side x side pixels, all black: a few bytes for a picture of any size.
+QByteArray greyPng(int side)
+{
+    QByteArray header;
+    QDataStream out(&header, QIODevice::WriteOnly);
+    out << quint32(side) << quint32(side) << quint8(8) << quint8(0) << quint8(0) << quint8(0) << quint8(0);
+    const QByteArray rows(qint64(side) * (side + 1), '\0');
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", qCompress(rows, 9).mid(4))
+           + pngChunk("IEND", QByteArray());
+}
+
 // A loopback stand-in of the QR-connect page and its QR image.
 class QrPageServer : public QTcpServer
 {
@@ -109,6 +149,9 @@ private:
         QByteArray body;
         if (path.startsWith("/connect/qrconnect")) {
             body = "<html><body><img src=\"/connect/qrcode/abc\"></body></html>";
+        } else if (path == "/connect/qrcode/abc" && !servedQrImage().isEmpty()) {
+            body = servedQrImage();
+            type = "image/png";
         } else if (path == "/connect/qrcode/abc") {
             QImage image(8, 8, QImage::Format_RGB32);
             image.fill(Qt::black);
@@ -145,6 +188,7 @@ private slots:
     void failedPageAndKeys();
     void windowOpensOnce();
     void qrImageOfADeletedReply();
+    void oversizedQrImageIsNotDecoded();
     void signInResults_data();
     void signInResults();
     void unboundAccountGoesToTheBindPage();
@@ -374,6 +418,30 @@ void TestKivoWeChatSignIn::qrImageOfADeletedReply()
     emit pageManager->finished(reply);
     delete reply;
     QTRY_VERIFY_WITH_TIMEOUT(!image->pixmap(Qt::ReturnByValue).isNull(), kPageWaitMs);
+}
+
+void TestKivoWeChatSignIn::oversizedQrImageIsNotDecoded()
+{
+    // What the window reads: pictures up to the side it allows, nothing larger, nothing else.
+    const int side = KivoWeChatAuthorizationWindow::kQrImageSide;
+    QCOMPARE(KivoWeChatAuthorizationWindow::readQrImage(greyPng(side)).size(), QSize(side, side));
+    QVERIFY(KivoWeChatAuthorizationWindow::readQrImage(greyPng(side + 1)).isNull());
+    QVERIFY(KivoWeChatAuthorizationWindow::readQrImage(greyPng(8).left(40)).isNull());
+    QVERIFY(KivoWeChatAuthorizationWindow::readQrImage("<html>no picture</html>").isNull());
+
+    // A page whose server sends a picture of 10000 x 10000 pixels in 100 KB: the window shows
+    // that the QR image cannot be shown, and decodes nothing of it.
+    servedQrImage() = greyPng(10000);
+    QVERIFY(servedQrImage().size() < KivoWeChatAuthorizationWindow::kQrImageBytes);
+    const auto restore = qScopeGuard([] { servedQrImage().clear(); });
+    priv()->weChatLoginAction->trigger();
+    QPointer<KivoWeChatAuthorizationWindow> wechat = priv()->weChatAuthWindow;
+    QVERIFY(wechat);
+    auto *area = wechat->findChild<QWidget *>("container_qr_code");
+    auto *stack = area ? qobject_cast<QStackedLayout *>(area->layout()) : nullptr;
+    QVERIFY(stack);
+    QTRY_COMPARE_WITH_TIMEOUT(stack->currentIndex(), 1, kPageWaitMs);
+    QVERIFY(wechat->findChild<QLabel *>("label_qr_code")->pixmap(Qt::ReturnByValue).isNull());
 }
 
 void TestKivoWeChatSignIn::signInResults_data()

@@ -17,7 +17,8 @@ public:
     // Makes this process adopt its descendants whose parent ended; false when the system
     // refuses.
     static bool adoptOrphans();
-    // The processes of executablePath (as processesOf finds them) that descend from this one.
+    // The processes of executablePath (by their executable link, as processesOf finds them, but
+    // of any user) that descend from this one.
     static QList<qint64> descendantsOf(const QString &executablePath);
 
     KivoTestProcesses() = delete;

@@ -32,10 +32,14 @@
 #include "tools/fuzz/kivofuzzjson.h"
 #include "tools/fuzz/kivofuzzmodules.h"
 #include "tools/fuzz/kivofuzzsigninpage.h"
+#include "tools/fuzz/kivofuzzreplies.h"
+#include "signin/kivowechatauthorizationwindow.h"
+#include "platform/kivoqrencode/kivoqrcodewriter.h"
 #include "tools/fuzz/kivofuzzrule.h"
 #include "tools/fuzz/kivofuzzwebrtc.h"
 #include "tools/record/kivorecordprotocol.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -589,6 +593,7 @@ QStringList KivoFuzzEntries::targets()
             QStringLiteral("roomtoken"), QStringLiteral("chat"),         QStringLiteral("docsmeta"),
             QStringLiteral("recorder"),  QStringLiteral("json"),         QStringLiteral("modules"),
             QStringLiteral("signinpage"), QStringLiteral("docworker"),  QStringLiteral("joinlinks"),
+            QStringLiteral("replies"),   QStringLiteral("qrimage"),
             QStringLiteral("client"),      QStringLiteral("canvas"),
             QStringLiteral("janusmedia"), QStringLiteral("webrtc"),      QStringLiteral("recordframes"),
             QStringLiteral("localpeer")};
@@ -601,6 +606,7 @@ KivoFuzzEntries::Entry KivoFuzzEntries::entry(const QString &target)
                              &KivoFuzzEntries::roomToken,  &KivoFuzzEntries::chat,         &KivoFuzzEntries::docsMeta,
                              &KivoFuzzEntries::recorder,   &KivoFuzzEntries::json,         &KivoFuzzEntries::modules,
                              &KivoFuzzEntries::signInPage, &KivoFuzzEntries::docWorker,   &KivoFuzzEntries::joinLinks,
+                             &KivoFuzzEntries::replies,    &KivoFuzzEntries::qrImage,
                              &KivoFuzzEntries::client,       &KivoFuzzEntries::canvas,
                              &KivoFuzzEntries::janusMedia, &KivoFuzzEntries::webRtc,       &KivoFuzzEntries::recordFrames,
                              &KivoFuzzEntries::localPeer};
@@ -892,6 +898,40 @@ int KivoFuzzEntries::docWorker(const uint8_t *data, size_t size)
 int KivoFuzzEntries::joinLinks(const uint8_t *data, size_t size)
 {
     readPastedJoinLink(QString::fromUtf8(KivoFuzzRule::bytes(data, size)));
+    return 0;
+}
+
+int KivoFuzzEntries::replies(const uint8_t *data, size_t size)
+{
+    return KivoFuzzReplies::read(data, size);
+}
+
+int KivoFuzzEntries::qrImage(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const QByteArray rest = KivoFuzzRule::bytes(data + 1, size - 1);
+    const int side = KivoWeChatAuthorizationWindow::kQrImageSide;
+    if (data[0] % 3 == 0) {
+        // Bytes as the server sends them: nothing larger than the window allows is read.
+        const QImage image = KivoWeChatAuthorizationWindow::readQrImage(rest);
+        if (!image.isNull() && (image.width() > side || image.height() > side))
+            KivoFuzzRule::broken("QR image read past its size limit", QString::fromLatin1(rest.left(64).toHex()));
+        if (!image.isNull() && rest.size() > KivoWeChatAuthorizationWindow::kQrImageBytes)
+            KivoFuzzRule::broken("QR image read past its byte limit", QString::number(rest.size()));
+        return 0;
+    }
+    // A QR code of the text as a server would draw it, sent as PNG or JPEG: read back whole.
+    const QImage drawn = KivoQRCodeWriter::makeQRcode(QString::fromUtf8(rest.left(512)), QSize(180, 180), Qt::black);
+    if (drawn.isNull())
+        return 0;
+    QByteArray sent;
+    QBuffer buffer(&sent);
+    buffer.open(QIODevice::WriteOnly);
+    drawn.save(&buffer, data[0] % 3 == 1 ? "PNG" : "JPG");
+    const QImage image = KivoWeChatAuthorizationWindow::readQrImage(sent);
+    if (image.size() != drawn.size())
+        KivoFuzzRule::broken("a QR image within the limits not read whole", QString::fromUtf8(rest.left(200)));
     return 0;
 }
 

@@ -45,6 +45,11 @@
 //              home window, each with its own reading (the page prefers a link's "rn" item, the
 //              window the text's digits): a meeting number of 1 to 20 digits the text holds, or
 //              nothing.
+//   replies    the client services' readers of rilo-server's replies: the preference service's
+//              and the cloud disk's (KivoFuzzReplies).
+//   qrimage    first byte picks what the sign-in window's QR image reader gets: the bytes a
+//              server sends (nothing over the window's size or byte limits is read), or a QR code
+//              of the rest's text drawn as a server would, as PNG or JPEG (read back whole).
 //   client     what rilo-server sends a client in a meeting (KivoFuzzClient).
 //   canvas     the drawings of other members (KivoFuzzCanvas).
 //   janusmedia what Janus sends the client's media face (KivoFuzzJanusMedia).
@@ -93,6 +98,8 @@ public:
     static int signInPage(const uint8_t *data, size_t size);
     static int docWorker(const uint8_t *data, size_t size);
     static int joinLinks(const uint8_t *data, size_t size);
+    static int replies(const uint8_t *data, size_t size);
+    static int qrImage(const uint8_t *data, size_t size);
 
     KivoFuzzEntries() = delete;
 };

@@ -70,6 +70,7 @@ void KivoDocsTesting::reset()
     KivoDocsSandbox::setReadLimits(defaultBudgets().read);
     KivoDocsSandbox::setConvertLimits(defaultBudgets().convert);
     KivoDocsSandbox::setConverterProgram(QString());
+    KivoDocsSandbox::setWorkerProgram(QString());
     KivoDocsSandbox::setConverterShown(QStringList(), QStringList());
     QMutexLocker lock(&face()->mutex);
     face()->calls.clear();
@@ -106,6 +107,11 @@ void KivoDocsTesting::showToConverter(const QStringList &readOnly, const QString
 QString KivoDocsTesting::converterProgram()
 {
     return KivoDocsSandbox::converterProgram();
+}
+
+void KivoDocsTesting::setWorker(const QString &program)
+{
+    KivoDocsSandbox::setWorkerProgram(program);
 }
 
 QString KivoDocsTesting::workerProgram()

@@ -48,10 +48,13 @@ public:
     static KivoProcessLimits convertLimits();
     static void setConverter(const QString &program);
     static QString converterProgram();
-    // Files or folders the converter sees besides its own folder and the system (read-only, or
-    // writable for a report of its own); reset() and an empty list take them away.
+    // Files or folders the converter and the worker see besides their own folder and the system
+    // (read-only, or writable for a report of their own); reset() and an empty list take them
+    // away.
     static void showToConverter(const QStringList &readOnly, const QStringList &writable = QStringList());
-    // The program that reads PDFs for the library (to look for its processes).
+    // The program that reads PDFs and pictures for the library (to look for its processes), and
+    // a stand-in for it (empty: the library's own); reset() brings back the library's own.
+    static void setWorker(const QString &program);
     static QString workerProgram();
 
     // Scripts are consumed in order, one per call of the function that passes its argument checks.
