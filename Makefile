@@ -29,11 +29,13 @@ test: build
 
 # The Debian packages rilo-client, rilo-server and rilo-janus, into $(PACKAGE_DIR)/packages/: a
 # release build of what they ship alone (no tests, benchmarks or development tools), with only
-# the build's Debian packages installed.
+# the build's Debian packages installed. Packages of earlier builds (another version) are removed
+# first, so that the folder holds one of each.
 PACKAGE_DIR ?= build-package
 package:
 	@bash scripts/install-deps --build
 	cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DRILO_TESTS=OFF
+	rm -rf $(PACKAGE_DIR)/packages
 	cmake --build $(PACKAGE_DIR) -j $(JOBS) --target package
 
 # Manual: every file compiled on its own, without unity batches or precompiled headers, in its own

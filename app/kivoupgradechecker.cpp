@@ -44,31 +44,52 @@ QString installerPath()
     return kivoHelperProgram(kivoExecutableName(QStringLiteral("RiloVideoConferenceUpgrade")));
 }
 
-// Where the package manager lists the files of each installed package, and the name the
-// client's Debian package has (cmake/RiloPackage.cmake).
+// A folder in which "<package>.list" files list each package's files (a deployment setting; empty:
+// the package manager is asked), and the name the client's Debian package has
+// (cmake/RiloPackage.cmake).
 const char *const kPackageDatabaseKey = "package_database";
-const char *const kDefaultPackageDatabase = "/var/lib/dpkg/info";
 const char *const kClientPackage = "rilo-client";
+// How long the package manager may take to list the package's files.
+constexpr int kPackageQueryMs = 10000;
+
+// The files of the client's package as the package manager lists them ("dpkg-query -L"); empty
+// when it is not installed or dpkg-query is missing.
+QList<QByteArray> packagedFiles()
+{
+    QProcess query;
+    query.start(QStringLiteral("dpkg-query"), {QStringLiteral("-L"), QString::fromLatin1(kClientPackage)});
+    if (!query.waitForFinished(kPackageQueryMs)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return {};
+    }
+    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+        return {};
+    return query.readAllStandardOutput().split('\n');
+}
 
 // Whether the running program is a file of the installed client package: its files belong to the
 // package manager, which alone may replace them.
 bool installedFromPackage()
 {
-    QString database = kivoDeploymentText(QString::fromLatin1(kPackageDatabaseKey));
-    if (database.isEmpty())
-        database = QString::fromLatin1(kDefaultPackageDatabase);
+    const QString database = kivoDeploymentText(QString::fromLatin1(kPackageDatabaseKey));
     const QString package = QString::fromLatin1(kClientPackage);
     const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
-    const QFileInfoList lists = QDir(database).entryInfoList({package + QStringLiteral(".list"),
-                                                              package + QStringLiteral(":*.list")}, QDir::Files);
-    for (const QFileInfo &list : lists) {
-        QFile file(list.filePath());
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        while (!file.atEnd()) {
-            if (file.readLine().trimmed() == program)
-                return true;
+    QList<QByteArray> files;
+    if (database.isEmpty()) {
+        files = packagedFiles();
+    } else {
+        const QFileInfoList lists = QDir(database).entryInfoList({package + QStringLiteral(".list"),
+                                                                  package + QStringLiteral(":*.list")}, QDir::Files);
+        for (const QFileInfo &list : lists) {
+            QFile file(list.filePath());
+            if (file.open(QIODevice::ReadOnly))
+                files += file.readAll().split('\n');
         }
+    }
+    for (const QByteArray &file : qAsConst(files)) {
+        if (file.trimmed() == program)
+            return true;
     }
     return false;
 }

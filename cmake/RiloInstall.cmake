@@ -7,7 +7,7 @@
 #                             (loaded ones too: the meeting layer, the media face, the web view),
 #                             the document worker, and the helper programs the client starts:
 #                             KivoRecord, KivoErrorReport and the upgrade installer
-#     share/rilo/             the deployment file
+#     share/rilo/             the deployment file: a link to /etc/rilo/rilo-client.ini
 #     share/applications/     the desktop entry, also the handler of rilo:// links
 #     share/icons/hicolor/    the app icon
 #   server (rilo-server)
@@ -15,7 +15,7 @@
 #     lib/rilo-server/        copies of the platform libraries the server runs on (with their
 #                             modules and the document worker), the Janus config writer
 #                             (janus-config) and the services' first-start set-up
-#     share/rilo-server/      the server's deployment file
+#     /etc/rilo/              rilo-server.ini and rilo-deployment.ini, the service's config
 #     lib/systemd/system/     rilo-server.service
 #   janus (rilo-janus)
 #     lib/systemd/system/     rilo-janus.service (Janus with the config rilo-server-setup writes)
@@ -117,8 +117,33 @@ file(READ ${PROJECT_SOURCE_DIR}/deploy/rilo-deployment.ini client_deployment)
 string(REGEX REPLACE "\nlocal_demo_password=[^\n]*" "\nlocal_demo_password=" client_deployment "${client_deployment}")
 file(WRITE ${CMAKE_BINARY_DIR}/install-staging/client/rilo-deployment.ini "${client_deployment}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/deploy/rilo-deployment.ini)
-install(FILES ${CMAKE_BINARY_DIR}/install-staging/client/rilo-deployment.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/rilo
-  COMPONENT client)
+
+# The packages' config files (dpkg's conffiles, deploy/debian/<package>/conffiles: an
+# administrator's edits are kept on upgrades) go to /etc/rilo, or <prefix>/etc/rilo for any other
+# prefix than /usr (as GNUInstallDirs does). The client finds its deployment file as a data file
+# (share/rilo/rilo-deployment.ini), a link to its config file there.
+function(rilo_install_config component source name)
+  install(CODE "
+    if(\"\${CMAKE_INSTALL_PREFIX}\" STREQUAL \"/usr\")
+      set(config_dir /etc/rilo)
+    else()
+      set(config_dir \"\${CMAKE_INSTALL_PREFIX}/etc/rilo\")
+    endif()
+    file(INSTALL [[${source}]] DESTINATION \"\${config_dir}\" RENAME ${name}
+      PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    set(link_from \"${ARGN}\")
+    if(link_from)
+      set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${link_from}\")
+      get_filename_component(link_dir \"\${link}\" DIRECTORY)
+      file(MAKE_DIRECTORY \"\${link_dir}\")
+      file(REMOVE \"\${link}\")
+      file(CREATE_LINK \"\${config_dir}/${name}\" \"\${link}\" SYMBOLIC)
+      message(STATUS \"Installing: \${link} -> \${config_dir}/${name}\")
+    endif()
+    " COMPONENT ${component})
+endfunction()
+rilo_install_config(client ${CMAKE_BINARY_DIR}/install-staging/client/rilo-deployment.ini rilo-client.ini
+  ${CMAKE_INSTALL_DATADIR}/rilo/rilo-deployment.ini)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/deploy/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
   COMPONENT client)
 # What lintian reads wrongly in the client package, with the reason.
@@ -139,8 +164,8 @@ install(TARGETS ${server_libraries}
   LIBRARY DESTINATION ${RILO_SERVER_LIBDIR} COMPONENT server)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/janus-config ${PROJECT_SOURCE_DIR}/deploy/server/rilo-server-setup
   DESTINATION ${RILO_SERVER_LIBDIR} COMPONENT server)
-install(FILES ${PROJECT_SOURCE_DIR}/deploy/server/rilo-deployment.ini
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/rilo-server COMPONENT server)
+rilo_install_config(server ${PROJECT_SOURCE_DIR}/deploy/server/rilo-server.ini rilo-server.ini)
+rilo_install_config(server ${PROJECT_SOURCE_DIR}/deploy/server/rilo-deployment.ini rilo-deployment.ini)
 
 # The install test installs what is built: all of it must be.
 set_property(GLOBAL PROPERTY RILO_INSTALLED_TARGETS

@@ -37,6 +37,14 @@ set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS
 set(CPACK_DEBIAN_CLIENT_PACKAGE_RECOMMENDS
   "fonts-noto-color-emoji, libreoffice-writer-nogui | libreoffice-writer, libreoffice-impress-nogui | libreoffice-impress, libreoffice-calc-nogui | libreoffice-calc")
 
+# The config files in /etc/rilo are conffiles (deploy/debian/<package>/conffiles). The client's
+# libraries in /usr/lib/rilo are private (its programs find them through their RUNPATH, not
+# through ld.so's cache), so the package has no maintainer script: CPack writes a postinst and a
+# postrm that call ldconfig for every library below /usr/lib unless the package names scripts of
+# its own, and names of scripts that do not exist stop that without adding any.
+set(CPACK_DEBIAN_CLIENT_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/deploy/debian/rilo-client/conffiles
+  ${CMAKE_BINARY_DIR}/no-maintainer-script/postinst ${CMAKE_BINARY_DIR}/no-maintainer-script/postrm)
+
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME rilo-server)
 set(CPACK_DEBIAN_SERVER_DESCRIPTION "online meeting server
 rilo-server serves accounts, meetings, documents and the rooms of running
@@ -55,6 +63,7 @@ set(CPACK_DEBIAN_SERVER_PACKAGE_RECOMMENDS
   "msmtp, default-mta | mail-transport-agent, libreoffice-writer-nogui | libreoffice-writer, libreoffice-impress-nogui | libreoffice-impress, libreoffice-calc-nogui | libreoffice-calc")
 set(CPACK_DEBIAN_SERVER_PACKAGE_SUGGESTS "libqt5sql5-psql, rilo-janus")
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
+  ${PROJECT_SOURCE_DIR}/deploy/debian/rilo-server/conffiles
   ${PROJECT_SOURCE_DIR}/deploy/debian/rilo-server/postinst
   ${PROJECT_SOURCE_DIR}/deploy/debian/rilo-server/prerm
   ${PROJECT_SOURCE_DIR}/deploy/debian/rilo-server/postrm)

@@ -3,6 +3,7 @@
 #include "platform/kivoappdc/kivoappdcdelivery.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivolog.h"
+#include "server/rilobackendservice.h"
 #include "server/riloserverconfig.h"
 
 #include <QCommandLineParser>
@@ -300,9 +301,12 @@ public:
     }
 
 private:
+    // The member's sessions end in the store, and the servers serving it close the member's
+    // connections.
     static void endSessions(qint64 member)
     {
         KivoLocalBackend::exec(QStringLiteral("DELETE FROM sessions WHERE member_id = ?"), {member});
+        RiloBackendService::markSessionsEnded();
     }
 
     bool sendInvitation(const QString &mail, const QString &name, const QString &company, bool reset, QString *error) const

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QTimer>
+#include <QUuid>
 #include <QWebSocket>
 
 #include <algorithm>
@@ -31,6 +32,18 @@ constexpr int kSignedInElsewhere = 20;
 // What servers sharing a store tell each other.
 const char kRelayMeetingChanged[] = "meeting_changed";
 const char kRelaySignIn[] = "sign_in";
+// The library's error notice of a session that is no longer valid.
+constexpr int kSessionInvalid = 1;
+// The store's setting whose value changes when sessions are ended outside the servers.
+const char kSessionsEndedSetting[] = "sessions_ended";
+
+QString sessionsEndedMark()
+{
+    return KivoLocalBackend::row(QStringLiteral("SELECT value FROM settings WHERE key = ?"),
+                                 {QLatin1String(kSessionsEndedSetting)})
+        .value(QStringLiteral("value"))
+        .toString();
+}
 
 bool isMeetingCall(const QString &call)
 {
@@ -113,6 +126,9 @@ RiloBackendService::RiloBackendService(RiloServer *server, QObject *parent)
     m_server->setGuestCalls({QStringLiteral("kivo_appdc_conference_attend")});
     m_server->setResumer([this](RiloServerConnection *c, const QByteArray &token) { return resume(c, token); });
     connect(m_server, &RiloServer::connectionClosed, this, &RiloBackendService::onConnectionClosed);
+    m_sessionsCheck = new QTimer(this);
+    m_sessionsCheck->setInterval(kSessionsCheckMs);
+    connect(m_sessionsCheck, &QTimer::timeout, this, &RiloBackendService::checkEndedSessions);
 }
 
 RiloBackendService::~RiloBackendService()
@@ -148,6 +164,8 @@ bool RiloBackendService::open(const QString &storeFolder, const KivoStoreServer 
         return false;
     }
     m_open = true;
+    m_sessionsEndedMark = sessionsEndedMark();
+    m_sessionsCheck->start();
     KIVO_LOG(kModule, "[%s][%s] store %s", qUtf8Printable(KivoLocalBackend::databaseFile()));
     if (KivoAppDCDelivery::byMail())
         KIVO_LOG(kModule, "[%s][%s] verification codes go by mail through %s; codes for phone numbers are refused",
@@ -163,6 +181,7 @@ void RiloBackendService::close()
     if (!m_open)
         return;
     m_open = false;
+    m_sessionsCheck->stop();
     for (RiloServerConnection *c : m_server->connections()) {
         if (c->context)
             c->context->setOutlet({});
@@ -383,17 +402,7 @@ void RiloBackendService::endSessionsElsewhere(RiloServerConnection *c)
 
 void RiloBackendService::endSession(RiloServerConnection *other, quint32 member)
 {
-    other->context->setMemberId(0);
-    other->context->setSessionToken(QByteArray());
-    other->memberId = 0;
-    other->sessionToken.clear();
-    m_server->sendPush(other, QStringLiteral("session"), {{QStringLiteral("token"), QString()}});
-    KivoAppDCAnswer ended;
-    ended.error = kSignedInElsewhere;
-    ended.text = "the account signed in on another computer";
-    QJsonObject notice = KivoAppDCWire::answerJson(ended);
-    notice.insert(QStringLiteral("kind"), QString::fromLatin1(kivoAppDCReplyName(KivoAppDCReply::AppError)));
-    m_server->sendPush(other, QStringLiteral("notice"), notice);
+    signOut(other, kSignedInElsewhere, "the account signed in on another computer");
     KIVO_LOG(kModule, "[%s][%s] %s: session of member %u ended by a sign-in elsewhere", qUtf8Printable(other->peer()), member);
 }
 
@@ -413,6 +422,52 @@ void RiloBackendService::heardSignIn(const QJsonObject &notice)
         }
         if (stored != member)
             endSession(other, member);
+    }
+}
+
+void RiloBackendService::signOut(RiloServerConnection *c, int error, const char *why)
+{
+    c->context->setMemberId(0);
+    c->context->setSessionToken(QByteArray());
+    c->memberId = 0;
+    c->sessionToken.clear();
+    m_server->sendPush(c, QStringLiteral("session"), {{QStringLiteral("token"), QString()}});
+    KivoAppDCAnswer ended;
+    ended.error = error;
+    ended.text = why;
+    QJsonObject notice = KivoAppDCWire::answerJson(ended);
+    notice.insert(QStringLiteral("kind"), QString::fromLatin1(kivoAppDCReplyName(KivoAppDCReply::AppError)));
+    m_server->sendPush(c, QStringLiteral("notice"), notice);
+}
+
+bool RiloBackendService::markSessionsEnded()
+{
+    return KivoLocalBackend::exec(
+        QStringLiteral("INSERT INTO settings (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
+        {QLatin1String(kSessionsEndedSetting), QUuid::createUuid().toString(QUuid::Id128)});
+}
+
+void RiloBackendService::checkEndedSessions()
+{
+    const QString mark = sessionsEndedMark();
+    if (mark == m_sessionsEndedMark)
+        return;
+    m_sessionsEndedMark = mark;
+    for (RiloServerConnection *c : m_server->connections()) {
+        if (c->memberId == 0 || !c->context)
+            continue;
+        quint32 stored = 0;
+        {
+            const KivoAppDCContext::Scope scope(c->context.get());
+            stored = KivoAppDCSession::instance().storedSessionMember();
+        }
+        if (stored == c->memberId)
+            continue;
+        const quint32 member = c->memberId;
+        signOut(c, kSessionInvalid, "the session was ended on the server");
+        KIVO_LOG(kModule, "[%s][%s] %s: session of member %u ended on the server: the connection is closed",
+                 qUtf8Printable(c->peer()), member);
+        m_server->endConnection(c, QStringLiteral("session ended"));
     }
 }
 

@@ -71,6 +71,14 @@ public:
     // here the calls no other service takes).
     void dispatch(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
 
+    // Sessions ended outside the servers (`rilo-server admin` resetting a password or removing a
+    // member deletes them from the store): markSessionsEnded() changes a mark in the store's
+    // settings, which every server serving the store (SQLite or PostgreSQL) reads every
+    // kSessionsCheckMs; when it changed, each signed-in connection whose session is no longer
+    // in the store is told (its session ends, an error notice 1 "session invalid") and closed.
+    static bool markSessionsEnded();
+    static constexpr int kSessionsCheckMs = 500;
+
 private:
     struct Pending
     {
@@ -94,12 +102,16 @@ private:
     void endSessionsElsewhere(RiloServerConnection *c);
     // Signs the connection out and tells it that its account signed in on another computer.
     void endSession(RiloServerConnection *other, quint32 member);
+    // Signs the connection out: its session ends, and it is told with the library's error notice.
+    void signOut(RiloServerConnection *c, int error, const char *why);
     void pushMeetingChanged(RiloServerConnection *from, const Pending &pending, const KivoAppDCAnswer &answer);
     // Sends the push to the connections of those members but `from`; how many were told.
     int tellMeetingChanged(RiloServerConnection *from, const QSet<quint32> &members, const QJsonObject &fields);
     // What another server published.
     void heardMeetingChanged(const QJsonObject &notice);
     void heardSignIn(const QJsonObject &notice);
+    // The mark of sessions ended outside: when it changed, ends the connections whose sessions went.
+    void checkEndedSessions();
     void onConnectionClosed(RiloServerConnection *c);
     // The connection's sign-in `seq` was answered: its requests that waited are read.
     void signInAnswered(RiloServerConnection *c, KivoSeq seq);
@@ -133,6 +145,8 @@ private:
     QHash<QString, QList<Waiting>> m_waiting;
     QStringList m_turns;
     QTimer *m_overdue = nullptr;
+    QTimer *m_sessionsCheck = nullptr;
+    QString m_sessionsEndedMark;
     QElapsedTimer m_clock;
     // Refusals of the library's attempt counts, by their code: how many since they were last
     // told, and when that was.

@@ -119,6 +119,11 @@ public:
     // it is sent: retractOutput() drops the held frames of the tags (closes stay).
     void setOutputTag(quint64 tag) { m_outputTag = tag; }
     void retractOutput(const QSet<quint64> &tags);
+    // Closes the connection once what was sent to it before has gone (see holdOutput).
+    void endConnection(RiloServerConnection *connection, const QString &reason)
+    {
+        close(connection, QWebSocketProtocol::CloseCodeNormal, reason);
+    }
     // Whether the connection is open (not closed nor dropped).
     bool isOpen(RiloServerConnection *connection) const { return m_live.contains(connection); }
     // Requests held back: while held, the connection's further messages wait, in order, until

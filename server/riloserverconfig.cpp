@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSettings>
 
 #include <sys/stat.h>
@@ -109,7 +110,7 @@ bool RiloServerConfig::readFile(const QString &path, QString *error)
                                QStringLiteral("key"), QStringLiteral("log"), QStringLiteral("max_frame_bytes"),
                                QStringLiteral("requests_per_second"), QStringLiteral("request_burst"),
                                QStringLiteral("send_queue_bytes"), QStringLiteral("connections_per_address"),
-                               QStringLiteral("log_level"), QStringLiteral("log_lines_per_second")};
+                               QStringLiteral("log_level"), QStringLiteral("log_lines_per_second"), QStringLiteral("keys")};
     if (!onlyKnownKeys(ini, known + strangerKeys() + documentAndRoomKeys(), path, {}, error))
         return false;
     if (ini.contains(QStringLiteral("listen"))
@@ -129,6 +130,8 @@ bool RiloServerConfig::readFile(const QString &path, QString *error)
     pathValue("cert", &cert);
     pathValue("key", &key);
     pathValue("log", &log);
+    QString keysFile;
+    pathValue("keys", &keysFile);
     struct Limit
     {
         const char *name;
@@ -173,7 +176,57 @@ bool RiloServerConfig::readFile(const QString &path, QString *error)
         return false;
     ini.endGroup();
     return readDatabase(ini, path, error) && readJanus(ini, path, error) && readCluster(ini, path, error)
-        && readDocuments(ini, path, error) && readMail(ini, path, error);
+        && readDocuments(ini, path, error) && readMail(ini, path, error) && (keysFile.isEmpty() || readKeys(keysFile, error));
+}
+
+bool RiloServerConfig::readKeys(const QString &path, QString *error)
+{
+    if (!QFileInfo(path).isReadable()) {
+        *error = QStringLiteral("keys file %1 (the key \"keys\" of [server]) cannot be read").arg(path);
+        return false;
+    }
+    QSettings ini(path, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError) {
+        *error = QStringLiteral("keys file %1 is not a valid ini file").arg(path);
+        return false;
+    }
+    if (!ownerOnly(path, QStringLiteral("keys"), error))
+        return false;
+    const QHash<QString, QStringList> known = {{QStringLiteral("janus"), {QStringLiteral("admin_key"), QStringLiteral("room_key")}},
+                                               {QStringLiteral("postgresql"), {QStringLiteral("password")}}};
+    if (!onlyKnownKeys(ini, {}, path, {}, error))
+        return false;
+    for (const QString &group : ini.childGroups()) {
+        if (!known.contains(group)) {
+            *error = QStringLiteral("keys file %1: unknown group [%2] (only [janus] and [postgresql])").arg(path, group);
+            return false;
+        }
+        ini.beginGroup(group);
+        const bool onlyKnown = onlyKnownKeys(ini, known.value(group), path, group, error);
+        ini.endGroup();
+        if (!onlyKnown)
+            return false;
+    }
+    const QString adminKey = ini.value(QStringLiteral("janus/admin_key")).toString();
+    const QByteArray roomKey = ini.value(QStringLiteral("janus/room_key")).toString().toUtf8();
+    if (!roomKey.isEmpty() && roomKey.size() < 16) {
+        *error = QStringLiteral("keys file %1: [janus] room_key must hold 16 or more characters").arg(path);
+        return false;
+    }
+    // The same keys for every Janus instance; what the config file itself holds stays where the
+    // keys file has none.
+    QList<RiloJanusRooms::Settings *> instances{&janus};
+    for (RiloJanusRooms::Settings &more : janusMore)
+        instances.append(&more);
+    for (RiloJanusRooms::Settings *j : qAsConst(instances)) {
+        if (!adminKey.isEmpty())
+            j->adminKey = adminKey;
+        if (!roomKey.isEmpty())
+            j->roomKey = roomKey;
+    }
+    if (ini.contains(QStringLiteral("postgresql/password")))
+        database.password = ini.value(QStringLiteral("postgresql/password")).toString();
+    return true;
 }
 
 KivoAppDCAttempts::Settings RiloServerConfig::servedAttempts()

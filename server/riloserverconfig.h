@@ -5,6 +5,8 @@
 //   store              the store's folder (its SQLite file and the backend's own files)
 //   cert, key          PEM certificate and private key: the server speaks wss
 //   log                the log file (empty: standard error)
+//   keys               a file of the secrets (see below), apart from the config so that the
+//                      config may be a packaged file anyone may read
 //   log_level          notice (the default) or debug (or --debug): debug adds a line for every
 //                      request
 //   log_lines_per_second
@@ -102,6 +104,10 @@
 // store folder's outbox file verification-outbox.txt, for trials (see KivoAppDCDelivery); with
 // it, codes for phone numbers are refused, as nothing here sends text messages.
 //
+// The keys file (ini, owner-only, unknown groups and keys refused) holds [janus] admin_key and
+// room_key (for every instance) and [postgresql] password; they win over the same keys of the
+// config file. The packaged service's set-up makes it with fresh keys at the first start.
+//
 // Where documents are kept: the group [documents], key folder (relative paths from the config
 // file's folder; default: the store folder). The document store is "<folder>/kivodocs". Servers
 // that share a PostgreSQL store and serve each other's members name one shared folder here (the
@@ -196,6 +202,8 @@ private:
     bool readCluster(QSettings &ini, const QString &path, QString *error);
     bool readDocuments(QSettings &ini, const QString &path, QString *error);
     bool readMail(QSettings &ini, const QString &path, QString *error);
+    // The keys file named by [server] keys.
+    bool readKeys(const QString &path, QString *error);
     // The document and room limits of the [server] group.
     bool readDocumentAndRoomLimits(const QSettings &ini, const QString &path, QString *error);
 };

@@ -477,31 +477,54 @@ void TestKivoUpgradeChecker::runProcessRefusesLinkedCloneFolder()
 
 void TestKivoUpgradeChecker::packagedClientUpdatesThroughPackageManager_data()
 {
+    // The package's files come from a folder of lists ("<package>.list") or, without one, from the
+    // package manager ("dpkg-query -L rilo-client", here a stand-in; an empty list: not installed).
     QTest::addColumn<QString>("list");
     QTest::addColumn<bool>("listsProgram");
     QTest::newRow("client package lists the program") << "rilo-client.list" << true;
     QTest::newRow("client package of an architecture") << "rilo-client:amd64.list" << true;
     QTest::newRow("another package lists it") << "other.list" << false;
     QTest::newRow("client package without the program") << "rilo-client.list" << false;
+    QTest::newRow("package manager lists the program") << "dpkg-query" << true;
+    QTest::newRow("package manager lists another program") << "dpkg-query" << false;
+    QTest::newRow("package manager has no client package") << QString() << false;
 }
 
 void TestKivoUpgradeChecker::packagedClientUpdatesThroughPackageManager()
 {
     QFETCH(QString, list);
     QFETCH(bool, listsProgram);
-    const bool packaged = listsProgram && list.startsWith("rilo-client");
+    const bool askPackageManager = !list.endsWith(QLatin1String(".list"));
+    const bool packaged = listsProgram && (list.startsWith("rilo-client") || list == QLatin1String("dpkg-query"));
     QTemporaryDir database;
-    QFile file(database.filePath(list));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("/.\n/usr\n/usr/share/rilo/rilo-deployment.ini\n");
-    file.write(QFile::encodeName(listsProgram ? QCoreApplication::applicationFilePath() : "/usr/bin/RiloVideoConference"));
-    file.write("\n");
-    file.close();
-    writeDeployment(RILO_FAKE_INSTALLER, database.path());
+    const QByteArray oldPath = qgetenv("PATH");
+    if (askPackageManager) {
+        QFile query(database.filePath("dpkg-query"));
+        QVERIFY(query.open(QIODevice::WriteOnly));
+        query.write("#!/bin/sh\n[ \"$1\" = -L ] && [ \"$2\" = rilo-client ] || exit 1\ncat \"$(dirname \"$0\")/files\"\n");
+        query.close();
+        QVERIFY(query.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        qputenv("PATH", QFile::encodeName(database.path()) + ':' + oldPath);
+    }
+    if (!list.isEmpty()) {
+        QFile file(database.filePath(askPackageManager ? QStringLiteral("files") : list));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("/.\n/usr\n/usr/share/rilo/rilo-deployment.ini\n");
+        file.write(QFile::encodeName(listsProgram ? QCoreApplication::applicationFilePath() : "/usr/bin/RiloVideoConference"));
+        file.write("\n");
+    }
+    if (askPackageManager)
+        QVERIFY(KivoTestStart::useDeployment(m_dir.path(), QString("[deployment]\nupgrade_installer_path=%1\npackage_database=\n")
+                                                                .arg(RILO_FAKE_INSTALLER)
+                                                                .toUtf8()));
+    else
+        writeDeployment(RILO_FAKE_INSTALLER, database.path());
 
     KivoUpgradeChecker checker(nullptr);
     QString error;
-    QCOMPARE(checker.runProcess(error), !packaged);
+    const bool started = checker.runProcess(error);
+    qputenv("PATH", oldPath);
+    QCOMPARE(started, !packaged);
     if (packaged) {
         QCOMPARE(error, kText_upgrade_through_package_manager);
         QVERIFY(!m_log.contains("start detach"));

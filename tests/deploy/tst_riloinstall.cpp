@@ -1,8 +1,8 @@
 // The installation: `cmake --install` of this build into a folder of the test's own, then the
 // installed programs and nothing of the build folder. Every installed program and library finds
 // its libraries in its own private folder; the files the programs load by path are there; the
-// client shows its first window; rilo-server answers a hello, also with the config its service
-// makes at the first start; and the installed client reads the installed deployment file, talks
+// client shows its first window; rilo-server answers a hello, also with the packaged config and
+// the keys file its service makes at the first start; and the installed client reads the installed deployment file, talks
 // to that server and loads its meeting layer from the installation.
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "tests/support/kivoserverlistening.h"
@@ -158,8 +158,11 @@ void TestRiloInstall::filesLoadedByPath_data()
         QTest::newRow(name) << QStringLiteral("lib/rilo/") + QLatin1String(name);
     for (const char *name : {"libKivoDocsPdf.so", "KivoDocsWorker", "libKivoDesktopBus.so", "janus-config", "rilo-server-setup"})
         QTest::newRow(qPrintable(QStringLiteral("server ") + QLatin1String(name))) << QStringLiteral("lib/rilo-server/") + QLatin1String(name);
+    // The client's is a link to its config file (a conffile in /etc/rilo when packaged).
     QTest::newRow("client deployment") << QStringLiteral("share/rilo/rilo-deployment.ini");
-    QTest::newRow("server deployment") << QStringLiteral("share/rilo-server/rilo-deployment.ini");
+    QTest::newRow("client config") << QStringLiteral("etc/rilo/rilo-client.ini");
+    QTest::newRow("server config") << QStringLiteral("etc/rilo/rilo-server.ini");
+    QTest::newRow("server deployment") << QStringLiteral("etc/rilo/rilo-deployment.ini");
     QTest::newRow("icon") << QStringLiteral("share/icons/hicolor/scalable/apps/rilovideoconference.svg");
 }
 
@@ -350,12 +353,26 @@ void TestRiloInstall::serverStartsOnTheConfigItsServiceMakes()
 {
     if (::geteuid() != 0)
         QSKIP("the services' set-up runs as root (it hands folders to the services' users)");
-    // The set-up of both services, with this test's folders and root as the services' user.
+    // The package's config files, as dpkg puts them into /etc/rilo, then the set-up of both
+    // services with this test's folders and root as the services' user.
     const QString config = m_dir.filePath(QStringLiteral("etc-rilo"));
-    const QString janus = m_dir.filePath(QStringLiteral("janus/config"));
-    QProcessEnvironment env = setUpEnvironment(config, janus);
+    QVERIFY(QDir().mkpath(config));
+    for (const char *name : {"rilo-server.ini", "rilo-deployment.ini"})
+        QVERIFY(QFile::copy(installed(QStringLiteral("etc/rilo/")) + QLatin1String(name), config + QLatin1Char('/') + QLatin1String(name)));
     // A Janus address where nothing answers: the server only tries to reach it.
     const QString janusListen = QStringLiteral("127.0.0.1:%1").arg(freePort());
+    const QString ini = config + QStringLiteral("/rilo-server.ini");
+    {
+        QString text = readAll(ini);
+        QVERIFY(text.contains(QLatin1String("\nurl=ws://127.0.0.1:8188\n")));
+        text.replace(QLatin1String("\nurl=ws://127.0.0.1:8188\n"), QStringLiteral("\nurl=ws://%1\n").arg(janusListen));
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    }
+    const QString edited = readAll(ini);
+    const QString janus = m_dir.filePath(QStringLiteral("janus/config"));
+    QProcessEnvironment env = setUpEnvironment(config, janus);
     env.insert(QStringLiteral("RILO_SERVE_JANUS_LISTEN"), janusListen);
     const auto setUp = [&](const QString &mode) {
         QByteArray said;
@@ -365,43 +382,86 @@ void TestRiloInstall::serverStartsOnTheConfigItsServiceMakes()
         return code == 0;
     };
     QVERIFY(setUp(QStringLiteral("server")));
-    const QString ini = config + QStringLiteral("/rilo-server.ini");
-    QCOMPARE(QFileInfo(config).permissions() & 0x0077, QFileDevice::Permissions());
-    QCOMPARE(QFileInfo(ini).permissions() & 0x0077, QFileDevice::Permissions());
-    QCOMPARE(QFileInfo(config + QStringLiteral("/rilo-deployment.ini")).permissions() & 0x0077, QFileDevice::Permissions());
-    const QString first = readAll(ini);
+    const QString keys = config + QStringLiteral("/private/rilo-server-keys.ini");
+    // The packaged config names the keys file, holds no key itself and is left as it is.
+    QCOMPARE(readAll(ini), edited);
     {
         QSettings settings(ini, QSettings::IniFormat);
-        QVERIFY(settings.value(QStringLiteral("janus/admin_key")).toString().size() >= 16);
-        QVERIFY(settings.value(QStringLiteral("janus/room_key")).toString().size() >= 16);
-        QCOMPARE(settings.value(QStringLiteral("janus/url")).toString(), QStringLiteral("ws://") + janusListen);
+        QCOMPARE(settings.value(QStringLiteral("server/keys")).toString(), QStringLiteral("private/rilo-server-keys.ini"));
         QCOMPARE(settings.value(QStringLiteral("server/store")).toString(), QStringLiteral("/var/lib/rilo"));
+        QVERIFY(!settings.contains(QStringLiteral("janus/admin_key")));
+    }
+    QCOMPARE(QFileInfo(config + QStringLiteral("/private")).permissions() & 0x0077, QFileDevice::Permissions());
+    QCOMPARE(QFileInfo(keys).permissions() & 0x0077, QFileDevice::Permissions());
+    const QString first = readAll(keys);
+    QString admin;
+    {
+        QSettings settings(keys, QSettings::IniFormat);
+        admin = settings.value(QStringLiteral("janus/admin_key")).toString();
+        QVERIFY(admin.size() >= 16);
+        QVERIFY(settings.value(QStringLiteral("janus/room_key")).toString().size() >= 16);
     }
     // A later start keeps the keys.
     QVERIFY(setUp(QStringLiteral("server")));
-    QCOMPARE(readAll(ini), first);
+    QCOMPARE(readAll(keys), first);
 
     // Janus gets the admin key rilo-server has.
     if (!QStandardPaths::findExecutable(QStringLiteral("janus")).isEmpty()) {
         QVERIFY(setUp(QStringLiteral("janus")));
-        const QString admin = QSettings(ini, QSettings::IniFormat).value(QStringLiteral("janus/admin_key")).toString();
         QVERIFY(readAll(janus + QStringLiteral("/janus.plugin.videoroom.jcfg")).contains(QStringLiteral("admin_key = \"%1\"").arg(admin)));
         QVERIFY(readAll(janus + QStringLiteral("/janus.transport.websockets.jcfg")).contains(QLatin1String("ws_ip = \"127.0.0.1\"")));
     } else {
         qWarning("janus is not installed: its config was not written");
     }
 
-    // rilo-server takes that config (keys, owner-only file); the store and address are the test's.
-    QProcess server;
-    const QUrl url = startServer(server, {QStringLiteral("--config"), ini, QStringLiteral("--store"),
-                                          m_dir.filePath(QStringLiteral("setup-store"))});
-    QVERIFY(!url.isEmpty());
-    KivoTestWireClient client;
-    const QJsonObject hello = client.connectTo(url);
-    QCOMPARE(hello.value(QStringLiteral("server")).toString(), QStringLiteral("rilo-server " RILO_VERSION));
-    server.terminate();
-    QVERIFY(server.waitForFinished(30000));
-    QCOMPARE(server.exitCode(), 0);
+    // rilo-server takes that config and its keys file; the store and address are the test's.
+    const QStringList args = {QStringLiteral("--config"), ini, QStringLiteral("--store"), m_dir.filePath(QStringLiteral("setup-store"))};
+    {
+        QProcess server;
+        const QUrl url = startServer(server, args);
+        QVERIFY(!url.isEmpty());
+        KivoTestWireClient client;
+        const QJsonObject hello = client.connectTo(url);
+        QCOMPARE(hello.value(QStringLiteral("server")).toString(), QStringLiteral("rilo-server " RILO_VERSION));
+        server.terminate();
+        QVERIFY(server.waitForFinished(30000));
+        QCOMPARE(server.exitCode(), 0);
+    }
+    // It reads the keys file: one others may read, or with a key too short, is refused.
+    const struct
+    {
+        QFileDevice::Permissions mode;
+        QByteArray text;
+        const char *said;
+    } refused[] = {{QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup, first.toUtf8(), "others may read"},
+                   {QFileDevice::ReadOwner | QFileDevice::WriteOwner, "[janus]\nroom_key=short\n", "room_key must hold 16"},
+                   {QFileDevice::ReadOwner | QFileDevice::WriteOwner, "[server]\nlisten=0.0.0.0:1\n", "unknown group [server]"}};
+    for (const auto &r : refused) {
+        QFile file(keys);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(r.text);
+        file.close();
+        QVERIFY(file.setPermissions(r.mode));
+        QProcess server;
+        server.setProcessChannelMode(QProcess::MergedChannels);
+        server.start(installed(QStringLiteral("bin/rilo-server")),
+                     QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")} + args);
+        QVERIFY(server.waitForFinished(30000));
+        const QByteArray said = server.readAll();
+        QVERIFY2(server.exitCode() != 0 && said.contains(r.said) && said.contains(keys.toUtf8()), said.constData());
+    }
+
+    // A config of the earlier layout held the keys itself: the set-up takes them over.
+    QVERIFY(QFile::remove(keys));
+    {
+        QFile old(ini);
+        QVERIFY(old.open(QIODevice::Append));
+        old.write("[janus]\nadmin_key=kept-admin-key-0123456789\nroom_key=kept-room-key-0123456789\n");
+    }
+    QVERIFY(setUp(QStringLiteral("server")));
+    QSettings taken(keys, QSettings::IniFormat);
+    QCOMPARE(taken.value(QStringLiteral("janus/admin_key")).toString(), QStringLiteral("kept-admin-key-0123456789"));
+    QCOMPARE(taken.value(QStringLiteral("janus/room_key")).toString(), QStringLiteral("kept-room-key-0123456789"));
 }
 
 QProcessEnvironment TestRiloInstall::setUpEnvironment(const QString &config, const QString &janus)
@@ -434,25 +494,28 @@ void TestRiloInstall::setUpWritesOnlyAsTheServiceUser()
     const struct passwd *nobody = ::getpwnam("nobody");
     if (!nobody)
         QSKIP("no user nobody to play the service's user");
-    // The service's user owns its config folder and may put anything there: links named as the
-    // files the set-up writes, leading to files of root's.
+    // The service's user owns its keys folder and may put anything there: links named as the
+    // files the set-up writes, leading to files of root's. The config folder of the earlier
+    // layout was the user's too.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                                   | QFileDevice::ExeGroup | QFileDevice::ExeOther));
     const QString config = dir.filePath(QStringLiteral("etc-rilo"));
-    QVERIFY(QDir().mkpath(config));
-    QCOMPARE(::chown(QFile::encodeName(config).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    const QString keys = config + QStringLiteral("/private");
+    QVERIFY(QDir().mkpath(keys));
+    for (const QString &folder : {config, keys})
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), nobody->pw_uid, nobody->pw_gid), 0);
     const QByteArray kept = "root's own\n";
     QStringList victims;
-    for (const char *name : {"rilo-server.ini.new", "rilo-deployment.ini.new"}) {
+    for (const char *name : {"rilo-server-keys.ini.new", "rilo-server-keys.ini.tmp"}) {
         const QString victim = dir.filePath(QStringLiteral("victim-") + QLatin1String(name));
         QFile file(victim);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(kept);
         file.close();
         QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-        QVERIFY(QFile::link(victim, config + QLatin1Char('/') + QLatin1String(name)));
+        QVERIFY(QFile::link(victim, keys + QLatin1Char('/') + QLatin1String(name)));
         victims << victim;
     }
     QProcessEnvironment env = setUpEnvironment(config, dir.filePath(QStringLiteral("janus")));
@@ -463,13 +526,20 @@ void TestRiloInstall::setUpWritesOnlyAsTheServiceUser()
         QCOMPARE(readAll(victim).toUtf8(), kept);
         QCOMPARE(QFileInfo(victim).ownerId(), 0u);
     }
-    // The files it made are the service user's, owner-only.
-    for (const char *name : {"rilo-server.ini", "rilo-deployment.ini"}) {
-        const QFileInfo made(config + QLatin1Char('/') + QLatin1String(name));
-        QVERIFY2(made.isFile() && !made.isSymLink(), name);
-        QCOMPARE(made.ownerId(), nobody->pw_uid);
-        QCOMPARE(made.permissions() & 0x0077, QFileDevice::Permissions());
-    }
+    // The config folder is root's again; the keys file it made is the service user's, owner-only.
+    QCOMPARE(QFileInfo(config).ownerId(), 0u);
+    QCOMPARE(QFileInfo(config).permissions() & 0x0022, QFileDevice::Permissions());
+    const QFileInfo made(keys + QStringLiteral("/rilo-server-keys.ini"));
+    QVERIFY(made.isFile() && !made.isSymLink());
+    QCOMPARE(made.ownerId(), nobody->pw_uid);
+    QCOMPARE(made.permissions() & 0x0077, QFileDevice::Permissions());
+    // A keys folder that is a link is refused.
+    const QString linked = dir.filePath(QStringLiteral("etc-rilo-linked"));
+    QVERIFY(QDir().mkpath(linked));
+    QVERIFY(QFile::link(dir.path(), linked + QStringLiteral("/private")));
+    env = setUpEnvironment(linked, dir.filePath(QStringLiteral("janus")));
+    QCOMPARE(runSetUp(env, QStringLiteral("server"), &said), 1);
+    QVERIFY2(said.contains("is not a folder"), said.constData());
 }
 
 void TestRiloInstall::janusIsNotStartedOnAnAddressThisMachineLacks()
@@ -477,7 +547,10 @@ void TestRiloInstall::janusIsNotStartedOnAnAddressThisMachineLacks()
     if (::geteuid() != 0)
         QSKIP("the services' set-up runs as root (it hands folders to the services' users)");
     const QString janus = m_dir.filePath(QStringLiteral("janus-address/config"));
-    QProcessEnvironment env = setUpEnvironment(m_dir.filePath(QStringLiteral("etc-rilo-address")), janus);
+    const QString config = m_dir.filePath(QStringLiteral("etc-rilo-address"));
+    QVERIFY(QDir().mkpath(config));
+    QVERIFY(QFile::copy(installed(QStringLiteral("etc/rilo/rilo-server.ini")), config + QStringLiteral("/rilo-server.ini")));
+    QProcessEnvironment env = setUpEnvironment(config, janus);
     // An address of the documentation range, which no machine has: Janus would fall back to
     // every interface.
     env.insert(QStringLiteral("RILO_SERVE_JANUS_LISTEN"), QStringLiteral("192.0.2.77:8188"));

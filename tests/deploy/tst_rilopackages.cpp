@@ -2,7 +2,8 @@
 // the test's own), read as dpkg reads them: their control fields, maintainer scripts, files and
 // modes. rilo-server runs without Janus, rilo-janus brings the Janus service and turns the janus
 // package's own off, purging takes only what the packages made, the installed client ships no
-// demo password, and nothing is writable by others.
+// demo password, nothing is writable by others, and the config files in /etc/rilo are conffiles
+// whose edits an upgrade keeps (dpkg on a root folder of the test's own).
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -53,6 +54,9 @@ private slots:
     void filesAndModes_data();
     void filesAndModes();
     void installedClientShipsNoDemoPassword();
+    void conffiles_data();
+    void conffiles();
+    void upgradeKeepsAnEditedConfig();
 
 private:
     QString deb(const QString &package) const;
@@ -144,17 +148,18 @@ void TestRiloPackages::maintainerScripts_data()
 {
     QTest::addColumn<QString>("package");
     QTest::addColumn<QString>("script");
-    QTest::addColumn<QStringList>("holds");
+    QTest::addColumn<QStringList>("holds");    // both empty: the package has no such script
     QTest::addColumn<QStringList>("holdsNot");
     QTest::newRow("server starts its service alone")
         << QStringLiteral("rilo-server") << QStringLiteral("postinst") << QStringList{QStringLiteral("unit=rilo-server.service")}
         << QStringList{QStringLiteral("rilo-janus"), QStringLiteral("janus.service")};
     // An administrator's certificates in /etc/rilo stay.
+    // The config files are conffiles, which dpkg itself removes.
     QTest::newRow("server purges what it made")
         << QStringLiteral("rilo-server") << QStringLiteral("postrm")
-        << QStringList{QStringLiteral("rm -f /etc/rilo/rilo-server.ini /etc/rilo/rilo-deployment.ini"),
-                       QStringLiteral("rmdir --ignore-fail-on-non-empty /etc/rilo"), QStringLiteral("rm -rf /var/lib/rilo\n")}
-        << QStringList{QStringLiteral("rm -rf /etc/rilo"), QStringLiteral("/var/lib/rilo-janus")};
+        << QStringList{QStringLiteral("rm -rf /etc/rilo/private\n"), QStringLiteral("rmdir --ignore-fail-on-non-empty /etc/rilo"),
+                       QStringLiteral("rm -rf /var/lib/rilo\n")}
+        << QStringList{QStringLiteral("rm -rf /etc/rilo\n"), QStringLiteral("rilo-server.ini"), QStringLiteral("/var/lib/rilo-janus")};
     QTest::newRow("janus package turns the sample service off")
         << QStringLiteral("rilo-janus") << QStringLiteral("postinst")
         << QStringList{QStringLiteral("deb-systemd-helper disable janus.service"),
@@ -163,6 +168,10 @@ void TestRiloPackages::maintainerScripts_data()
     QTest::newRow("janus package purges Janus's config")
         << QStringLiteral("rilo-janus") << QStringLiteral("postrm") << QStringList{QStringLiteral("rm -rf /var/lib/rilo-janus\n")}
         << QStringList{QStringLiteral("/etc/rilo")};
+    // Its libraries are private: no ldconfig, and so no script at all.
+    for (const char *script : {"postinst", "postrm", "preinst", "prerm"})
+        QTest::newRow(qPrintable(QStringLiteral("client has no %1").arg(QLatin1String(script))))
+            << QStringLiteral("rilo-client") << QString::fromLatin1(script) << QStringList{} << QStringList{};
     QTest::newRow("janus package stops its service") << QStringLiteral("rilo-janus") << QStringLiteral("prerm")
                                                      << QStringList{QStringLiteral("stop rilo-janus.service")} << QStringList{};
 }
@@ -174,6 +183,10 @@ void TestRiloPackages::maintainerScripts()
     QFETCH(QStringList, holds);
     QFETCH(QStringList, holdsNot);
     const QString path = m_dir.filePath(QStringLiteral("control-%1/%2").arg(package, script));
+    if (holds.isEmpty() && holdsNot.isEmpty()) {
+        QVERIFY2(!QFileInfo::exists(path), qPrintable(readAll(path)));
+        return;
+    }
     const QString text = readAll(path);
     QVERIFY2(!text.isEmpty(), qPrintable(path));
     QCOMPARE(QFileInfo(path).permissions() & 0x0777, QFileDevice::Permissions(0x0755));
@@ -193,6 +206,8 @@ void TestRiloPackages::filesAndModes_data()
                                  << QStringList{QStringLiteral("-rwxr-xr-x /usr/bin/rilo-server"),
                                                 QStringLiteral("-rwxr-xr-x /usr/lib/rilo-server/rilo-server-setup"),
                                                 QStringLiteral("-rw-r--r-- /usr/lib/systemd/system/rilo-server.service"),
+                                                QStringLiteral("-rw-r--r-- /etc/rilo/rilo-server.ini"),
+                                                QStringLiteral("-rw-r--r-- /etc/rilo/rilo-deployment.ini"),
                                                 QStringLiteral("-rw-r--r-- /usr/share/man/man1/rilo-server.1.gz")}
                                  << QStringList{QStringLiteral("/usr/lib/systemd/system/rilo-janus.service")};
     QTest::newRow("rilo-janus") << QStringLiteral("rilo-janus")
@@ -201,7 +216,7 @@ void TestRiloPackages::filesAndModes_data()
                                 << QStringList{QStringLiteral("/usr/bin/rilo-server")};
     QTest::newRow("rilo-client") << QStringLiteral("rilo-client")
                                  << QStringList{QStringLiteral("-rwxr-xr-x /usr/bin/RiloVideoConference"),
-                                                QStringLiteral("-rw-r--r-- /usr/share/rilo/rilo-deployment.ini")}
+                                                QStringLiteral("-rw-r--r-- /etc/rilo/rilo-client.ini")}
                                  << QStringList{QStringLiteral("/usr/bin/rilo-server")};
 }
 
@@ -230,9 +245,106 @@ void TestRiloPackages::installedClientShipsNoDemoPassword()
 {
     const QString root = m_dir.filePath(QStringLiteral("client-files"));
     QCOMPARE(run(QStringLiteral("dpkg-deb"), {QStringLiteral("--extract"), deb(QStringLiteral("rilo-client")), root}).code, 0);
-    const QString text = readAll(root + QStringLiteral("/usr/share/rilo/rilo-deployment.ini"));
+    // The client reads its deployment file as a data file, a link to the config file.
+    QCOMPARE(QFileInfo(root + QStringLiteral("/usr/share/rilo/rilo-deployment.ini")).symLinkTarget(),
+             QStringLiteral("/etc/rilo/rilo-client.ini"));
+    const QString text = readAll(root + QStringLiteral("/etc/rilo/rilo-client.ini"));
     QVERIFY(text.contains(QLatin1String("\nappdc_server_url=")));
     QVERIFY2(text.contains(QLatin1String("\nlocal_demo_password=\n")), qPrintable(text));
+}
+
+void TestRiloPackages::conffiles_data()
+{
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("rilo-server") << QStringLiteral("rilo-server")
+                                 << QStringList{QStringLiteral("/etc/rilo/rilo-server.ini"), QStringLiteral("/etc/rilo/rilo-deployment.ini")};
+    QTest::newRow("rilo-client") << QStringLiteral("rilo-client") << QStringList{QStringLiteral("/etc/rilo/rilo-client.ini")};
+    QTest::newRow("rilo-janus") << QStringLiteral("rilo-janus") << QStringList{};
+}
+
+void TestRiloPackages::conffiles()
+{
+    QFETCH(QString, package);
+    QFETCH(QStringList, expected);
+    QCOMPARE(control(package, QStringLiteral("conffiles")).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+    // Each is a file of the package, readable by all and holding no key: the keys are in a file
+    // of their own that the service's set-up makes.
+    const QStringList listed = files(package);
+    const QString root = m_dir.filePath(QStringLiteral("conffiles-") + package);
+    QCOMPARE(run(QStringLiteral("dpkg-deb"), {QStringLiteral("--extract"), deb(package), root}).code, 0);
+    for (const QString &path : expected) {
+        QVERIFY2(listed.contains(QStringLiteral("-rw-r--r-- ") + path), qPrintable(path));
+        const QString text = readAll(root + path);
+        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("\n(admin_key|room_key|password)="))), qPrintable(text));
+    }
+    if (package == QLatin1String("rilo-server"))
+        QVERIFY(readAll(root + QStringLiteral("/etc/rilo/rilo-server.ini")).contains(QLatin1String("\nkeys=private/rilo-server-keys.ini\n")));
+}
+
+void TestRiloPackages::upgradeKeepsAnEditedConfig()
+{
+    // rilo-server as packaged, and a later version of it whose two config files changed their
+    // defaults; without the maintainer scripts (which would make users and start services), as
+    // this test installs them with dpkg into a root folder of its own.
+    const QString work = m_dir.filePath(QStringLiteral("upgrade"));
+    const QString tree = work + QStringLiteral("/tree");
+    QVERIFY(QDir().mkpath(work));
+    const Said unpacked = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-R"), deb(QStringLiteral("rilo-server")), tree});
+    QVERIFY2(unpacked.code == 0, qPrintable(unpacked.out));
+    for (const char *script : {"postinst", "prerm", "postrm"})
+        QVERIFY(QFile::remove(tree + QStringLiteral("/DEBIAN/") + QLatin1String(script)));
+    const auto build = [&](const QString &out) {
+        const Said built = run(QStringLiteral("dpkg-deb"), {QStringLiteral("--root-owner-group"), QStringLiteral("-b"), tree, out});
+        return built.code == 0 ? QString() : built.out;
+    };
+    const auto replace = [](const QString &path, const QString &from, const QString &to) {
+        QString text = readAll(path);
+        if (!text.contains(from))
+            return false;
+        text.replace(from, to);
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) > 0;
+    };
+    const QString first = work + QStringLiteral("/v1.deb");
+    const QString second = work + QStringLiteral("/v2.deb");
+    QCOMPARE(build(first), QString());
+    QVERIFY(replace(tree + QStringLiteral("/DEBIAN/control"), QStringLiteral("\nVersion: " RILO_VERSION "\n"),
+                    QStringLiteral("\nVersion: " RILO_VERSION ".1\n")));
+    QVERIFY(replace(tree + QStringLiteral("/etc/rilo/rilo-server.ini"), QStringLiteral("\nsendmail=/usr/bin/msmtp\n"),
+                    QStringLiteral("\nsendmail=/usr/sbin/sendmail\n")));
+    QVERIFY(replace(tree + QStringLiteral("/etc/rilo/rilo-deployment.ini"), QStringLiteral("\nappdc_invite_domain=meeting.invalid\n"),
+                    QStringLiteral("\nappdc_invite_domain=meet.invalid\n")));
+    QCOMPARE(build(second), QString());
+
+    const QString root = work + QStringLiteral("/root");
+    for (const char *folder : {"/var/lib/dpkg/info", "/var/lib/dpkg/updates", "/var/lib/dpkg/triggers"})
+        QVERIFY(QDir().mkpath(root + QLatin1String(folder)));
+    for (const char *name : {"/var/lib/dpkg/status", "/var/lib/dpkg/available"}) {
+        QFile file(root + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const auto install = [&](const QString &package) {
+        const Said said = run(QStringLiteral("dpkg"), {QStringLiteral("--root=") + root, QStringLiteral("--log=/dev/null"),
+                                                       QStringLiteral("--force-not-root"), QStringLiteral("--force-depends"),
+                                                       QStringLiteral("--force-confold"), QStringLiteral("--no-triggers"),
+                                                       QStringLiteral("-i"), package});
+        return said.code == 0 ? QString() : said.out;
+    };
+    QCOMPARE(install(first), QString());
+    // The administrator's edit of the server's config.
+    const QString ini = root + QStringLiteral("/etc/rilo/rilo-server.ini");
+    QVERIFY(replace(ini, QStringLiteral("\nlisten=127.0.0.1:8181\n"), QStringLiteral("\nlisten=127.0.0.1:9191\n")));
+    QCOMPARE(install(second), QString());
+    const QString status = readAll(root + QStringLiteral("/var/lib/dpkg/status"));
+    QVERIFY2(status.contains(QLatin1String("\nVersion: " RILO_VERSION ".1\n")), qPrintable(status));
+    // The edited file is kept (asked, and kept here); the new default is put beside it.
+    const QString kept = readAll(ini);
+    QVERIFY2(kept.contains(QLatin1String("\nlisten=127.0.0.1:9191\n")) && kept.contains(QLatin1String("\nsendmail=/usr/bin/msmtp\n")),
+             qPrintable(kept));
+    QVERIFY(readAll(ini + QStringLiteral(".dpkg-dist")).contains(QLatin1String("\nsendmail=/usr/sbin/sendmail\n")));
+    // The file nobody edited takes the new default.
+    QVERIFY(readAll(root + QStringLiteral("/etc/rilo/rilo-deployment.ini")).contains(QLatin1String("\nappdc_invite_domain=meet.invalid\n")));
 }
 
 QTEST_GUILESS_MAIN(TestRiloPackages)

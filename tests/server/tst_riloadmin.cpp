@@ -1,6 +1,7 @@
 // The operator's road through the real program: `rilo-server admin` gives a new store (SQLite
 // or PostgreSQL) its company and members, who then sign in through the server; a reset and a
-// removal take their old passwords away; bad input is refused and changes nothing. Codes and
+// removal take their old passwords away and end the member's live connections (on every server
+// of the store); bad input is refused and changes nothing. Codes and
 // invitations go through a stand-in mail program that records what it was given; a mail it
 // refuses, and a code for a phone number, are answered as not sent.
 #include "platform/kivoappdc/kivoappdcerrors.h"
@@ -192,20 +193,60 @@ void TestRiloAdmin::membersSignInThroughTheServer()
     QCOMPARE(signIn(url, QStringLiteral("bob@example.org"), bob), 0);
     QCOMPARE(signIn(url, QStringLiteral("bob@example.org"), alice), KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
 
-    // A reset: the old password is gone, the printed one signs in.
+    // Signed-in connections that stay: Alice's, and Bob's (on a second server of the store when
+    // it is PostgreSQL, which learns of the commands through the store too).
+    QProcess second;
+    QUrl bobUrl = url;
+    if (postgres) {
+        bobUrl = startServer(second, config, QDir(folder).filePath(QStringLiteral("second.log")));
+        QVERIFY(!bobUrl.isEmpty());
+    }
+    const QString byMail = QStringLiteral("kivo_appdc_user_login_by_mail");
+    KivoTestWireClient aliceLive;
+    QVERIFY(!aliceLive.connectTo(url).isEmpty());
+    QCOMPARE(aliceLive.code(byMail, {QStringLiteral("alice@example.org"), alice}), 0);
+    const auto liveBob = [&](KivoTestWireClient &client, const QString &password) {
+        return !client.connectTo(bobUrl).isEmpty() && client.code(byMail, {QStringLiteral("bob@example.org"), password}) == 0;
+    };
+    // Bob's connection is told that its session is no longer valid (error notice 1 after its
+    // session's end), then closed.
+    const auto toldInvalid = [](KivoTestWireClient &client) {
+        const QJsonObject notice = client.waitFor([](const QJsonObject &o) {
+            return o.value(QStringLiteral("push")).toString() == QLatin1String("notice") && o.value(QStringLiteral("error")).toInt() == 1;
+        });
+        const QList<QJsonObject> sessions = client.pushes(QStringLiteral("session"));
+        return !notice.isEmpty() && !sessions.isEmpty() && sessions.constLast().value(QStringLiteral("token")).toString().isEmpty();
+    };
+    KivoTestWireClient bobLive;
+    QVERIFY(liveBob(bobLive, bob));
+
+    // A reset: the old password is gone, the printed one signs in; Bob's connection ends.
     run = admin(config, {QStringLiteral("reset-password"), QStringLiteral("--mail"), QStringLiteral("bob@example.org")});
     QVERIFY2(run.code == 0, qPrintable(run.err));
     const QString bobAgain = printedPassword(run);
     QVERIFY(!bobAgain.isEmpty() && bobAgain != bob);
+    QVERIFY(toldInvalid(bobLive));
+    QTRY_VERIFY_WITH_TIMEOUT(bobLive.closed, kWaitMs);
     QCOMPARE(signIn(url, QStringLiteral("bob@example.org"), bob), KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
     QCOMPARE(signIn(url, QStringLiteral("bob@example.org"), bobAgain), 0);
 
     // A removed member is no account any more: answered as any wrong password is, so the answer
-    // does not tell which addresses have an account.
+    // does not tell which addresses have an account; the connection it had ends.
+    KivoTestWireClient bobLiveAgain;
+    QVERIFY(liveBob(bobLiveAgain, bobAgain));
     run = admin(config, {QStringLiteral("remove-member"), QStringLiteral("--mail"), QStringLiteral("bob@example.org")});
     QVERIFY2(run.code == 0, qPrintable(run.err));
+    QVERIFY(toldInvalid(bobLiveAgain));
+    QTRY_VERIFY_WITH_TIMEOUT(bobLiveAgain.closed, kWaitMs);
+    // Alice's connection was left alone.
+    QVERIFY(!aliceLive.closed);
+    QVERIFY(aliceLive.pushes(QStringLiteral("notice")).isEmpty());
     QCOMPARE(signIn(url, QStringLiteral("bob@example.org"), bobAgain), KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
     QCOMPARE(signIn(url, QStringLiteral("alice@example.org"), alice), 0);
+    if (postgres) {
+        second.terminate();
+        QVERIFY(second.waitForFinished(kWaitMs));
+    }
     server.terminate();
     QVERIFY(server.waitForFinished(kWaitMs));
     // No password the commands printed reaches the server's log.
