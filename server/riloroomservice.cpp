@@ -4,6 +4,8 @@
 
 #include "platform/kivoappdc/kivoappdcanswer.h"
 #include "platform/kivoappdc/kivoappdcerrors.h"
+#include "platform/kivoappdc/kivoappdcrooms.h"
+#include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivojsonreader.h"
@@ -17,6 +19,7 @@
 
 #include <QJsonDocument>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #ifdef __GLIBC__
@@ -70,6 +73,10 @@ bool storedMeeting(const QString &meeting, RiloRoomService::Meeting *out)
     }
     for (const QVariantMap &r : invited)
         out->invited.insert(r.value(QStringLiteral("member_id")).toUInt());
+    if (!KivoAppDCSession::administratorsOf(out->hostId, &out->administrators)) {
+        out->unreadable = true;
+        return false;
+    }
     return true;
 }
 
@@ -122,6 +129,13 @@ RiloRoomService::RiloRoomService(RiloServer *server, QObject *parent)
     modules.bytes = server->config().roomModuleBytesServed();
     RiloRoomSharing::setModuleLimits(modules);
     RiloRoomSharing::setCanvasPageBytes(server->config().largestMessageBytes() / 2);
+    // The backend's room requests (removals, assistants, lock, end) are decided by these rooms.
+    m_backendRooms = KivoAppDCRooms::setSource([this](const QString &meetingId, RiloRoom *out) {
+        const RiloRoom *running = QThread::currentThread() == thread() ? room(meetingId) : nullptr;
+        if (running)
+            *out = *running;
+        return running != nullptr;
+    });
 }
 
 qint64 RiloRoomService::drawingBytesOf(quint32 member) const
@@ -150,7 +164,10 @@ void RiloRoomService::giveMemoryBack()
     });
 }
 
-RiloRoomService::~RiloRoomService() = default;
+RiloRoomService::~RiloRoomService()
+{
+    KivoAppDCRooms::removeSource(m_backendRooms);
+}
 
 QJsonObject RiloRoomService::fitSnapshot(const QString &roomId, QJsonObject snapshot) const
 {
@@ -1036,6 +1053,7 @@ bool RiloRoomService::takeUpSaved(const RiloRoom::Saved &saved, const Meeting &m
     }
     auto live = std::make_shared<Live>(saved);
     live->room.setConfig(meeting.config);
+    live->room.setAdministrators(meeting.administrators);
     m_rooms.insert(saved.id, live);
     // Every member is back as one whose connection was lost.
     for (const quint32 member : live->room.memberIds())

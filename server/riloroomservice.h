@@ -70,6 +70,11 @@
 // again on the room as it was, and told so). A reading (a chat history, the snapshot of a member
 // joining again) of a room the pass changed before waits with the pass's changes: when they are taken back its answer is taken
 // back too, and it is answered anew from the room as it is then.
+// The store keeps each room's assistants too (those who left for now as well), so a member
+// named assistant is one again when it comes back after the room was taken up. The backend's
+// requests about a running room (removals, assistants, lock, end: KivoAppDCRooms) are decided
+// by a copy of the room here; the meeting's administrators (those of the host's company) enter
+// it as such.
 // restoreRooms() takes the rooms up again when the
 // server starts: their members are back as members whose connection was lost, so each one
 // that connects again within the grace time (the session in the store is still valid) and
@@ -128,6 +133,7 @@ public:
         bool unreadable = false; // not found because the store could not be read (it may exist)
         QString password;        // empty: none
         QSet<quint32> invited;   // members invited to it
+        QSet<quint32> administrators; // they enter its room as administrators
         // The room's configuration for the meeting (RiloRoom::setConfig): the room's limits and
         // switches; empty: the defaults.
         QJsonObject config;
@@ -182,6 +188,8 @@ public:
     int roomCount() const { return m_rooms.size(); }
 
 private:
+    // The source this service installed for the backend's room requests (KivoAppDCRooms).
+    int m_backendRooms = 0;
     // A retry's pause, doubled with each failure (from kSaveRetryMs up to kLongestRetryMs).
     struct Backoff
     {
@@ -224,6 +232,7 @@ private:
             : room(m.id, m.hostId, m.waitingRoom)
         {
             room.setConfig(m.config);
+            room.setAdministrators(m.administrators);
         }
         explicit Live(const RiloRoom::Saved &saved)
             : room(saved)

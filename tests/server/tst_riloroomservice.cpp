@@ -420,6 +420,11 @@ void TestRiloRoomService::assistantRoleOutlivesARejoin()
         QCOMPARE(room.apply(kAssistant, QString(QStringLiteral("room_") + between), QJsonObject()).error, 0);
     }
     QVERIFY(!room.contains(kAssistant));
+    // A room taken up from what the store kept meanwhile gives the member the same role.
+    RiloRoom kept(room.saved());
+    QCOMPARE(kept.join(kAssistant, QStringLiteral("Assistant")).reply.value(QStringLiteral("self")).toObject()
+                 .value(QStringLiteral("role")).toInt(),
+             role);
 
     const RiloRoom::Outcome back = room.join(kAssistant, QStringLiteral("Assistant"));
     QCOMPARE(back.error, 0);
