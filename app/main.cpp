@@ -1,7 +1,7 @@
 // The client program: prepares Qt, keeps to one instance, runs the application object and
 // restarts itself when the interface language was changed.
 
-#include "app/kivodovanentry.h"
+#include "program/kivodovanentry.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivoprograminfo.h"

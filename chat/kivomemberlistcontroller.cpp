@@ -19,7 +19,7 @@
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/kivoutils/kivowindowshadoweffect.h"
 #include "platform/oscompat/kivolog.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "services/kivocoreservice.h"
 #include "room/kivoroomwindowmanager.h"
 #include "services/kivoappmiscservice.h"

@@ -11,7 +11,7 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivolog.h"
 #include "services/kivoanalytics.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 

@@ -7,7 +7,7 @@
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 #include "video/kivovideosourcefactory.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QApplication>
 #include <QFont>

@@ -6,7 +6,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 

@@ -16,7 +16,7 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivolog.h"
 #include "room/kivohovertableview.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"

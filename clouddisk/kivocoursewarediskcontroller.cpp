@@ -9,7 +9,7 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"

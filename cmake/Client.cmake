@@ -15,7 +15,7 @@
 #
 # The meeting and home layers both build on the settings layer and not on each other: the
 # program links the home layer (what the first window needs) and loads the meeting layer after
-# the first window is shown (app/kivomeetinglayerloader).
+# the first window is shown (program/kivomeetinglayerloader).
 #
 # A layer library exports only what the other libraries, programs and tests can name: the
 # classes, functions and variables of its headers that files outside it include (and of the
@@ -46,17 +46,13 @@ set(RILO_CLIENT_LAYER_DIRS_services services)
 set(RILO_CLIENT_LAYER_DIRS_settings settings)
 set(RILO_CLIENT_LAYER_DIRS_meeting room roomwindow video chat sharing screenshare courseware clouddisk)
 set(RILO_CLIENT_LAYER_DIRS_home home signin scheduling personalcenter)
-set(RILO_CLIENT_LAYER_DIRS_program)
+set(RILO_CLIENT_LAYER_DIRS_program program)
 # Files that stay in the folder of their subsystem but belong to another layer than the folder's
-# (path without extension: the header and the source go together).
-set(RILO_CLIENT_LAYER_FILES_services
-  app/kivoanalyticsevents app/kivoupgradechecker app/kivoupgradecheckerprivate
-  app/kivoupgradeinfowindow room/kivoconditionevaluator room/ikivologindelegate room/kivologincommandevent
-  room/kivologinmachine room/kivologinstate room/kivologintransition room/kivoroomloginhandler)
-set(RILO_CLIENT_LAYER_FILES_settings
-  room/kivorenderhelper room/kivoroomaccess video/kivoframemailbox video/kivoobrinsourcemodel
-  video/kivovideosourcemodel video/kivovideosourcemodelprivate)
-set(RILO_CLIENT_LAYER_FILES_program app/kivodovanentry app/kivoerrorreportcommand app/kivomeetinglayerloader)
+# (path without extension: the header and the source go together); none now: each file sits in a
+# folder of its layer (or a sub-folder of one), so a folder shows its layer.
+set(RILO_CLIENT_LAYER_FILES_services)
+set(RILO_CLIENT_LAYER_FILES_settings)
+set(RILO_CLIENT_LAYER_FILES_program)
 # The functions a layer's library exports by name for the program that loads it.
 set(RILO_CLIENT_LAYER_ENTRIES_meeting kivoMeetingLayerRegister)
 

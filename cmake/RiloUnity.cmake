@@ -56,7 +56,7 @@ function(_rilo_unity_headers out_var)
   get_property(headers GLOBAL PROPERTY RILO_UNITY_HEADERS)
   if(NOT headers)
     set(dirs app services settings room roomwindow video sharing courseware screenshare chat
-      signin home scheduling clouddisk personalcenter upgrader platform tests tools)
+      signin home scheduling clouddisk personalcenter program upgrader platform tests tools)
     set(globs)
     foreach(d IN LISTS dirs)
       list(APPEND globs ${PROJECT_SOURCE_DIR}/${d}/*.h)

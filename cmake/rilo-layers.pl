@@ -20,7 +20,7 @@ use File::Basename qw(dirname);
 use File::Find;
 
 my @client_dirs = qw(app services settings room roomwindow video sharing courseware screenshare
-                     chat signin home scheduling clouddisk personalcenter);
+                     chat signin home scheduling clouddisk personalcenter program);
 my %is_client = map { $_ => 1 } @client_dirs;
 
 my $source_root = abs_path(dirname(dirname(abs_path(__FILE__))));

@@ -1,6 +1,6 @@
 #include "home/kivoconferencehomecontroller.h"
 
-#include "app/kivoupgradechecker.h"
+#include "services/upgrade/kivoupgradechecker.h"
 #include "app/kivouitexts.h"
 #include "home/kivoaccountcontrollermanager.h"
 #include "home/kivoconferencehomecontrollerprivate.h"

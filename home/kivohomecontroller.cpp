@@ -2,7 +2,7 @@
 
 #include "app/kivoprotocolparser.h"
 #include "app/kivouitexts.h"
-#include "app/kivoupgradechecker.h"
+#include "services/upgrade/kivoupgradechecker.h"
 #include "home/kivoaccountcontrollermanager.h"
 #include "home/kivoconferencehistorylistmodel.h"
 #include "home/kivoconferencehomecontroller.h"
@@ -18,7 +18,7 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
 #include "platform/oscompat/kivowindowing.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "services/ikivomeetingparts.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"

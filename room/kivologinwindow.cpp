@@ -11,7 +11,7 @@
 #include "platform/oscompat/kivowindowing.h"
 #include "room/kivologincontentpage.h"
 #include "room/kivologinsettingspage.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 #include "settings/kivosettingsmodel.h"

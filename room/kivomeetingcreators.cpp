@@ -11,7 +11,7 @@
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "room/kivomeetingsettingshooks.h"
 #include "room/kivoroomcontrollermanager.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "room/kivoroomwindowmanager.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoappmiscservice.h"

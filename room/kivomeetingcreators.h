@@ -27,7 +27,7 @@ public:
     void deleteDocumentService(KivoDocumentService *documents) override;
 };
 
-// The one function a program that loads the meeting library (app/kivomeetinglayerloader) calls:
+// The one function a program that loads the meeting library (program/kivomeetinglayerloader) calls:
 // registers the layer's types, hands the document library its log and cache folders (empty or
 // null: left as they are) and its uninitialisation to the services, and registers the layer's
 // parts; true when they are in place.

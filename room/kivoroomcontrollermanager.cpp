@@ -14,7 +14,7 @@
 #include "platform/oscompat/kivolog.h"
 #include "room/kivoroomcontroller.h"
 #include "room/kivoroomcontrollerprivate.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"

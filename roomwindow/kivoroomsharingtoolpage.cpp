@@ -12,7 +12,7 @@
 #include "sharing/kivocurrentsharingmodulecontroller.h"
 #include "sharing/kivocurrentsharingmodulelistmodel.h"
 #include "sharing/kivosharingtoolcontroller.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QFontMetrics>
 #include <QFrame>

@@ -2,7 +2,7 @@
 
 #include "platform/oscompat/kivolog.h"
 #include "platform/kivoutils/kivotoolelementlist.h"
-#include "room/kivoconditionevaluator.h"
+#include "services/kivoconditionevaluator.h"
 #include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontext.h"
 #include "roomwindow/kivoroomwindowcontroller.h"

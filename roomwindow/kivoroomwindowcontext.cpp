@@ -5,7 +5,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivowindow.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "roomwindow/kivorecordcontroller.h"
 #include "services/kivoanalytics.h"

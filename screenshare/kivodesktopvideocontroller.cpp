@@ -10,7 +10,7 @@
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/kivoutils/kivowindowshadoweffect.h"
 #include "platform/oscompat/kivolog.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "screenshare/kivodesktopvideocontrollerprivate.h"
 #include "screenshare/kivodesktopvideowindow.h"
 #include "screenshare/kivodesktopviewmanager.h"

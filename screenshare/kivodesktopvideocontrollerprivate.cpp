@@ -1,7 +1,7 @@
 #include "screenshare/kivodesktopvideocontrollerprivate.h"
 
 #include "platform/kivoroomengine/kivousermodelqt.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "screenshare/kivodesktopvideocontroller.h"
 #include "screenshare/kivodesktopvideowindow.h"
 

@@ -2,7 +2,7 @@
 // Inner part of the desktop video controller: the strip it made and the feeding of the room's
 // video sources into it.
 
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QObject>
 #include <QPointer>

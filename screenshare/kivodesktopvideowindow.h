@@ -5,7 +5,7 @@
 // those are pulled with video.
 
 #include "platform/kivoutils/kivowindow.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QStringList>
 

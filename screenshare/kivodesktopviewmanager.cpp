@@ -18,7 +18,7 @@
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivoscreens.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomwindowmanager.h"
 #include "roomwindow/kivoroominvitewindow.h"

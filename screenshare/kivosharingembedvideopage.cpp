@@ -13,7 +13,7 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivowindowshadoweffect.h"
 #include "platform/oscompat/kivolog.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomlayoutmanager.h"
 #include "room/kivoroomwindowmanager.h"

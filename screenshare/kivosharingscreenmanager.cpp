@@ -5,7 +5,7 @@
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivoscreens.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "screenshare/kivosharingscreenmanagerprivate.h"
 #include "screenshare/kivosharingvideocontroller.h"

@@ -7,7 +7,7 @@
 // member, leaving the meeting). The sharing scene creates one, initialises it, hands it its
 // callbacks and follows its signals. GUI thread only.
 
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QObject>
 #include <QRect>

@@ -12,7 +12,7 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivoscreens.h"
 #include "platform/oscompat/kivotimescale.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomwindowmanager.h"
 #include "roomwindow/kivoroomwindowcontroller.h"

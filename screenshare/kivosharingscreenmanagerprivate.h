@@ -6,7 +6,7 @@
 #include "platform/kivoroomengine/kivomediatypes.h"
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "platform/oscompat/kivoscreeninfo.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QObject>
 #include <QPointer>

@@ -11,7 +11,7 @@
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "screenshare/kivosharingvideopage.h"
 #include "services/kivocoreservice.h"

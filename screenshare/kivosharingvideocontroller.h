@@ -10,7 +10,7 @@
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "room/kivoroomcontroller.h"
 #include "sharing/kivosharingmodulewindowfactory.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QPixmap>
 #include <QPoint>

@@ -1,10 +1,10 @@
 #include "screenshare/kivosharingvideopage.h"
 
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "video/kivoroomvideoemptypage.h"
 #include "video/kivoroomvideoseatcontroller.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QHash>
 #include <QStackedLayout>

@@ -3,7 +3,7 @@
 // The source's close action presses the title bar's close button.
 
 #include "platform/kivoutils/kivowindow.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QMetaObject>
 #include <QPointer>

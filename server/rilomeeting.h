@@ -17,6 +17,7 @@ struct RiloMeeting
     bool unreadable = false; // not found because the store could not be read (it may exist)
     QString password;        // empty: none
     QSet<quint32> invited;   // members invited to it
+    QSet<quint32> administrators; // they enter its room as administrators
     // The room's configuration for the meeting (RiloRoom::setConfig): the room's limits and
     // switches; empty: the defaults.
     QJsonObject config;

@@ -92,6 +92,7 @@ bool RiloRoomOwnership::takeUpSaved(const RiloRoom::Saved &saved, const RiloMeet
     }
     auto live = std::make_shared<RiloLiveRoom>(saved);
     live->room.setConfig(meeting.config);
+    live->room.setAdministrators(meeting.administrators);
     m_rooms.insert(saved.id, live);
     // Every member is back as one whose connection was lost.
     for (const quint32 member : live->room.memberIds())

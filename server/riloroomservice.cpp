@@ -2,6 +2,8 @@
 
 #include "platform/kivoappdc/kivoappdcanswer.h"
 #include "platform/kivoappdc/kivoappdcerrors.h"
+#include "platform/kivoappdc/kivoappdcrooms.h"
+#include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
@@ -10,6 +12,7 @@
 #include "server/riloserverconnection.h"
 
 #include <QJsonDocument>
+#include <QThread>
 #include <QTimer>
 
 #ifdef __GLIBC__
@@ -52,6 +55,10 @@ bool storedMeeting(const QString &meeting, RiloRoomService::Meeting *out)
     }
     for (const QVariantMap &r : invited)
         out->invited.insert(r.value(QStringLiteral("member_id")).toUInt());
+    if (!KivoAppDCSession::administratorsOf(out->hostId, &out->administrators)) {
+        out->unreadable = true;
+        return false;
+    }
     return true;
 }
 
@@ -110,6 +117,13 @@ RiloRoomService::RiloRoomService(RiloServer *server, QObject *parent)
     modules.bytes = server->config().roomModuleBytesServed();
     RiloRoomSharing::setModuleLimits(modules);
     RiloRoomSharing::setCanvasPageBytes(server->config().largestMessageBytes() / 2);
+    // The backend's room requests (removals, assistants, lock, end) are decided by these rooms.
+    m_backendRooms = KivoAppDCRooms::setSource([this](const QString &meetingId, RiloRoom *out) {
+        const RiloRoom *running = QThread::currentThread() == thread() ? room(meetingId) : nullptr;
+        if (running)
+            *out = *running;
+        return running != nullptr;
+    });
 }
 
 qint64 RiloRoomService::drawingBytesOf(quint32 member) const
@@ -138,7 +152,10 @@ void RiloRoomService::giveMemoryBack()
     });
 }
 
-RiloRoomService::~RiloRoomService() = default;
+RiloRoomService::~RiloRoomService()
+{
+    KivoAppDCRooms::removeSource(m_backendRooms);
+}
 
 QJsonObject RiloRoomService::fitSnapshot(const QString &roomId, QJsonObject snapshot) const
 {
@@ -320,6 +337,7 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
     std::shared_ptr<Live> &live = m_rooms[meeting.id];
     if (!live) {
         live = std::make_shared<Live>(meeting.id, meeting.hostId, meeting.waitingRoom, meeting.config);
+        live->room.setAdministrators(meeting.administrators);
         // Its first write replaces whatever the store still has of an earlier room of the meeting.
         live->whole = true;
         m_pass.keep(meeting.id);

@@ -25,6 +25,11 @@
 // store's pass, commit and take-back (RiloRoomPass: nothing is answered or told before it is in
 // the store), the Janus media grants (RiloRoomMedia), and which rooms this server serves and
 // takes up from the store (RiloRoomOwnership).
+// The store keeps each room's assistants too (those who left for now as well), so a member named
+// assistant is one again when it comes back after the room was taken up. The backend's requests
+// about a running room (removals, assistants, lock, end: KivoAppDCRooms)
+// are decided by a copy of the room here; the meeting's administrators (those of the host's
+// company) enter it as such.
 
 #include "server/riloliveroom.h"
 #include "server/rilomeeting.h"
@@ -103,6 +108,8 @@ public:
     int roomCount() const { return m_rooms.size(); }
 
 private:
+    // The source this service installed for the backend's room requests (KivoAppDCRooms).
+    int m_backendRooms = 0;
     using Live = RiloLiveRoom;
     using Change = RiloLiveRoom::Change;
 

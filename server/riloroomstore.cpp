@@ -112,7 +112,8 @@ bool RiloRoomStore::createTables(QString *error)
         "CREATE TABLE IF NOT EXISTS running_rooms (id TEXT PRIMARY KEY, host_id INTEGER NOT NULL,"
         " waiting_room INTEGER NOT NULL DEFAULT 0, controls TEXT NOT NULL DEFAULT '{}',"
         " sharing TEXT NOT NULL DEFAULT '{}', seq INTEGER NOT NULL DEFAULT 0,"
-        " next_message_id INTEGER NOT NULL DEFAULT 1, updated_ms INTEGER NOT NULL DEFAULT 0)",
+        " next_message_id INTEGER NOT NULL DEFAULT 1, updated_ms INTEGER NOT NULL DEFAULT 0,"
+        " assistants TEXT NOT NULL DEFAULT '[]')",
         "CREATE TABLE IF NOT EXISTS running_members (room_id TEXT NOT NULL, member_id INTEGER NOT NULL,"
         " entry INTEGER NOT NULL, body TEXT NOT NULL, PRIMARY KEY (room_id, member_id))",
         "CREATE TABLE IF NOT EXISTS running_chat (room_id TEXT NOT NULL, id INTEGER NOT NULL, body TEXT NOT NULL,"
@@ -132,6 +133,13 @@ bool RiloRoomStore::createTables(QString *error)
         for (const char *sql : statements) {
             QSqlQuery q(db);
             made = made && q.exec(KivoStoreDialect::schemaStatement(kind, QString::fromLatin1(sql)));
+            if (!made && error && error->isEmpty())
+                *error = q.lastError().text();
+        }
+        // The room's assistants came later: a store made before gets the column.
+        if (made && !KivoStoreDialect::hasColumn(db, QStringLiteral("running_rooms"), QStringLiteral("assistants"))) {
+            QSqlQuery q(db);
+            made = q.exec(QStringLiteral("ALTER TABLE running_rooms ADD COLUMN assistants TEXT NOT NULL DEFAULT '[]'"));
             if (!made && error && error->isEmpty())
                 *error = q.lastError().text();
         }
@@ -321,12 +329,17 @@ bool RiloRoomStore::forget(const QString &roomId)
 
 bool RiloRoomStore::writeRoom(const RiloRoom &room)
 {
+    QJsonArray assistants;
+    for (const quint32 id : room.assistants())
+        assistants.append(RiloRoom::idText(id));
     return run(QStringLiteral("INSERT INTO running_rooms (id, host_id, waiting_room, controls, sharing, seq, next_message_id,"
-                              " updated_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET"
+                              " updated_ms, assistants) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET"
                               " controls = excluded.controls, sharing = excluded.sharing, seq = excluded.seq,"
-                              " next_message_id = excluded.next_message_id, updated_ms = excluded.updated_ms"),
+                              " next_message_id = excluded.next_message_id, updated_ms = excluded.updated_ms,"
+                              " assistants = excluded.assistants"),
                {room.id(), room.hostId(), room.waitingRoom() ? 1 : 0, text(room.controls()), text(room.sharing().state()),
-                room.lastSeq(), room.nextMessageId(), QDateTime::currentMSecsSinceEpoch()});
+                room.lastSeq(), room.nextMessageId(), QDateTime::currentMSecsSinceEpoch(),
+                QString::fromUtf8(QJsonDocument(assistants).toJson(QJsonDocument::Compact))});
 }
 
 bool RiloRoomStore::writeMember(const RiloRoom &room, quint32 member, qint64 entry)
@@ -565,6 +578,7 @@ bool RiloRoomStore::readRooms(QList<RiloRoom::Saved> *rooms, const QString &only
         s.sharing = object(row.value(QStringLiteral("sharing")));
         s.seq = row.value(QStringLiteral("seq")).toLongLong();
         s.nextMessageId = row.value(QStringLiteral("next_message_id")).toLongLong();
+        s.assistants = KivoJsonReader::read(row.value(QStringLiteral("assistants")).toString().toUtf8()).array();
         const QVariantList key{s.id};
         QList<QVariantMap> members;
         QList<QVariantMap> chat;

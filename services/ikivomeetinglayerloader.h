@@ -1,7 +1,7 @@
 #pragma once
 // Loads the meeting layer's library when a part of it is first needed (a room entered, the
 // document service or the settings window made) before the program has loaded it. The program
-// implements it (app/kivomeetinglayerloader) and registers it at start; the services ask it
+// implements it (program/kivomeetinglayerloader) and registers it at start; the services ask it
 // through IKivoMeetingParts::loaded(). GUI thread only.
 
 class IKivoMeetingLayerLoader

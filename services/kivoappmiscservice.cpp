@@ -1,7 +1,7 @@
 #include "services/kivoappmiscservice.h"
 
 #include "app/kivoprotocolparser.h"
-#include "app/kivoupgradechecker.h"
+#include "services/upgrade/kivoupgradechecker.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoutils/kivoswipegesturerecognizer.h"
 #include "platform/oscompat/kivodeployment.h"

@@ -7,7 +7,7 @@
 #include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
-#include "room/kivoconditionevaluator.h"
+#include "services/kivoconditionevaluator.h"
 #include "services/ikivomeetingparts.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"

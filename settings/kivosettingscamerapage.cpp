@@ -9,7 +9,7 @@
 #include "settings/ikivosettingsmeetinghooks.h"
 #include "settings/kivodevicestringlistmodel.h"
 #include "settings/kivoelidedcombobox.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QAction>
 #include <QCheckBox>

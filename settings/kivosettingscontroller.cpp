@@ -4,7 +4,7 @@
 #include "app/kivoiconnames.h"
 #include "app/kivosettingskeys.h"
 #include "app/kivouitexts.h"
-#include "app/kivoupgradechecker.h"
+#include "services/upgrade/kivoupgradechecker.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivomeetingroom/kivomeetingroom.h"
 #include "platform/kivoroomengine/kivodevicemanager.h"
@@ -57,7 +57,7 @@
 #include "settings/kivosettingsvideoqualitypage.h"
 #include "settings/kivosettingswatermarkpage.h"
 #include "settings/kivostreaminfomodel.h"
-#include "video/kivoobrinsourcemodel.h"
+#include "settings/video/kivoobrinsourcemodel.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "settings/kivosettingscreators.h"
 
-#include "room/kivorenderhelper.h"
+#include "settings/room/kivorenderhelper.h"
 #include "services/kivoappmiscservice.h"
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"

@@ -11,13 +11,13 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivopaths.h"
 #include "platform/oscompat/kivoscreens.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 #include "settings/kivodevicestringlistmodel.h"
 #include "settings/kivosecurityinfomodel.h"
 #include "settings/kivosettingsmodelprivate.h"
-#include "video/kivoobrinsourcemodel.h"
+#include "settings/video/kivoobrinsourcemodel.h"
 #include "settings/kivostreaminfomodel.h"
 
 #include <QAction>

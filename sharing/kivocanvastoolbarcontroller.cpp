@@ -8,7 +8,7 @@
 #include "platform/kivoutils/kivopainteroptionmodel.h"
 #include "platform/kivoutils/kivotoolelementlist.h"
 #include "platform/oscompat/kivolog.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 #include "sharing/kivocanvastoolbar.h"

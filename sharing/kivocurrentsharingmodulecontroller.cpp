@@ -12,7 +12,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
@@ -22,7 +22,7 @@
 #include "sharing/kivocurrentsharingmoduleview.h"
 #include "sharing/kivosharingmodulewindowfactory.h"
 #include "video/kivovideosourcefactory.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QEvent>
 

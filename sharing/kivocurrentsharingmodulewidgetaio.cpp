@@ -6,7 +6,7 @@
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/kivoutils/kivowindowwatermark.h"
 #include "platform/oscompat/kivolog.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "screenshare/kivocoursewarezoomability.h"
 #include "sharing/kivocurrentsharingmodulelistmodel.h"
 #include "sharing/kivosharingscene.h"

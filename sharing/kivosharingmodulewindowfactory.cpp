@@ -7,7 +7,7 @@
 #include "platform/kivoutils/kivowindowmodel.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "sharing/kivosharingmodulewindowfactoryprivate.h"
 
 #include <QPointer>

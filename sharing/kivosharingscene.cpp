@@ -21,7 +21,7 @@
 #include "services/kivopreference.h"
 #include "sharing/kivosharingguidepage.h"
 #include "sharing/kivosharingsceneprivate.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 #include "video/kivovideosourceplayer.h"
 #include "video/kivovideosourceplayersurface.h"
 

@@ -1,7 +1,7 @@
 #include "sharing/kivosharingscenecontext.h"
 
 #include "platform/kivoroomengine/kivoroomengine.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 

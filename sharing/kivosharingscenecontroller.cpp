@@ -47,7 +47,7 @@
 #include "sharing/kivosharingtoolcontroller.h"
 #include "video/kivocameramenucontroller.h"
 #include "video/kivovideosourcefactory.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QAction>
 #include <QDateTime>

@@ -21,7 +21,7 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "platform/oscompat/kivolog.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "roomwindow/kivoroomhotkeycollection.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
@@ -48,7 +48,7 @@
 #include "sharing/kivosharingscenescreensharing.h"
 #include "sharing/kivosharingtoolcontroller.h"
 #include "video/kivovideosourcefactory.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QAction>
 #include <QFileInfo>

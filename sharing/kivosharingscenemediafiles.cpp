@@ -8,7 +8,7 @@
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivolog.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "screenshare/kivosharingvideocontroller.h"
 #include "sharing/kivocurrentsharingmodulecontroller.h"

@@ -3,7 +3,7 @@
 #include "courseware/kivocoursewarepaginationmodel.h"
 #include "platform/oscompat/kivolog.h"
 #include "screenshare/kivozoomvaluesmodel.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QAction>
 

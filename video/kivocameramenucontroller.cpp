@@ -11,7 +11,7 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomwindowmanager.h"
 #include "services/kivoappmiscservice.h"
@@ -22,7 +22,7 @@
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "video/kivocameramenusurface.h"
-#include "video/kivoobrinsourcemodel.h"
+#include "settings/video/kivoobrinsourcemodel.h"
 #include "video/kivovideosourcefactory.h"
 #include "video/kivovideosourceplayer.h"
 

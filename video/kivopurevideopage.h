@@ -7,7 +7,7 @@
 
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "platform/kivoutils/kivowidget.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QRect>
 #include <QSharedPointer>

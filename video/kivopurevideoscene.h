@@ -4,7 +4,7 @@
 
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "video/kivoroomscene.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QPoint>
 #include <QPointer>

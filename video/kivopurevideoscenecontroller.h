@@ -8,7 +8,7 @@
 
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "video/kivoroomscenecontroller.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QMetaObject>
 #include <QSharedPointer>

@@ -3,7 +3,7 @@
 // room's member order. The video-only scene controller feeds the sources and the functions that
 // judge members; the members' microphone and camera changes rebuild the rows.
 
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QAbstractTableModel>
 #include <QSharedPointer>

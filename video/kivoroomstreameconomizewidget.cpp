@@ -6,7 +6,7 @@
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivolog.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "services/kivoanalytics.h"
 #include "services/kivocoreservice.h"
 #include "video/kivoroomstreameconomizedelegate.h"

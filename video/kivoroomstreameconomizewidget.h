@@ -3,7 +3,7 @@
 // whose microphone is on with their live level, and a button back to the video layout. It
 // follows and triggers the video source factory's reduced-traffic action.
 
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QSharedPointer>
 #include <QWidget>

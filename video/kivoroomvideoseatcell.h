@@ -4,7 +4,7 @@
 // see-him-only and set-as-speaker requests into room calls and reports bad network quality of
 // its source. GUI thread only.
 
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QPushButton>
 

@@ -12,7 +12,7 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "services/kivoanalytics.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"

@@ -6,7 +6,7 @@
 
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "room/kivoroomcontroller.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QPointer>
 #include <QRect>

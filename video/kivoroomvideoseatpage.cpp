@@ -13,7 +13,7 @@
 #include "platform/kivoutils/kivomousearea.h"
 #include "platform/kivoutils/kivostepscrollarea.h"
 #include "platform/oscompat/kivolog.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "video/kivoroomvideoseatcell.h"
 #include "video/kivovideosourceplayer.h"
 #include "video/kivovideosourceplayersurface.h"

@@ -4,7 +4,7 @@
 // for visible seats only, and when more streams play than the budget allows, hidden seats of
 // muted members are stopped. The own seat is never touched. GUI thread only.
 
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 #include "platform/kivoutils/kivowidget.h"
 
 #include <QList>

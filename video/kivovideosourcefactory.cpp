@@ -11,7 +11,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "sharing/kivosharingmodulewindowfactory.h"
 #include "video/kivovideosourcefactoryprivate.h"
 

@@ -6,7 +6,7 @@
 // GUI thread only.
 
 #include "platform/kivoutils/kivowindowmodel.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QObject>
 #include <QSharedPointer>

@@ -14,10 +14,10 @@
 #include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "sharing/kivosharingmodulewindowfactory.h"
 #include "settings/kivosettingsmodel.h"
-#include "video/kivoobrinsourcemodel.h"
+#include "settings/video/kivoobrinsourcemodel.h"
 #include "video/kivovideosourcefactory.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "platform/kivoutils/kivowindowmodel.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QMap>
 #include <QMetaObject>

@@ -7,13 +7,13 @@
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivolog.h"
-#include "room/kivorenderhelper.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivorenderhelper.h"
+#include "settings/room/kivoroomaccess.h"
 #include "room/kivoroomwindowmanager.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
-#include "video/kivovideosourcemodelprivate.h"
+#include "settings/video/kivovideosourcemodelprivate.h"
 #include "video/kivovideosourceplayersurface.h"
 
 #include <QAction>

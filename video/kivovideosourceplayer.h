@@ -14,7 +14,7 @@
 // repainted after it. Painting itself never touches widgets: a widget changed while painting
 // asks for the next paint, and inside a proxied page that never ends. GUI thread only.
 
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QColor>
 #include <QGraphicsView>

@@ -9,7 +9,7 @@
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivotimescale.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomlayoutmanager.h"
 #include "room/kivoroomwindowmanager.h"

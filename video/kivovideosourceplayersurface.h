@@ -9,7 +9,7 @@
 // Styles: 0 small seat (grid and gallery cells), 1 large seat, 2 large seat without the more
 // button. GUI thread only.
 
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QColor>
 #include <QGraphicsScene>

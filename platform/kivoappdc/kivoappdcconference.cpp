@@ -8,6 +8,7 @@
 #include "platform/kivoappdc/kivoappdccontext.h"
 
 #include "platform/kivoappdc/kivoappdcrecordmaps.h"
+#include "platform/kivoappdc/kivoappdcrooms.h"
 #include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/kivoappdc/kivoappdcstate.h"
 #include "platform/localbackend/kivolocalbackend.h"
@@ -514,31 +515,48 @@ KivoAppDCResult changeDepartment(quint32 id, bool add)
     return selectionResult(0, add ? 0 : id);
 }
 
-KivoAppDCResult setRoomState(const QString &roomId, const char *column, int value, bool hostOnly)
+KivoAppDCResult setRoomState(const QString &roomId, const char *column, int value)
 {
     NEED_STORE()
     const QVariantMap row = meetingRow(roomId);
     if (row.isEmpty())
         return KivoAppDCResult::error(kErrNotExisted);
-    const quint32 me = KivoAppDCSession::instance().memberId();
-    if (hostOnly && me != row.value(QStringLiteral("host_id")).toUInt())
-        return KivoAppDCResult::error(kErrUnauthorized);
     // column is one of our own names, never outside input.
     KivoLocalBackend::exec(QStringLiteral("UPDATE meetings SET %1 = ?, updated_ms = ? WHERE id = ?").arg(QLatin1String(column)),
                            {value, nowMs(), row.value(QStringLiteral("id"))});
     return KivoAppDCResult::error(0);
 }
 
-// Locking a locked meeting (unlocking an unlocked one) is answered with the code that names
-// the state the meeting is already in.
-KivoAppDCResult setLockState(const QString &roomId, bool locked)
+// Locking and unlocking are decided by the meeting's room (the room control "locked"), ending
+// by its rule for the end (KivoAppDCRooms: the running room, or one made from the meeting when
+// it runs nowhere here, as after its end). Locking a locked meeting (unlocking an unlocked one)
+// is answered with the code that names the state the meeting is already in.
+KivoAppDCResult setLockState(const QString &roomId, bool locked, const std::shared_ptr<RiloRoom> &running)
 {
-    NEED_STORE()
+    NEED_MEMBER(me)
     const QVariantMap row = meetingRow(roomId);
-    if (!row.isEmpty() && row.value(QStringLiteral("host_id")).toUInt() == KivoAppDCSession::instance().memberId()
-        && (row.value(QStringLiteral("lock_status")).toInt() != 0) == locked)
+    if (row.isEmpty())
+        return KivoAppDCResult::error(kErrNotExisted);
+    RiloRoom decider = KivoAppDCRooms::deciding(running, row, {me});
+    const QJsonObject control{{QStringLiteral("key"), RiloRoomProtocol::name(RiloRoomProtocol::Control::Locked)},
+                              {QStringLiteral("value"), locked}};
+    if (decider.apply(me, RiloRoomProtocol::Intent::Control, control).error != 0)
+        return KivoAppDCResult::error(kErrUnauthorized);
+    if ((row.value(QStringLiteral("lock_status")).toInt() != 0) == locked)
         return KivoAppDCResult::error(locked ? KIVO_APPDC_ERR_CONFERENCE_LOCKED : KIVO_APPDC_ERR_CONFERENCE_NOT_LOCKED);
-    return setRoomState(roomId, "lock_status", locked ? 1 : 0, true);
+    return setRoomState(roomId, "lock_status", locked ? 1 : 0);
+}
+
+KivoAppDCResult endMeeting(const QString &roomId, const std::shared_ptr<RiloRoom> &running)
+{
+    NEED_MEMBER(me)
+    const QVariantMap row = meetingRow(roomId);
+    if (row.isEmpty())
+        return KivoAppDCResult::error(kErrNotExisted);
+    RiloRoom decider = KivoAppDCRooms::deciding(running, row, {me});
+    if (decider.apply(me, RiloRoomProtocol::Intent::End, {}).error != 0)
+        return KivoAppDCResult::error(kErrUnauthorized);
+    return setRoomState(roomId, "status", kStatusEnded);
 }
 
 } // namespace
@@ -994,8 +1012,9 @@ KivoSeq kivo_appdc_conference_quit(void)
 KivoSeq kivo_appdc_conference_end(const char *roomId)
 {
     const QString room = kivoAppDCText(roomId);
-    return KivoAppDCEngine::instance().request(__func__, {room}, KivoAppDCReply::ConferenceEnd, [room] {
-        const KivoAppDCResult r = setRoomState(room, "status", kStatusEnded, true);
+    const std::shared_ptr<RiloRoom> running = KivoAppDCRooms::running(room);
+    return KivoAppDCEngine::instance().request(__func__, {room}, KivoAppDCReply::ConferenceEnd, [room, running] {
+        const KivoAppDCResult r = endMeeting(room, running);
         if (r.answer.error == 0) {
             QMutexLocker lock(&conferenceState().mutex);
             conferenceState().attendedMeeting.clear();
@@ -1008,15 +1027,17 @@ KivoSeq kivo_appdc_conference_end(const char *roomId)
 KivoSeq kivo_appdc_conference_lock(const char *roomId)
 {
     const QString room = kivoAppDCText(roomId);
+    const std::shared_ptr<RiloRoom> running = KivoAppDCRooms::running(room);
     return KivoAppDCEngine::instance().request(__func__, {room}, KivoAppDCReply::ConferenceLock,
-                                               [room] { return setLockState(room, true); });
+                                               [room, running] { return setLockState(room, true, running); });
 }
 
 KivoSeq kivo_appdc_conference_unlock(const char *roomId)
 {
     const QString room = kivoAppDCText(roomId);
+    const std::shared_ptr<RiloRoom> running = KivoAppDCRooms::running(room);
     return KivoAppDCEngine::instance().request(__func__, {room}, KivoAppDCReply::ConferenceUnlock,
-                                               [room] { return setLockState(room, false); });
+                                               [room, running] { return setLockState(room, false, running); });
 }
 
 KivoSeq kivo_appdc_conference_query_status(const char *roomId)

@@ -158,6 +158,18 @@ quint32 KivoAppDCSession::companyOf(quint32 memberId)
         .toUInt();
 }
 
+bool KivoAppDCSession::administratorsOf(quint32 hostId, QSet<quint32> *administrators)
+{
+    QList<QVariantMap> rows;
+    if (!KivoLocalBackend::exec(QStringLiteral("SELECT m.id FROM members m JOIN members h ON h.company_id = m.company_id"
+                                               " WHERE h.id = ? AND m.company_id != 0 AND m.is_admin != 0"),
+                                {hostId}, &rows))
+        return false;
+    for (const QVariantMap &r : rows)
+        administrators->insert(r.value(QStringLiteral("id")).toUInt());
+    return true;
+}
+
 QVariantMap KivoAppDCSession::memberRecordMap(const QVariantMap &row, bool selected)
 {
     QVariantMap m;

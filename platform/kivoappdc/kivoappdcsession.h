@@ -3,6 +3,7 @@
 // member helpers the handlers share.
 
 #include <QJsonObject>
+#include <QSet>
 #include <QVariantMap>
 
 class KivoAppDCSession
@@ -27,6 +28,9 @@ public:
     static QVariantMap memberRow(quint32 id);
     // The company of a member, 0 when none.
     static quint32 companyOf(quint32 memberId);
+    // The administrators of the host's company (they manage the host's meetings); none when the
+    // host has no company. False when the store could not be read.
+    static bool administratorsOf(quint32 hostId, QSet<quint32> *administrators);
     // The map of KivoMemberRecord (kivoMemberRecordFromMap) for a member row.
     static QVariantMap memberRecordMap(const QVariantMap &row, bool selected = false);
     // The account JSON of a sign-in, sign-up and self refresh.

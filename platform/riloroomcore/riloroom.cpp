@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -65,6 +66,10 @@ RiloRoom::RiloRoom(const Saved &saved)
         if (m.role == kAssistant)
             m_assistants.insert(m.id);
     }
+    for (const QJsonValue &v : saved.assistants) {
+        if (const quint32 id = idFrom(v))
+            m_assistants.insert(id);
+    }
     // Controls this program knows keep their defaults where the store has none.
     for (auto it = saved.controls.begin(); it != saved.controls.end(); ++it) {
         if (m_controls.contains(it.key()) && it.value().isBool())
@@ -96,6 +101,8 @@ RiloRoom::Saved RiloRoom::saved() const
     for (quint32 id : m_order)
         s.members.append(memberJson(m_members.value(id)));
     s.controls = m_controls;
+    for (const quint32 id : assistants())
+        s.assistants.append(idText(id));
     for (const Message &m : m_chat)
         s.chat.append(messageJson(m));
     s.seq = m_seq;
@@ -115,6 +122,13 @@ void RiloRoom::setConfig(const QJsonObject &config)
     const int whiteboards = config.value(QStringLiteral("max_sharing_whiteboards_count")).toVariant().toInt(&ok);
     if (ok)
         m_sharing.setMaxWhiteboards(whiteboards);
+}
+
+QList<quint32> RiloRoom::assistants() const
+{
+    QList<quint32> ids(m_assistants.begin(), m_assistants.end());
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 const RiloRoom::Member *RiloRoom::member(quint32 id) const
@@ -238,10 +252,11 @@ RiloRoom::Outcome RiloRoom::join(quint32 id, const QString &name)
     m.id = id;
     m.name = name;
     // An assistant who left comes back as one.
-    const bool assistant = !host && m_assistants.contains(id);
-    m.role = host ? kHost : assistant ? kAssistant : kAttendee;
-    m.permissions = host || assistant ? kAllPermissions : 0;
-    m.waitState = !host && !assistant && m_waitingRoom ? 1 : 0;
+    const bool administrator = !host && m_administrators.contains(id);
+    const bool assistant = !host && !administrator && m_assistants.contains(id);
+    m.role = host ? kHost : administrator ? kAdministrator : assistant ? kAssistant : kAttendee;
+    m.permissions = m.role != kAttendee ? kAllPermissions : 0;
+    m.waitState = m.role == kAttendee && m_waitingRoom ? 1 : 0;
     m.enterMs = QDateTime::currentMSecsSinceEpoch();
     m_members.insert(id, m);
     m_order.append(id);
@@ -504,7 +519,10 @@ RiloRoom::Outcome RiloRoom::assistant(const Member &actor, const QJsonObject &ar
     if ((actor.role != kHost && actor.role != kAdministrator) || target == actor.id
         || (m.role != kAttendee && m.role != kAssistant))
         return refuse(kNoPermission, QStringLiteral("only the host names assistants"));
-    m.role = args.value(QStringLiteral("set")).toBool() ? kAssistant : kAttendee;
+    const bool set = args.value(QStringLiteral("set")).toBool();
+    if (set && m.role != kAssistant && m_assistants.size() >= kMaxAssistants)
+        return refuse(RiloRoomProtocol::AssistantLimit, QStringLiteral("at most %1 assistants").arg(kMaxAssistants));
+    m.role = set ? kAssistant : kAttendee;
     if (m.role == kAssistant)
         m_assistants.insert(target);
     else

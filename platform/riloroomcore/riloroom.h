@@ -15,8 +15,11 @@
 // room configuration "host_control_others_camera"). Nobody removes a host or an administrator;
 // an assistant removes attendees only; hosts and administrators name assistants (attendees
 // become assistants, with every permission bit, and back; a member named assistant stays one
-// when it leaves and enters again while the room runs, until the role is taken back or the
-// member removed); only the host or an administrator ends the meeting. Attendees change their own
+// when it leaves and enters again while the room runs, and when the room comes back from the
+// store, until the role is taken back or the member removed); only the host or an
+// administrator ends the meeting. Administrators are the members the service names for the
+// meeting (setAdministrators: those of the host's company); they enter with every permission
+// bit and never wait. Attendees change their own
 // microphone and camera (not back on while the room holds them off and does not allow it),
 // chat while chat is allowed, and send custom commands. A waiting member may only leave, and
 // end the video share (screen or media file) that is the room's current module (its client ends
@@ -64,6 +67,8 @@ public:
     static constexpr int kAttendee = RiloRoomProtocol::RoleAttendee;
     static constexpr int kAssistant = RiloRoomProtocol::RoleAssistant;
     static constexpr int kAdministrator = RiloRoomProtocol::RoleAdministrator;
+    // The most members named assistants at once.
+    static constexpr int kMaxAssistants = 4;
     // The permission bits of a host or an assistant.
     static constexpr uint kAllPermissions = 0xFFFFFFFFu;
 
@@ -118,6 +123,8 @@ public:
         bool waitingRoom = false;
         QJsonArray members;
         QJsonObject controls;
+        // The members named assistants (decimal texts), those who left for now too.
+        QJsonArray assistants;
         QJsonArray chat;
         qint64 seq = 0;
         qint64 nextMessageId = 1;
@@ -152,6 +159,10 @@ public:
     // one whose value is no number or switch, keeps its default. The store does not keep it: the
     // meeting gives it again when the room comes back.
     void setConfig(const QJsonObject &config);
+    // The meeting's administrators: they enter as such (the store does not keep them either).
+    void setAdministrators(const QSet<quint32> &members) { m_administrators = members; }
+    // The members named assistants, those who left for now too, in ascending order.
+    QList<quint32> assistants() const;
     qint64 nextMessageId() const { return m_nextMessageId; }
     const RiloRoomSharing &sharing() const { return m_sharing; }
     Saved saved() const;
@@ -220,6 +231,7 @@ private:
     QHash<quint32, Member> m_members;
     // The members named assistants, those who left for now too: they enter as assistants again.
     QSet<quint32> m_assistants;
+    QSet<quint32> m_administrators;
     QList<quint32> m_order; // members in the order they entered
     QJsonObject m_controls;
     QVector<Message> m_chat;

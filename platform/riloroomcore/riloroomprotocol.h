@@ -105,6 +105,7 @@ public:
         NotFound = 10003,     // no such member (or addressee)
         NoSender = 10004,     // nothing to send the request with
         InvalidParam = 10005, // the intent's fields make no sense
+        AssistantLimit = 20026, // the room has as many assistants as it may (RiloRoom::kMaxAssistants)
         ModuleGone = 120001101, // the module or canvas no longer exists
     };
 

@@ -1,6 +1,6 @@
 // Helper of tst_kivodovanentrycrash: starts the application object as the program does, waits
 // until the home window is shown (nobody signed in) and then crashes.
-#include "app/kivodovanentry.h"
+#include "program/kivodovanentry.h"
 
 #include <QTimer>
 

@@ -1,5 +1,5 @@
 // Starts the application object the way the program does and prints its "scale_factor".
-#include "app/kivodovanentry.h"
+#include "program/kivodovanentry.h"
 
 #include <cstdio>
 

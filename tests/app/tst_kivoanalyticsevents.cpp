@@ -1,7 +1,7 @@
 // What the application object tells analytics: first start of a day, the common properties,
 // profiles, start and end events, and the sign-in switch and identity.
 
-#include "app/kivoanalyticsevents.h"
+#include "services/kivoanalyticsevents.h"
 #include "platform/analytics/testing/sensorsanalyticstesting.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoanalytics.h"

@@ -2,7 +2,7 @@
 // face: start-up up to the home window, the meeting window coming and going, the end of the
 // loop without a home window, and the shut-down order.
 
-#include "app/kivodovanentry.h"
+#include "program/kivodovanentry.h"
 #include "home/kivohomecontroller.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivomeetingroom/kivomeetingroom.h"

@@ -3,7 +3,7 @@
 // common properties, the device information, the server's analytics switch arriving after the
 // sign-in, and the end event at quit on a fake clock.
 
-#include "app/kivodovanentry.h"
+#include "program/kivodovanentry.h"
 #include "app/kivosettingskeys.h"
 #include "app/kivouitexts.h"
 #include "home/kivohomecontroller.h"

@@ -1,6 +1,6 @@
 // Crash hand-over of the application object: a client that crashes leaves a dump in its "dump"
 // folder and starts the error reporter beside it with the reporter's 18 arguments.
-#include "app/kivoerrorreportcommand.h"
+#include "program/kivoerrorreportcommand.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"

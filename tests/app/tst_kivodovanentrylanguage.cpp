@@ -6,8 +6,8 @@
 // Built twice (see extra.cmake): with a link asking for "en" on a Chinese system, and with a
 // link asking for "zh" on an English system; the stored settings language is Japanese in both.
 
-#include "app/kivodovanentry.h"
-#include "app/kivoerrorreportcommand.h"
+#include "program/kivodovanentry.h"
+#include "program/kivoerrorreportcommand.h"
 #include "app/kivoprotocolparser.h"
 #include "app/kivosettingskeys.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"

@@ -3,10 +3,10 @@
 // the installer started once the meeting windows are gone, and the program that keeps
 // running when the installer cannot start.
 
-#include "app/kivodovanentry.h"
+#include "program/kivodovanentry.h"
 #include "app/kivouitexts.h"
-#include "app/kivoupgradechecker.h"
-#include "app/kivoupgradeinfowindow.h"
+#include "services/upgrade/kivoupgradechecker.h"
+#include "services/upgrade/kivoupgradeinfowindow.h"
 #include "home/kivohomecontroller.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoutils/kivotoolbutton.h"

@@ -5,7 +5,7 @@
 // account signs in on the password page, its home screen lists the seeded meetings, and a
 // meeting joined from the home page opens the meeting window; after leaving, the home screen
 // is back.
-#include "app/kivodovanentry.h"
+#include "program/kivodovanentry.h"
 #include "home/kivoaccountcontrollermanager.h"
 #include "home/kivoconferencehomecontroller.h"
 #include "home/kivoconferencehomewindow.h"
@@ -18,7 +18,7 @@
 #include "platform/kivoutils/kivolineedit.h"
 #include "platform/kivoutils/kivoskin.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "room/kivoroomwindowmanager.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoappmiscservice.h"

@@ -9,7 +9,7 @@
 
 #include "tests/platform/kivoroomengine/kivoavifile.h"
 
-#include "app/kivodovanentry.h"
+#include "program/kivodovanentry.h"
 #include "home/kivoconferencehomewindow.h"
 #include "home/kivohomewindow.h"
 #include "platform/kivomeetingroom/kivomediadecoder.h"

@@ -3,14 +3,14 @@
 // with the load after the first window; and when it cannot be loaded, a meeting entry creates no
 // room service, tells the user each time and leaves the settings window usable.
 
-#include "app/kivodovanentry.h"
-#include "app/kivomeetinglayerloader.h"
+#include "program/kivodovanentry.h"
+#include "program/kivomeetinglayerloader.h"
 #include "app/kivouitexts.h"
 #include "home/kivohomecontroller.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
-#include "room/kivorenderhelper.h"
+#include "settings/room/kivorenderhelper.h"
 #include "room/kivoroomwindowmanager.h"
 #include "services/ikivomeetingparts.h"
 #include "services/kivoappmiscservice.h"

@@ -2,7 +2,7 @@
 // its exported function; a file that is no such library is refused and the user told; the
 // services ask the loader only while the meeting layer's parts are missing.
 
-#include "app/kivomeetinglayerloader.h"
+#include "program/kivomeetinglayerloader.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "services/ikivomeetingparts.h"
 #include "tests/support/kivoscriptedmeetinglayerloader.h"

@@ -8,7 +8,7 @@
 // event); acting on a quick-join URL by itself is not built yet, so the join goes on from the
 // home screen with the number the URL carried.
 
-#include "app/kivodovanentry.h"
+#include "program/kivodovanentry.h"
 #include "app/kivoprotocolparser.h"
 #include "app/kivouitexts.h"
 #include "home/kivoaccountcontrollermanager.h"
@@ -23,7 +23,7 @@
 #include "platform/kivoutils/kivotoolbar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "room/kivoroomcontrollermanager.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
 #include "services/kivoaccountservice.h"
@@ -39,7 +39,7 @@
 #include "video/kivoroomvideoseatcell.h"
 #include "video/kivoroomvideoseatcontroller.h"
 #include "video/kivoroomvideoseatpage.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 #include "video/kivovideosourceplayersurface.h"
 
 #include <QAbstractButton>

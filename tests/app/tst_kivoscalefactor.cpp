@@ -1,4 +1,4 @@
-#include "app/kivodovanentry.h"
+#include "program/kivodovanentry.h"
 
 #include <QProcess>
 #include <QtTest>

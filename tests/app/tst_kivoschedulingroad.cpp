@@ -3,7 +3,7 @@
 // form and finds it on the day list in two weeks running; it moves the second week's occurrence
 // alone, then deletes the whole series from the first occurrence's detail, and the day list
 // follows each step.
-#include "app/kivodovanentry.h"
+#include "program/kivodovanentry.h"
 #include "home/kivoaccountcontrollermanager.h"
 #include "home/kivoconferencehomewindow.h"
 #include "home/kivoconferencescheduletablemodel.h"

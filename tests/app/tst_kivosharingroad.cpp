@@ -11,7 +11,7 @@
 // shares a screen, the member ends it, the documents and the whiteboard, each after being asked,
 // and the window is back on the video scene once nothing is shared.
 
-#include "app/kivodovanentry.h"
+#include "program/kivodovanentry.h"
 #include "app/kivouitexts.h"
 #include "clouddisk/kivocoursewarelistmodel.h"
 #include "clouddisk/kivomycoursewarelistcontroller.h"
@@ -51,7 +51,7 @@
 #include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "room/kivoroomcontrollermanager.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "roomwindow/kivoroomsharingtoolpage.h"
 #include "roomwindow/kivoroomtoptoolbar.h"
 #include "roomwindow/kivoroomwindow.h"

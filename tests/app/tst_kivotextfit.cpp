@@ -5,7 +5,7 @@
 // texts that are keys of the text table are named too, and so are texts of another language's
 // table and English words in the two Chinese interfaces, but for names and texts that every
 // language shares (listed with reasons).
-#include "app/kivoupgradeinfowindow.h"
+#include "services/upgrade/kivoupgradeinfowindow.h"
 #include "app/kivouitexts.h"
 #include "chat/kivochatcontroller.h"
 #include "chat/kivomemberlistcontroller.h"

@@ -2,7 +2,7 @@
 // applied afterwards, the two layouts and the question about another running client.
 
 #include "app/kivouitexts.h"
-#include "app/kivoupgradeinfowindow.h"
+#include "services/upgrade/kivoupgradeinfowindow.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "settings/kivosettingsmodel.h"

@@ -6,7 +6,7 @@
 // bar's undo takes the last one away, in the room too. It leaves the meeting, joins it again and
 // opens a whiteboard: the stroke left is there.
 
-#include "app/kivodovanentry.h"
+#include "program/kivodovanentry.h"
 #include "app/kivouitexts.h"
 #include "clouddisk/kivomycoursewarelistcontroller.h"
 #include "courseware/kivodocumentmodelqt.h"
@@ -27,7 +27,7 @@
 #include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "room/kivoroomcontrollermanager.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "room/kivoroomwindowmanager.h"
 #include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"

@@ -20,7 +20,7 @@
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomcontrollermanager.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "roomwindow/kivoroomwindowanimation.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
 #include "services/kivoappmiscservice.h"

@@ -24,7 +24,7 @@
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivohovertableview.h"
 #include "room/kivoroomcontrollermanager.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "room/kivoroomwindowmanager.h"
 #include "services/kivoanalytics.h"
 #include "services/kivoappmiscservice.h"

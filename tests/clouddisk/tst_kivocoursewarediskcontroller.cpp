@@ -19,7 +19,7 @@
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "room/kivoroomcontrollermanager.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoanalytics.h"

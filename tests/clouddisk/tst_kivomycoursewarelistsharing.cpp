@@ -19,7 +19,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/kivowhiteboard/testing/kivowhiteboardtesting.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 #include "tests/support/kivologcapture.h"

@@ -17,7 +17,7 @@
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "room/kivoroomwindowmanager.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivoconferenceservice.h"

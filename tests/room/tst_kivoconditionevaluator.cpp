@@ -4,8 +4,8 @@
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
-#include "room/kivoconditionevaluator.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/kivoconditionevaluator.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 

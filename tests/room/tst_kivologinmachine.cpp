@@ -1,6 +1,6 @@
 // The login state machine: its asynchronous start, entering, failing, and what disconnects,
 // removals and leaves do once a successful entry has settled.
-#include "room/kivologinmachine.h"
+#include "services/roomlogin/kivologinmachine.h"
 
 #include <QtTest>
 

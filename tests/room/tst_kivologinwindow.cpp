@@ -15,7 +15,7 @@
 #include "room/kivologincontentpage.h"
 #include "room/kivologinsettingspage.h"
 #include "room/kivologinwindow.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"

@@ -3,7 +3,7 @@
 // frame, scenes updated, and the player's registration. A player is also repainted when its
 // frame arrives, without a tick, and at most once per display refresh.
 
-#include "room/kivorenderhelper.h"
+#include "settings/room/kivorenderhelper.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "tests/support/kivologcapture.h"

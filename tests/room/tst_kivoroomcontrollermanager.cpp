@@ -13,7 +13,7 @@
 #include "room/kivoroomcontroller.h"
 #include "room/kivoroomcontrollerprivate.h"
 #include "room/kivoroomcontrollermanager.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"

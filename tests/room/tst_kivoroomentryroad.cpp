@@ -2,14 +2,14 @@
 // embedded local backend: sign in, schedule a meeting, join it through the conference service,
 // enter the local room with the room token, follow what the room reports, and leave, by the
 // user's own leave, by a removal, and by quitting the program in the meeting.
-#include "app/kivodovanentry.h"
+#include "program/kivodovanentry.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivoconferenceservice.h"

@@ -9,7 +9,7 @@
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
 #include "platform/oscompat/kivotimescale.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"

@@ -17,7 +17,7 @@
 #include "sharing/kivocurrentsharingmodulelistmodel.h"
 #include "sharing/kivosharingtoolcontroller.h"
 #include "tests/support/kivologcapture.h"
-#include "video/kivoobrinsourcemodel.h"
+#include "settings/video/kivoobrinsourcemodel.h"
 
 #include <QFontMetrics>
 #include <QFrame>

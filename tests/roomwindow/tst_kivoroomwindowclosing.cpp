@@ -11,7 +11,7 @@
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "room/kivologinmaskview.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
 #include "services/kivocoreservice.h"

@@ -1,7 +1,7 @@
 // The meeting window's size on screens of different sizes, its two-part title (elided title,
 // whole number), copying the number from the title, the one-time full-screen hint, the member
 // list and chat floating side by side, and the touch gestures of the window.
-#include "app/kivodovanentry.h"
+#include "program/kivodovanentry.h"
 #include "app/kivouitexts.h"
 #include "chat/kivochatcontroller.h"
 #include "chat/kivomemberlistcontroller.h"

@@ -13,7 +13,7 @@
 #include "platform/oscompat/kivotimescale.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "chat/kivochatcontroller.h"
 #include "screenshare/kivocountdownwindow.h"

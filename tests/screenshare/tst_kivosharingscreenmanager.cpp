@@ -13,7 +13,7 @@
 #include "platform/kivoutils/kivodialog.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomcontrollermanager.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "screenshare/kivodesktopviewmanager.h"
 #include "screenshare/kivosharingscreenmanager.h"
 #include "screenshare/kivosharingscreenmanagerprivate.h"

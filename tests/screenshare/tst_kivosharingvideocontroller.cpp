@@ -14,7 +14,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomcontrollermanager.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "screenshare/kivosharingvideocontroller.h"
 #include "screenshare/kivosharingvideopage.h"
 #include "services/kivocoreservice.h"

@@ -199,7 +199,7 @@
 //   forced-destroys               "ok N M": how many module destructions this client pressed
 //                                 for (N) and sent again (M) so far
 //   quit                          ends the program
-#include "app/kivodovanentry.h"
+#include "program/kivodovanentry.h"
 #include "app/kivouitexts.h"
 #include "clouddisk/kivocoursewarediskcontroller.h"
 #include "clouddisk/kivocoursewarelistmodel.h"

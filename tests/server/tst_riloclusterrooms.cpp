@@ -13,14 +13,23 @@
 // the other naming it. A server whose store session is ended (by PostgreSQL) gives its meetings
 // up: its members' connections are closed, and the other server serves the meeting; the server
 // makes its store connection anew by itself and serves meetings again.
+//
+// The room decides what its managers may, also where the backend is asked: an assistant the
+// host names locks the meeting; it leaves and comes back, and is an assistant still, with every
+// permission and the right to lock; it leaves again, the meeting's server is killed, and it
+// comes back at the server that takes the meeting up as an assistant still, on the room's
+// assistant list. An administrator of the host's company ends the meeting, and the backend's end
+// of it is answered as done.
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
+#include "platform/riloroomcore/riloroom.h"
 #include "server/riloroomservice.h"
 #include "tests/support/kivotestcluster.h"
 #include "tests/support/kivotestdriverclient.h"
 #include "tests/support/kivotestwireclient.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -36,6 +45,8 @@ const char *const kDemoMail = "demo@rilo.invalid";
 const char *const kDemoPassword = "ClusterRoad2026a";
 const char *const kAliceMail = "alice@rilo.invalid";
 const char *const kAlicePassword = "ClusterRoad2026b";
+const char *const kBobMail = "bob@rilo.invalid";
+const char *const kBobPassword = "ClusterRoad2026c";
 constexpr int kDemoId = 10001;
 constexpr int kAliceId = 10002;
 const QString kAdminKey = QStringLiteral("cluster-road-admin-key-0123456789");
@@ -65,6 +76,7 @@ private slots:
     void theOwnersDeathMovesItsMeetings();
     void twoServersNeverServeOneRoom();
     void aServerThatLosesItsStoreGivesItsMeetingsUp();
+    void theRoomDecidesWhatItsManagersMay();
 
 private:
     // Both clients meet in SUBJECT: A (the host, the demo user) reaches server `aServer` first,
@@ -76,7 +88,8 @@ private:
     QString serversFrom(int first) const;
     // Alice signs in on a connection of the client's own to server `index`: her session's
     // token (empty when refused).
-    QString signInAt(KivoTestWireClient &client, int index) const;
+    QString signInAt(KivoTestWireClient &client, int index, const char *mail = kAliceMail,
+                     const char *password = kAlicePassword) const;
 
     QTemporaryDir m_dir;
     std::unique_ptr<KivoTestCluster> m_cluster;
@@ -99,7 +112,8 @@ void TestRiloClusterRooms::initTestCase()
         QFAIL(qPrintable(why));
     }
     QVERIFY2(m_cluster->start(2, &why), qPrintable(why));
-    for (const auto &[mail, password] : {std::make_pair(kDemoMail, kDemoPassword), std::make_pair(kAliceMail, kAlicePassword)})
+    for (const auto &[mail, password] : {std::make_pair(kDemoMail, kDemoPassword), std::make_pair(kAliceMail, kAlicePassword),
+                                         std::make_pair(kBobMail, kBobPassword)})
         QVERIFY(KivoTestDriverClient::givePassword(m_cluster->url(0), m_cluster->outbox(0), mail, password));
 }
 
@@ -116,11 +130,10 @@ QString TestRiloClusterRooms::serversFrom(int first) const
     return urls.join(QLatin1Char(','));
 }
 
-QString TestRiloClusterRooms::signInAt(KivoTestWireClient &client, int index) const
+QString TestRiloClusterRooms::signInAt(KivoTestWireClient &client, int index, const char *mail, const char *password) const
 {
     if (client.connectTo(m_cluster->url(index)).isEmpty()
-        || client.code(QStringLiteral("kivo_appdc_user_login_by_mail"),
-                       {QString::fromLatin1(kAliceMail), QString::fromLatin1(kAlicePassword)})
+        || client.code(QStringLiteral("kivo_appdc_user_login_by_mail"), {QString::fromLatin1(mail), QString::fromLatin1(password)})
                != 0)
         return QString();
     return client
@@ -401,6 +414,89 @@ void TestRiloClusterRooms::aServerThatLosesItsStoreGivesItsMeetingsUp()
     QCOMPARE(later.code(QStringLiteral("room_chat"), {QVariantMap{{QStringLiteral("text"), QStringLiteral("Back")}}}), 0);
     QVERIFY(m_cluster->running(0));
     QCOMPARE(later.code(QStringLiteral("room_leave"), {QVariantMap()}), 0);
+}
+
+void TestRiloClusterRooms::theRoomDecidesWhatItsManagersMay()
+{
+    // Alice hosts, Bob attends, the demo user administers Alice's company; all at server 0.
+    KivoTestWireClient alice;
+    KivoTestWireClient bob;
+    KivoTestWireClient admin;
+    const QString aliceSession = signInAt(alice, 0);
+    const QString bobSession = signInAt(bob, 0, kBobMail, kBobPassword);
+    const QString adminSession = signInAt(admin, 0, kDemoMail, kDemoPassword);
+    QVERIFY(!aliceSession.isEmpty() && !bobSession.isEmpty() && !adminSession.isEmpty());
+    const QString meeting = alice.scheduleMeetingWithBob(QStringLiteral("Managers"));
+    QVERIFY(!meeting.isEmpty());
+    const QVariantList join{QVariantMap{{QStringLiteral("room"), meeting}}};
+    const QString bobId = QString::number(KivoTestWireClient::kBob);
+    const auto role = [](const QJsonObject &joined) {
+        return joined.value(QStringLiteral("record")).toObject().value(QStringLiteral("self")).toObject();
+    };
+    // Bob locks and unlocks the meeting as his client does: the backend first, then the room.
+    const auto locksAndUnlocks = [&](KivoTestWireClient &member) {
+        for (const bool locked : {true, false}) {
+            const int asked = member.code(locked ? QStringLiteral("kivo_appdc_conference_lock") : QStringLiteral("kivo_appdc_conference_unlock"),
+                                          {meeting});
+            if (asked != 0)
+                return asked;
+            const int switched = member.code(QStringLiteral("room_control"),
+                                             {QVariantMap{{QStringLiteral("key"), QStringLiteral("locked")},
+                                                          {QStringLiteral("value"), locked}}});
+            if (switched != 0)
+                return switched;
+        }
+        return 0;
+    };
+    QCOMPARE(alice.code(QStringLiteral("room_join"), join), 0);
+    QCOMPARE(bob.code(QStringLiteral("room_join"), join), 0);
+    // An attendee locks nothing.
+    QCOMPARE(bob.code(QStringLiteral("kivo_appdc_conference_lock"), {meeting}), KIVO_APPDC_ERR_NOT_ALLOWED);
+
+    // The host names Bob assistant (the room, then the backend, as the host's client asks).
+    QCOMPARE(alice.code(QStringLiteral("room_assistant"), {QVariantMap{{QStringLiteral("user"), bobId}, {QStringLiteral("set"), true}}}), 0);
+    QCOMPARE(alice.code(QStringLiteral("kivo_appdc_room_set_assistant"), {meeting, bobId, QStringLiteral("Bob Li"), true}), 0);
+    QCOMPARE(locksAndUnlocks(bob), 0);
+
+    // Bob leaves and comes back: an assistant still, with its rights.
+    QCOMPARE(bob.code(QStringLiteral("room_leave"), {QVariantMap()}), 0);
+    QJsonObject self = role(bob.call(QStringLiteral("room_join"), join));
+    QCOMPARE(self.value(QStringLiteral("role")).toInt(), int(RiloRoomProtocol::RoleAssistant));
+    QCOMPARE(self.value(QStringLiteral("permissions")).toDouble(), double(RiloRoom::kAllPermissions));
+    QCOMPARE(locksAndUnlocks(bob), 0);
+
+    // Bob leaves again; the meeting's server dies and the other takes the meeting up.
+    QCOMPARE(bob.code(QStringLiteral("room_leave"), {QVariantMap()}), 0);
+    QVERIFY(m_cluster->kill(0));
+    const auto backAt1 = [&](KivoTestWireClient &client, const QString &session) {
+        client.received.clear();
+        return client.connectTo(m_cluster->url(1), session).value(QStringLiteral("signed_in")).toBool();
+    };
+    KivoTestWireClient bobThere;
+    QVERIFY(backAt1(bobThere, bobSession));
+    QJsonObject joined;
+    QTRY_VERIFY_WITH_TIMEOUT((joined = bobThere.call(QStringLiteral("room_join"), join)).value(QStringLiteral("error")).toInt(-1) == 0,
+                             20000);
+    self = role(joined);
+    QCOMPARE(self.value(QStringLiteral("role")).toInt(), int(RiloRoomProtocol::RoleAssistant));
+    QCOMPARE(self.value(QStringLiteral("permissions")).toDouble(), double(RiloRoom::kAllPermissions));
+    QCOMPARE(locksAndUnlocks(bobThere), 0);
+    const QJsonObject listed = bobThere.call(QStringLiteral("kivo_appdc_room_get_assistant_list"), {meeting});
+    QCOMPARE(listed.value(QStringLiteral("error")).toInt(-1), 0);
+    const QJsonArray assistants =
+        QJsonDocument::fromJson(listed.value(QStringLiteral("text")).toString().toUtf8()).object().value(QStringLiteral("assistant_list")).toArray();
+    QCOMPARE(assistants.size(), 1);
+    QCOMPARE(assistants.first().toObject().value(QStringLiteral("user_id")).toString(), bobId);
+
+    // The administrator enters as one, and ends the meeting: the room, then the backend.
+    KivoTestWireClient adminThere;
+    QVERIFY(backAt1(adminThere, adminSession));
+    self = role(adminThere.call(QStringLiteral("room_join"), join));
+    QCOMPARE(self.value(QStringLiteral("role")).toInt(), int(RiloRoomProtocol::RoleAdministrator));
+    QCOMPARE(adminThere.code(QStringLiteral("room_end"), {QVariantMap()}), 0);
+    QCOMPARE(adminThere.code(QStringLiteral("kivo_appdc_conference_end"), {meeting}), 0);
+    QString why;
+    QVERIFY2(m_cluster->restart(0, &why), qPrintable(why));
 }
 
 QTEST_GUILESS_MAIN(TestRiloClusterRooms)

@@ -5,7 +5,7 @@
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivopaths.h"
 #include "services/kivoappmiscservice.h"
-#include "room/kivorenderhelper.h"
+#include "settings/room/kivorenderhelper.h"
 #include "services/kivoplatformseam.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"

@@ -6,7 +6,7 @@
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "room/kivoroomcontrollermanager.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "room/kivoroomwindowmanager.h"
 #include "services/ikivomeetingparts.h"
 #include "services/kivoaccountservice.h"

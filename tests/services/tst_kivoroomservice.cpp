@@ -6,7 +6,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "room/kivoroomcontrollermanager.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "room/kivoroomwindowmanager.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"

@@ -1,7 +1,7 @@
 // The settings actions of the controller: feedback, log upload, upgrade check, language switch,
 // signing another device out and the device list, on the data-collection library's test face.
 #include "app/kivouitexts.h"
-#include "app/kivoupgradechecker.h"
+#include "services/upgrade/kivoupgradechecker.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/kivoutils/kivowindow.h"

@@ -23,7 +23,7 @@
 #include "settings/kivosettingspage.h"
 #include "settings/kivosettingswatermarkpage.h"
 #include "tests/support/kivofakescreens.h"
-#include "video/kivoobrinsourcemodel.h"
+#include "settings/video/kivoobrinsourcemodel.h"
 #include "video/kivovideosourceplayer.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoteststart.h"

@@ -14,7 +14,7 @@
 #include "settings/kivosettingscamerapage.h"
 #include "settings/kivosettingsrecordpage.h"
 #include "settings/kivosettingsvideoqualitypage.h"
-#include "video/kivoobrinsourcemodel.h"
+#include "settings/video/kivoobrinsourcemodel.h"
 #include "video/kivovideosourceplayer.h"
 
 #include <QAbstractItemView>

@@ -5,7 +5,7 @@
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 #include "platform/kivoutils/kivopainteroptionmodel.h"
 #include "sharing/kivocanvastoolbar.h"
 #include "sharing/kivocanvastoolbarcontroller.h"

@@ -21,7 +21,7 @@
 #include "sharing/kivosharingsceneprivate.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivotestroom.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QGraphicsProxyWidget>
 #include <QJsonDocument>

@@ -36,7 +36,7 @@
 #include "sharing/kivosharingtoolcontroller.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivotestroom.h"
-#include "video/kivoobrinsourcemodel.h"
+#include "settings/video/kivoobrinsourcemodel.h"
 #include "video/kivovideosourcefactory.h"
 
 #include <QGraphicsView>

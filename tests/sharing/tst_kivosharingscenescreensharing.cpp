@@ -29,7 +29,7 @@
 #include "sharing/kivosharingscenecontrollerprivate.h"
 #include "sharing/kivosharingtoolcontroller.h"
 #include "tests/support/kivotestroom.h"
-#include "video/kivoobrinsourcemodel.h"
+#include "settings/video/kivoobrinsourcemodel.h"
 #include "video/kivovideosourcefactory.h"
 
 #include <QGraphicsView>

@@ -12,7 +12,7 @@
 #include "sharing/kivosharingscene.h"
 #include "sharing/kivosharingsceneprivate.h"
 #include "tests/support/kivologcapture.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QAction>
 #include <QGraphicsProxyWidget>

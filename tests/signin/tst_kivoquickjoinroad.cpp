@@ -11,7 +11,7 @@
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
 #include "platform/oscompat/kivotimescale.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 #include "signin/kivoenterroompasswordpage.h"

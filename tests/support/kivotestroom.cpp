@@ -7,7 +7,7 @@
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
 #include "room/kivoroomcontrollermanager.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 #include "video/kivovideosourcefactory.h"

@@ -1,7 +1,7 @@
 #include "tests/support/kivoteststart.h"
 #include "tests/support/kivotestwait.h"
 
-#include "app/kivodovanentry.h"
+#include "program/kivodovanentry.h"
 #include "clouddisk/kivocoursewarelistmodel.h"
 #include "clouddisk/kivomycoursewarelistcontroller.h"
 #include "courseware/kivodocumentmodelqt.h"

@@ -73,22 +73,22 @@ void TestKivoClientLayers::includeCheck_data()
     QTest::newRow("services includes a constant") << "services" << "app/kivoconferencekeys.h" << false;
     QTest::newRow("services includes the meeting layer") << "services" << "room/kivoroomwindowmanager.h" << true;
     QTest::newRow("services includes the home layer") << "services" << "home/kivoaccountcontrollermanager.h" << true;
-    QTest::newRow("constants include the program") << "constants" << "app/kivodovanentry.h" << true;
-    QTest::newRow("constants include the upgrade check") << "constants" << "app/kivoupgradechecker.h" << true;
-    QTest::newRow("meeting includes the condition evaluator") << "meeting" << "room/kivoconditionevaluator.h" << false;
+    QTest::newRow("constants include the program") << "constants" << "program/kivodovanentry.h" << true;
+    QTest::newRow("constants include the upgrade check") << "constants" << "services/upgrade/kivoupgradechecker.h" << true;
+    QTest::newRow("meeting includes the condition evaluator") << "meeting" << "services/kivoconditionevaluator.h" << false;
     QTest::newRow("meeting includes sign-in") << "meeting" << "signin/kivohomeentrycontroller.h" << true;
     QTest::newRow("home includes the room window manager") << "home" << "room/kivoroomwindowmanager.h" << true;
-    QTest::newRow("home includes the room login handler") << "home" << "room/kivoroomloginhandler.h" << false;
+    QTest::newRow("home includes the room login handler") << "home" << "services/roomlogin/kivoroomloginhandler.h" << false;
     QTest::newRow("home includes the room windows") << "home" << "services/kivoroomwindows.h" << false;
     QTest::newRow("home includes settings") << "home" << "settings/kivosettingsmodel.h" << false;
     QTest::newRow("settings include the services") << "settings" << "services/kivoappmiscservice.h" << false;
-    QTest::newRow("settings include the preview source") << "settings" << "video/kivoobrinsourcemodel.h" << false;
+    QTest::newRow("settings include the preview source") << "settings" << "settings/video/kivoobrinsourcemodel.h" << false;
     QTest::newRow("settings include the video player") << "settings" << "video/kivovideosourceplayer.h" << true;
     QTest::newRow("settings include the room window manager") << "settings" << "room/kivoroomwindowmanager.h"
                                                                << true;
     QTest::newRow("meeting includes settings") << "meeting" << "settings/kivosettingscontroller.h" << false;
     QTest::newRow("services include settings") << "services" << "settings/kivosettingsmodel.h" << true;
-    QTest::newRow("home includes the program") << "home" << "app/kivoerrorreportcommand.h" << true;
+    QTest::newRow("home includes the program") << "home" << "program/kivoerrorreportcommand.h" << true;
     QTest::newRow("program includes home") << "program" << "home/kivohomecontroller.h" << false;
     QTest::newRow("program includes the meeting layer") << "program" << "room/kivomeetingcreators.h" << true;
     // Other spellings of an include see the same layers.

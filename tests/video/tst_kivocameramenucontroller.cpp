@@ -13,7 +13,7 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomcontrollermanager.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "room/kivoroomwindowmanager.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
@@ -25,7 +25,7 @@
 #include "tests/support/kivoteststart.h"
 #include "video/kivocameramenucontroller.h"
 #include "video/kivocameramenusurface.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 #include "video/kivovideosourceplayer.h"
 
 #include <QAction>

@@ -11,7 +11,7 @@
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomcontrollermanager.h"
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"

@@ -12,7 +12,7 @@
 #include "platform/oscompat/kivotimescale.h"
 #include "tests/support/kivomodelprobe.h"
 #include "tests/support/kivotestroom.h"
-#include "video/kivoobrinsourcemodel.h"
+#include "settings/video/kivoobrinsourcemodel.h"
 #include "video/kivoroomstreameconomizedelegate.h"
 #include "video/kivoroomstreameconomizetablemodel.h"
 #include "video/kivoroomstreameconomizewidget.h"

@@ -23,7 +23,7 @@
 #include "tests/platform/kivoroomengine/kivowavfile.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivotestroom.h"
-#include "video/kivoobrinsourcemodel.h"
+#include "settings/video/kivoobrinsourcemodel.h"
 #include "video/kivovideosourcefactory.h"
 #include "video/kivovideosourceplayer.h"
 

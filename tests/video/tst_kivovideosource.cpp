@@ -13,8 +13,8 @@
 #include "platform/oscompat/kivotimescale.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivotestroom.h"
-#include "video/kivoobrinsourcemodel.h"
-#include "video/kivovideosourcemodelprivate.h"
+#include "settings/video/kivoobrinsourcemodel.h"
+#include "settings/video/kivovideosourcemodelprivate.h"
 #include "video/kivovideosourceplayer.h"
 #include "video/kivovideosourceplayersurface.h"
 

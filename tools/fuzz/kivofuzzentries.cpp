@@ -15,7 +15,7 @@
 #include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolocalpeer.h"
 #include "platform/oscompat/kivomask.h"
-#include "room/kivoconditionevaluator.h"
+#include "services/kivoconditionevaluator.h"
 #include "room/kivoroomwindowmanager.h"
 #include "roomwindow/kivorecordcontroller.h"
 #include "roomwindow/kivorecordserver.h"

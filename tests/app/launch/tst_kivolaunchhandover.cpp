@@ -4,10 +4,10 @@
 // not replay the previous one, file-open events deliver URLs, and an open meeting is brought
 // to the front instead of joining another.
 
-#include "app/kivodovanentry.h"
+#include "program/kivodovanentry.h"
 #include "app/kivolaunchhandover.h"
 #include "app/kivoprotocolparser.h"
-#include "app/kivoupgradechecker.h"
+#include "services/upgrade/kivoupgradechecker.h"
 #include "app/kivouitexts.h"
 #include "home/kivohomecontroller.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"

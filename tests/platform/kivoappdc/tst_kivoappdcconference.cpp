@@ -1,6 +1,8 @@
 // The local backend's meetings: create, list, details, join with room token, end, weekly
 // repetition and attendance history.
 #include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivoappdc/kivoappdcrooms.h"
+#include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
@@ -447,8 +449,10 @@ void TestKivoAppDCConference::passwordAndContactsByRole()
         QVERIFY(listedMeetings > 0); // the meeting above at least
 }
 
-// Who may make members assistants and remove them: the host and an administrator of the host's
-// company; an assistant removes attendees only; nobody acts on the host.
+// Who may make members assistants, remove them and lock the meeting: the meeting's room decides
+// (the host and an administrator of the host's company name assistants; managers remove and
+// lock; an assistant removes attendees only; nobody acts on the host), and its assistants are
+// the room's, also for a member who left and came back.
 void TestKivoAppDCConference::participantRightsInTheRoom()
 {
     // An administrator of another company.
@@ -460,14 +464,32 @@ void TestKivoAppDCConference::participantRightsInTheRoom()
     KivoTestStart::signInByCode("13800000002");
     const QString room = create("Rights", QDateTime::currentMSecsSinceEpoch() + 3600 * 1000, QString(), false);
     QVERIFY(!room.isEmpty());
+    // The meeting's running room, as its server keeps it: the requests ask it; what they allow
+    // reaches it as its own intent.
+    RiloRoom running(room, 10002, false);
+    QSet<quint32> administrators;
+    QVERIFY(KivoAppDCSession::administratorsOf(10002, &administrators));
+    QVERIFY(administrators.contains(10001));
+    running.setAdministrators(administrators);
+    for (quint32 id : {10002u, 10001u, 10003u, 10004u, 10005u})
+        QCOMPARE(running.join(id, QString::number(id)).error, 0);
+    const int source = KivoAppDCRooms::setSource([&running](const QString &id, RiloRoom *out) {
+        if (id != running.id())
+            return false;
+        *out = running;
+        return true;
+    });
 
     Last kick;
     Last assist;
     Last list;
+    Last lock;
     kivo_appdc_room_reg_kickout_callback(statusCb, &kick);
     kivo_appdc_room_reg_set_assistant_callback(statusCb, &assist);
     kivo_appdc_room_reg_get_assistant_list_callback(textCb, &list);
-    enum Kind { Assist, Unassist, Kick };
+    kivo_appdc_conference_reg_lock_callback(statusCb, &lock);
+    kivo_appdc_conference_reg_unlock_callback(statusCb, &lock);
+    enum Kind { Assist, Unassist, Kick, Lock, Unlock, Rejoin };
     struct Step
     {
         const char *who; // phone of the member asking; nullptr: signed out
@@ -481,6 +503,7 @@ void TestKivoAppDCConference::participantRightsInTheRoom()
     const QList<Step> steps = {
         {"13800000003", Assist, "10003", refused},          // an attendee makes himself assistant
         {"13800000003", Kick, "10004", refused},            // an attendee removes another
+        {"13800000003", Lock, nullptr, refused},            // ... or locks the meeting
         {nullptr, Assist, "10003", signedOut},
         {nullptr, Kick, "10004", signedOut},
         {"13900000009", Assist, "10003", refused},          // another company's administrator
@@ -492,7 +515,10 @@ void TestKivoAppDCConference::participantRightsInTheRoom()
         {"13800000003", Unassist, "10004", refused},        // ... nor takes the role back
         {"13800000003", Kick, "10004", refused},            // ... removes no assistant
         {"13800000003", Kick, "10002", refused},            // ... nor the host
-        {"13800000003", Kick, "10005", 0},                  // ... but an attendee
+        {"13800000003", Lock, nullptr, 0},                  // ... but locks the meeting
+        {"13800000003", Unlock, nullptr, 0},                // ... and unlocks it
+        {nullptr, Rejoin, "10003", 0},                      // Bob leaves and comes back
+        {"13800000003", Kick, "10005", 0},                  // ... an assistant still: removes an attendee
         {"13800000000", Kick, "10002", refused},            // nobody removes the host
         {"13800000002", Kick, "10004", 0},                  // the host removes an assistant
         {"13800000002", Assist, "10005", refused, "no-such-room"}, // no meeting of that id
@@ -500,29 +526,54 @@ void TestKivoAppDCConference::participantRightsInTheRoom()
     };
     int index = 0;
     for (const Step &step : steps) {
+        const QString target = QString::fromLatin1(step.target);
+        if (step.kind == Rejoin) {
+            QCOMPARE(running.apply(target.toUInt(), RiloRoomProtocol::Intent::Leave, {}).error, 0);
+            QCOMPARE(running.join(target.toUInt(), target).error, 0);
+            ++index;
+            continue;
+        }
         KivoTestStart::signInByCode(step.who);
+        const quint32 me = KivoAppDCSession::instance().memberId();
         const QByteArray roomId = step.room ? QByteArray(step.room) : room.toUtf8();
-        Last &answer = step.kind == Kick ? kick : assist;
+        Last &answer = step.kind == Kick ? kick : step.kind == Lock || step.kind == Unlock ? lock : assist;
         answer = Last();
         if (step.kind == Kick)
             kivo_appdc_room_kickout(roomId.constData(),
-                                    QJsonDocument(QJsonObject{{"user_id_list", QJsonArray{step.target}}}).toJson().constData(), "");
+                                    QJsonDocument(QJsonObject{{"user_id_list", QJsonArray{target}}}).toJson().constData(), "");
+        else if (step.kind == Lock)
+            kivo_appdc_conference_lock(roomId.constData());
+        else if (step.kind == Unlock)
+            kivo_appdc_conference_unlock(roomId.constData());
         else
             kivo_appdc_room_set_assistant(roomId.constData(), step.target, "Someone", step.kind == Assist);
         KivoAppDCTesting::pump();
         QVERIFY2(answer.calls == 1 && answer.error == step.error,
                  qPrintable(QStringLiteral("step %1: error %2").arg(index).arg(answer.error)));
+        if (answer.error == 0 && !step.room) {
+            const RiloRoomProtocol::Intent intent = step.kind == Kick ? RiloRoomProtocol::Intent::Kick
+                                                    : step.kind == Assist || step.kind == Unassist ? RiloRoomProtocol::Intent::Assistant
+                                                                                                   : RiloRoomProtocol::Intent::Control;
+            const QJsonObject args = intent == RiloRoomProtocol::Intent::Control
+                                         ? QJsonObject{{"key", "locked"}, {"value", step.kind == Lock}}
+                                         : QJsonObject{{"user", target}, {"set", step.kind == Assist}};
+            QCOMPARE(running.apply(me, intent, args).error, 0);
+        }
         ++index;
     }
-    // Bob is the one assistant left (Carol was removed, Dan never made one).
+    // Bob is the one assistant left (Carol was removed, Dan never made one): the room's list.
     kivo_appdc_room_get_assistant_list(room.toUtf8().constData());
     KivoAppDCTesting::pump();
     const QJsonArray assistants = QJsonDocument::fromJson(list.text).object().value("assistant_list").toArray();
     QCOMPARE(assistants.size(), 1);
     QCOMPARE(assistants.first().toObject().value("user_id").toString(), QStringLiteral("10003"));
+    QCOMPARE(assistants.first().toObject().value("user_name").toString(), QStringLiteral("10003"));
+    KivoAppDCRooms::removeSource(source);
     kivo_appdc_room_reg_kickout_callback(nullptr, nullptr);
     kivo_appdc_room_reg_set_assistant_callback(nullptr, nullptr);
     kivo_appdc_room_reg_get_assistant_list_callback(nullptr, nullptr);
+    kivo_appdc_conference_reg_lock_callback(nullptr, nullptr);
+    kivo_appdc_conference_reg_unlock_callback(nullptr, nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestKivoAppDCConference)

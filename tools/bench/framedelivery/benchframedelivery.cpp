@@ -19,7 +19,7 @@
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivotestpicturesource.h"
-#include "video/kivoobrinsourcemodel.h"
+#include "settings/video/kivoobrinsourcemodel.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -17,8 +17,8 @@
 #include "platform/kivoroomengine/kivomediathread.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
-#include "room/kivorenderhelper.h"
-#include "video/kivoobrinsourcemodel.h"
+#include "settings/room/kivorenderhelper.h"
+#include "settings/video/kivoobrinsourcemodel.h"
 #include "video/kivoroomvideoseatcell.h"
 #include "video/kivovideosourceplayer.h"
 

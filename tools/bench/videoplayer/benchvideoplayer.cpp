@@ -6,7 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bin/benchvideoplayer [seconds]
 
 #include "platform/kivoroomengine/kivostreammodelqt.h"
-#include "video/kivoobrinsourcemodel.h"
+#include "settings/video/kivoobrinsourcemodel.h"
 #include "video/kivovideosourceplayer.h"
 #include "video/kivovideosourceplayersurface.h"
 

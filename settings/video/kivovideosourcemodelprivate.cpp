@@ -1,7 +1,7 @@
-#include "video/kivovideosourcemodelprivate.h"
+#include "settings/video/kivovideosourcemodelprivate.h"
 
 #include "platform/oscompat/kivolog.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 namespace {
 constexpr const char *kModule = "VideoSource";

@@ -4,8 +4,8 @@
 // preview. Presenting connects it to the stream; stopping keeps only the sound level.
 // Frames come from the stream's thread through a frame mailbox: the latest one only.
 
-#include "video/kivoframemailbox.h"
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivoframemailbox.h"
+#include "settings/video/kivovideosourcemodel.h"
 
 #include <QMutex>
 #include <QVariantMap>

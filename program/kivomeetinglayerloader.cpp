@@ -1,4 +1,4 @@
-#include "app/kivomeetinglayerloader.h"
+#include "program/kivomeetinglayerloader.h"
 
 #include "app/kivouitexts.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"

@@ -1,8 +1,8 @@
-#include "room/kivologintransition.h"
+#include "services/roomlogin/kivologintransition.h"
 
-#include "room/ikivologindelegate.h"
-#include "room/kivologincommandevent.h"
-#include "room/kivologinstate.h"
+#include "services/roomlogin/ikivologindelegate.h"
+#include "services/roomlogin/kivologincommandevent.h"
+#include "services/roomlogin/kivologinstate.h"
 
 #include <QFinalState>
 

@@ -1,4 +1,4 @@
-#include "room/kivologincommandevent.h"
+#include "services/roomlogin/kivologincommandevent.h"
 
 KivoLoginCommandEvent::KivoLoginCommandEvent(int command, int argument)
     : QEvent(kType)

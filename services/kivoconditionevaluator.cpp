@@ -1,4 +1,4 @@
-#include "room/kivoconditionevaluator.h"
+#include "services/kivoconditionevaluator.h"
 
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoroomengine/kivoroomengine.h"

@@ -1,4 +1,4 @@
-#include "app/kivoupgradeinfowindow.h"
+#include "services/upgrade/kivoupgradeinfowindow.h"
 
 #include "app/kivouitexts.h"
 #include "platform/kivoutils/kivofloatscrollbar.h"

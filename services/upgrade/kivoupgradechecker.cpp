@@ -1,9 +1,9 @@
-#include "app/kivoupgradechecker.h"
+#include "services/upgrade/kivoupgradechecker.h"
 
 #include "app/kivocachekeys.h"
 #include "app/kivocachemanager.h"
-#include "app/kivoupgradecheckerprivate.h"
-#include "app/kivoupgradeinfowindow.h"
+#include "services/upgrade/kivoupgradecheckerprivate.h"
+#include "services/upgrade/kivoupgradeinfowindow.h"
 #include "app/kivouitexts.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivomeetingroom/kivomeetingroom.h"

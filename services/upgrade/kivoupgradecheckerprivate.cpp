@@ -1,10 +1,10 @@
-#include "app/kivoupgradecheckerprivate.h"
+#include "services/upgrade/kivoupgradecheckerprivate.h"
 
 #include "app/kivocachekeys.h"
 #include "app/kivocachemanager.h"
 #include "app/kivouitexts.h"
-#include "app/kivoupgradechecker.h"
-#include "app/kivoupgradeinfowindow.h"
+#include "services/upgrade/kivoupgradechecker.h"
+#include "services/upgrade/kivoupgradeinfowindow.h"
 #include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"

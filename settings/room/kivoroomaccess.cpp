@@ -1,4 +1,4 @@
-#include "room/kivoroomaccess.h"
+#include "settings/room/kivoroomaccess.h"
 
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"

@@ -1,4 +1,4 @@
-#include "room/kivorenderhelper.h"
+#include "settings/room/kivorenderhelper.h"
 
 #include "platform/oscompat/kivolog.h"
 #include "settings/ikivosettingsmeetinghooks.h"

@@ -1,4 +1,4 @@
-#include "room/kivoroomloginhandler.h"
+#include "services/roomlogin/kivoroomloginhandler.h"
 
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivomeetingroom/kivomeetingroom.h"
@@ -8,8 +8,8 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
-#include "room/kivologincommandevent.h"
-#include "room/kivologinmachine.h"
+#include "services/roomlogin/kivologincommandevent.h"
+#include "services/roomlogin/kivologinmachine.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"

@@ -1,4 +1,4 @@
-#include "room/kivologinstate.h"
+#include "services/roomlogin/kivologinstate.h"
 
 KivoLoginState::KivoLoginState(int number, QState *parent)
     : QState(parent)

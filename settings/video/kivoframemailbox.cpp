@@ -1,4 +1,4 @@
-#include "video/kivoframemailbox.h"
+#include "settings/video/kivoframemailbox.h"
 
 #include <QCoreApplication>
 #include <QMutex>

@@ -10,7 +10,7 @@
 // Reason of the last state change: 0 none, 1 entering failed, 2 disconnected, 3 removed.
 // GUI thread only.
 
-#include "room/ikivologindelegate.h"
+#include "services/roomlogin/ikivologindelegate.h"
 
 #include <QObject>
 

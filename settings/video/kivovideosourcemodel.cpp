@@ -1,6 +1,6 @@
-#include "video/kivovideosourcemodel.h"
+#include "settings/video/kivovideosourcemodel.h"
 
-#include "video/kivovideosourcemodelprivate.h"
+#include "settings/video/kivovideosourcemodelprivate.h"
 
 #include <QAction>
 #include <QMetaType>

@@ -1,4 +1,4 @@
-#include "app/kivoerrorreportcommand.h"
+#include "program/kivoerrorreportcommand.h"
 
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoroomengine/kivoroomengine.h"

@@ -1,4 +1,4 @@
-#include "app/kivoanalyticsevents.h"
+#include "services/kivoanalyticsevents.h"
 
 #include "services/kivoaccountmodel.h"
 #include "services/kivoanalytics.h"

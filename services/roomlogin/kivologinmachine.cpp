@@ -1,8 +1,8 @@
-#include "room/kivologinmachine.h"
+#include "services/roomlogin/kivologinmachine.h"
 
-#include "room/kivologincommandevent.h"
-#include "room/kivologinstate.h"
-#include "room/kivologintransition.h"
+#include "services/roomlogin/kivologincommandevent.h"
+#include "services/roomlogin/kivologinstate.h"
+#include "services/roomlogin/kivologintransition.h"
 
 #include <QFinalState>
 #include <QStateMachine>

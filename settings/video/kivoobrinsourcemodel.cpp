@@ -1,4 +1,4 @@
-#include "video/kivoobrinsourcemodel.h"
+#include "settings/video/kivoobrinsourcemodel.h"
 
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
