@@ -949,6 +949,18 @@ void KivoRoomWindow::onAutoMicVolumnCheckBoxClicked(bool clicked)
 }
 
 namespace {
+const char kMissingDeviceTip[] = "missing_device_tip";
+
+// A switch of a device the machine lacks stays disabled whatever its action says.
+void applyMissingDevice(KivoToolButton *button)
+{
+    const QString missing = button->property(kMissingDeviceTip).toString();
+    if (missing.isEmpty())
+        return;
+    button->setEnabled(false);
+    button->setToolTip(missing);
+}
+
 // The switch button takes the action; its text names what a click does next.
 void bindSwitchButton(KivoToolButton *button, const QSharedPointer<QAction> &action, const QString &checkedText,
                       const QString &uncheckedText)
@@ -967,9 +979,11 @@ void bindSwitchButton(KivoToolButton *button, const QSharedPointer<QAction> &act
     QObject::connect(raw, &QAction::changed, button, [button, raw, textFor]() {
         button->setText(textFor(raw->isChecked()));
         fitSwitchText(button);
+        applyMissingDevice(button);
     });
     button->setText(textFor(raw->isChecked()));
     fitSwitchText(button);
+    applyMissingDevice(button);
 }
 
 } // namespace
@@ -1012,6 +1026,22 @@ void KivoRoomWindow::setMicrophoneDeviceError(bool error)
 {
     setDeviceError(d->microphoneToolButton, d->microphoneError, error, kText_microphone_error,
                    kText_open_or_close_microphone);
+}
+
+void KivoRoomWindow::setMicrophoneMissing(bool missing)
+{
+    d->microphoneMissing = missing;
+    KivoToolButton *button = findChild<KivoToolButton *>(QStringLiteral("menu_btn_mic_switch"));
+    if (!button)
+        return;
+    button->setProperty(kMissingDeviceTip, missing ? kText_device_microphone_empty_tip : QString());
+    if (missing) {
+        applyMissingDevice(button);
+        return;
+    }
+    QAction *action = button->defaultAction();
+    button->setEnabled(!action || action->isEnabled());
+    button->setToolTip(QString());
 }
 
 void KivoRoomWindow::setSpeakerDeviceError(bool error)
@@ -1234,6 +1264,7 @@ QWidget *KivoRoomWindowPrivate::buildDeviceConsole(QWidget *parent, bool microph
     combo->setObjectName(microphone ? QStringLiteral("menu_combo_mic_list") : QStringLiteral("menu_combo_speaker_list"));
     combo->setFixedSize(208, 30);
     combo->setView(new QListView(combo));
+    combo->setPlaceholderText(microphone ? kText_device_microphone_empty_tip : kText_device_speaker_empty_tip);
     column->addWidget(combo);
     column->addSpacing(16);
     if (microphone) {
@@ -1304,6 +1335,8 @@ QWidget *KivoRoomWindowPrivate::buildDeviceMore(QWidget *parent, bool microphone
     row->addStretch();
     if (microphone) {
         microphoneSwitchButton = switchButton;
+        if (microphoneMissing)
+            switchButton->setProperty(kMissingDeviceTip, kText_device_microphone_empty_tip);
         QObject::connect(more, &QAbstractButton::clicked, window, &KivoRoomWindow::micSettingPageRequest);
     } else {
         QObject::connect(more, &QAbstractButton::clicked, window, &KivoRoomWindow::speakerSettingPageRequest);

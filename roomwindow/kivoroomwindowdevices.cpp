@@ -72,6 +72,7 @@ void KivoRoomWindowDevices::connectErrorState()
         w->roomWindow->setMicrophoneDeviceError(settings->availableMicrophones().isEmpty());
         w->roomWindow->setSpeakerDeviceError(settings->availableSpeakers().isEmpty());
     }
+    followMicrophonePresence();
     if (devices) {
         QObject::connect(devices, &KivoDeviceManager::cameraStateChanged, q,
                          &KivoRoomWindowController::onCameraStateChanged, Qt::UniqueConnection);
@@ -135,6 +136,10 @@ void KivoRoomWindowDevices::connectErrorState()
         QObject::disconnect(action, nullptr, q, nullptr);
         QObject::connect(action, &QAction::toggled, q, [this](bool checked) {
             if (lastDeviceError(kDeviceMicrophone) == kDevicePrivacyDenied)
+                return;
+            // Without a microphone the unmute is refused, and the notice says why instead.
+            KivoSettingsModel *model = kivoSettingsModel();
+            if (!checked && model && model->availableMicrophones().isEmpty())
                 return;
             q->showTextHUD(checked ? kText_turn_off_mic : kText_turn_on_mic, false);
         });
@@ -339,6 +344,22 @@ void KivoRoomWindowDevices::onMicrophoneStateChanged()
         w->roomWindow->setMicrophoneDeviceError(settings->availableMicrophones().isEmpty() ||
                                                 w->roomWindow->microphoneDeviceError());
     }
+    followMicrophonePresence();
+}
+
+void KivoRoomWindowDevices::followMicrophonePresence()
+{
+    KivoSettingsModel *settings = kivoSettingsModel();
+    if (!settings)
+        return;
+    // Without a microphone nothing can be heard: the own member shows muted everywhere, and the
+    // engine refuses to unmute it until a microphone comes (it stays muted then).
+    const bool missing = settings->availableMicrophones().isEmpty();
+    if (w->roomWindow)
+        w->roomWindow->setMicrophoneMissing(missing);
+    const QSharedPointer<KivoUserModelQt> self = currentUser();
+    if (missing && self && !self->isMuted())
+        self->setMute(true);
 }
 
 void KivoRoomWindowDevices::onSpeakerStateChanged()
