@@ -2,6 +2,7 @@
 // content, plugin views (replacing, removing, the chat view inside the room view), the wheel
 // over plugin views, and the copied invitation with its analytics event.
 #include "platform/analytics/testing/sensorsanalyticstesting.h"
+#include "platform/kivoutils/kivotoolelementlist.h"
 #include "room/kivologinmaskview.h"
 #include "roomwindow/kivoroominvitewindow.h"
 #include "roomwindow/kivoroomwindow.h"
@@ -10,6 +11,7 @@
 #include "tests/support/kivotestscenes.h"
 #include "tests/support/kivoteststart.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QGraphicsView>
@@ -124,6 +126,39 @@ private slots:
         QCOMPARE(white.backgroundBrush().color(), QColor(Qt::white));
         QVERIFY(window.attachRoomScene(nullptr));
         QCOMPARE(window.roomView()->backgroundBrush().color(), room);
+    }
+
+    void fullScreenBarReadableOverABrightPicture()
+    {
+        // In full screen the bottom bar lies over the picture: over a white one its names (light
+        // text) must still stand on a dark ground.
+        KivoRoomWindow window(nullptr);
+        KivoToolElementList tools("room_central_tool");
+        window.attachCentralToolElements(&tools);
+        KivoRecordingRoomScene white;
+        white.setBackgroundBrush(Qt::white);
+        QVERIFY(window.attachRoomScene(&white));
+        QAction fullScreen;
+        fullScreen.setCheckable(true);
+        window.attachFullScreenAction(&fullScreen);
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        fullScreen.trigger();
+        QWidget *bar = window.toolbarContainer();
+        // The picture fills the content, the bar lies over its bottom.
+        QTRY_COMPARE(window.roomView()->geometry(), QRect(QPoint(0, 0), window.contentWidget()->size()));
+        QVERIFY(window.roomView()->geometry().intersects(bar->geometry()));
+        const QImage shot = window.grab().toImage();
+        // Ground at the bar's left end (no tool there) and between the picture and the bar.
+        const QPoint inBar = bar->mapTo(&window, QPoint(4, bar->height() / 2));
+        const QPoint onPicture = window.roomView()->mapTo(&window, QPoint(window.roomView()->width() / 2, 40));
+        QCOMPARE(shot.pixelColor(onPicture), QColor(Qt::white));
+        const QColor ground = shot.pixelColor(inBar);
+        QVERIFY2(qGray(ground.rgb()) < 90, qPrintable(ground.name()));
+        // Leaving full screen gives the bar back to the window's ground.
+        fullScreen.trigger();
+        QVERIFY(!bar->autoFillBackground());
     }
 
     void wheelOverAPluginViewStaysThere()
