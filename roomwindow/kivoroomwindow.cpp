@@ -627,6 +627,19 @@ void KivoRoomWindow::attachCentralToolElements(KivoToolElementList *elements)
     d->cameraToolButton = d->centralToolbar->toToolButton(QStringLiteral("camera_device"));
     d->speakerToolButton = d->centralToolbar->toToolButton(QStringLiteral("speaker_device"));
     d->microphoneToolButton = d->centralToolbar->toToolButton(QStringLiteral("microphone_device"));
+    // The record tool is as wide as the longer of its two names, so that the bar keeps its place
+    // when it reads "stop recording" while a recording runs.
+    if (KivoToolButton *record = d->centralToolbar->toToolButton(QStringLiteral("record"))) {
+        record->ensurePolished();
+        const QString shown = record->text();
+        int width = 0;
+        for (const QString &name : {shown, kText_toolbar_record, kText_toolbar_stop_record}) {
+            record->setText(name);
+            width = qMax(width, record->sizeHint().width());
+        }
+        record->setText(shown);
+        record->setMinimumWidth(width);
+    }
 
     if (KivoToolButton *camera = d->cameraToolButton) {
         disconnect(camera, nullptr, this, nullptr);

@@ -401,6 +401,33 @@ private slots:
         QCOMPARE(micSwitch->text(), kText_turn_off_mic_p);
     }
 
+    void recordToolKeepsTheBarInPlace()
+    {
+        // "Record" turning into "Stop recording" moves none of the tools.
+        KivoRoomWindow window(nullptr);
+        KivoToolElementList tools("room_central_tool");
+        window.attachCentralToolElements(&tools);
+        window.resize(1200, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSharedPointer<QAction> record = tools.action("record");
+        QVERIFY(record);
+        KivoToolButton *microphone = window.centralToolButton("microphone_device");
+        KivoToolButton *recordTool = window.centralToolButton("record");
+        QVERIFY(microphone && recordTool);
+        record->setText(kText_toolbar_record);
+        QCoreApplication::sendPostedEvents();
+        QTRY_VERIFY(recordTool->width() >= recordTool->sizeHint().width());
+        const QPoint before = microphone->mapTo(&window, QPoint());
+        const int width = recordTool->width();
+        record->setText(kText_toolbar_stop_record);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(recordTool->width(), width);
+        QCOMPARE(microphone->mapTo(&window, QPoint()), before);
+        QVERIFY(recordTool->width() >= recordTool->sizeHint().width());
+    }
+
     void microphoneSwitchLockedWithoutMicrophone()
     {
         // Without a microphone the menu's switch offers nothing, whatever its action does, and
