@@ -3,9 +3,7 @@
 #include "roomwindow/kivoroomwindowanimation.h"
 
 #include <QAction>
-#include <QColor>
 #include <QEvent>
-#include <QPalette>
 #include <QStyle>
 #include <QWidget>
 
@@ -13,8 +11,6 @@ namespace {
 
 const QString kSharingScene = QStringLiteral("sharing");
 const QString kPureVideoScene = QStringLiteral("purevideo");
-// The bottom bar's backing in full screen: the meeting's dark grey at 80 %.
-const QColor kOverlayBacking(26, 26, 26, 204);
 
 // The part's parent widget when the part is alive and has one.
 QWidget *placedIn(const QPointer<QWidget> &part)
@@ -143,14 +139,9 @@ void KivoRoomWindowLayout::adjustDisplayMode(bool checked)
     m_displayMode = !fullScreen ? 0 : (m_sceneName == kSharingScene ? 1 : 2);
     emit displayModeChanged(m_displayMode);
     if (m_toolbarContainer) {
-        // Over the picture the bottom bar takes a dark backing of its own, so that its light
-        // names stay readable over a bright picture; in a window it stands on the window's ground.
+        // Over the picture the bottom bar keeps a ground of its own, the window's ground that it
+        // stands on in a window, so that its names read the same over any picture.
         m_toolbarContainer->setAutoFillBackground(fullScreen);
-        if (fullScreen) {
-            QPalette backing = m_toolbarContainer->palette();
-            backing.setColor(QPalette::Window, kOverlayBacking);
-            m_toolbarContainer->setPalette(backing);
-        }
         m_toolbarContainer->setProperty("full_screen", fullScreen);
         m_toolbarContainer->style()->unpolish(m_toolbarContainer);
         m_toolbarContainer->style()->polish(m_toolbarContainer);

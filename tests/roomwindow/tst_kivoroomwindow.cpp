@@ -128,16 +128,25 @@ private slots:
         QCOMPARE(window.roomView()->backgroundBrush().color(), room);
     }
 
-    void fullScreenBarReadableOverABrightPicture()
+    void fullScreenBarReadableOverAnyPicture_data()
     {
-        // In full screen the bottom bar lies over the picture: over a white one its names (light
-        // text) must still stand on a dark ground.
+        QTest::addColumn<QColor>("picture");
+        QTest::newRow("white") << QColor(Qt::white);
+        QTest::newRow("black") << QColor(Qt::black);
+        QTest::newRow("blue") << QColor(0, 40, 200);
+    }
+
+    void fullScreenBarReadableOverAnyPicture()
+    {
+        // In full screen the bottom bar lies over the picture: whatever the picture, its names
+        // stand on the bar's own ground, far from their colour.
+        QFETCH(QColor, picture);
         KivoRoomWindow window(nullptr);
         KivoToolElementList tools("room_central_tool");
         window.attachCentralToolElements(&tools);
-        KivoRecordingRoomScene white;
-        white.setBackgroundBrush(Qt::white);
-        QVERIFY(window.attachRoomScene(&white));
+        KivoRecordingRoomScene scene;
+        scene.setBackgroundBrush(picture);
+        QVERIFY(window.attachRoomScene(&scene));
         QAction fullScreen;
         fullScreen.setCheckable(true);
         window.attachFullScreenAction(&fullScreen);
@@ -150,12 +159,13 @@ private slots:
         QTRY_COMPARE(window.roomView()->geometry(), QRect(QPoint(0, 0), window.contentWidget()->size()));
         QVERIFY(window.roomView()->geometry().intersects(bar->geometry()));
         const QImage shot = window.grab().toImage();
-        // Ground at the bar's left end (no tool there) and between the picture and the bar.
         const QPoint inBar = bar->mapTo(&window, QPoint(4, bar->height() / 2));
         const QPoint onPicture = window.roomView()->mapTo(&window, QPoint(window.roomView()->width() / 2, 40));
-        QCOMPARE(shot.pixelColor(onPicture), QColor(Qt::white));
+        QCOMPARE(shot.pixelColor(onPicture), picture);
         const QColor ground = shot.pixelColor(inBar);
-        QVERIFY2(qGray(ground.rgb()) < 90, qPrintable(ground.name()));
+        const QColor names = window.centralToolButton("invite")->palette().color(QPalette::ButtonText);
+        QVERIFY2(qAbs(qGray(ground.rgb()) - qGray(names.rgb())) > 120,
+                 qPrintable(ground.name() + " under " + names.name()));
         // Leaving full screen gives the bar back to the window's ground.
         fullScreen.trigger();
         QVERIFY(!bar->autoFillBackground());
