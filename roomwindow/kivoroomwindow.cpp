@@ -31,6 +31,7 @@
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
 #include "settings/kivodevicestringlistmodel.h"
+#include "settings/kivoelidedcombobox.h"
 #include "sharing/kivocurrentsharingmodulelist.h"
 #include "sharing/kivocurrentsharingmodulelistmodel.h"
 #include "sharing/kivocurrentsharingmodulemenudelegate.h"
@@ -1273,7 +1274,8 @@ QWidget *KivoRoomWindowPrivate::buildDeviceConsole(QWidget *parent, bool microph
     column->setContentsMargins(16, 6, 16, 0);
     column->addWidget(leftLabel(microphone ? kText_microphone : kText_speaker, panel));
     column->addSpacing(10);
-    auto *combo = new QComboBox(panel);
+    // Devices are named by the machine: a long name is shortened to the field; none found is said.
+    auto *combo = new KivoElidedComboBox(panel);
     combo->setObjectName(microphone ? QStringLiteral("menu_combo_mic_list") : QStringLiteral("menu_combo_speaker_list"));
     combo->setFixedSize(208, 30);
     combo->setView(new QListView(combo));

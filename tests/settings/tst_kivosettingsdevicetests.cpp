@@ -137,6 +137,14 @@ private slots:
             QVERIFY(combo);
             QCOMPARE(combo->count(), 0);
             QCOMPARE(combo->placeholderText(), row.missing);
+            // ... and the field shows it (the style draws no label without an entry).
+            const QImage field = combo->grab().toImage();
+            int ink = 0;
+            for (int y = 0; y < field.height(); ++y) {
+                for (int x = 0; x < field.width() - 30; ++x)
+                    ink += qGray(field.pixel(x, y)) < 160 ? 1 : 0;
+            }
+            QVERIFY2(ink > 20, row.combo);
             KivoToolButton *button = nullptr;
             for (KivoToolButton *candidate : buttons)
                 button = candidate->defaultAction() == row.test ? candidate : button;
