@@ -73,6 +73,16 @@ void KivoRoomWindowDevices::connectErrorState()
         w->roomWindow->setSpeakerDeviceError(settings->availableSpeakers().isEmpty());
     }
     followMicrophonePresence();
+    if (self) {
+        // Unmuted by the meeting (the join's microphone choice, the host) while the machine has no
+        // microphone: muted again, nothing can be heard anyway.
+        QObject::connect(self.data(), &KivoUserModelQt::muteStateChanged, q,
+                         [this](QSharedPointer<KivoUserModelQt>, bool muted) {
+                             if (!muted)
+                                 followMicrophonePresence();
+                         },
+                         Qt::QueuedConnection);
+    }
     if (devices) {
         QObject::connect(devices, &KivoDeviceManager::cameraStateChanged, q,
                          &KivoRoomWindowController::onCameraStateChanged, Qt::UniqueConnection);

@@ -213,6 +213,9 @@ private slots:
         QTRY_COMPARE(notices(), QStringList{"!" + kText_device_microphone_empty_tip});
         QVERIFY(self()->isMuted());
         QVERIFY(tool->isChecked());
+        // Unmuted by the meeting itself (the join's choice, the host): muted again.
+        self()->setMute(false);
+        QTRY_VERIFY(self()->isMuted());
 
         // With a microphone again the member may speak; it was not unmuted behind its back.
         media->plugDevice(QStringLiteral("microphone"), QStringLiteral("mic-2"), QStringLiteral("Headset"));
