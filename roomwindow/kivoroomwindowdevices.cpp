@@ -363,8 +363,10 @@ void KivoRoomWindowDevices::followMicrophonePresence()
     if (!settings)
         return;
     // Without a microphone nothing can be heard: the own member shows muted everywhere, and the
-    // engine refuses to unmute it until a microphone comes (it stays muted then).
-    const bool missing = settings->availableMicrophones().isEmpty();
+    // engine refuses to unmute it until a microphone comes (it stays muted then). Missing means
+    // what the engine finds too: none it could open.
+    KivoDeviceManager *devices = deviceManager();
+    const bool missing = settings->availableMicrophones().isEmpty() && (!devices || devices->microphoneList().isEmpty());
     if (w->roomWindow)
         w->roomWindow->setMicrophoneMissing(missing);
     const QSharedPointer<KivoUserModelQt> self = currentUser();
