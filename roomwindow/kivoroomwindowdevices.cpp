@@ -29,6 +29,14 @@ using namespace KivoRoomWindowContext;
 
 namespace {
 const char *const kModule = "RoomWindow";
+
+// No microphone, as the settings list them and as the engine finds them (none it could open).
+bool microphoneMissing()
+{
+    KivoSettingsModel *settings = kivoSettingsModel();
+    KivoDeviceManager *devices = deviceManager();
+    return settings && settings->availableMicrophones().isEmpty() && (!devices || devices->microphoneList().isEmpty());
+}
 } // namespace
 
 KivoRoomWindowDevices::KivoRoomWindowDevices(KivoRoomWindowController *owner, KivoRoomWindowControllerPrivate *window)
@@ -148,8 +156,7 @@ void KivoRoomWindowDevices::connectErrorState()
             if (lastDeviceError(kDeviceMicrophone) == kDevicePrivacyDenied)
                 return;
             // Without a microphone the unmute is refused, and the notice says why instead.
-            KivoSettingsModel *model = kivoSettingsModel();
-            if (!checked && model && model->availableMicrophones().isEmpty())
+            if (!checked && microphoneMissing())
                 return;
             q->showTextHUD(checked ? kText_turn_off_mic : kText_turn_on_mic, false);
         });
@@ -359,14 +366,11 @@ void KivoRoomWindowDevices::onMicrophoneStateChanged()
 
 void KivoRoomWindowDevices::followMicrophonePresence()
 {
-    KivoSettingsModel *settings = kivoSettingsModel();
-    if (!settings)
+    if (!kivoSettingsModel())
         return;
     // Without a microphone nothing can be heard: the own member shows muted everywhere, and the
-    // engine refuses to unmute it until a microphone comes (it stays muted then). Missing means
-    // what the engine finds too: none it could open.
-    KivoDeviceManager *devices = deviceManager();
-    const bool missing = settings->availableMicrophones().isEmpty() && (!devices || devices->microphoneList().isEmpty());
+    // engine refuses to unmute it until a microphone comes (it stays muted then).
+    const bool missing = microphoneMissing();
     if (w->roomWindow)
         w->roomWindow->setMicrophoneMissing(missing);
     const QSharedPointer<KivoUserModelQt> self = currentUser();
