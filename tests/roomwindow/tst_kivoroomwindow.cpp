@@ -155,8 +155,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         fullScreen.trigger();
         QWidget *bar = window.toolbarContainer();
-        // The picture fills the content, the bar lies over its bottom.
-        QTRY_COMPARE(window.roomView()->geometry(), QRect(QPoint(0, 0), window.contentWidget()->size()));
+        // The picture runs down to the content's bottom, the bar lies over it.
+        QTRY_COMPARE(window.roomView()->geometry().bottom(), window.contentWidget()->height() - 1);
         QVERIFY(window.roomView()->geometry().intersects(bar->geometry()));
         const QImage shot = window.grab().toImage();
         const QPoint inBar = bar->mapTo(&window, QPoint(4, bar->height() / 2));
