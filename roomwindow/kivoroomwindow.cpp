@@ -120,6 +120,8 @@ constexpr int kSharingListEmptyHeight = 48;
 constexpr int kSharingListMaxHeight = 300;
 // Last device error: the system's privacy settings deny the device.
 constexpr int kDeviceErrorPrivacy = -3;
+// Property of the record tool: the width its longer name needs.
+const char kRecordToolRoom[] = "record_tool_room";
 
 // Style sheet rules on dynamic properties apply again.
 void repolish(QWidget *widget)
@@ -543,6 +545,16 @@ void KivoRoomWindow::adjustToolbarSize()
         KIVO_LOG(kModule, "[%s][%s] toolbar container is nullptr");
         return;
     }
+    if (KivoToolButton *record = d->centralToolbar->toToolButton(QStringLiteral("record"))) {
+        // The record tool keeps the room of its longer name while the whole bar still fits the
+        // window; in a narrower one the other tools come first.
+        const int room = record->property(kRecordToolRoom).toInt();
+        const int own = record->sizeHint().width();
+        const int bare = d->centralToolbar->sizeHint().width() - qMax(0, record->minimumWidth() - own);
+        const int wanted = room > 0 && bare + qMax(0, room - own) <= width() ? room : 0;
+        if (record->minimumWidth() != wanted)
+            record->setMinimumWidth(wanted);
+    }
     const int containerHeight = d->toolbarContainer->height();
     d->centralToolbar->resize(d->centralToolbar->sizeHint().width(), d->centralToolbar->height());
     const int y = int((containerHeight - d->centralToolbar->height()) * 0.5);
@@ -629,7 +641,7 @@ void KivoRoomWindow::attachCentralToolElements(KivoToolElementList *elements)
     d->speakerToolButton = d->centralToolbar->toToolButton(QStringLiteral("speaker_device"));
     d->microphoneToolButton = d->centralToolbar->toToolButton(QStringLiteral("microphone_device"));
     // The record tool is as wide as the longer of its two names, so that the bar keeps its place
-    // when it reads "stop recording" while a recording runs.
+    // when it reads "stop recording" while a recording runs (where the window has the room).
     if (KivoToolButton *record = d->centralToolbar->toToolButton(QStringLiteral("record"))) {
         record->ensurePolished();
         const QString shown = record->text();
@@ -639,7 +651,8 @@ void KivoRoomWindow::attachCentralToolElements(KivoToolElementList *elements)
             width = qMax(width, record->sizeHint().width());
         }
         record->setText(shown);
-        record->setMinimumWidth(width);
+        record->setProperty(kRecordToolRoom, width);
+        adjustToolbarSize();
     }
 
     if (KivoToolButton *camera = d->cameraToolButton) {
