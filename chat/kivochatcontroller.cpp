@@ -16,7 +16,9 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomcontrollermanager.h"
+#include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
 #include "services/kivoanalytics.h"
 #include "services/kivoappmiscservice.h"
@@ -24,6 +26,7 @@
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
 #include "video/kivocameramenucontroller.h"
+#include "video/kivoroomscenecontroller.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -31,6 +34,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
 
 namespace {
@@ -39,6 +43,8 @@ const char *const kModule = "Chat";
 constexpr int kMaxChars = 50;
 constexpr int kMaxBytes = 511;
 constexpr int kHistoryPage = 50;
+// How long lines laid over the meeting stay after the last one came.
+constexpr int kLinesShownMs = 8000;
 constexpr int kOlderPage = 20;
 constexpr int kReasonEntered = 1;
 constexpr int kReasonEnteredAgain = 2;
@@ -177,10 +183,92 @@ KivoChatEditToolBar *KivoChatController::toolbar(bool create)
                 m_historyView->verticalScrollBar()->setValue(m_historyView->verticalScrollBar()->maximum());
             m_historyView->clearUnread();
         }
-        hideCameraMenu();
+        // The lines folding or unfolding by themselves leave an open camera menu alone.
+        if (!m_settingLines)
+            hideCameraMenu();
+    });
+    connect(action, &QAction::changed, this, [this, action]() {
+        if (m_settingLines)
+            return;
+        // The user's own choice: shown lines fold again after a while, hidden ones stay hidden.
+        m_linesFolded = false;
+        if (action->data().toBool())
+            restartLinesShown();
+        else if (m_linesTimer)
+            m_linesTimer->stop();
     });
     bar->setChatViewAction(action);
+    restartLinesShown();
     return bar;
+}
+
+void KivoChatController::restartLinesShown()
+{
+    if (!m_linesTimer) {
+        m_linesTimer = new QTimer(this);
+        m_linesTimer->setSingleShot(true);
+        connect(m_linesTimer, &QTimer::timeout, this, &KivoChatController::foldLines);
+    }
+    m_linesTimer->start(kivoScaledMs(kLinesShownMs));
+}
+
+void KivoChatController::setLinesShown(bool shown)
+{
+    if (!m_chatViewAction || m_chatViewAction->data().toBool() == shown)
+        return;
+    m_settingLines = true;
+    m_chatViewAction->setData(shown);
+    m_settingLines = false;
+    if (m_toolbar)
+        m_toolbar->retranslateUi();
+}
+
+void KivoChatController::foldLines()
+{
+    if (!m_chatViewAction || !m_chatViewAction->data().toBool())
+        return;
+    // In the floating chat window the lines are a window of their own, not laid over anything.
+    if (m_shareChatWindow && m_shareChatWindow->isVisible())
+        return;
+    QWidget *view = mainView(false);
+    if ((view && view->underMouse()) || inputEditHasFocus()) {
+        restartLinesShown();
+        return;
+    }
+    setLinesShown(false);
+    m_linesFolded = true;
+}
+
+bool KivoChatController::overSharedContent()
+{
+    QWidget *view = mainView(false);
+    KivoRoomControllerManager *manager = controllerManager();
+    if (!view || !manager)
+        return false;
+    for (KivoRoomController *each : manager->controllers()) {
+        auto *window = qobject_cast<KivoRoomWindowController *>(each);
+        KivoRoomWindow *frame = window ? window->roomWindow() : nullptr;
+        if (!frame || !frame->isAncestorOf(view))
+            continue;
+        KivoRoomSceneController *scene = window->currentScene();
+        return scene && scene->sceneName() == QLatin1String("sharing");
+    }
+    return false;
+}
+
+void KivoChatController::unfoldLinesFor(const QVector<Message> &messages)
+{
+    if (messages.isEmpty() || !m_chatViewAction)
+        return;
+    if (m_chatViewAction->data().toBool()) {
+        restartLinesShown();
+        return;
+    }
+    if (!m_linesFolded || overSharedContent())
+        return;
+    m_linesFolded = false;
+    setLinesShown(true);
+    restartLinesShown();
 }
 
 bool KivoChatController::historyViewHasFocus() const
@@ -404,6 +492,8 @@ void KivoChatController::onReceiveMessages(bool history, QVector<QSharedPointer<
 {
     if (m_model)
         m_model->addChatMessages(history, messages);
+    if (!history)
+        unfoldLinesFor(messages);
 }
 
 void KivoChatController::onSendMessageRequested(KivoChatEditToolBar *bar, QString content)

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QVector>
 
+class QTimer;
+
 class KivoChatEditToolBar;
 class KivoChatHistoryListModel;
 class KivoChatHistoryView;
@@ -78,6 +80,14 @@ private:
     void requestHistory(qint64 id, uint count, bool flag);
     // The id of a successful send result: the big id, or the numeric id also given to the model.
     void storeSentId(const Message &message, bool isBigId, const QString &id);
+    // Lines laid over the meeting fold away a few seconds after the last one came (not while
+    // the pointer is on them or the user types); a new line unfolds them again unless the user
+    // folded them, or the meeting shows shared content there (the input bar marks it unread).
+    void restartLinesShown();
+    void foldLines();
+    void unfoldLinesFor(const QVector<Message> &messages);
+    void setLinesShown(bool shown);
+    bool overSharedContent();
     void hideCameraMenu();
     // A tool tip above the widget for 2 s; nothing without a widget.
     static void showChatTip(QWidget *widget, const QString &text);
@@ -87,6 +97,9 @@ private:
     QPointer<KivoChatHistoryListModel> m_model;
     QPointer<KivoShareChatWindow> m_shareChatWindow;
     QPointer<QAction> m_chatViewAction;
+    QTimer *m_linesTimer = nullptr;
+    bool m_linesFolded = false;  // folded by the timer, not by the user
+    bool m_settingLines = false; // the controller itself changes the chat view action
     int m_floatingX = 0;
     int m_floatingY = 0;
     QHash<uint, Message> m_pendingSends;

@@ -193,8 +193,16 @@ QRect chatViewGeometry(QRect, QRect mainViewRect, QWidget *view)
     if (!view || mainViewRect.isNull() || mainViewRect.isEmpty())
         return QRect();
     QRect base = mainViewRect;
-    if (auto *graphicsView = qobject_cast<QGraphicsView *>(view->parentWidget()))
+    if (auto *graphicsView = qobject_cast<QGraphicsView *>(view->parentWidget())) {
         base = graphicsView->rect();
+        // In full screen the picture runs on under the bottom tool bar (and the chat input box
+        // in it): the lines end above the bar.
+        QWidget *beside = graphicsView->parentWidget();
+        QWidget *bar = beside ? beside->findChild<QWidget *>(QStringLiteral("toolbar_container"), Qt::FindDirectChildrenOnly)
+                              : nullptr;
+        if (bar && bar->isVisibleTo(beside) && bar->geometry().intersects(graphicsView->geometry()))
+            base.setBottom(qMin(base.bottom(), bar->y() - graphicsView->y() - 1));
+    }
     return QRect(QPoint(base.left(), base.bottom() - view->height()), view->size());
 }
 

@@ -31,6 +31,7 @@
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
 #include "settings/kivodevicestringlistmodel.h"
+#include "settings/kivoelidedcombobox.h"
 #include "sharing/kivocurrentsharingmodulelist.h"
 #include "sharing/kivocurrentsharingmodulelistmodel.h"
 #include "sharing/kivocurrentsharingmodulemenudelegate.h"
@@ -119,6 +120,8 @@ constexpr int kSharingListEmptyHeight = 48;
 constexpr int kSharingListMaxHeight = 300;
 // Last device error: the system's privacy settings deny the device.
 constexpr int kDeviceErrorPrivacy = -3;
+// Property of the record tool: the width its longer name needs.
+const char kRecordToolRoom[] = "record_tool_room";
 
 // Style sheet rules on dynamic properties apply again.
 void repolish(QWidget *widget)
@@ -542,6 +545,16 @@ void KivoRoomWindow::adjustToolbarSize()
         KIVO_LOG(kModule, "[%s][%s] toolbar container is nullptr");
         return;
     }
+    if (KivoToolButton *record = d->centralToolbar->toToolButton(QStringLiteral("record"))) {
+        // The record tool keeps the room of its longer name while the whole bar still fits the
+        // window; in a narrower one the other tools come first.
+        const int room = record->property(kRecordToolRoom).toInt();
+        const int own = record->sizeHint().width();
+        const int bare = d->centralToolbar->sizeHint().width() - qMax(0, record->minimumWidth() - own);
+        const int wanted = room > 0 && bare + qMax(0, room - own) <= width() ? room : 0;
+        if (record->minimumWidth() != wanted)
+            record->setMinimumWidth(wanted);
+    }
     const int containerHeight = d->toolbarContainer->height();
     d->centralToolbar->resize(d->centralToolbar->sizeHint().width(), d->centralToolbar->height());
     const int y = int((containerHeight - d->centralToolbar->height()) * 0.5);
@@ -627,6 +640,20 @@ void KivoRoomWindow::attachCentralToolElements(KivoToolElementList *elements)
     d->cameraToolButton = d->centralToolbar->toToolButton(QStringLiteral("camera_device"));
     d->speakerToolButton = d->centralToolbar->toToolButton(QStringLiteral("speaker_device"));
     d->microphoneToolButton = d->centralToolbar->toToolButton(QStringLiteral("microphone_device"));
+    // The record tool is as wide as the longer of its two names, so that the bar keeps its place
+    // when it reads "stop recording" while a recording runs (where the window has the room).
+    if (KivoToolButton *record = d->centralToolbar->toToolButton(QStringLiteral("record"))) {
+        record->ensurePolished();
+        const QString shown = record->text();
+        int width = 0;
+        for (const QString &name : {shown, kText_toolbar_record, kText_toolbar_stop_record}) {
+            record->setText(name);
+            width = qMax(width, record->sizeHint().width());
+        }
+        record->setText(shown);
+        record->setProperty(kRecordToolRoom, width);
+        adjustToolbarSize();
+    }
 
     if (KivoToolButton *camera = d->cameraToolButton) {
         disconnect(camera, nullptr, this, nullptr);
@@ -949,6 +976,18 @@ void KivoRoomWindow::onAutoMicVolumnCheckBoxClicked(bool clicked)
 }
 
 namespace {
+const char kMissingDeviceTip[] = "missing_device_tip";
+
+// A switch of a device the machine lacks stays disabled whatever its action says.
+void applyMissingDevice(KivoToolButton *button)
+{
+    const QString missing = button->property(kMissingDeviceTip).toString();
+    if (missing.isEmpty())
+        return;
+    button->setEnabled(false);
+    button->setToolTip(missing);
+}
+
 // The switch button takes the action; its text names what a click does next.
 void bindSwitchButton(KivoToolButton *button, const QSharedPointer<QAction> &action, const QString &checkedText,
                       const QString &uncheckedText)
@@ -967,9 +1006,11 @@ void bindSwitchButton(KivoToolButton *button, const QSharedPointer<QAction> &act
     QObject::connect(raw, &QAction::changed, button, [button, raw, textFor]() {
         button->setText(textFor(raw->isChecked()));
         fitSwitchText(button);
+        applyMissingDevice(button);
     });
     button->setText(textFor(raw->isChecked()));
     fitSwitchText(button);
+    applyMissingDevice(button);
 }
 
 } // namespace
@@ -1012,6 +1053,22 @@ void KivoRoomWindow::setMicrophoneDeviceError(bool error)
 {
     setDeviceError(d->microphoneToolButton, d->microphoneError, error, kText_microphone_error,
                    kText_open_or_close_microphone);
+}
+
+void KivoRoomWindow::setMicrophoneMissing(bool missing)
+{
+    d->microphoneMissing = missing;
+    KivoToolButton *button = findChild<KivoToolButton *>(QStringLiteral("menu_btn_mic_switch"));
+    if (!button)
+        return;
+    button->setProperty(kMissingDeviceTip, missing ? kText_device_microphone_empty_tip : QString());
+    if (missing) {
+        applyMissingDevice(button);
+        return;
+    }
+    QAction *action = button->defaultAction();
+    button->setEnabled(!action || action->isEnabled());
+    button->setToolTip(QString());
 }
 
 void KivoRoomWindow::setSpeakerDeviceError(bool error)
@@ -1230,10 +1287,12 @@ QWidget *KivoRoomWindowPrivate::buildDeviceConsole(QWidget *parent, bool microph
     column->setContentsMargins(16, 6, 16, 0);
     column->addWidget(leftLabel(microphone ? kText_microphone : kText_speaker, panel));
     column->addSpacing(10);
-    auto *combo = new QComboBox(panel);
+    // Devices are named by the machine: a long name is shortened to the field; none found is said.
+    auto *combo = new KivoElidedComboBox(panel);
     combo->setObjectName(microphone ? QStringLiteral("menu_combo_mic_list") : QStringLiteral("menu_combo_speaker_list"));
     combo->setFixedSize(208, 30);
     combo->setView(new QListView(combo));
+    combo->setPlaceholderText(microphone ? kText_device_microphone_empty_tip : kText_device_speaker_empty_tip);
     column->addWidget(combo);
     column->addSpacing(16);
     if (microphone) {
@@ -1304,6 +1363,8 @@ QWidget *KivoRoomWindowPrivate::buildDeviceMore(QWidget *parent, bool microphone
     row->addStretch();
     if (microphone) {
         microphoneSwitchButton = switchButton;
+        if (microphoneMissing)
+            switchButton->setProperty(kMissingDeviceTip, kText_device_microphone_empty_tip);
         QObject::connect(more, &QAbstractButton::clicked, window, &KivoRoomWindow::micSettingPageRequest);
     } else {
         QObject::connect(more, &QAbstractButton::clicked, window, &KivoRoomWindow::speakerSettingPageRequest);

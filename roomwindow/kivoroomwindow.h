@@ -92,6 +92,8 @@ public:
     void setSpeakerDeviceError(bool error);
     bool cameraDeviceError() const;
     bool microphoneDeviceError() const;
+    // The machine has no microphone: the menu's switch cannot unmute (its tip says why).
+    void setMicrophoneMissing(bool missing);
 
     // Registers view under the tool name (a null view removes the name) and returns the view
     // registered before, or null. The view becomes a child of the window (of the room view for

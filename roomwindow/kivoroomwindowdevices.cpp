@@ -29,6 +29,14 @@ using namespace KivoRoomWindowContext;
 
 namespace {
 const char *const kModule = "RoomWindow";
+
+// No microphone, as the settings list them and as the engine finds them (none it could open).
+bool microphoneMissing()
+{
+    KivoSettingsModel *settings = kivoSettingsModel();
+    KivoDeviceManager *devices = deviceManager();
+    return settings && settings->availableMicrophones().isEmpty() && (!devices || devices->microphoneList().isEmpty());
+}
 } // namespace
 
 KivoRoomWindowDevices::KivoRoomWindowDevices(KivoRoomWindowController *owner, KivoRoomWindowControllerPrivate *window)
@@ -71,6 +79,17 @@ void KivoRoomWindowDevices::connectErrorState()
         w->roomWindow->setCameraDeviceError(settings->availableCameras().isEmpty());
         w->roomWindow->setMicrophoneDeviceError(settings->availableMicrophones().isEmpty());
         w->roomWindow->setSpeakerDeviceError(settings->availableSpeakers().isEmpty());
+    }
+    followMicrophonePresence();
+    if (self) {
+        // Unmuted by the meeting (the join's microphone choice, the host) while the machine has no
+        // microphone: muted again, nothing can be heard anyway.
+        QObject::connect(self.data(), &KivoUserModelQt::muteStateChanged, q,
+                         [this](QSharedPointer<KivoUserModelQt>, bool muted) {
+                             if (!muted)
+                                 followMicrophonePresence();
+                         },
+                         Qt::QueuedConnection);
     }
     if (devices) {
         QObject::connect(devices, &KivoDeviceManager::cameraStateChanged, q,
@@ -135,6 +154,9 @@ void KivoRoomWindowDevices::connectErrorState()
         QObject::disconnect(action, nullptr, q, nullptr);
         QObject::connect(action, &QAction::toggled, q, [this](bool checked) {
             if (lastDeviceError(kDeviceMicrophone) == kDevicePrivacyDenied)
+                return;
+            // Without a microphone the unmute is refused, and the notice says why instead.
+            if (!checked && microphoneMissing())
                 return;
             q->showTextHUD(checked ? kText_turn_off_mic : kText_turn_on_mic, false);
         });
@@ -339,6 +361,21 @@ void KivoRoomWindowDevices::onMicrophoneStateChanged()
         w->roomWindow->setMicrophoneDeviceError(settings->availableMicrophones().isEmpty() ||
                                                 w->roomWindow->microphoneDeviceError());
     }
+    followMicrophonePresence();
+}
+
+void KivoRoomWindowDevices::followMicrophonePresence()
+{
+    if (!kivoSettingsModel())
+        return;
+    // Without a microphone nothing can be heard: the own member shows muted everywhere, and the
+    // engine refuses to unmute it until a microphone comes (it stays muted then).
+    const bool missing = microphoneMissing();
+    if (w->roomWindow)
+        w->roomWindow->setMicrophoneMissing(missing);
+    const QSharedPointer<KivoUserModelQt> self = currentUser();
+    if (missing && self && !self->isMuted())
+        self->setMute(true);
 }
 
 void KivoRoomWindowDevices::onSpeakerStateChanged()

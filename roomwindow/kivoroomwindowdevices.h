@@ -36,6 +36,8 @@ public:
     void onSpeakerStateChanged();
 
 private:
+    // Mutes the own member and locks the menu's switch while the machine has no microphone.
+    void followMicrophonePresence();
     // The question that turns a device off after the system denied access to it; the callback
     // learns whether the settings button was pressed.
     void showPrivacyDialog(const QString &dialogName, const QString &title, const QString &text,

@@ -139,6 +139,9 @@ void KivoRoomWindowLayout::adjustDisplayMode(bool checked)
     m_displayMode = !fullScreen ? 0 : (m_sceneName == kSharingScene ? 1 : 2);
     emit displayModeChanged(m_displayMode);
     if (m_toolbarContainer) {
+        // Over the picture the bottom bar keeps a ground of its own, the window's ground that it
+        // stands on in a window, so that its names read the same over any picture.
+        m_toolbarContainer->setAutoFillBackground(fullScreen);
         m_toolbarContainer->setProperty("full_screen", fullScreen);
         m_toolbarContainer->style()->unpolish(m_toolbarContainer);
         m_toolbarContainer->style()->polish(m_toolbarContainer);

@@ -77,6 +77,7 @@ public:
     bool cameraError = false;
     QPointer<KivoToolButton> cameraToolButton;
     bool microphoneError = false;
+    bool microphoneMissing = false;
     QPointer<KivoToolButton> microphoneToolButton;
     QPointer<KivoToolButton> microphoneSwitchButton;
     bool speakerError = false;

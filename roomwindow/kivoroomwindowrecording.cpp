@@ -220,10 +220,26 @@ void KivoRoomWindowRecording::openRecordFolder()
         return;
     // Not shown (the setting is off, or no file manager answered): the user still learns where
     // the recording went: the folder, and the file's name on a line of its own, so that a notice
-    // that shortens a long line keeps both whole.
+    // that shortens a long line keeps both whole; and may open the folder from there.
     const QFileInfo file(path);
-    emit q->tipsRequest(kText_record_save_as + kText_symbol_colon + QDir::toNativeSeparators(file.absolutePath())
-                        + QLatin1Char('\n') + file.fileName());
+    const QString folder = file.absolutePath();
+    const QString where = kText_record_save_as + kText_symbol_colon + QDir::toNativeSeparators(folder);
+    QWidget *view = q->mainView(false);
+    if (!view) {
+        emit q->tipsRequest(where + QLatin1Char('\n') + file.fileName());
+        return;
+    }
+    KivoIndicatorWrapper::DialogParam param;
+    param.dialogName = QStringLiteral("record_saved");
+    param.text1 = file.fileName();
+    const QString open = kText_open_folder;
+    KivoIndicatorWrapper::hideDialog(view, param.dialogName);
+    KivoIndicatorWrapper::showDialog(view, where, {kText_close, open},
+                                     [open, folder](KivoToolButton *clicked, bool) {
+                                         if (clicked && clicked->text() == open)
+                                             openFolder(folder);
+                                     },
+                                     param);
 }
 
 void KivoRoomWindowRecording::stopForClose()

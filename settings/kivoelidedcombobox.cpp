@@ -50,12 +50,17 @@ void KivoElidedComboBox::paintEvent(QPaintEvent *)
     initStyleOption(&opt);
     painter.drawComplexControl(QStyle::CC_ComboBox, opt);
     if (currentIndex() < 0 && !placeholderText().isEmpty()) {
-        opt.palette.setBrush(QPalette::ButtonText, opt.palette.placeholderText());
-        opt.currentText = placeholderText();
-    } else {
-        opt.currentText = shownText();
-        syncToolTip(opt.currentText);
+        // The style draws no label without a current entry: the placeholder (what an empty
+        // list means, "No microphone found") is drawn here, where the label would stand.
+        const QRect field =
+            style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this).adjusted(1, 0, -1, 0);
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(field, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(placeholderText(), kElide, textRoom()));
+        return;
     }
+    opt.currentText = shownText();
+    syncToolTip(opt.currentText);
     painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
 }
 

@@ -180,16 +180,53 @@ void KivoSettingsAudioPage::retranslate()
     m_agcCheck->setText(kText_microphone_autovolume);
     m_autoMutedCheck->setText(kText_system_settings_mute_mic_joining);
     m_speakerLabel->setText(kText_speaker);
+    m_microphone.missingText = kText_device_microphone_empty_tip;
+    m_speaker.missingText = kText_device_speaker_empty_tip;
+    showDevicePresence(m_microphone);
+    showDevicePresence(m_speaker);
 }
 
 void KivoSettingsAudioPage::setMicrophoneListModel(KivoDeviceStringListModel *model)
 {
     bindDeviceListModel(m_microphone.combo, model, this, &KivoSettingsAudioPage::setMicrophoneIndex);
+    watchDeviceList(m_microphone);
 }
 
 void KivoSettingsAudioPage::setSpeakerListModel(KivoDeviceStringListModel *model)
 {
     bindDeviceListModel(m_speaker.combo, model, this, &KivoSettingsAudioPage::setSpeakerListIndex);
+    watchDeviceList(m_speaker);
+}
+
+void KivoSettingsAudioPage::watchDeviceList(DeviceRow &row)
+{
+    if (!row.combo)
+        return;
+    for (const QMetaObject::Connection &connection : qAsConst(row.modelWatch))
+        disconnect(connection);
+    row.modelWatch.clear();
+    if (QAbstractItemModel *model = row.combo->model()) {
+        DeviceRow *watched = &row;
+        auto update = [watched]() { showDevicePresence(*watched); };
+        row.modelWatch = {connect(model, &QAbstractItemModel::modelReset, this, update),
+                          connect(model, &QAbstractItemModel::rowsInserted, this, update),
+                          connect(model, &QAbstractItemModel::rowsRemoved, this, update)};
+    }
+    showDevicePresence(row);
+}
+
+void KivoSettingsAudioPage::showDevicePresence(DeviceRow &row)
+{
+    if (!row.combo)
+        return;
+    row.combo->setPlaceholderText(row.missingText);
+    const bool missing = row.combo->count() == 0;
+    if (row.testAction) {
+        // A running test of a device that went away has been ended by its controller.
+        row.testAction->setEnabled(!missing);
+        row.testAction->setToolTip(missing ? row.missingText : QString());
+    }
+    row.combo->update();
 }
 
 void KivoSettingsAudioPage::attachTestAction(DeviceRow &row, QAction *action, const QString &idleText)
@@ -204,6 +241,7 @@ void KivoSettingsAudioPage::attachTestAction(DeviceRow &row, QAction *action, co
         return;
     KivoToolButton *button = row.testButton;
     showTestText(button, action->isChecked() ? kText_test_stop : idleText);
+    showDevicePresence(row);
     connect(action, &QAction::triggered, button,
             [button, idleText](bool checked) { showTestText(button, checked ? kText_test_stop : idleText); });
     // The bound button takes the action's own (empty) text on every change of the action; the

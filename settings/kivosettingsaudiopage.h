@@ -66,12 +66,17 @@ private:
         QSlider *volumeSlider = nullptr;
         QLabel *volumeValue = nullptr;
         QPointer<QAction> testAction;
+        QString missingText;                    // said where the machine has no such device
+        QList<QMetaObject::Connection> modelWatch;
     };
 
     QWidget *createLevelMeter(QWidget *parent, DeviceRow &row);
     void createDeviceWidgets(QWidget *parent, DeviceRow &row, const QString &name);
     void attachTestAction(DeviceRow &row, QAction *action, const QString &idleText);
     static void showTestText(KivoToolButton *button, const QString &text);
+    void watchDeviceList(DeviceRow &row);
+    // Without a device of its kind the combo says so and the test cannot start (its tip says why).
+    static void showDevicePresence(DeviceRow &row);
     static void setVolume(DeviceRow &row, int volume);
     static void setLevel(DeviceRow &row, int volume);
 

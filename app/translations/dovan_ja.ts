@@ -2965,7 +2965,7 @@
     </message>
     <message>
         <source>device_speaker_empty_tip</source>
-        <translation>スピーカーが見つかりません</translation>
+        <translation>スピーカー未検出</translation>
     </message>
     <message>
         <source>device_rationale_camera</source>

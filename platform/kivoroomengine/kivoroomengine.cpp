@@ -55,6 +55,13 @@ KivoRoomEngine::KivoRoomEngine()
     m_streamManager = new KivoStreamManager(this);
     wireStreams();
     m_deviceManager = new KivoDeviceManager(this);
+    // A microphone that is not there cannot be opened: the unmute is refused as "no device".
+    m_roomManager->setMicrophoneCheck([this]() {
+        if (!m_deviceManager || !m_deviceManager->microphoneList().isEmpty())
+            return true;
+        m_deviceManager->reportDeviceError(QStringLiteral("microphone"), -6);
+        return false;
+    });
     m_mediaPlayer = new KivoMediaPlayer(this);
     // A shared media file's frames go out on the own sharing stream.
     m_mediaPlayer->setStreamManager(m_streamManager);

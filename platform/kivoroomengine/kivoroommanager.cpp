@@ -595,6 +595,11 @@ void KivoRoomManager::reportFinished(int op, int code, const QString &first, con
         m_reportFinished(op, code, first, second);
 }
 
+void KivoRoomManager::setMicrophoneCheck(std::function<bool()> check)
+{
+    m_microphoneCheck = std::move(check);
+}
+
 void KivoRoomManager::setUserInterface(KivoUserInterface *userInterface)
 {
     m_userInterface = userInterface;
@@ -735,6 +740,10 @@ void KivoRoomManager::onMemberAction(UserModel user, const QString &key, bool ch
     Q_UNUSED(checked)
     if (key == kKivoUserMuteAction && m_userInterface) {
         const bool want = !user->isMuted();
+        if (!want && user->isCurrentUser() && m_microphoneCheck && !m_microphoneCheck()) {
+            user->syncActions();
+            return;
+        }
         QPointer<KivoUserModelQt> u(user.data());
         if (!m_userInterface->setMemberMute(user->id(), want, [u](int, QString, QVariant) {
                 if (u)

@@ -108,6 +108,9 @@ public:
     void setEventApplier(std::function<void(const QList<QJsonObject> &events)> applier);
     // Where members find their streams (the stream manager).
     void setStreamResolver(std::function<StreamModel(const QString &userId, bool main)> resolver);
+    // Asked before the own member's action unmutes it: false (no microphone to open) refuses the
+    // unmute, the member stays muted; the check reports why.
+    void setMicrophoneCheck(std::function<bool()> check);
     // Adds a member to the current room: memberOnline, then memberListUpdated and memberCountChanged.
     UserModel addMember(const QString &id, const QString &name, int role, const QVariantMap &state = QVariantMap());
     bool removeMember(const QString &id);
@@ -209,4 +212,5 @@ private:
     QPointer<KivoSharingModuleManager> m_moduleManager;
     std::function<void(const QList<QJsonObject> &)> m_applyEvents;
     std::function<StreamModel(const QString &, bool)> m_streamResolver;
+    std::function<bool()> m_microphoneCheck;
 };

@@ -9,6 +9,7 @@
 #include "chat/kivochathistorylistmodel.h"
 #include "chat/kivochathistoryview.h"
 #include "chat/kivosharechatwindow.h"
+#include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
@@ -486,6 +487,50 @@ private slots:
             QCoreApplication::processEvents();
         }
         QCOMPARE(shown().pixelColor(inBox), first);
+    }
+
+    // Lines laid over the meeting fold away a few seconds after the last one; a new line from
+    // another member unfolds them, unless the user folded them with the input bar's arrow.
+    void linesOverTheMeetingFoldAway()
+    {
+        QVERIFY(enterWithChat());
+        QWidget meeting;
+        meeting.resize(600, 400);
+        QWidget *strip = m_chat->mainView(false);
+        strip->setParent(&meeting);
+        strip->move(0, 0);
+        strip->show();
+        meeting.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&meeting));
+        QAction *lines = m_chat->chatViewAction();
+        const auto arrive = [](const QString &text) {
+            auto message = KivoMessageBuilder::create(KivoMessageTypeText).staticCast<KivoTextMessageModel>();
+            message->setUserId(QStringLiteral("41"));
+            message->setUserName(QStringLiteral("Ada"));
+            message->setText(text);
+            face()->injectMessage(message);
+        };
+
+        arrive(QStringLiteral("first"));
+        QTRY_VERIFY(messageWithText(m_chat->model(), QStringLiteral("first")));
+        QVERIFY(strip->isVisible());
+        QTRY_VERIFY(!strip->isVisible());
+        QVERIFY(!lines->data().toBool());
+
+        // A new line brings them back, and they go again.
+        arrive(QStringLiteral("second"));
+        QTRY_VERIFY(strip->isVisible());
+        QTRY_VERIFY(!strip->isVisible());
+
+        // Folded by the user: new lines stay folded.
+        arrive(QStringLiteral("third"));
+        QTRY_VERIFY(strip->isVisible());
+        lines->trigger();
+        QVERIFY(!strip->isVisible());
+        arrive(QStringLiteral("fourth"));
+        QTRY_VERIFY(messageWithText(m_chat->model(), QStringLiteral("fourth")));
+        QCoreApplication::processEvents();
+        QVERIFY(!strip->isVisible());
     }
 
     // The floating chat window: made hidden by a first hide, shown beside the screen edge with

@@ -432,6 +432,19 @@ private slots:
         QWidget inScene(&graphics);
         inScene.resize(100, 50);
         QCOMPARE(plugin("chat_view").queryGeometry(QRect(), mainRect, &inScene), QRect(0, 849, 100, 50));
+        // A picture that runs on under the bottom tool bar (full screen): the lines end above it.
+        QWidget content;
+        content.resize(400, 900);
+        QGraphicsView fullScreen(&content);
+        fullScreen.setGeometry(0, 0, 400, 900);
+        QWidget bar(&content);
+        bar.setObjectName(QStringLiteral("toolbar_container"));
+        bar.setGeometry(0, 834, 400, 66);
+        QWidget lines(&fullScreen);
+        lines.resize(100, 50);
+        QCOMPARE(plugin("chat_view").queryGeometry(QRect(), mainRect, &lines), QRect(0, 783, 100, 50));
+        bar.setGeometry(0, 900, 400, 66); // below the picture (a window): nothing changes
+        QCOMPARE(plugin("chat_view").queryGeometry(QRect(), mainRect, &lines), QRect(0, 849, 100, 50));
 
         // The records of the table.
         QVERIFY(plugin("member").joinGroup && !plugin("member").showOnAttach && plugin("member").visibleCondition.isEmpty());

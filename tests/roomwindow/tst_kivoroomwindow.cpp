@@ -2,6 +2,7 @@
 // content, plugin views (replacing, removing, the chat view inside the room view), the wheel
 // over plugin views, and the copied invitation with its analytics event.
 #include "platform/analytics/testing/sensorsanalyticstesting.h"
+#include "platform/kivoutils/kivotoolelementlist.h"
 #include "room/kivologinmaskview.h"
 #include "roomwindow/kivoroominvitewindow.h"
 #include "roomwindow/kivoroomwindow.h"
@@ -10,6 +11,7 @@
 #include "tests/support/kivotestscenes.h"
 #include "tests/support/kivoteststart.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QGraphicsView>
@@ -124,6 +126,49 @@ private slots:
         QCOMPARE(white.backgroundBrush().color(), QColor(Qt::white));
         QVERIFY(window.attachRoomScene(nullptr));
         QCOMPARE(window.roomView()->backgroundBrush().color(), room);
+    }
+
+    void fullScreenBarReadableOverAnyPicture_data()
+    {
+        QTest::addColumn<QColor>("picture");
+        QTest::newRow("white") << QColor(Qt::white);
+        QTest::newRow("black") << QColor(Qt::black);
+        QTest::newRow("blue") << QColor(0, 40, 200);
+    }
+
+    void fullScreenBarReadableOverAnyPicture()
+    {
+        // In full screen the bottom bar lies over the picture: whatever the picture, its names
+        // stand on the bar's own ground, far from their colour.
+        QFETCH(QColor, picture);
+        KivoRoomWindow window(nullptr);
+        KivoToolElementList tools("room_central_tool");
+        window.attachCentralToolElements(&tools);
+        KivoRecordingRoomScene scene;
+        scene.setBackgroundBrush(picture);
+        QVERIFY(window.attachRoomScene(&scene));
+        QAction fullScreen;
+        fullScreen.setCheckable(true);
+        window.attachFullScreenAction(&fullScreen);
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        fullScreen.trigger();
+        QWidget *bar = window.toolbarContainer();
+        // The picture runs down to the content's bottom, the bar lies over it.
+        QTRY_COMPARE(window.roomView()->geometry().bottom(), window.contentWidget()->height() - 1);
+        QVERIFY(window.roomView()->geometry().intersects(bar->geometry()));
+        const QImage shot = window.grab().toImage();
+        const QPoint inBar = bar->mapTo(&window, QPoint(4, bar->height() / 2));
+        const QPoint onPicture = window.roomView()->mapTo(&window, QPoint(window.roomView()->width() / 2, 40));
+        QCOMPARE(shot.pixelColor(onPicture), picture);
+        const QColor ground = shot.pixelColor(inBar);
+        const QColor names = window.centralToolButton("invite")->palette().color(QPalette::ButtonText);
+        QVERIFY2(qAbs(qGray(ground.rgb()) - qGray(names.rgb())) > 120,
+                 qPrintable(ground.name() + " under " + names.name()));
+        // Leaving full screen gives the bar back to the window's ground.
+        fullScreen.trigger();
+        QVERIFY(!bar->autoFillBackground());
     }
 
     void wheelOverAPluginViewStaysThere()

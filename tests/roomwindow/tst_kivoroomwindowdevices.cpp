@@ -186,6 +186,45 @@ private slots:
         }
     }
 
+    void withoutMicrophoneTheOwnMemberStaysMuted()
+    {
+        // The machine loses its only microphone while the own member speaks: the member goes
+        // muted (the tool shows it), and unmuting says why it cannot be until one is plugged.
+        KivoRoomWindowController *window = enterWithDevices(1);
+        QVERIFY(window);
+        KivoRoomWindow *frame = window->roomWindow();
+        if (self()->isMuted())
+            self()->setMute(false);
+        QTRY_VERIFY(!self()->isMuted());
+        QAction *tool = toolAction(window, "microphone_device");
+        QVERIFY(tool);
+        QTRY_VERIFY(!tool->isChecked());
+        KivoUtilsTesting::clearNotices();
+
+        auto media = mediaFace();
+        media->hideSystemDevices(QStringLiteral("microphone"), true);
+        media->unplugDevice(QStringLiteral("microphone"), QStringLiteral("mic-1"));
+        QTRY_VERIFY(self()->isMuted());
+        QTRY_VERIFY(tool->isChecked());
+        QVERIFY(frame->microphoneDeviceError());
+
+        KivoToolButton *button = frame->centralToolButton("microphone_device");
+        button->click();
+        QTRY_COMPARE(notices(), QStringList{"!" + kText_device_microphone_empty_tip});
+        QVERIFY(self()->isMuted());
+        QVERIFY(tool->isChecked());
+        // Unmuted by the meeting itself (the join's choice, the host): muted again.
+        self()->setMute(false);
+        QTRY_VERIFY(self()->isMuted());
+
+        // With a microphone again the member may speak; it was not unmuted behind its back.
+        media->plugDevice(QStringLiteral("microphone"), QStringLiteral("mic-2"), QStringLiteral("Headset"));
+        QTRY_VERIFY(!kivoSettingsModel()->availableMicrophones().isEmpty());
+        QVERIFY(self()->isMuted());
+        button->click();
+        QTRY_VERIFY(!self()->isMuted());
+    }
+
     void deniedAccessAsksAndSwitchesTheDeviceOff_data()
     {
         QTest::addColumn<QString>("device");

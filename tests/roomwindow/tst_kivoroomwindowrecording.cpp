@@ -220,7 +220,8 @@ private slots:
         QCOMPARE(events("Meetingroom_Recording_Start").size(), 2);
     }
 
-    // Where no file manager shows the finished file, a tip names it.
+    // Where no file manager shows the finished file, a notice names it and offers to open its
+    // folder.
     void finishNamesTheFileWithoutAFileManager()
     {
         KivoOsCompatTesting::setDesktopAnswer(false);
@@ -234,10 +235,16 @@ private slots:
         const QString file = recorder()->savePath();
         QVERIFY(file.startsWith(m_records));
         QCOMPARE(KivoOsCompatTesting::shownFiles(), QStringList{file});
-        QCOMPARE(tips(tipsOfFirst).mid(tips(tipsOfFirst).indexOf(kText_end_record)),
-                 (QStringList{kText_end_record, kText_record_save_as + kText_symbol_colon
-                                                  + QDir::toNativeSeparators(QFileInfo(file).absolutePath())
-                                                  + QLatin1Char('\n') + QFileInfo(file).fileName()}));
+        QCOMPARE(tips(tipsOfFirst).mid(tips(tipsOfFirst).indexOf(kText_end_record)), QStringList{kText_end_record});
+        KivoNoticeRecord saved;
+        for (const KivoNoticeRecord &notice : KivoUtilsTesting::notices(QStringLiteral("dialog")))
+            saved = notice.id == QLatin1String("record_saved") ? notice : saved;
+        QCOMPARE(saved.text, kText_record_save_as + kText_symbol_colon
+                                 + QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
+        QCOMPARE(saved.buttons, (QStringList{kText_close, kText_open_folder}));
+        QVERIFY(KivoOsCompatTesting::openedFolders().isEmpty());
+        QVERIFY(KivoUtilsTesting::clickDialogButton("record_saved", kText_open_folder, m_first->mainView(false)));
+        QCOMPARE(KivoOsCompatTesting::openedFolders(), QStringList{QFileInfo(file).absolutePath()});
         KivoOsCompatTesting::setDesktopAnswer(true);
     }
 

@@ -400,6 +400,61 @@ private slots:
         window.updateMicButtonText(nullptr, false);
         QCOMPARE(micSwitch->text(), kText_turn_off_mic_p);
     }
+
+    void recordToolKeepsTheBarInPlace()
+    {
+        // "Record" turning into "Stop recording" moves none of the tools.
+        KivoRoomWindow window(nullptr);
+        KivoToolElementList tools("room_central_tool");
+        window.attachCentralToolElements(&tools);
+        window.resize(1200, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSharedPointer<QAction> record = tools.action("record");
+        QVERIFY(record);
+        KivoToolButton *microphone = window.centralToolButton("microphone_device");
+        KivoToolButton *recordTool = window.centralToolButton("record");
+        QVERIFY(microphone && recordTool);
+        record->setText(kText_toolbar_record);
+        QCoreApplication::sendPostedEvents();
+        QTRY_VERIFY(recordTool->width() >= recordTool->sizeHint().width());
+        const QPoint before = microphone->mapTo(&window, QPoint());
+        const int width = recordTool->width();
+        record->setText(kText_toolbar_stop_record);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(recordTool->width(), width);
+        QCOMPARE(microphone->mapTo(&window, QPoint()), before);
+        QVERIFY(recordTool->width() >= recordTool->sizeHint().width());
+    }
+
+    void microphoneSwitchLockedWithoutMicrophone()
+    {
+        // Without a microphone the menu's switch offers nothing, whatever its action does, and
+        // says why; with one again it follows its action.
+        KivoRoomWindow window(nullptr);
+        KivoToolElementList tools("room_central_tool");
+        window.attachCentralToolElements(&tools);
+        auto mute = QSharedPointer<QAction>::create(nullptr);
+        mute->setCheckable(true);
+        window.attachMicrophoneSwitchAction(mute);
+        auto *micSwitch = window.microphoneSwitchButton();
+        QVERIFY(micSwitch->isEnabled());
+        window.setMicrophoneMissing(true);
+        QVERIFY(!micSwitch->isEnabled());
+        QCOMPARE(micSwitch->toolTip(), kText_device_microphone_empty_tip);
+        mute->setChecked(true);
+        mute->setEnabled(true);
+        QVERIFY(!micSwitch->isEnabled());
+        QCOMPARE(micSwitch->text(), kText_turn_on_mic_p);
+        window.setMicrophoneMissing(false);
+        QVERIFY(micSwitch->isEnabled());
+        QVERIFY(micSwitch->toolTip().isEmpty());
+        // The device choice says there is none rather than staying blank.
+        auto *combo = window.findChild<QComboBox *>("menu_combo_mic_list");
+        QVERIFY(combo);
+        QCOMPARE(combo->placeholderText(), kText_device_microphone_empty_tip);
+    }
 };
 
 QTEST_MAIN(TestKivoRoomWindowToolbar)

@@ -8,6 +8,7 @@
 #include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
+#include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivotimescale.h"
@@ -24,6 +25,7 @@
 #include "tests/support/kivoteststart.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -108,6 +110,56 @@ private slots:
         QVERIFY(!action->isChecked());
         QVERIFY(log.contains("has no available microphone, abort test"));
         controller.uninitialize();
+    }
+
+    void withoutDevicesTheAudioPageSaysSo()
+    {
+        // A machine without sound devices: each choice says that none was found and its test
+        // cannot be started, its tip saying why; a plugged device brings its test back.
+        ShownSettings shown;
+        KivoSettingsModel *model = shown.controller.model();
+        shown.face->hideSystemDevices(QStringLiteral("microphone"), true);
+        shown.face->hideSystemDevices(QStringLiteral("speaker"), true);
+        QTRY_VERIFY(model->availableMicrophones().isEmpty() && model->availableSpeakers().isEmpty());
+        QWidget *page = shown.controller.mainView();
+        struct Row
+        {
+            const char *combo;
+            QString missing;
+            QAction *test;
+        };
+        const QList<Row> rows{{"microphone_combo", kText_device_microphone_empty_tip, model->microphoneTestAction()},
+                              {"speaker_combo", kText_device_speaker_empty_tip, model->speakerTestAction()}};
+        const QList<KivoToolButton *> buttons = page->findChildren<KivoToolButton *>(QStringLiteral("testVolume"));
+        QCOMPARE(buttons.size(), 2);
+        for (const Row &row : rows) {
+            auto *combo = page->findChild<QComboBox *>(row.combo);
+            QVERIFY(combo);
+            QCOMPARE(combo->count(), 0);
+            QCOMPARE(combo->placeholderText(), row.missing);
+            // ... and the field shows it (the style draws no label without an entry).
+            const QImage field = combo->grab().toImage();
+            int ink = 0;
+            for (int y = 0; y < field.height(); ++y) {
+                for (int x = 0; x < field.width() - 30; ++x)
+                    ink += qGray(field.pixel(x, y)) < 160 ? 1 : 0;
+            }
+            QVERIFY2(ink > 20, row.combo);
+            KivoToolButton *button = nullptr;
+            for (KivoToolButton *candidate : buttons)
+                button = candidate->defaultAction() == row.test ? candidate : button;
+            QVERIFY(button);
+            QTRY_VERIFY(!button->isEnabled());
+            QCOMPARE(button->toolTip(), row.missing);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(!row.test->isChecked());
+        }
+        QVERIFY(shown.plug(QStringLiteral("microphone"), QStringLiteral("mic-a")));
+        KivoToolButton *microphoneTest = nullptr;
+        for (KivoToolButton *candidate : buttons)
+            microphoneTest = candidate->defaultAction() == model->microphoneTestAction() ? candidate : microphoneTest;
+        QTRY_VERIFY(microphoneTest->isEnabled());
+        QVERIFY(microphoneTest->toolTip().isEmpty());
     }
 
     void microphoneTestEndsAfterSeventyTicks()
