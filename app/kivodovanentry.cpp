@@ -16,6 +16,9 @@
 #include "home/kivohomecreators.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivomeetingroom/kivomeetingroom.h"
+#include "platform/kivoappdc/kivoappdcremote.h"
+#include "platform/kivoroomengine/kivojoinpace.h"
+#include "platform/kivoroomengine/kivoremotemedia.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
@@ -76,6 +79,9 @@ constexpr int kPendingPreference = 1;
 
 constexpr int kPreferenceUpdateDelayMs = 20;
 constexpr int kAnalyticsFlushCount = 100;
+// The longest the meeting window waits for the media's first signalling (GStreamer's first
+// start with a new plugin registry takes longer: then the window does not wait for it).
+constexpr int kRoomWindowWaitMs = 800;
 
 KivoAppMiscService *appMisc()
 {
@@ -320,12 +326,14 @@ void KivoDovanEntry::showEntryView()
     connect(homeController, &KivoHomeController::logoutResponse, this,
             []() { KIVO_LOG(kModule, "[%s][%s] entry"); }, Qt::QueuedConnection);
     connect(homeController, &KivoHomeController::autoLoginResponse, this,
-            [this](bool) {
+            [this](bool success) {
                 KIVO_LOG(kModule, "[%s][%s] entry");
                 updateProtocalFlagValue(kLaunchFlagAutoLogin, true);
+                if (success)
+                    prepareMeetingMedia();
             },
             Qt::QueuedConnection);
-    connect(homeController, &KivoHomeController::roomLoginSucceed, this, &KivoDovanEntry::showRoomWindow,
+    connect(homeController, &KivoHomeController::roomLoginSucceed, this, &KivoDovanEntry::onRoomLoginSucceed,
             Qt::DirectConnection);
 
     homeController->showMainView(true, true);
@@ -343,8 +351,19 @@ void KivoDovanEntry::showEntryView()
     KIVO_LOG(kModule, "[%s][%s] exit");
 }
 
+void KivoDovanEntry::prepareMeetingMedia()
+{
+    // Signed in at a server: its meetings have media. The media's library, GStreamer and the
+    // DTLS certificate (a new RSA key, a fraction of a second) are made now on a thread of the
+    // pool, not when the first join waits for them.
+    if (KivoAppDCRemote::active())
+        KivoRemoteMedia::prepare();
+}
+
 void KivoDovanEntry::onLoginResponse(bool success)
 {
+    if (success)
+        prepareMeetingMedia();
     KIVO_LOG(kModule, "[%s][%s] entry");
     if (!success)
         return;
@@ -375,6 +394,13 @@ QPoint KivoDovanEntry::settingsWindowPosition(const QSize &size) const
         }
     }
     return QPoint(0, 0);
+}
+
+void KivoDovanEntry::onRoomLoginSucceed()
+{
+    // With a media join under way its first signalling goes first: the network's and
+    // GStreamer's waits then run while the window is built, not after it.
+    KivoJoinPace::instance()->whenWindowMayBuild(this, [this] { showRoomWindow(); }, kivoScaledMs(kRoomWindowWaitMs));
 }
 
 void KivoDovanEntry::showRoomWindow()

@@ -37,7 +37,9 @@
 //                                 member was in the room, when the media session began to connect
 //                                 (0 without one), when the member's first frame arrived and when a
 //                                 seat had painted one of its frames; CPU the time (ns) the
-//                                 program's thread ran from the click to that paint
+//                                 program's thread ran from the click to that paint (with
+//                                 RILO_DRIVER_JOIN_TRACE set, the join's log lines go to
+//                                 stderr, each with its ms from the click)
 //   members [IDS]                 the ids of the room's members, sorted, "|"-separated (waits
 //                                 until they are IDS, when given)
 //   say TEXT                      writes TEXT (no spaces) in the chat; answers the code
@@ -562,6 +564,13 @@ private:
         bound.start(3 * kWaitMs);
         loop.exec();
         qApp->removeEventFilter(&paints);
+        // The join's own log with each line's time from the click, for a look at where it went.
+        if (qEnvironmentVariableIsSet("RILO_DRIVER_JOIN_TRACE")) {
+            for (const auto &line : m_log.timedLines(logFrom))
+                std::cerr << QStringLiteral("%1 ").arg((line.first - clickNs) / 1e6, 8, 'f', 1).toStdString()
+                          << line.second.toStdString() << '\n';
+            std::cerr.flush();
+        }
         if (!roomNs)
             return QStringLiteral("fail not in the room");
         if (!frameNs->load() || !paintNs)

@@ -5,7 +5,8 @@
 //   build/bin/benchjoin [--joins 10] [--x11] [--keep]           (as root)
 //   build/bin/benchjoin --local [--joins 10] [--x11] [--keep]
 //   build/bin/benchjoin --screen SECONDS :A,:B [--keep]            (as root)
-// --keep keeps the clients' folders with their logs (the path is printed).
+// --keep keeps the clients' folders with their logs (the path is printed); a joining client's
+// stderr.log then has the join's log lines with their ms from the click.
 //
 // Over the network (the default): inside a private network namespace the bench makes, a Janus
 // and the rilo-server program of the build; two client programs (the program's own objects in
@@ -125,6 +126,9 @@ KivoTestDriverClient *client(std::unique_ptr<KivoTestDriverClient> &slot, const 
     // as stale in another home folder and reads them again: one home for all.
     QDir(dir.path()).mkpath(QStringLiteral("home"));
     slot->setEnvironment(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+    // Kept folders get each join's log lines with their ms from the click (stderr.log).
+    if (o.keep)
+        slot->setEnvironment(QStringLiteral("RILO_DRIVER_JOIN_TRACE"), QStringLiteral("1"));
     return slot.get();
 }
 
