@@ -28,6 +28,8 @@
 //   back                          waits until the client heard of the connection's return
 //                                 and its meeting list is answered again
 //   signed-in                     answers whether the account service still has the account
+//   media-ready                   waits until the meetings' media (GStreamer, the DTLS
+//                                 certificate), made ready at the sign-in, is there
 //   meet MEETING                  joins the meeting from the home screen; answers once in the
 //                                 meeting's room
 //   join-timed MEETING ID|-       puts MEETING into the home window's join box and clicks its
@@ -2474,6 +2476,10 @@ private slots:
                 result = screenOf(words.at(1), words.at(2) == QLatin1String("1"));
             else if (command == QLatin1String("forced-destroys"))
                 result = forcedDestroys();
+            else if (command == QLatin1String("media-ready"))
+                result = m_log.contains(QStringLiteral("DTLS certificate made"))
+                    || QTest::qWaitFor([this] { return m_log.contains(QStringLiteral("DTLS certificate made")); }, kWaitMs)
+                    ? QStringLiteral("ok") : QStringLiteral("fail the meetings' media was not made ready");
             else if (command == QLatin1String("signed-in"))
                 result = QStringLiteral("ok %1").arg(core()->accountService()->isLogined() ? 1 : 0);
             else
