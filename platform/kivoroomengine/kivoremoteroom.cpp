@@ -5,7 +5,6 @@
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
 #include "platform/kivoroomengine/kivodevicemanager.h"
 #include "platform/kivoroomengine/kivoenginecalls.h"
-#include "platform/kivoroomengine/kivojoinpace.h"
 #include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivomediarelay.h"
@@ -834,18 +833,14 @@ void KivoRemoteRoom::startMedia()
             if (!m_roomId.isEmpty())
                 send(Intent::MediaPublishing, QJsonObject(), 0, {});
         });
-        connect(m_media, &KivoRemoteMedia::settled, KivoJoinPace::instance(), &KivoJoinPace::mediaSettled);
     }
     updateMediaSending();
-    // The media's first signalling goes before the meeting window is built (if it is not yet).
-    KivoJoinPace::instance()->mediaJoining();
     m_media->join(grant);
 }
 
 void KivoRemoteRoom::stopMedia()
 {
     m_mediaGrant = QJsonObject();
-    KivoJoinPace::instance()->mediaSettled();
     if (m_media)
         m_media->leave();
 }

@@ -1099,6 +1099,23 @@ private:
         return meeting ? meeting->roomWindow() : nullptr;
     }
 
+    // The meeting window's tool bar button, waited for as a person waits for the window to show
+    // (it may come a moment after the room, once the media's first signalling went out).
+    KivoToolButton *toolButton(const QString &tool)
+    {
+        // Each entry's window tells when it is ready ("prepare succeed" after the room's
+        // preparation); its buttons count from then on.
+        const auto ready = [this] {
+            return m_log.matching(QStringLiteral("[KivoRoomWindowController::viewDidLoad] prepare succeed")).size()
+                >= m_log.matching(QStringLiteral("[KivoRoomControllerManager::onRoomLoginSucceed] load for enter")).size();
+        };
+        KivoToolButton *button = nullptr;
+        (void)QTest::qWaitFor([&] {
+            return ready() && (button = roomWindow() ? roomWindow()->centralToolButton(tool) : nullptr) != nullptr;
+        }, kWaitMs);
+        return button;
+    }
+
     // The participants list's table while it shows.
     static QTableView *participantsTable()
     {
@@ -1111,7 +1128,7 @@ private:
 
     QString listOpen()
     {
-        KivoToolButton *button = roomWindow() ? roomWindow()->centralToolButton(QStringLiteral("member")) : nullptr;
+        KivoToolButton *button = toolButton(QStringLiteral("member"));
         if (!button)
             return QStringLiteral("fail no participants button");
         if (!participantsTable())
@@ -1151,7 +1168,7 @@ private:
     QString ownDevice(const QString &tool, bool on)
     {
         const auto self = room() ? room()->self() : UserModel();
-        KivoToolButton *button = roomWindow() ? roomWindow()->centralToolButton(tool) : nullptr;
+        KivoToolButton *button = toolButton(tool);
         if (!self || !button)
             return QStringLiteral("fail no %1 button").arg(tool);
         const bool camera = tool == QLatin1String("camera_device");
