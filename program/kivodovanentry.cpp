@@ -16,6 +16,8 @@
 #include "home/kivohomecreators.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivomeetingroom/kivomeetingroom.h"
+#include "platform/kivoappdc/kivoappdcremote.h"
+#include "platform/kivoroomengine/kivoremotemedia.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
@@ -320,9 +322,11 @@ void KivoDovanEntry::showEntryView()
     connect(homeController, &KivoHomeController::logoutResponse, this,
             []() { KIVO_LOG(kModule, "[%s][%s] entry"); }, Qt::QueuedConnection);
     connect(homeController, &KivoHomeController::autoLoginResponse, this,
-            [this](bool) {
+            [this](bool success) {
                 KIVO_LOG(kModule, "[%s][%s] entry");
                 updateProtocalFlagValue(kLaunchFlagAutoLogin, true);
+                if (success)
+                    prepareMeetingMedia();
             },
             Qt::QueuedConnection);
     connect(homeController, &KivoHomeController::roomLoginSucceed, this, &KivoDovanEntry::showRoomWindow,
@@ -343,8 +347,19 @@ void KivoDovanEntry::showEntryView()
     KIVO_LOG(kModule, "[%s][%s] exit");
 }
 
+void KivoDovanEntry::prepareMeetingMedia()
+{
+    // Signed in at a server: its meetings have media. The media's library, GStreamer and the
+    // DTLS certificate (a new RSA key, a fraction of a second) are made now on a thread of the
+    // pool, not when the first join waits for them.
+    if (KivoAppDCRemote::active())
+        KivoRemoteMedia::prepare();
+}
+
 void KivoDovanEntry::onLoginResponse(bool success)
 {
+    if (success)
+        prepareMeetingMedia();
     KIVO_LOG(kModule, "[%s][%s] entry");
     if (!success)
         return;

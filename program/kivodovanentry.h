@@ -85,6 +85,8 @@ private slots:
     void onPrimaryRoomWindowDestroyed();
     void onPrimaryRoomWindowDestroyedByQueue();
     void showRoomWindow();
+    // Signed in: the meetings' media made ready ahead of the first join, off this thread.
+    void prepareMeetingMedia();
     void onAppDCInitFinished(int errorCode);
     void onPreferenceUpdated(bool success);
     void onUpgradeTriggered(bool update);

@@ -28,6 +28,8 @@
 //   back                          waits until the client heard of the connection's return
 //                                 and its meeting list is answered again
 //   signed-in                     answers whether the account service still has the account
+//   media-ready                   waits until the meetings' media (GStreamer, the DTLS
+//                                 certificate), made ready at the sign-in, is there
 //   meet MEETING                  joins the meeting from the home screen; answers once in the
 //                                 meeting's room
 //   join-timed MEETING ID|-       puts MEETING into the home window's join box and clicks its
@@ -37,7 +39,9 @@
 //                                 member was in the room, when the media session began to connect
 //                                 (0 without one), when the member's first frame arrived and when a
 //                                 seat had painted one of its frames; CPU the time (ns) the
-//                                 program's thread ran from the click to that paint
+//                                 program's thread ran from the click to that paint (with
+//                                 RILO_DRIVER_JOIN_TRACE set, the join's log lines go to
+//                                 stderr, each with its ms from the click)
 //   members [IDS]                 the ids of the room's members, sorted, "|"-separated (waits
 //                                 until they are IDS, when given)
 //   say TEXT                      writes TEXT (no spaces) in the chat; answers the code
@@ -562,6 +566,13 @@ private:
         bound.start(3 * kWaitMs);
         loop.exec();
         qApp->removeEventFilter(&paints);
+        // The join's own log with each line's time from the click, for a look at where it went.
+        if (qEnvironmentVariableIsSet("RILO_DRIVER_JOIN_TRACE")) {
+            for (const auto &line : m_log.timedLines(logFrom))
+                std::cerr << QStringLiteral("%1 ").arg((line.first - clickNs) / 1e6, 8, 'f', 1).toStdString()
+                          << line.second.toStdString() << '\n';
+            std::cerr.flush();
+        }
         if (!roomNs)
             return QStringLiteral("fail not in the room");
         if (!frameNs->load() || !paintNs)
@@ -1088,6 +1099,23 @@ private:
         return meeting ? meeting->roomWindow() : nullptr;
     }
 
+    // The meeting window's tool bar button, waited for as a person waits for the window to show
+    // (it may come a moment after the room, once the media's first signalling went out).
+    KivoToolButton *toolButton(const QString &tool)
+    {
+        // Each entry's window tells when it is ready ("prepare succeed" after the room's
+        // preparation); its buttons count from then on.
+        const auto ready = [this] {
+            return m_log.matching(QStringLiteral("[KivoRoomWindowController::viewDidLoad] prepare succeed")).size()
+                >= m_log.matching(QStringLiteral("[KivoRoomControllerManager::onRoomLoginSucceed] load for enter")).size();
+        };
+        KivoToolButton *button = nullptr;
+        (void)QTest::qWaitFor([&] {
+            return ready() && (button = roomWindow() ? roomWindow()->centralToolButton(tool) : nullptr) != nullptr;
+        }, kWaitMs);
+        return button;
+    }
+
     // The participants list's table while it shows.
     static QTableView *participantsTable()
     {
@@ -1100,7 +1128,7 @@ private:
 
     QString listOpen()
     {
-        KivoToolButton *button = roomWindow() ? roomWindow()->centralToolButton(QStringLiteral("member")) : nullptr;
+        KivoToolButton *button = toolButton(QStringLiteral("member"));
         if (!button)
             return QStringLiteral("fail no participants button");
         if (!participantsTable())
@@ -1140,7 +1168,7 @@ private:
     QString ownDevice(const QString &tool, bool on)
     {
         const auto self = room() ? room()->self() : UserModel();
-        KivoToolButton *button = roomWindow() ? roomWindow()->centralToolButton(tool) : nullptr;
+        KivoToolButton *button = toolButton(tool);
         if (!self || !button)
             return QStringLiteral("fail no %1 button").arg(tool);
         const bool camera = tool == QLatin1String("camera_device");
@@ -2465,6 +2493,10 @@ private slots:
                 result = screenOf(words.at(1), words.at(2) == QLatin1String("1"));
             else if (command == QLatin1String("forced-destroys"))
                 result = forcedDestroys();
+            else if (command == QLatin1String("media-ready"))
+                result = m_log.contains(QStringLiteral("DTLS certificate made"))
+                    || QTest::qWaitFor([this] { return m_log.contains(QStringLiteral("DTLS certificate made")); }, kWaitMs)
+                    ? QStringLiteral("ok") : QStringLiteral("fail the meetings' media was not made ready");
             else if (command == QLatin1String("signed-in"))
                 result = QStringLiteral("ok %1").arg(core()->accountService()->isLogined() ? 1 : 0);
             else

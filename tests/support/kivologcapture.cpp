@@ -60,6 +60,15 @@ qint64 KivoLogCapture::madeAtNs(const QString &text, int from) const
     return at < 0 ? 0 : m_madeNs.at(at);
 }
 
+QList<QPair<qint64, QString>> KivoLogCapture::timedLines(int from) const
+{
+    QMutexLocker lock(&m_mutex);
+    QList<QPair<qint64, QString>> timed;
+    for (int i = qMax(0, from); i < m_lines.size(); ++i)
+        timed.append({m_madeNs.at(i), m_lines.at(i)});
+    return timed;
+}
+
 int KivoLogCapture::indexOf(const QStringList &lines, const QString &text, int from)
 {
     for (int i = qMax(0, from); i < lines.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "platform/oscompat/kivolog.h"
 
 #include <QList>
+#include <QPair>
 #include <QMutex>
 #include <QStringList>
 
@@ -25,6 +26,8 @@ public:
     // When the first line from index `from` on that contains the text was made (the monotonic
     // clock, CLOCK_MONOTONIC, in ns); 0 when there is none.
     qint64 madeAtNs(const QString &text, int from = 0) const;
+    // The lines from index `from` on, each with the moment it was made (as madeAtNs()).
+    QList<QPair<qint64, QString>> timedLines(int from = 0) const;
 
 private:
     mutable QMutex m_mutex;

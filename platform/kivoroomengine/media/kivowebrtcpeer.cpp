@@ -53,8 +53,8 @@ bool niceAgentsHooked();
 // GStreamer started on a thread of its own, once, so that no other thread waits on it: the
 // library starts (reading, or on a first run making, the user's plugin registry, which may take
 // seconds), the elements a peer needs are looked for and their plugins loaded, libnice's agents
-// are hooked and the sound server is asked for; then the DTLS certificate is made. Answers why the media cannot work (empty when it
-// can).
+// are hooked and the sound server is asked for, while the DTLS certificate is made beside. Answers why the media cannot work (empty
+// when it can).
 QFuture<QString> &gstStart()
 {
     static QFuture<QString> started = QtConcurrent::run([] {
@@ -64,6 +64,15 @@ QFuture<QString> &gstStart()
             g_clear_error(&error);
             return text;
         }
+        // The DTLS certificate the peers of this process share is made with the first DTLS
+        // element (a 2048-bit RSA key on this GStreamer, a fraction of a second): made meanwhile
+        // on a thread of the pool, beside the plugins' loading, not on the first connection's
+        // way (which waits for it only if it comes that soon).
+        QtConcurrent::run([] {
+            if (GstElement *dtls = gst_element_factory_make("dtlsdec", nullptr))
+                gst_object_unref(dtls);
+            KIVO_LOG(kModule, "[%s][%s] DTLS certificate made");
+        });
         for (const char *name : {"webrtcbin", "nicesrc", "vp8enc", "vp8dec", "opusenc", "opusdec", "rtpvp8pay",
                                  "rtpvp8depay", "rtpopuspay", "rtpopusdepay", "appsrc", "appsink", "audiotestsrc",
                                  "level", "videoconvert", "audioconvert", "audioresample", "valve"}) {
@@ -77,13 +86,7 @@ QFuture<QString> &gstStart()
         }
         soundServerProbe();
         niceAgentsHooked();
-        // The DTLS certificate the peers of this process share is made with the first DTLS
-        // element (a 2048-bit RSA key on this GStreamer): made meanwhile on a thread of the pool,
-        // not on the first connection's way (which waits for it only if it comes that soon).
-        QtConcurrent::run([] {
-            if (GstElement *dtls = gst_element_factory_make("dtlsdec", nullptr))
-                gst_object_unref(dtls);
-        });
+        KIVO_LOG(kModule, "[%s][%s] GStreamer started");
         return QString();
     });
     return started;

@@ -2,10 +2,14 @@
 // member painted in a seat of the meeting window, median of --joins fresh joins, with the
 // share of each step, against a floor measured in the same run.
 //
-//   build/bin/benchjoin [--joins 10] [--x11] [--keep]           (as root)
+//   build/bin/benchjoin [--joins 10] [--x11] [--keep] [--media-ready]   (as root)
 //   build/bin/benchjoin --local [--joins 10] [--x11] [--keep]
 //   build/bin/benchjoin --screen SECONDS :A,:B [--keep]            (as root)
-// --keep keeps the clients' folders with their logs (the path is printed).
+// --media-ready: the joining client clicks once the meetings' media it makes ready at the
+// sign-in (GStreamer, the DTLS certificate) is there, as for a user who joins a little after
+// signing in; without it the click follows the sign-in at once.
+// --keep keeps the clients' folders with their logs (the path is printed); a joining client's
+// stderr.log then has the join's log lines with their ms from the click.
 //
 // Over the network (the default): inside a private network namespace the bench makes, a Janus
 // and the rilo-server program of the build; two client programs (the program's own objects in
@@ -100,6 +104,7 @@ struct Options
     bool local = false;
     bool x11 = false;
     bool keep = false; // the clients' folders (their logs) kept
+    bool mediaReady = false; // the joining client's media made ready before the click
     int seconds = 0; // camera to screen for that long (0: join times)
     QStringList displays; // A's and B's X displays there
 };
@@ -125,6 +130,9 @@ KivoTestDriverClient *client(std::unique_ptr<KivoTestDriverClient> &slot, const 
     // as stale in another home folder and reads them again: one home for all.
     QDir(dir.path()).mkpath(QStringLiteral("home"));
     slot->setEnvironment(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+    // Kept folders get each join's log lines with their ms from the click (stderr.log).
+    if (o.keep)
+        slot->setEnvironment(QStringLiteral("RILO_DRIVER_JOIN_TRACE"), QStringLiteral("1"));
     return slot.get();
 }
 
@@ -266,6 +274,9 @@ int joins(const Options &o, KivoBenchJanus &janus, const QTemporaryDir &dir)
         KivoTestDriverClient *b = client(guestSlot, QStringLiteral("join-b%1").arg(i + 1), dir, o);
         QString answer = b->start(dir.filePath(QStringLiteral("b%1").arg(i + 1)), m.url)
             ? b->startSignedIn(kAliceMail, kAlicePassword) : QStringLiteral("fail not started");
+        // As a user who signs in and joins a little later: the media made ready at the sign-in.
+        if (answer == QLatin1String("ok") && o.mediaReady)
+            answer = b->ask(QStringLiteral("media-ready"));
         if (answer == QLatin1String("ok"))
             answer = b->ask(QStringLiteral("join-timed %1 %2").arg(m.id, kDemoId));
         if (const std::optional<Join> j = parseJoin(answer))
@@ -277,7 +288,9 @@ int joins(const Options &o, KivoBenchJanus &janus, const QTemporaryDir &dir)
         // The host sees the guest go before the next one comes.
         m.host->ask(QStringLiteral("left ") + kAliceId);
     }
-    report(o.x11 ? "network, clients on X" : "network, clients offscreen", joins, o.joins, floor,
+    report(o.mediaReady ? (o.x11 ? "network, clients on X, media ready" : "network, clients offscreen, media ready")
+                        : (o.x11 ? "network, clients on X" : "network, clients offscreen"),
+           joins, o.joins, floor,
            "bare media join to first frame", true);
     return joins.isEmpty() ? 1 : 0;
 }
@@ -433,11 +446,13 @@ int main(int argc, char *argv[])
             o.x11 = true;
         else if (args.at(i) == QLatin1String("--keep"))
             o.keep = true;
+        else if (args.at(i) == QLatin1String("--media-ready"))
+            o.mediaReady = true;
         else if (args.at(i) == QLatin1String("--screen") && i + 2 < args.size()) {
             o.seconds = qMax(1, args.at(++i).toInt());
             o.displays = args.at(++i).split(QLatin1Char(','));
         } else {
-            std::fprintf(stderr, "usage: benchjoin [--local] [--joins N] [--x11] [--keep]\n"
+            std::fprintf(stderr, "usage: benchjoin [--local] [--joins N] [--x11] [--keep] [--media-ready]\n"
                                  "       benchjoin --screen SECONDS :A,:B [--keep]\n");
             return 2;
         }
