@@ -30,9 +30,10 @@ The package holds the client, its upgrade installer, recorder and error
 reporter, its private libraries in /usr/lib/rilo, and the desktop entry that
 opens rilo:// meeting links.")
 # Loaded at run time: the SQLite driver of the local store, the camera and sound plugins, the
-# WebRTC elements of meetings with media (webrtcbin, ICE, VP8, Opus).
+# WebRTC elements of meetings with media (webrtcbin, ICE, VP8, Opus); bubblewrap, the sandbox
+# PDFs and pictures are read in on this computer.
 set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS
-  "libqt5sql5-sqlite, libqt5multimedia5-plugins, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-nice")
+  "libqt5sql5-sqlite, libqt5multimedia5-plugins, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-nice, bubblewrap")
 # Emoji of the chat; office documents converted on this computer.
 set(CPACK_DEBIAN_CLIENT_PACKAGE_RECOMMENDS
   "fonts-noto-color-emoji, libreoffice-writer-nogui | libreoffice-writer, libreoffice-impress-nogui | libreoffice-impress, libreoffice-calc-nogui | libreoffice-calc")

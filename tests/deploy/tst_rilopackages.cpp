@@ -129,6 +129,11 @@ void TestRiloPackages::controlFields_data()
                                                    << QStringLiteral("^all$") << QString();
     QTest::newRow("client") << QStringLiteral("rilo-client") << QStringLiteral("Depends") << QStringLiteral("libqt5sql5-sqlite")
                             << QStringLiteral("\\bjanus\\b");
+    // Documents are read (and converted) inside bubblewrap on both sides.
+    QTest::newRow("client reads documents in a sandbox") << QStringLiteral("rilo-client") << QStringLiteral("Depends")
+                                                         << QStringLiteral("\\bbubblewrap\\b") << QString();
+    QTest::newRow("server converts in a sandbox") << QStringLiteral("rilo-server") << QStringLiteral("Depends")
+                                                  << QStringLiteral("\\bbubblewrap\\b") << QString();
 }
 
 void TestRiloPackages::controlFields()
