@@ -472,13 +472,22 @@ void RiloBackendService::checkEndedSessions()
 }
 
 void RiloBackendService::deliver(const std::weak_ptr<KivoAppDCContext> &context, KivoAppDCReply kind, KivoSeq seq,
-                                 const KivoAppDCAnswer &answer)
+                                 const KivoAppDCAnswer &answer, bool heldBack)
 {
     // Not once its connection has closed (the context may outlive it in the library's work).
     const std::shared_ptr<KivoAppDCContext> held = context.lock();
     RiloServerConnection *c = held ? m_connectionOf.value(held.get()) : nullptr;
     if (!c || !c->context)
         return;
+    // A try the back-off refused is answered a while later (holding no thread): a guesser who
+    // waits for each answer then guesses a few times a second on a connection, not as fast as
+    // the server can refuse, and costs the members it shares the server with nothing.
+    const bool refusal = answer.error == KIVO_APPDC_ERR_TOO_FREQUENT || answer.error == KIVO_APPDC_ERR_ACCOUNT_FROZEN;
+    if (refusal && seq != 0 && !heldBack) {
+        QTimer::singleShot(kRefusalHoldMs, this,
+                           [this, context, kind, seq, answer] { deliver(context, kind, seq, answer, true); });
+        return;
+    }
     // The session first: the client has its token before the sign-in's answer.
     syncSession(c);
     if (answer.error == KIVO_APPDC_ERR_TOO_FREQUENT || answer.error == KIVO_APPDC_ERR_ACCOUNT_FROZEN) {

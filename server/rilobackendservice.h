@@ -17,7 +17,9 @@
 //
 // The library counts what strangers try (KivoAppDCAttempts, configured from the server's
 // config) with each connection's address; its refusals (too frequent, a locked number) are told
-// in the log once per RiloServer::kNoteIntervalMs and kind, with their count. The store gets the demo
+// in the log once per RiloServer::kNoteIntervalMs and kind, with their count, and answered only
+// kRefusalHoldMs later, so that a guesser waiting for its answers cannot make the server refuse
+// as fast as it can. The store gets the demo
 // company only when the config asks for it (demo_data).
 //
 // Pushes: {"push":"session","token":...} when the connection's session changes (sign-in,
@@ -55,6 +57,7 @@ class RiloBackendService : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int kRefusalHoldMs = 250;
     explicit RiloBackendService(RiloServer *server, QObject *parent = nullptr);
     ~RiloBackendService() override;
 
@@ -96,8 +99,9 @@ private:
     void refuseOverdue();
     bool resume(RiloServerConnection *c, const QByteArray &token);
     void prepareContext(RiloServerConnection *c);
+    // `held`: a refusal already held back for kRefusalHoldMs.
     void deliver(const std::weak_ptr<KivoAppDCContext> &context, KivoAppDCReply kind, KivoSeq seq,
-                 const KivoAppDCAnswer &answer);
+                 const KivoAppDCAnswer &answer, bool held = false);
     void syncSession(RiloServerConnection *c);
     void endSessionsElsewhere(RiloServerConnection *c);
     // Signs the connection out and tells it that its account signed in on another computer.

@@ -98,6 +98,7 @@ RiloRoomService::RiloRoomService(RiloServer *server, QObject *parent)
     , m_media(server, m_rooms)
     , m_ownership(server, m_rooms, &m_seats, &m_pass, &m_media, m_meetingLookup)
 {
+    m_clock.start();
     connect(server, &RiloServer::connectionClosed, this, &RiloRoomService::onConnectionClosed);
     connect(&m_seats, &RiloRoomSeats::graceOver, this, &RiloRoomService::dropLost);
     connect(&m_pass, &RiloRoomPass::takenBack, this, &RiloRoomService::onTakenBack);
@@ -106,11 +107,13 @@ RiloRoomService::RiloRoomService(RiloServer *server, QObject *parent)
         const auto attending = m_attending.find(c);
         if (attending == m_attending.end() || !attending->contains(id))
             return;
-        const QString meeting = attending->take(id);
+        const QPair<QString, QString> asked = attending->take(id);
         if (attending->isEmpty())
             m_attending.erase(attending);
-        if (error == 0)
-            m_attended[c].insert(meeting);
+        Meeting meeting;
+        if (error == 0 && m_meetingLookup(asked.first, &meeting) && !meeting.over
+            && (meeting.password.isEmpty() || asked.second == meeting.password))
+            m_attended[c].insert(meeting.id);
     });
     RiloRoomSharing::ModuleLimits modules;
     modules.count = server->config().roomModules;
@@ -238,8 +241,7 @@ void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &c
         if (growth > 0 && drawingBytesOf(c->memberId) + growth > kMemberDrawingBytes) {
             outcome.error = RiloRoom::kInvalidParam;
             outcome.text = QStringLiteral("a member keeps at most %1 MiB of drawing").arg(kMemberDrawingBytes >> 20);
-            KIVO_LOG(kModule, "[%s][%s] room %s: a drawing of member %u past its limit refused", qUtf8Printable(roomId),
-                     c->memberId);
+            noteDrawingRefused(roomId, c->memberId);
             answer(c, id, outcome);
             return;
         }
@@ -283,12 +285,31 @@ void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &c
     afterOutcome(roomId, outcome);
 }
 
+void RiloRoomService::noteDrawingRefused(const QString &roomId, quint32 member)
+{
+    const qint64 now = m_clock.elapsed();
+    // Notes of members and rooms quiet for a whole interval are let go now and then.
+    if (m_drawingRefusals.size() > 1024) {
+        for (auto it = m_drawingRefusals.begin(); it != m_drawingRefusals.end();) {
+            if (now - it->toldMs >= RiloServer::kNoteIntervalMs && it->untold == 0)
+                it = m_drawingRefusals.erase(it);
+            else
+                ++it;
+        }
+    }
+    RefusalNote &note = m_drawingRefusals[QString::number(member) + QLatin1Char('/') + roomId];
+    if (!RiloServer::noteDue(now, &note.toldMs, &note.untold))
+        return;
+    KIVO_LOG(kModule, "[%s][%s] room %s: a drawing of member %u past its limit refused (%d refused since last told)",
+             qUtf8Printable(roomId), member, note.untold);
+    note.untold = 0;
+}
+
 void RiloRoomService::noteAttend(RiloServerConnection *c, qint64 id, const QString &, const QJsonArray &args)
 {
-    Meeting meeting;
-    if (m_meetingLookup(args.at(0).toString().trimmed(), &meeting) && !meeting.over
-        && (meeting.password.isEmpty() || args.at(1).toString() == meeting.password))
-        m_attending[c].insert(id, meeting.id);
+    const QString meeting = args.at(0).toString().trimmed();
+    if (!meeting.isEmpty())
+        m_attending[c].insert(id, {meeting, args.at(1).toString()});
 }
 
 void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject &args)

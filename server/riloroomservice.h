@@ -40,9 +40,11 @@
 
 #include "platform/riloroomcore/riloroom.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QPair>
 #include <QSet>
 
 #include <functional>
@@ -69,7 +71,8 @@ public:
     static constexpr int kLongestRetryMs = RiloBackoff::kLongestMs;
     // What one member's drawing may take in all the rooms of this server together (besides each
     // room's own limit, RiloRoomSharing::kMaxDrawingBytes): a put past it is refused (10005),
-    // whichever of its connections sends it. A canvas is read in pages of a quarter of what a
+    // whichever of its connections sends it (the log tells it once per RiloServer::kNoteIntervalMs
+    // for each member and room, with the count). A canvas is read in pages of a quarter of what a
     // connection may be sent at once; a room that goes gives its memory back to the system.
     static constexpr qint64 kMemberDrawingBytes = 16LL * 1024 * 1024;
 
@@ -121,6 +124,9 @@ private:
     void afterOutcome(const QString &roomId, const RiloRoom::Outcome &outcome);
     // The bytes a member has drawn in all running rooms.
     qint64 drawingBytesOf(quint32 member) const;
+    // Tells a drawing refused past the member's limit in the log, once per interval for each
+    // member and room.
+    void noteDrawingRefused(const QString &roomId, quint32 member);
     // Gives the memory of rooms that went back to the system (once per pass of the event loop).
     void giveMemoryBack();
     bool m_givingMemoryBack = false;
@@ -137,11 +143,22 @@ private:
     // Meetings each connection asked to attend with the right password and was let in to, and
     // those whose answer it still waits for (by request id).
     QHash<RiloServerConnection *, QSet<QString>> m_attended;
-    QHash<RiloServerConnection *, QHash<qint64, QString>> m_attending;
+    // (the meeting as named and the password given, looked up only once the backend let it in:
+    // a guess at a meeting's password costs this thread nothing).
+    QHash<RiloServerConnection *, QHash<qint64, QPair<QString, QString>>> m_attending;
     MeetingLookup m_meetingLookup;
     NameLookup m_nameLookup;
     RiloRoomSeats m_seats;
     RiloRoomPass m_pass;
     RiloRoomMedia m_media;
     RiloRoomOwnership m_ownership;
+    // Drawings refused past a member's limit, told once per RiloServer::kNoteIntervalMs for each
+    // member and room with the count since (key: member id and room).
+    struct RefusalNote
+    {
+        qint64 toldMs = -1;
+        int untold = 0;
+    };
+    QHash<QString, RefusalNote> m_drawingRefusals;
+    QElapsedTimer m_clock;
 };

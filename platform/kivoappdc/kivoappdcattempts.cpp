@@ -240,14 +240,28 @@ int allowTry(const BackOff &kind, const QString &key)
         return 0;
     const int freeForKey = call.s.*kind.freeForKey;
     const int freeForAddress = call.s.*kind.freeForAddress;
+    const QString byAddress = call.address.isEmpty() ? QString() : storeKey(kind.byAddress, QString(), call.address);
+    const QString pair = storeKey(kind.pair, key, call.address);
+    const QString whole = key.isEmpty() ? QString() : storeKey(kind.whole, key, QString());
+    // A try the back-off holds is refused on what the store reads, writing nothing: a guesser's
+    // refused tries cost the store no write (and the members whose requests wait behind them
+    // nothing). What is read may have changed before the counting below, which decides again.
+    {
+        if (!byAddress.isEmpty() && call.backingOff(peek(byAddress), freeForAddress))
+            return KIVO_APPDC_ERR_TOO_FREQUENT;
+        const Entry ofPair = peek(pair);
+        if (call.backingOff(ofPair, freeForKey))
+            return KIVO_APPDC_ERR_TOO_FREQUENT;
+        if (!whole.isEmpty() && call.failuresNow(ofPair) > 0 && call.backingOff(peek(whole), freeForKey))
+            return KIVO_APPDC_ERR_TOO_FREQUENT;
+    }
     QStringList counted;
     const auto refuse = [&](int error) {
         for (const QString &k : qAsConst(counted))
             uncount(k);
         return error;
     };
-    if (!call.address.isEmpty()) {
-        const QString byAddress = storeKey(kind.byAddress, QString(), call.address);
+    if (!byAddress.isEmpty()) {
         const int refused = changeEntry(byAddress, [&](Entry &e) {
             if (call.backingOff(e, freeForAddress))
                 return KIVO_APPDC_ERR_TOO_FREQUENT;
@@ -261,7 +275,6 @@ int allowTry(const BackOff &kind, const QString &key)
     // The pair: what this address tried for the key. One that tried it wrongly before is held
     // back by the key's failures from everywhere too; one that never did is not.
     bool triedBefore = false;
-    const QString pair = storeKey(kind.pair, key, call.address);
     if (const int refused = changeEntry(pair, [&](Entry &e) {
             if (call.backingOff(e, freeForKey))
                 return KIVO_APPDC_ERR_TOO_FREQUENT;
@@ -271,8 +284,8 @@ int allowTry(const BackOff &kind, const QString &key)
         }))
         return refuse(refused);
     counted << pair;
-    if (!key.isEmpty()) {
-        if (const int refused = changeEntry(storeKey(kind.whole, key, QString()), [&](Entry &e) {
+    if (!whole.isEmpty()) {
+        if (const int refused = changeEntry(whole, [&](Entry &e) {
                 if (triedBefore && call.backingOff(e, freeForKey))
                     return KIVO_APPDC_ERR_TOO_FREQUENT;
                 call.addFailure(e);

@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -85,24 +88,32 @@ bool KivoAutoRun::enableAutoRun(bool enable)
                       qUtf8Printable(m_program));
         return false;
     }
-    // Owner-only from its creation (QSaveFile keeps the mode of the file it replaces); a
-    // missing folder is made owner-only, an existing one is shared with other programs' entries
-    // and left as it is.
+    // Written whole under a name of its own, owner-only from its creation, and renamed over the
+    // entry: whoever reads the entry (the session at log-on) sees the old one or the new one,
+    // never a part. A missing folder is made owner-only, an existing one is shared with other
+    // programs' entries and left as it is.
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo::exists(folder))
         kivoMakePrivateFolder(folder);
-    QSaveFile f(path);
-    if (!kivoMakePrivateFile(path) || !f.open(QIODevice::WriteOnly)) {
-        KIVO_LOG_WARN("KivoAutoRun", "[WARN][%s][%s] cannot write %s", qUtf8Printable(path));
-        return false;
-    }
     QString name = m_name;
     name.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nTerminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
                              .arg(name, execQuoted(m_program));
-    f.write(text.toUtf8());
-    return f.commit();
+    const QString temporary = path + QStringLiteral(".new");
+    QFile f(temporary);
+    bool ok = kivoMakePrivateFile(temporary) && f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (ok) {
+        const QByteArray bytes = text.toUtf8();
+        ok = f.write(bytes) == bytes.size() && f.flush() && ::fsync(f.handle()) == 0;
+        f.close();
+    }
+    if (!ok || ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temporary);
+        KIVO_LOG_WARN("KivoAutoRun", "[WARN][%s][%s] cannot write %s", qUtf8Printable(path));
+        return false;
+    }
+    return true;
 }
 
 QString KivoAutoRun::toString() const

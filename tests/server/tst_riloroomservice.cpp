@@ -4,6 +4,7 @@
 // late joiner's snapshot with the member list and the chat history, paged history, a lost
 // connection that comes back, and bad input that leaves the room and the others unaffected.
 #include "platform/kivoappdc/kivoappdcwire.h"
+#include "platform/oscompat/kivolog.h"
 #include "platform/riloroomcore/riloroom.h"
 #include "server/riloroomservice.h"
 #include "server/rilorequestrouter.h"
@@ -13,6 +14,7 @@
 #include "tests/support/kivotestroomintents.h"
 #include "tests/support/kivotestwireclient.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QWebSocket>
@@ -615,6 +617,14 @@ void TestRiloRoomService::memberDrawingBoundedOverItsRooms()
     auto attendee = enter(kAttendee);
     QVERIFY(first && second && attendee);
     QCOMPARE(Member::error(first->call(QStringLiteral("room_permissions"), args({{"user", "3"}, {"permissions", 3}}))), 0);
+    QStringList told;
+    kivoSetLogObserver([&told](KivoLogLevel, const char *line) {
+        if (QByteArray(line).contains("past its limit refused"))
+            told.append(QString::fromUtf8(line));
+    });
+    const auto observed = qScopeGuard([] { kivoSetLogObserver({}); });
+    QElapsedTimer flooding;
+    flooding.start();
     const QString fill(200 * 1024, QLatin1Char('p'));
     const auto put = [&fill](Member &m, int n) {
         return m.call(QStringLiteral("room_canvas_put"),
@@ -637,6 +647,18 @@ void TestRiloRoomService::memberDrawingBoundedOverItsRooms()
     const qint64 item = QJsonDocument(QJsonObject{{"id", "s00"}, {"fill", fill}, {"author", "1"}}).toJson(QJsonDocument::Compact).size();
     QVERIFY2(accepted * item <= RiloRoomService::kMemberDrawingBytes && (accepted + 2) * item > RiloRoomService::kMemberDrawingBytes,
              qPrintable(QString::number(accepted)));
+    // A flood of puts past the limit is told in the log once for the member and room (then with
+    // the count, an interval later), not a line each.
+    for (int n = 0; n < 40; ++n)
+        QCOMPARE(Member::error(put(*first, 2000 + n)), RiloRoom::kInvalidParam);
+    QCOMPARE(Member::error(put(*second, 3000)), RiloRoom::kInvalidParam);
+    const QStringList inFirst = told.filter(QStringLiteral("room m1:"));
+    QVERIFY2(!inFirst.isEmpty() && inFirst.size() <= 1 + flooding.elapsed() / RiloServer::kNoteIntervalMs, qPrintable(told.join('\n')));
+    QVERIFY2(inFirst.constFirst().contains(QLatin1String("of member 1 past")), qPrintable(inFirst.constFirst()));
+    // The other room of the member is told on its own.
+    const QStringList inSecond = told.filter(QStringLiteral("room m2:"));
+    QVERIFY2(!inSecond.isEmpty() && inSecond.size() <= 1 + flooding.elapsed() / RiloServer::kNoteIntervalMs, qPrintable(told.join('\n')));
+    kivoSetLogObserver({});
     // Taking an own item back makes room; replacing an own item grows nothing.
     QCOMPARE(Member::error(first->call(QStringLiteral("room_canvas_remove"), args({{"canvas", "Canvas_0"}, {"id", "s0"}}))), 0);
     QCOMPARE(Member::error(put(*first, 0)), 0);

@@ -19,6 +19,10 @@
 //    with the right password from elsewhere and the host are not held up; a caller that has not
 //    signed in gets the same answers for a number nobody holds as for a wrong password, changes
 //    nothing (a scheduled meeting does not start) and learns no meeting's state;
+//  - guesses at a meeting's password from several addresses, sent as fast as they are answered,
+//    hold no other member up: a sign-in and a chat line in the meeting are answered about as
+//    soon as without them (the bound is a generous multiple of what the same test measured
+//    before the guessing began), while the guessers stay held back;
 //  - a password sign-in answers alike for an account nobody holds and for a wrong password;
 //  - a sign-up whose code was not checked is refused before its password is hashed, and
 //    counts as a wrong code;
@@ -39,12 +43,14 @@
 #include "tests/support/kivotestwireclient.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -98,6 +104,7 @@ private slots:
     void triesSentAtOnceAreCountedBeforeTheyAreChecked();
     void strangersCannotLockAMemberOut();
     void meetingPasswordsBackOff();
+    void guessesAtAMeetingsPasswordHoldNobodyElseUp();
     void countsOutliveARestart();
     void strangersCannotFillTheConnections();
     void signInAnswersTellNoAccount();
@@ -444,6 +451,81 @@ void TestRiloServerAbuse::meetingPasswordsBackOff()
     // Once the back-off has passed, the stranger is checked again: the right password lets it in.
     QTRY_COMPARE_WITH_TIMEOUT(stranger->code(QStringLiteral("kivo_appdc_conference_attend"), {meeting, QStringLiteral("135791"), 1}), 0,
                               kWaitMs);
+}
+
+void TestRiloServerAbuse::guessesAtAMeetingsPasswordHoldNobodyElseUp()
+{
+    auto alice = client(61);
+    QVERIFY(alice);
+    QCOMPARE(alice->code(QStringLiteral("kivo_appdc_user_login_by_mail"), {QLatin1String(kAliceMail), m_alicePassword}), 0);
+    const QString meeting = scheduleAsAlice(*alice, QStringLiteral("Busy"), QStringLiteral("246802"));
+    QVERIFY(!meeting.isEmpty());
+    QCOMPARE(alice->code(QStringLiteral("kivo_appdc_conference_attend"), {meeting, QString(), 1}), 0);
+    QCOMPARE(alice->code(QStringLiteral("room_join"), {QVariantMap{{QStringLiteral("room"), meeting}}}), 0);
+    // One round: Bob signs in on a new connection and Alice says a line in her meeting; its time
+    // in ms (-1 when either failed).
+    const auto round = [&]() -> qint64 {
+        QElapsedTimer timer;
+        timer.start();
+        Raw bob;
+        if (!bob.connectTo(m_port, from(62))
+            || bob.code(QStringLiteral("kivo_appdc_user_login_by_mail"), {QLatin1String(kBobMail), m_bobPassword}) != 0
+            || alice->code(QStringLiteral("room_chat"), {QVariantMap{{QStringLiteral("text"), QStringLiteral("still here")}}}) != 0)
+            return -1;
+        return timer.elapsed();
+    };
+    const auto median = [&] {
+        QVector<qint64> times;
+        for (int i = 0; i < 7; ++i)
+            times.append(round());
+        std::sort(times.begin(), times.end());
+        return times.constFirst() < 0 ? qint64(-1) : times.at(times.size() / 2);
+    };
+    const qint64 without = median();
+    QVERIFY(without >= 0);
+
+    // Strangers from three addresses, eight connections each, each guess sent as soon as the
+    // one before was answered.
+    std::vector<std::unique_ptr<Raw>> guessers;
+    int answered = 0;
+    int heldBack = 0;
+    bool guessing = true;
+    for (int i = 0; i < 24; ++i) {
+        auto g = client(63 + i % 3);
+        QVERIFY(g);
+        Raw *raw = g.get();
+        raw->keepReceived = false;
+        const auto guess = [raw, meeting] {
+            raw->send(QStringLiteral("kivo_appdc_conference_attend"),
+                      {meeting, QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(1000000), 6, 10, QLatin1Char('0')), 0});
+        };
+        raw->onMessage = [&, guess](const QJsonObject &message) {
+            if (!message.contains(QStringLiteral("id")))
+                return;
+            ++answered;
+            if (message.value(QStringLiteral("error")).toInt() == KIVO_APPDC_ERR_TOO_FREQUENT)
+                ++heldBack;
+            if (guessing)
+                guess();
+        };
+        guess();
+        guessers.push_back(std::move(g));
+    }
+    // Under way: the back-off holds them.
+    QTRY_VERIFY_WITH_TIMEOUT(heldBack >= 50, kWaitMs);
+    const qint64 under = median();
+    const int guessed = answered;
+    guessing = false;
+    QVERIFY(under >= 0);
+    // Generous: a guess costs the others next to nothing.
+    const qint64 bound = 3 * without + 300;
+    QVERIFY2(under <= bound, qPrintable(QStringLiteral("a sign-in and a chat line took %1 ms under %2 guesses, %3 ms without")
+                                            .arg(under)
+                                            .arg(guessed)
+                                            .arg(without)));
+    // The guessers stay held back, the right password alike.
+    QCOMPARE(client(63)->code(QStringLiteral("kivo_appdc_conference_attend"), {meeting, QStringLiteral("246802"), 0}),
+             KIVO_APPDC_ERR_TOO_FREQUENT);
 }
 
 void TestRiloServerAbuse::countsOutliveARestart()
