@@ -16,18 +16,21 @@
 //  - conversions: Alice uploads damaged office files again and again, as many at once as she
 //    may;
 //  - log: strangers connect, say hello, send a request and go, over and over.
+// With the janus program installed, each case also starts a Janus of its own (the config
+// scripts/janus-config writes, its API on 127.0.0.1) as the server's media server, and measures
+// the meeting's media in both phases after the other round trips: the good member attaches and
+// detaches a VideoRoom handle through its own connection again and again (the server relays it
+// to Janus); without Janus it says so and skips that.
 // An attacker that is closed comes back at once. For each attack it prints the median and 90th
-// percentile of both round trips without and under it, their ratios, the failed sign-ins and
-// chat lines, what the attackers got (answers, refusals, closes, cuts) and the server's log
-// bytes a second in both phases. --cases picks some (by the names above). With --compare
-// PROGRAM (an earlier build of the server) every case runs against that program too, and the
-// ratios of the two under attack are printed. With --janus-strangers N (and the janus program
-// installed) a media case follows: Janus with the config scripts/janus-config writes (its API on
-// 127.0.0.1) serves the program's meetings, the good member attaches and detaches a VideoRoom
-// handle through its own connection again and again (the round trip of the pair is measured),
-// first alone, then while N strangers' WebSockets ask Janus's API for sessions and handles as
-// fast as it answers (the attack that once used up Janus's descriptors); it prints both, their
-// ratio, how many sessions the strangers got, and whether Janus still runs.
+// percentile of the round trips without and under it, their ratios, the failed sign-ins, chat
+// lines and media round trips, what the attackers got (answers, refusals, closes, cuts), the
+// server's log bytes a second in both phases and whether Janus still runs. --cases picks some
+// (by the names above). With --compare PROGRAM (an earlier build of the server) every case runs
+// against that program too, and the ratios of the two under attack are printed. With
+// --janus-strangers N (and the janus program installed) a media case follows: the same media
+// round trip, first alone, then while N strangers' WebSockets ask Janus's API for sessions and
+// handles as fast as it answers (the attack that once used up Janus's descriptors); it prints
+// both, their ratio, how many sessions the strangers got, and whether Janus still runs.
 //
 //   build/bin/benchabuse [--seconds 5] [--cases connections,passwords,...] [--guessers 24]
 //                        [--hashers 32] [--flooders 20] [--server PROGRAM] [--compare PROGRAM]
@@ -721,6 +724,14 @@ struct Run
     double quietLogBytesPerSecond = 0;
     double attackedLogBytesPerSecond = 0;
     QString problem;
+    // The meeting's media: whether a Janus program is there, whether it was measured (else
+    // mediaProblem says why), and whether Janus still ran at the end.
+    bool janus = false;
+    bool media = false;
+    bool janusRuns = false;
+    Member::MediaFigures quietMedia;
+    Member::MediaFigures attackedMedia;
+    QString mediaProblem;
 };
 
 // Starts the program on 127.0.0.1 with its store (and config file, when given): the address it
@@ -772,6 +783,79 @@ bool prepareHostile(KivoTestRawWireClient &alice, quint16 port, int meetings, Ta
     return !target->session.isEmpty();
 }
 
+// Janus for one run, with the config scripts/janus-config writes (its API on 127.0.0.1 at a
+// free port, ICE on the loopback interface), in a folder of the run's; stopped with the object.
+class JanusProcess
+{
+public:
+    static QString program() { return QStandardPaths::findExecutable(QStringLiteral("janus")); }
+    static bool available() { return !program().isEmpty(); }
+
+    ~JanusProcess()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(kWaitMs))
+            m_process.kill();
+    }
+
+    // Writes its config into `folder`/janus and starts it: empty, or why it did not start.
+    QString start(const QString &folder)
+    {
+        QTcpServer probe;
+        if (!available() || !probe.listen(QHostAddress::LocalHost, 0))
+            return QStringLiteral("no janus program (Debian package janus) or no free port");
+        const quint16 port = probe.serverPort();
+        probe.close();
+        m_adminKey = QString::number(QRandomGenerator::system()->generate64(), 36) + QStringLiteral("-bench-media-key");
+        QProcess writer;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("RILO_JANUS_ADMIN_KEY"), m_adminKey);
+        writer.setProcessEnvironment(env);
+        const QString config = QDir(folder).filePath(QStringLiteral("janus"));
+        writer.start(QStringLiteral("bash"), {QStringLiteral(RILO_SOURCE_DIR "/scripts/janus-config"), config, QStringLiteral("--ws"),
+                                              QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--ice-interfaces"), QStringLiteral("lo")});
+        if (!writer.waitForFinished(kWaitMs) || writer.exitCode() != 0)
+            return QStringLiteral("janus-config: ") + QString::fromUtf8(writer.readAllStandardError());
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.setStandardOutputFile(QDir(folder).filePath(QStringLiteral("janus.log")));
+        m_process.start(program(), {QStringLiteral("-C"), config + QStringLiteral("/janus.jcfg"), QStringLiteral("-F"), config});
+        if (!m_process.waitForStarted(kWaitMs))
+            return QStringLiteral("Janus did not start");
+        url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
+        return {};
+    }
+
+    // The server's config section that makes this Janus its media server (the admin key in it:
+    // for an owner-only file, never a command line).
+    QByteArray serverConfig() const
+    {
+        return QStringLiteral("[janus]\nurl=%1\nadmin_key=%2\n").arg(url.toString(), m_adminKey).toUtf8();
+    }
+
+    bool runs() const { return m_process.state() == QProcess::Running; }
+
+    QUrl url;
+
+private:
+    QProcess m_process;
+    QString m_adminKey;
+};
+
+// Writes the server's config file (owner-only: it may hold the Janus admin key) into `folder`:
+// its path, or empty with `problem` set.
+QString writeServerConfig(const QString &folder, const QByteArray &text, QString *problem)
+{
+    QFile ini(QDir(folder).filePath(QStringLiteral("rilo-server.ini")));
+    if (!ini.open(QIODevice::WriteOnly) || !ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || ini.write(text) != text.size()) {
+        *problem = QStringLiteral("no config file");
+        return {};
+    }
+    return ini.fileName();
+}
+
 qint64 sizeOf(const QString &path)
 {
     return QFileInfo(path).size();
@@ -785,16 +869,21 @@ Run runCase(const QString &program, const QString &folder, const Case &which, in
     QDir().mkpath(store);
     if (!seedStore(store, &run.problem))
         return run;
-    QString config;
-    if (QLatin1String(which.name) == QLatin1String("connections")) {
-        // A server whose descriptors allow 400 connections: the strangers try more than that.
-        config = QDir(folder).filePath(QStringLiteral("rilo-server.ini"));
-        QFile ini(config);
-        if (!ini.open(QIODevice::WriteOnly) || ini.write("[server]\nmax_connections=400\n") < 0) {
-            run.problem = QStringLiteral("no config file");
-            return run;
-        }
+    QByteArray settings;
+    // A server whose descriptors allow 400 connections: the strangers try more than that.
+    if (QLatin1String(which.name) == QLatin1String("connections"))
+        settings += "[server]\nmax_connections=400\n";
+    // A Janus of the run's own for the meeting's media, when there is one.
+    JanusProcess janus;
+    run.janus = JanusProcess::available();
+    if (run.janus) {
+        run.mediaProblem = janus.start(folder);
+        if (run.mediaProblem.isEmpty())
+            settings += janus.serverConfig();
     }
+    QString config;
+    if (!settings.isEmpty() && (config = writeServerConfig(folder, settings, &run.problem)).isEmpty())
+        return run;
     QProcess server;
     const QUrl url = startServer(server, program, folder, store, config);
     const QString log = QDir(folder).filePath(QStringLiteral("server.log"));
@@ -814,9 +903,15 @@ Run runCase(const QString &program, const QString &folder, const Case &which, in
                    && !prepareHostile(alice, target.port, QLatin1String(which.name) == QLatin1String("drawing") ? 16 : 0, &target)) {
             run.problem = QStringLiteral("the hostile member could not sign in or schedule her meetings");
         } else {
+            const bool media = run.janus && run.mediaProblem.isEmpty();
+            if (media && !member.openMedia())
+                run.mediaProblem = QStringLiteral("the good member got no media session in its meeting");
+            run.media = media && run.mediaProblem.isEmpty();
             qint64 logAt = sizeOf(log);
             qint64 startNs = nowNs();
             run.quiet = member.measure(seconds);
+            if (run.media)
+                run.quietMedia = member.measureMedia(seconds);
             run.quietLogBytesPerSecond = (sizeOf(log) - logAt) / ((nowNs() - startNs) / 1e9);
             Attack attack(QLatin1String(which.name), target, sizes);
             // The attack gets going before the member is measured again.
@@ -824,6 +919,8 @@ Run runCase(const QString &program, const QString &folder, const Case &which, in
             logAt = sizeOf(log);
             startNs = nowNs();
             run.attacked = member.measure(seconds);
+            if (run.media)
+                run.attackedMedia = member.measureMedia(seconds);
             run.attackedLogBytesPerSecond = (sizeOf(log) - logAt) / ((nowNs() - startNs) / 1e9);
             run.answered = attack.tally.answered;
             run.refused = attack.tally.refused;
@@ -831,6 +928,7 @@ Run runCase(const QString &program, const QString &folder, const Case &which, in
             run.cut = attack.tally.cut;
         }
     }
+    run.janusRuns = janus.runs();
     server.terminate();
     if (!server.waitForFinished(kWaitMs))
         server.kill();
@@ -858,45 +956,21 @@ struct MediaRun
 MediaRun runMedia(const QString &program, const QString &folder, int seconds, int strangers)
 {
     MediaRun run;
-    const QString janus = QStandardPaths::findExecutable(QStringLiteral("janus"));
-    QTcpServer probe;
-    if (janus.isEmpty() || !probe.listen(QHostAddress::LocalHost, 0)) {
-        run.problem = QStringLiteral("no janus program (Debian package janus) or no free port");
+    if (!JanusProcess::available()) {
+        run.problem = QStringLiteral("no Janus (Debian package janus)");
         return run;
     }
-    const quint16 port = probe.serverPort();
-    probe.close();
     const QString store = QDir(folder).filePath(QStringLiteral("store"));
     QDir().mkpath(store);
     if (!seedStore(store, &run.problem))
         return run;
-    const QString adminKey = QString::number(QRandomGenerator::system()->generate64(), 36) + QStringLiteral("-bench-media-key");
-    QProcess writer;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("RILO_JANUS_ADMIN_KEY"), adminKey);
-    writer.setProcessEnvironment(env);
-    const QString config = QDir(folder).filePath(QStringLiteral("janus"));
-    writer.start(QStringLiteral("bash"), {QStringLiteral(RILO_SOURCE_DIR "/scripts/janus-config"), config, QStringLiteral("--ws"),
-                                          QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--ice-interfaces"), QStringLiteral("lo")});
-    if (!writer.waitForFinished(kWaitMs) || writer.exitCode() != 0) {
-        run.problem = QStringLiteral("janus-config: ") + QString::fromUtf8(writer.readAllStandardError());
+    JanusProcess janus;
+    run.problem = janus.start(folder);
+    const QString config = run.problem.isEmpty() ? writeServerConfig(folder, janus.serverConfig(), &run.problem) : QString();
+    if (!run.problem.isEmpty())
         return run;
-    }
-    QProcess media;
-    media.setProcessChannelMode(QProcess::MergedChannels);
-    media.setStandardOutputFile(QDir(folder).filePath(QStringLiteral("janus.log")));
-    media.start(janus, {QStringLiteral("-C"), config + QStringLiteral("/janus.jcfg"), QStringLiteral("-F"), config});
-    // The admin key only in an owner-only config file, never on the command line.
-    QFile ini(QDir(folder).filePath(QStringLiteral("rilo-server.ini")));
-    if (!media.waitForStarted(kWaitMs) || !ini.open(QIODevice::WriteOnly) || !ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        run.problem = QStringLiteral("Janus did not start");
-        return run;
-    }
-    const QUrl janusUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
-    ini.write(QStringLiteral("[janus]\nurl=%1\nadmin_key=%2\n").arg(janusUrl.toString(), adminKey).toUtf8());
-    ini.close();
     QProcess server;
-    const QUrl url = startServer(server, program, folder, store, ini.fileName());
+    const QUrl url = startServer(server, program, folder, store, config);
     if (!url.isValid() || url.port() <= 0) {
         run.problem = QStringLiteral("the server did not start");
     } else {
@@ -905,22 +979,33 @@ MediaRun runMedia(const QString &program, const QString &folder, int seconds, in
             run.problem = QStringLiteral("the good member got no media session in its meeting");
         } else {
             run.quiet = member.measureMedia(seconds);
-            JanusStrangers attack(janusUrl, strangers);
+            JanusStrangers attack(janus.url, strangers);
             waitUntil([] { return false; }, 1000);
             run.attacked = member.measureMedia(seconds);
             run.sessions = attack.sessions;
             run.refused = attack.refused;
             run.answered = attack.answered;
         }
-        run.janusRuns = media.state() == QProcess::Running;
+        run.janusRuns = janus.runs();
     }
     server.terminate();
     if (!server.waitForFinished(kWaitMs))
         server.kill();
-    media.terminate();
-    if (!media.waitForFinished(kWaitMs))
-        media.kill();
     return run;
+}
+
+// The member's media signalling round trips (a handle attached and detached through its own
+// connection) without and under an attack, and their ratio.
+void printMediaFigures(const Member::MediaFigures &quiet, const Member::MediaFigures &attacked)
+{
+    const auto row = [](const char *phase, const Member::MediaFigures &f) {
+        std::printf("  %-16s media %8.2f ms median %8.2f ms p90 (%zu, %d failed)\n", phase, percentile(f.ms, 0.5),
+                    percentile(f.ms, 0.9), f.ms.size(), f.failed);
+    };
+    row("without attack", quiet);
+    row("under attack", attacked);
+    std::printf("  %-16s media x%.2f (p90 x%.2f)\n", "ratio", ratio(percentile(attacked.ms, 0.5), percentile(quiet.ms, 0.5)),
+                ratio(percentile(attacked.ms, 0.9), percentile(quiet.ms, 0.9)));
 }
 
 void printMedia(const MediaRun &run, int strangers)
@@ -931,14 +1016,7 @@ void printMedia(const MediaRun &run, int strangers)
     }
     std::printf("media: a handle attached and detached through the member's own connection; attack: %d strangers at Janus's API\n",
                 strangers);
-    const auto row = [](const char *phase, const Member::MediaFigures &f) {
-        std::printf("  %-16s %8.2f ms median %8.2f ms p90 (%zu, %d failed)\n", phase, percentile(f.ms, 0.5), percentile(f.ms, 0.9),
-                    f.ms.size(), f.failed);
-    };
-    row("without attack", run.quiet);
-    row("under attack", run.attacked);
-    std::printf("  %-16s x%.2f (p90 x%.2f)\n", "ratio", ratio(percentile(run.attacked.ms, 0.5), percentile(run.quiet.ms, 0.5)),
-                ratio(percentile(run.attacked.ms, 0.9), percentile(run.quiet.ms, 0.9)));
+    printMediaFigures(run.quiet, run.attacked);
     std::printf("  strangers: %lld sessions got, %lld asks refused, %lld other answers; Janus %s\n",
                 static_cast<long long>(run.sessions), static_cast<long long>(run.refused), static_cast<long long>(run.answered),
                 run.janusRuns ? "still runs" : "is gone");
@@ -969,6 +1047,14 @@ void printRun(const Case &which, const char *program, const Run &run)
                 "%lld connections cut before their handshake\n",
                 static_cast<long long>(run.answered), static_cast<long long>(run.refused), static_cast<long long>(run.closed),
                 static_cast<long long>(run.cut));
+    if (!run.janus) {
+        std::printf("  media: no Janus, skipped\n");
+    } else if (!run.media) {
+        std::printf("  media: %s\n", qUtf8Printable(run.mediaProblem));
+    } else {
+        printMediaFigures(run.quietMedia, run.attackedMedia);
+        std::printf("  media: Janus %s\n", run.janusRuns ? "still runs" : "is gone");
+    }
     std::fflush(stdout);
 }
 
@@ -1016,16 +1102,16 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "benchabuse: no temporary folder\n");
         return 1;
     }
-    std::printf("a good member's sign-in and chat round trip at rilo-server on 127.0.0.1, %d s per phase, "
-                "without and under each attack (a fresh server for each)\n",
-                seconds);
+    std::printf("a good member's sign-in and chat round trip at rilo-server on 127.0.0.1, and its media signalling through "
+                "the server to Janus (%s), %d s per phase, without and under each attack (a fresh server for each)\n",
+                JanusProcess::available() ? "a fresh Janus for each" : "no Janus: skipped", seconds);
     std::fflush(stdout);
     bool failed = false;
     int runs = 0;
     for (const Case &which : qAsConst(cases)) {
         const Run measured = runCase(p.value(serverOption), dir.filePath(QStringLiteral("run-%1").arg(++runs)), which, seconds, sizes);
         printRun(which, qUtf8Printable(p.value(serverOption)), measured);
-        failed = failed || !measured.problem.isEmpty();
+        failed = failed || !measured.problem.isEmpty() || (measured.janus && !measured.media);
         if (!p.isSet(compareOption))
             continue;
         const Run other = runCase(p.value(compareOption), dir.filePath(QStringLiteral("run-%1").arg(++runs)), which, seconds, sizes);
@@ -1035,6 +1121,10 @@ int main(int argc, char *argv[])
                         qUtf8Printable(p.value(serverOption)),
                         ratio(percentile(other.attacked.signInMs, 0.5), percentile(measured.attacked.signInMs, 0.5)),
                         ratio(percentile(other.attacked.chatMs, 0.5), percentile(measured.attacked.chatMs, 0.5)));
+        if (measured.media && other.media)
+            std::printf("  under attack, %s / %s: media median x%.2f\n", qUtf8Printable(p.value(compareOption)),
+                        qUtf8Printable(p.value(serverOption)),
+                        ratio(percentile(other.attackedMedia.ms, 0.5), percentile(measured.attackedMedia.ms, 0.5)));
     }
     const int strangers = std::max(0, p.value(strangersOption).toInt());
     if (strangers > 0) {
