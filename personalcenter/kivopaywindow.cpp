@@ -438,8 +438,11 @@ void KivoPayWindowPrivate::initProductSubPage()
     amountLayout->addSpacing(14);
     priceLabel = label(QStringLiteral("account_page_pay_number"), QString(), amount, Qt::AlignLeft | Qt::AlignBottom);
     amountLayout->addWidget(priceLabel);
-    amountLayout->addWidget(label(QStringLiteral("account_page_pay_yuan"), kText_iap_purchase_money_unit, amount,
-                                  Qt::AlignLeft | Qt::AlignBottom));
+    QLabel *unitLabel = label(QStringLiteral("account_page_pay_yuan"), kText_iap_purchase_money_unit, amount,
+                              Qt::AlignLeft | Qt::AlignBottom);
+    // a space between the amount and its unit, as the plan tiles write it ("99 CNY")
+    amountLayout->addSpacing(unitLabel->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+    amountLayout->addWidget(unitLabel);
     amountLayout->addStretch();
     auto *protocol = new QWidget(leftPart);
     protocol->setObjectName(QStringLiteral("container_protocol"));

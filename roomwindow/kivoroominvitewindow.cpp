@@ -231,9 +231,15 @@ void KivoRoomInviteWindow::fitValues()
     const auto show = [&font](QLabel *label, const QString &value) {
         // (a label not laid out yet has its default width: 300 px then; a few pixels are kept
         // for the last letter's edge, which may reach past its advance)
-        const int room = label->testAttribute(Qt::WA_Resized) || label->isVisible()
-            ? qMin(kValueWidth, label->width() - 3) : kValueWidth;
-        const QString shown = font.elidedText(value, Qt::ElideMiddle, room);
+        const bool laidOut = label->testAttribute(Qt::WA_Resized) || label->isVisible();
+        int room = laidOut ? qMin(kValueWidth, label->width() - 3) : kValueWidth;
+        QString shown = font.elidedText(value, Qt::ElideMiddle, room);
+        // and shorter still while the letters' ink (the ellipsis's in a fallback font among them)
+        // reaches past the label
+        while (laidOut && shown != value && room > 0 && font.boundingRect(shown).width() > label->width() - 1) {
+            room -= 2;
+            shown = font.elidedText(value, Qt::ElideMiddle, room);
+        }
         if (label->text() != shown)
             label->setText(shown);
         label->setToolTip(shown == value ? QString() : value);

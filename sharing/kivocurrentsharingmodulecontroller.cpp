@@ -281,7 +281,8 @@ void KivoCurrentSharingModuleController::endUpSharingModule(SharingModuleModel m
             return;
         }
         const QString id = courseware->id();
-        const QString title = courseware->displayName();
+        // as the list names it: a blank whiteboard by its kind and number, not by the number alone
+        const QString title = sharingModuleShownTitle(module);
         QWeakPointer<KivoCoursewareModel> weakCourseware = courseware;
         const bool accepted = factory->close(id, [guard, weakCourseware, id, title, switchToNext,
                                                   callback](int errorCode, const QString &closedId) {

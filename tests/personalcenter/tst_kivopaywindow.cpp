@@ -189,6 +189,15 @@ void TestKivoPayWindow::clickingATileMovesSelection()
         QVERIFY(all.at(1)->findChild<KivoToolButton *>(QStringLiteral("product_btn"))->isChecked());
         QCOMPARE(child<QLabel>("account_page_pay_number")->text(), QStringLiteral("19.99"));
     }
+    // The amount reads as a price and its unit ("19.99 CNY"), a space's width apart, not "19.99CNY".
+    QLabel *number = child<QLabel>("account_page_pay_number");
+    QLabel *unit = child<QLabel>("account_page_pay_yuan");
+    number->parentWidget()->layout()->activate();
+    const int numberEnd = number->x() + number->contentsRect().left()
+                          + number->fontMetrics().horizontalAdvance(number->text());
+    const int unitStart = unit->x() + unit->contentsRect().left();
+    QVERIFY2(unitStart - numberEnd >= unit->fontMetrics().horizontalAdvance(QLatin1Char(' ')),
+             qPrintable(QStringLiteral("the unit stands %1 px after the price").arg(unitStart - numberEnd)));
     // Clicking the selected tile again sends the event again, with the whole-yuan price.
     QCOMPARE(log.matching(kTrack + QStringLiteral("Amount, pro: recharge_amount, is number, value: 19")).size(), 2);
 }

@@ -315,6 +315,24 @@ private slots:
         QCOMPARE(csmcRoom()->currentSharingModuleId(), room);
         QCOMPARE(m_controller->listModel()->rowCount(), 1);
     }
+
+    // Closing a blank whiteboard names it as the list does ("Whiteboard 2"), not by its bare number.
+    void endingAWhiteboardNamesIt()
+    {
+        QVariantMap board = csmcDocument(QString(), QStringLiteral("u2"), QStringLiteral("2"));
+        board.insert(kKivoSharingModuleContent,
+                     csmcJson({{"whiteboard_metadata", QVariantMap{{"canvas_name", "c2"}}}}));
+        const int rows = m_controller->listModel()->rowCount();
+        const quint64 id = csmcFace()->injectModuleAdded(board, QStringLiteral("u2"));
+        QTRY_COMPARE(m_controller->listModel()->rowCount(), rows + 1);
+        const QString moduleId = QString::number(id);
+        QTRY_VERIFY(csmcFactory()->queryCourseware(moduleId));
+        QSignalSpy progress(m_controller.get(), &KivoCurrentSharingModuleController::endUpSharingModuleStateUpdate);
+        m_controller->endUpSharingModule(KivoTestRoom::engine()->sharingModuleManager()->queryModule(id), true,
+                                         [](int) {});
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.first().at(1).toString(), QStringLiteral("%1 2").arg(kText_whiteboard_name));
+    }
 };
 
 QTEST_MAIN(TestKivoCurrentSharingModuleController)
