@@ -24,6 +24,9 @@ constexpr int kNameIndent = 24;
 const QColor kLevelColor(0x0a, 0x84, 0xfe);
 const QColor kBadgeFill(0x1f, 0x20, 0x22);
 const QColor kBadgeText(0xb3, 0xb6, 0xba);
+// The ground of the row under the pointer (the table selects the hovered row): a light tint, on
+// which the name keeps its colour and the state icons stay as readable as on the white rows.
+const QColor kHoveredGround(0xee, 0xf1, 0xf5);
 
 int soundLevelOf(const QString &id)
 {
@@ -59,16 +62,18 @@ void KivoMemberListDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     initStyleOption(&copy, index);
     const QString name = copy.text;
     copy.text.clear();
+    const bool hovered = copy.state & QStyle::State_Selected;
+    copy.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &copy, painter, widget);
+    if (hovered)
+        painter->fillRect(option.rect, kHoveredGround);
     if (!name.isEmpty()) {
         const QRect textRect = option.rect.adjusted(kNameIndent, 0, 0, 0);
-        const QPalette::ColorRole role =
-            (copy.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
         painter->save();
         painter->setFont(copy.font);
-        painter->setPen(copy.palette.color(role));
+        painter->setPen(copy.palette.color(QPalette::Text));
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                           copy.fontMetrics.elidedText(name, Qt::ElideRight, textRect.width()));
         painter->restore();

@@ -45,6 +45,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -429,8 +430,20 @@ private slots:
                 ownRow = row;
         }
         QVERIFY(ownRow >= 0);
-        widget()->onHoverItemChanged(ownRow, 0);
+        // the pointer over the own row
+        const QPoint overOwnRow(60, table->rowViewportPosition(ownRow) + 20);
+        QMouseEvent move(QEvent::MouseMove, overOwnRow, table->viewport()->mapToGlobal(overOwnRow), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(table->viewport(), &move);
         QVERIFY(!strip->isVisible());
+        // The own row under the pointer keeps a light ground (not the style's solid selection
+        // colour), with its name and state icons on it as on the other rows.
+        QVERIFY(table->selectionModel()->isRowSelected(ownRow, QModelIndex()));
+        const QImage painted = table->viewport()->grab().toImage();
+        const int rowTop = table->rowViewportPosition(ownRow);
+        const QColor ground = painted.pixelColor(QPoint(4, rowTop + 4) * painted.devicePixelRatio());
+        QVERIFY2(ground.lightness() >= 220, qPrintable(QStringLiteral("hovered own row painted %1").arg(ground.name())));
+        QVERIFY(ground != table->palette().color(QPalette::Highlight));
 
         const int other = ownRow == 0 ? 1 : 0;
         const QPoint origin = widget()->mapToGlobal(table->pos());
@@ -473,6 +486,18 @@ private slots:
         QVERIFY(field);
         const int inStrip = field->mapTo(widget()->hoverView(), QPoint(0, 0)).x();
         QVERIFY2(inRow >= inStrip && inRow <= inStrip + 6, qPrintable(QString("row %1, strip %2").arg(inRow).arg(inStrip)));
+    }
+
+    // The strip over another member's row names the member with its role, as the row does.
+    void stripKeepsTheRole()
+    {
+        face()->setSelfRole(KivoUserRoleAttendee);
+        QVERIFY(enterWithList());
+        face()->addMember(QStringLiteral("h1"), QStringLiteral("Hanna"), KivoUserRoleHost);
+        QVERIFY(hoverOver(QStringLiteral("h1")));
+        const auto *field = widget()->hoverView()->findChild<QLineEdit *>(QStringLiteral("hover_view_name_eidt"));
+        QVERIFY(field);
+        QVERIFY2(field->text().endsWith(QLatin1Char(' ') + kText_name_suffix_host), qPrintable(field->text()));
     }
 
     // What each role sees of the panel, and the room switch that hides the mass microphone
