@@ -194,6 +194,9 @@ const SkinEntry kSkinTable[] = {
     {"title_minimum", 20, 20, false, "o:minus", kTinted}, {"title_maximum", 20, 20, false, "o:square", kTinted},
     {"title_restore", 20, 20, false, "o:squares", kTinted}, {"title_close", 20, 20, false, "o:x", kTinted},
     {"menu_arrow_down", 8, 8, false, "o:chevron-down", kTinted}, {"menu_arrow_up", 8, 8, false, "o:chevron-up", kTinted},
+    // the menu arrow of a tool of the meeting's tool bars: up, towards where its menu opens, and as
+    // strong as the camera's options arrow beside it
+    {"toolbar_menu_arrow", 16, 16, false, "o:chevron-up", kTinted},
     {"edit_clear", 16, 16, false, "f:circle-x", kGrey}, {"tip_success", 16, 16, false, "f:circle-check", kGreen},
     {"tip_error", 16, 16, false, "f:alert-circle", kRed}, {"tip_info", 16, 16, false, "f:info-circle", kBlue},
     {"indicator_close", 16, 16, false, "o:x", kTinted}, {"checkbox_checked", 16, 16, false, "f:square-check", kBlue},

@@ -122,6 +122,7 @@ void KivoToolBar::rebuild()
         if (e.hasMenu() && e.menuArrow) {
             b->enableMenu(true);
             b->enableMenuArrow(true);
+            b->setMenuArrowIcon(QStringLiteral("toolbar_menu_arrow"));
             connect(b, &KivoToolButton::menuArrowClicked, this, [this, name]() { showMenu(name); });
         } else if (e.hasMenu()) {
             // opened by the tool's trigger, so a trigger the list refuses opens nothing

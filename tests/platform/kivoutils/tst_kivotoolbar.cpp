@@ -14,6 +14,18 @@ class TestKivoToolBar : public QObject
 private:
     QString configFile() const { return QFINDTESTDATA("data/room_test_tool.json"); }
 
+    // The meeting's central tool bar, shown in `window`, with its tool list.
+    static KivoToolBar *centralBar(QWidget &window, KivoToolElementList *&list)
+    {
+        window.resize(900, 80);
+        auto *bar = new KivoToolBar(&window);
+        list = new KivoToolElementList("room_central_tool", bar);
+        bar->setToolElements(list);
+        bar->resize(bar->sizeHint());
+        window.show();
+        return bar;
+    }
+
 private slots:
     void init()
     {
@@ -204,12 +216,9 @@ private slots:
     void cameraOptionsAreAnArrowBesideTheCamera()
     {
         QWidget window;
-        window.resize(900, 80);
-        auto *bar = new KivoToolBar(&window);
-        KivoToolElementList list("room_central_tool", bar);
-        bar->setToolElements(&list);
-        bar->resize(bar->sizeHint());
-        window.show();
+        KivoToolElementList *tools = nullptr;
+        KivoToolBar *bar = centralBar(window, tools);
+        KivoToolElementList &list = *tools;
         const QStringList names = bar->buttonNames();
         QCOMPARE(names.indexOf("camera_device_extern"), names.indexOf("camera_device") + 1);
         KivoToolButton *camera = bar->toToolButton("camera_device");
@@ -223,6 +232,67 @@ private slots:
         QVERIFY(options->text().isEmpty());
         QVERIFY(options->width() < camera->width());
         QVERIFY(!camera->text().isEmpty());
+    }
+
+    // The menu arrows beside Microphone and Speaker point the way the camera's options arrow
+    // does (up, where the menus open from the bottom bar) and are drawn as strongly.
+    void menuArrowsMatchTheCameraOptions()
+    {
+        QWidget window;
+        KivoToolElementList *list = nullptr;
+        KivoToolBar *bar = centralBar(window, list);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The ink of a chevron in a part of a button's picture: its widest contrast with the
+        // button's ground, and how far its first and last rows of ink reach across.
+        struct Ink {
+            int contrast = 0;
+            int topWidth = 0;
+            int bottomWidth = 0;
+        };
+        const auto inkOf = [](KivoToolButton *button, const QRect &part) {
+            const QImage picture = button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            const qreal ratio = picture.devicePixelRatio();
+            const QColor ground = picture.pixelColor(QPoint(1, 1));
+            Ink ink;
+            QVector<int> rows;
+            const QRect pixels = QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio).toAlignedRect();
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+                int first = -1;
+                int last = -1;
+                for (int x = pixels.left(); x <= pixels.right(); ++x) {
+                    const int contrast = qAbs(picture.pixelColor(x, y).lightness() - ground.lightness());
+                    ink.contrast = qMax(ink.contrast, contrast);
+                    if (contrast > 40) {
+                        if (first < 0)
+                            first = x;
+                        last = x;
+                    }
+                }
+                if (first >= 0)
+                    rows << last - first + 1;
+            }
+            if (!rows.isEmpty()) {
+                ink.topWidth = rows.first();
+                ink.bottomWidth = rows.last();
+            }
+            return ink;
+        };
+        KivoToolButton *options = bar->toToolButton("camera_device_extern");
+        QVERIFY(options);
+        const Ink camera = inkOf(options, options->iconRect());
+        QVERIFY2(camera.topWidth < camera.bottomWidth,
+                 qPrintable(QStringLiteral("%1 at the top, %2 at the bottom").arg(camera.topWidth).arg(camera.bottomWidth)));
+        for (const char *tool : {"microphone_device", "speaker_device"}) {
+            KivoToolButton *button = bar->toToolButton(QString::fromLatin1(tool));
+            QVERIFY2(button && button->isMenuArrowEnabled(), tool);
+            const Ink arrow = inkOf(button, button->menuArrowRect());
+            QVERIFY2(arrow.topWidth < arrow.bottomWidth,
+                     qPrintable(QStringLiteral("%1's arrow: %2 px of ink at its top, %3 at its bottom")
+                                    .arg(tool).arg(arrow.topWidth).arg(arrow.bottomWidth)));
+            QVERIFY2(arrow.contrast * 10 >= camera.contrast * 9,
+                     qPrintable(QStringLiteral("%1's arrow: contrast %2, the camera's %3")
+                                    .arg(tool).arg(arrow.contrast).arg(camera.contrast)));
+        }
     }
 
     void menusOpenAwayFromTheWindowEdge_data()
