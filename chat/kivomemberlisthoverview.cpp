@@ -1,7 +1,6 @@
 #include "chat/kivomemberlisthoverview.h"
 
 #include "app/kivouitexts.h"
-#include "chat/kivomemberlistmodel.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
@@ -157,15 +156,9 @@ void KivoMemberListHoverView::refresh()
             width -= button->width() + 8;
     }
     m_name->setFixedWidth(width);
-    // The name with its role as the row shows it ("Alice (Host)"), the name elided to the room
-    // the field draws its text in (its own 2 px on each side) beside the role.
-    const QString suffix = KivoMemberListModel::roleSuffix(m_data.value(QStringLiteral("role")).toInt(),
-                                                           m_data.value(QStringLiteral("isSelf")).toBool());
-    const QFontMetrics metrics = m_name->fontMetrics();
-    const QString tail = suffix.isEmpty() ? QString() : QLatin1Char(' ') + suffix;
-    m_name->setText(metrics.elidedText(m_data.value(QStringLiteral("name")).toString(), Qt::ElideRight,
-                                       width - 6 - metrics.horizontalAdvance(tail))
-                    + tail);
+    // elided to the room the field draws its text in (its own 2 px on each side)
+    m_name->setText(m_name->fontMetrics().elidedText(m_data.value(QStringLiteral("name")).toString(),
+                                                     Qt::ElideRight, width - 6));
 }
 
 bool KivoMemberListHoverView::eventFilter(QObject *watched, QEvent *event)

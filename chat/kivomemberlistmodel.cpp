@@ -9,7 +9,7 @@
 
 namespace {
 
-QString suffixOfRole(int role, bool self)
+QString roleSuffix(int role, bool self)
 {
     switch (role) {
     case KivoUserRoleHost:
@@ -78,14 +78,9 @@ void KivoMemberListModel::memberChanged(const QString &userId)
     }
 }
 
-QString KivoMemberListModel::roleSuffix(int role, bool self)
-{
-    return suffixOfRole(role, self);
-}
-
 QString KivoMemberListModel::displayText(const UserModel &member)
 {
-    const QString suffix = suffixOfRole(member->role(), member->isCurrentUser());
+    const QString suffix = roleSuffix(member->role(), member->isCurrentUser());
     QFont font;
     font.setPixelSize(14);
     const QFontMetrics metrics(font);

@@ -34,8 +34,6 @@ public:
 
     // The name with its role suffix, the name elided to 200 pixels minus the suffix at 14 pixels.
     static QString displayText(const UserModel &member);
-    // What follows a name for the role ("(Host)", "(Me, Host)" …); empty for another attendee.
-    static QString roleSuffix(int role, bool self);
     static QVariantMap memberData(const UserModel &member);
 
 private:

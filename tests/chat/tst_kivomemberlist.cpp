@@ -488,18 +488,6 @@ private slots:
         QVERIFY2(inRow >= inStrip && inRow <= inStrip + 6, qPrintable(QString("row %1, strip %2").arg(inRow).arg(inStrip)));
     }
 
-    // The strip over another member's row names the member with its role, as the row does.
-    void stripKeepsTheRole()
-    {
-        face()->setSelfRole(KivoUserRoleAttendee);
-        QVERIFY(enterWithList());
-        face()->addMember(QStringLiteral("h1"), QStringLiteral("Hanna"), KivoUserRoleHost);
-        QVERIFY(hoverOver(QStringLiteral("h1")));
-        const auto *field = widget()->hoverView()->findChild<QLineEdit *>(QStringLiteral("hover_view_name_eidt"));
-        QVERIFY(field);
-        QVERIFY2(field->text().endsWith(QLatin1Char(' ') + kText_name_suffix_host), qPrintable(field->text()));
-    }
-
     // What each role sees of the panel, and the room switch that hides the mass microphone
     // buttons even from the host.
     void roleControls_data()
