@@ -358,6 +358,16 @@ void RiloBackendService::run(RiloServerConnection *c, qint64 id, const QString &
     }
 }
 
+void RiloBackendService::freeSlot(RiloServerConnection *c, KivoSeq seq)
+{
+    const auto it = m_signIns.find(c);
+    if (it == m_signIns.end() || it->seq != seq || !it->running)
+        return;
+    it->running = false;
+    --m_running;
+    runWaiting();
+}
+
 void RiloBackendService::signInAnswered(RiloServerConnection *c, KivoSeq seq)
 {
     const auto it = m_signIns.find(c);
@@ -484,6 +494,10 @@ void RiloBackendService::deliver(const std::weak_ptr<KivoAppDCContext> &context,
     // the server can refuse, and costs the members it shares the server with nothing.
     const bool refusal = answer.error == KIVO_APPDC_ERR_TOO_FREQUENT || answer.error == KIVO_APPDC_ERR_ACCOUNT_FROZEN;
     if (refusal && seq != 0 && !heldBack) {
+        // Its check is over: its password slot goes to the next call now, not when the refusal
+        // is told (the connection's further requests still wait for it), so that held refusals
+        // keep nobody else's sign-in waiting.
+        freeSlot(c, seq);
         QTimer::singleShot(kRefusalHoldMs, this,
                            [this, context, kind, seq, answer] { deliver(context, kind, seq, answer, true); });
         return;

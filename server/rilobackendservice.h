@@ -19,7 +19,8 @@
 // config) with each connection's address; its refusals (too frequent, a locked number) are told
 // in the log once per RiloServer::kNoteIntervalMs and kind, with their count, and answered only
 // kRefusalHoldMs later, so that a guesser waiting for its answers cannot make the server refuse
-// as fast as it can. The store gets the demo
+// as fast as it can; a refused password call gives its slot up at once (its connection's
+// further requests still wait for the answer), so held refusals hold no other sign-in up. The store gets the demo
 // company only when the config asks for it (demo_data).
 //
 // Pushes: {"push":"session","token":...} when the connection's session changes (sign-in,
@@ -117,6 +118,8 @@ private:
     // The mark of sessions ended outside: when it changed, ends the connections whose sessions went.
     void checkEndedSessions();
     void onConnectionClosed(RiloServerConnection *c);
+    // The connection's password call `seq` is done with the library: its slot goes to the next.
+    void freeSlot(RiloServerConnection *c, KivoSeq seq);
     // The connection's sign-in `seq` was answered: its requests that waited are read.
     void signInAnswered(RiloServerConnection *c, KivoSeq seq);
 

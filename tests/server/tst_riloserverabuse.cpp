@@ -23,6 +23,9 @@
 //    hold no other member up: a sign-in and a chat line in the meeting are answered about as
 //    soon as without them (the bound is a generous multiple of what the same test measured
 //    before the guessing began), while the guessers stay held back;
+//  - guesses at another account's password from other addresses, their refusals held back by
+//    the server, hold no member's sign-in from its own address up: its sign-ins are answered
+//    within a fraction of that hold of their time without the guesses;
 //  - a password sign-in answers alike for an account nobody holds and for a wrong password;
 //  - a sign-up whose code was not checked is refused before its password is hashed, and
 //    counts as a wrong code;
@@ -56,6 +59,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -105,6 +109,7 @@ private slots:
     void strangersCannotLockAMemberOut();
     void meetingPasswordsBackOff();
     void guessesAtAMeetingsPasswordHoldNobodyElseUp();
+    void heldRefusalsHoldNoSignInUp();
     void countsOutliveARestart();
     void strangersCannotFillTheConnections();
     void signInAnswersTellNoAccount();
@@ -135,6 +140,18 @@ private:
     // A meeting the member signed in on that client schedules (next full minute, an hour, Bob
     // invited), with that password.
     QString scheduleAsAlice(Raw &alice, const QString &subject, const QString &password);
+    // Strangers guessing: eight connections from each of 127.0.0.<first> to <first + 2>, each
+    // sending a guess as soon as its last one was answered, while `guessing`.
+    struct Guessers
+    {
+        std::vector<std::unique_ptr<Raw>> clients;
+        int answered = 0;
+        int heldBack = 0; // refused by the back-off
+        bool guessing = true;
+    };
+    std::unique_ptr<Guessers> startGuessing(int first, const std::function<void(Raw &)> &guess);
+    // The median of `rounds` runs of `round` (a time in ms; -1 when any run failed).
+    static qint64 median(int rounds, const std::function<qint64()> &round);
 };
 
 quint16 TestRiloServerAbuse::start(QProcess &server, const QString &store, const QStringList &extra, const QString &config)
@@ -337,6 +354,41 @@ void TestRiloServerAbuse::wrongPasswordsBackOff()
     QCOMPARE(next->code(QStringLiteral("kivo_appdc_user_login_by_mail"), {alice, m_alicePassword}), 0);
 }
 
+std::unique_ptr<TestRiloServerAbuse::Guessers> TestRiloServerAbuse::startGuessing(int first,
+                                                                                    const std::function<void(Raw &)> &guess)
+{
+    auto guessers = std::make_unique<Guessers>();
+    Guessers *g = guessers.get();
+    for (int i = 0; i < 24; ++i) {
+        auto c = client(first + i % 3);
+        if (!c)
+            return nullptr;
+        Raw *raw = c.get();
+        raw->keepReceived = false;
+        raw->onMessage = [g, raw, guess](const QJsonObject &message) {
+            if (!message.contains(QStringLiteral("id")))
+                return;
+            ++g->answered;
+            if (message.value(QStringLiteral("error")).toInt() == KIVO_APPDC_ERR_TOO_FREQUENT)
+                ++g->heldBack;
+            if (g->guessing)
+                guess(*raw);
+        };
+        guess(*raw);
+        g->clients.push_back(std::move(c));
+    }
+    return guessers;
+}
+
+qint64 TestRiloServerAbuse::median(int rounds, const std::function<qint64()> &round)
+{
+    QVector<qint64> times;
+    for (int i = 0; i < rounds; ++i)
+        times.append(round());
+    std::sort(times.begin(), times.end());
+    return times.constFirst() < 0 ? qint64(-1) : times.at(times.size() / 2);
+}
+
 void TestRiloServerAbuse::wrongPasswordsFromOneAddress()
 {
     auto c = client(19);
@@ -474,48 +526,20 @@ void TestRiloServerAbuse::guessesAtAMeetingsPasswordHoldNobodyElseUp()
             return -1;
         return timer.elapsed();
     };
-    const auto median = [&] {
-        QVector<qint64> times;
-        for (int i = 0; i < 7; ++i)
-            times.append(round());
-        std::sort(times.begin(), times.end());
-        return times.constFirst() < 0 ? qint64(-1) : times.at(times.size() / 2);
-    };
-    const qint64 without = median();
+    const qint64 without = median(7, round);
     QVERIFY(without >= 0);
 
-    // Strangers from three addresses, eight connections each, each guess sent as soon as the
-    // one before was answered.
-    std::vector<std::unique_ptr<Raw>> guessers;
-    int answered = 0;
-    int heldBack = 0;
-    bool guessing = true;
-    for (int i = 0; i < 24; ++i) {
-        auto g = client(63 + i % 3);
-        QVERIFY(g);
-        Raw *raw = g.get();
-        raw->keepReceived = false;
-        const auto guess = [raw, meeting] {
-            raw->send(QStringLiteral("kivo_appdc_conference_attend"),
-                      {meeting, QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(1000000), 6, 10, QLatin1Char('0')), 0});
-        };
-        raw->onMessage = [&, guess](const QJsonObject &message) {
-            if (!message.contains(QStringLiteral("id")))
-                return;
-            ++answered;
-            if (message.value(QStringLiteral("error")).toInt() == KIVO_APPDC_ERR_TOO_FREQUENT)
-                ++heldBack;
-            if (guessing)
-                guess();
-        };
-        guess();
-        guessers.push_back(std::move(g));
-    }
+    // Strangers from three addresses guess the meeting's password.
+    const auto guessers = startGuessing(63, [meeting](Raw &g) {
+        g.send(QStringLiteral("kivo_appdc_conference_attend"),
+               {meeting, QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(1000000), 6, 10, QLatin1Char('0')), 0});
+    });
+    QVERIFY(guessers);
     // Under way: the back-off holds them.
-    QTRY_VERIFY_WITH_TIMEOUT(heldBack >= 50, kWaitMs);
-    const qint64 under = median();
-    const int guessed = answered;
-    guessing = false;
+    QTRY_VERIFY_WITH_TIMEOUT(guessers->heldBack >= 50, kWaitMs);
+    const qint64 under = median(7, round);
+    const int guessed = guessers->answered;
+    guessers->guessing = false;
     QVERIFY(under >= 0);
     // Generous: a guess costs the others next to nothing.
     const qint64 bound = 3 * without + 300;
@@ -526,6 +550,43 @@ void TestRiloServerAbuse::guessesAtAMeetingsPasswordHoldNobodyElseUp()
     // The guessers stay held back, the right password alike.
     QCOMPARE(client(63)->code(QStringLiteral("kivo_appdc_conference_attend"), {meeting, QStringLiteral("246802"), 0}),
              KIVO_APPDC_ERR_TOO_FREQUENT);
+}
+
+void TestRiloServerAbuse::heldRefusalsHoldNoSignInUp()
+{
+    // The server answers a refused try this long after it was refused.
+    constexpr qint64 kRefusalHoldMs = 250;
+    const QString dan = QStringLiteral("dan@rilo.invalid");
+    const QString danPassword = KivoTestWireClient::demoPassword(m_store, dan);
+    QVERIFY(!danPassword.isEmpty());
+    // Dan signs in on a new connection from his own address: the sign-in's time in ms (-1 when
+    // it failed).
+    const auto signIn = [&]() -> qint64 {
+        Raw c;
+        if (!c.connectTo(m_port, from(74)))
+            return -1;
+        QElapsedTimer timer;
+        timer.start();
+        return c.code(QStringLiteral("kivo_appdc_user_login_by_mail"), {dan, danPassword}) == 0 ? timer.elapsed() : -1;
+    };
+    const qint64 without = median(9, signIn);
+    QVERIFY(without >= 0);
+
+    // Strangers from three addresses guess Alice's password: soon all refused, and held back.
+    const auto guessers = startGuessing(70, [](Raw &g) {
+        g.send(QStringLiteral("kivo_appdc_user_login_by_mail"),
+               {QLatin1String(kAliceMail),
+                QStringLiteral("Guess%1x").arg(QRandomGenerator::global()->bounded(1000000), 6, 10, QLatin1Char('0'))});
+    });
+    QVERIFY(guessers);
+    QTRY_VERIFY_WITH_TIMEOUT(guessers->heldBack >= 50, kWaitMs);
+    const qint64 under = median(9, signIn);
+    guessers->guessing = false;
+    QVERIFY(under >= 0);
+    qInfo("Dan's sign-in: %lld ms among the guesses, %lld ms without", static_cast<long long>(under),
+          static_cast<long long>(without));
+    QVERIFY2(under < without + kRefusalHoldMs / 2,
+             qPrintable(QStringLiteral("Dan's sign-in took %1 ms among the guesses, %2 ms without").arg(under).arg(without)));
 }
 
 void TestRiloServerAbuse::countsOutliveARestart()
