@@ -3,6 +3,7 @@
 #include "app/kivouitexts.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoutils/kivoresource.h"
+#include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivosysteminfo.h"
 #include "platform/oscompat/kivocrashhandler.h"
 #include "platform/oscompat/kivodeployment.h"
@@ -209,9 +210,9 @@ bool KivoUpgradeEntry::initAppDC()
 
 void KivoUpgradeEntry::initAppCommonStyle()
 {
-    QFont font(QStringLiteral("Microsoft YaHei"));
-    font.setPixelSize(16);
-    setFont(font);
+    // The client's type: the skin's families (the first that can write every interface
+    // language) at the skin's size, so that the installer reads as the client it updates.
+    setFont(Kivo::Upgrade::KivoThemer::instance()->applicationFont());
     setStyleSheet(QString::fromLatin1(kStyleSheet));
 }
 

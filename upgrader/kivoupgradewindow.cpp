@@ -86,6 +86,8 @@ KivoUpgradeWindow::KivoUpgradeWindow(int flags, QWidget *parent)
     m_closeContainer->setStyleSheet(QStringLiteral("background-color:transparent;border:none;"));
     auto *closeButton = new KivoToolButton(kKivoUpgradeIconSmallClose, m_closeContainer);
     closeButton->setFixedSize(30, 30);
+    // a mark of strokes thick enough to read over the picture
+    closeButton->setIconSize(QSize(16, 16));
     closeButton->setObjectName(QStringLiteral("btn_close"));
     connect(closeButton, &KivoToolButton::clicked, this, &KivoUpgradeWindow::onCloseClicked);
 

@@ -79,7 +79,7 @@ const SkinEntry kSkinTable[] = {
     {"screen_share_region", 160, 120, true, "p:screen_share_region", kTinted}, {"document_empty", 160, 120, true, "p:document_empty", kTinted},
     {"camera_disabled_settings", 160, 120, true, "p:camera_disabled_settings", kTinted}, {"new_version", 28, 14, true, "p:new_version", kTinted},
     {"new_version_en", 28, 14, true, "p:new_version_en", kTinted}, {"white_settings_logo", 120, 32, true, "p:white_settings_logo", kTinted},
-    {"discovery_version", 360, 120, true, "p:discovery_version", kTinted}, {"upgrading_bg", 480, 320, true, "p:upgrading_bg", kTinted},
+    {"discovery_version", 400, 116, true, "p:discovery_version", kTinted}, {"upgrading_bg", 400, 186, true, "p:upgrading_bg", kTinted},
 
     // icons: new-version window and settings
     {"upgrade_info_close", 16, 16, false, "o:x", kTinted}, {"about", 16, 16, false, "o:info-circle", kTinted},

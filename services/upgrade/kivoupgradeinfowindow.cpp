@@ -10,10 +10,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegularExpression>
 #include <QStackedLayout>
 #include <QTextEdit>
@@ -26,21 +26,45 @@ constexpr int kTopHeight = 116;
 constexpr int kButtonWidth = 96;
 constexpr int kButtonHeight = 32;
 
-KivoToolButton *makeTextButton(const QString &objectName, const QString &text, QWidget *parent)
+// A button in the look of the dialogs' buttons: framed or filled, and marked under the pointer.
+KivoToolButton *makeTextButton(const QString &objectName, const QString &text, bool primary, QWidget *parent)
 {
     auto *button = new KivoToolButton(QString(), parent);
     button->setObjectName(objectName);
+    button->setProperty("dialog_button", primary ? QStringLiteral("primary") : QStringLiteral("secondary"));
     button->setText(text);
     button->setFixedSize(kButtonWidth, kButtonHeight);
     button->setTextAlignment(Qt::AlignCenter);
     return button;
 }
+
+// The banner at the window's width and the top's height, its top corners rounded as the window's
+// frame is.
+QPixmap bannerPicture(const QPixmap &picture, const QSize &size, int radius)
+{
+    if (picture.isNull() || size.isEmpty())
+        return picture;
+    const qreal ratio = picture.devicePixelRatio() > 0 ? picture.devicePixelRatio() : 1.0;
+    QPixmap shown(size * ratio);
+    shown.setDevicePixelRatio(ratio);
+    shown.fill(Qt::transparent);
+    QPainter painter(&shown);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(0, 0, size.width(), size.height() + radius), radius, radius);
+    painter.setClipPath(frame);
+    painter.drawPixmap(QRect(QPoint(0, 0), size), picture);
+    return shown;
+}
 } // namespace
 
 KivoUpgradeInfoWindow::KivoUpgradeInfoWindow(int windowFlags, QWidget *parent)
-    : KivoWindow(QStringLiteral("kivo_upgrade_info"), windowFlags, parent, 1)
+    // The window's frame keeps margins around the content for its shadow.
+    : KivoWindow(QStringLiteral("kivo_upgrade_info"), windowFlags | KivoUtils::WindowShadow, parent, 1)
 {
-    setFixedSize(kWindowWidth, kWindowHeight);
+    // 400 x 310 of content; the base window keeps its shadow's margins around it.
+    setFixedSize(QSize(kWindowWidth, kWindowHeight) + 2 * QSize(shadowMargin(), shadowMargin()));
     setDragable(true);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(this->windowFlags() | Qt::WindowStaysOnTopHint);
@@ -52,10 +76,12 @@ KivoUpgradeInfoWindow::KivoUpgradeInfoWindow(int windowFlags, QWidget *parent)
     central->setObjectName(QStringLiteral("central_widget"));
     setupCentralWidget(central, true);
 
-    // Top: close button, title, version.
-    auto *top = new QWidget(central);
+    // Top: close button, title, version, written over the banner.
+    auto *top = new QLabel(central);
     top->setObjectName(QStringLiteral("top_container"));
     top->setFixedHeight(kTopHeight);
+    top->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    top->setPixmap(bannerPicture(banner, QSize(kWindowWidth, kTopHeight), 6));
     auto *topLayout = new QVBoxLayout(top);
     topLayout->setSpacing(0);
     topLayout->setContentsMargins(30, 2, 2, 28);
@@ -126,9 +152,8 @@ KivoUpgradeInfoWindow::KivoUpgradeInfoWindow(int windowFlags, QWidget *parent)
     releaseNotesEdit->setTextInteractionFlags(Qt::NoTextInteraction);
     releaseNotesEdit->setLineWrapMode(QTextEdit::WidgetWidth);
     releaseNotesEdit->setWordWrapMode(QTextOption::WrapAnywhere);
-    // 340 px, or what the window leaves inside its shadow and the margins beside the notes
     blurRadius = KivoWindowShadowEffect::toLimitedBlurRadius(16, false);
-    releaseNotesEdit->setFixedWidth(qMin(340, kWindowWidth - 2 * blurRadius - 2 * 30));
+    releaseNotesEdit->setFixedWidth(340);
     auto *scrollBar = new KivoFloatScrollBar(Qt::Vertical, releaseNotesEdit, QStringLiteral("floatscrollbar"));
     scrollBar->setObjectName(QStringLiteral("floatscrollbar"));
     scrollBar->setFixedWidth(4);
@@ -147,11 +172,11 @@ KivoUpgradeInfoWindow::KivoUpgradeInfoWindow(int windowFlags, QWidget *parent)
     normalLayout->setSpacing(0);
     normalLayout->setContentsMargins(0, 0, 0, 0);
     normalLayout->addStretch();
-    laterButton = makeTextButton(QStringLiteral("later"), kText_cancel_update, normalPage);
+    laterButton = makeTextButton(QStringLiteral("later"), kText_cancel_update, false, normalPage);
     connect(laterButton, &QAbstractButton::clicked, this, &KivoUpgradeInfoWindow::closeRequest);
     normalLayout->addWidget(laterButton);
     normalLayout->addSpacing(14);
-    upgradeNowButton = makeTextButton(QStringLiteral("upgrade_now"), kText_update_right_now, normalPage);
+    upgradeNowButton = makeTextButton(QStringLiteral("upgrade_now"), kText_update_right_now, true, normalPage);
     normalLayout->addWidget(upgradeNowButton);
     normalLayout->addStretch();
 
@@ -160,7 +185,7 @@ KivoUpgradeInfoWindow::KivoUpgradeInfoWindow(int windowFlags, QWidget *parent)
     forceLayout->setSpacing(0);
     forceLayout->setContentsMargins(0, 0, 0, 0);
     forceLayout->addStretch();
-    forceUpgradeNowButton = makeTextButton(QStringLiteral("upgrade_now"), kText_update_right_now, forcePage);
+    forceUpgradeNowButton = makeTextButton(QStringLiteral("upgrade_now"), kText_update_right_now, true, forcePage);
     forceLayout->addWidget(forceUpgradeNowButton);
     forceLayout->addStretch();
 
@@ -172,29 +197,24 @@ KivoUpgradeInfoWindow::KivoUpgradeInfoWindow(int windowFlags, QWidget *parent)
 
     auto *centralLayout = new QVBoxLayout(central);
     centralLayout->setSpacing(0);
-    centralLayout->setContentsMargins(blurRadius, blurRadius, blurRadius, blurRadius);
+    // The base window already keeps the shadow's margins around its content.
+    centralLayout->setContentsMargins(0, 0, 0, 0);
     centralLayout->addWidget(top);
     centralLayout->addWidget(middle);
     centralLayout->addWidget(bottom);
 
-    if (blurRadius > 0)
+    if (!shadowEffect() && blurRadius > 0) {
         setAttribute(Qt::WA_TranslucentBackground);
-    new KivoWindowShadowEffect(this, blurRadius, false, false);
+        new KivoWindowShadowEffect(this, blurRadius, false, false);
+    }
 }
 
 KivoUpgradeInfoWindow::~KivoUpgradeInfoWindow() = default;
 
 void KivoUpgradeInfoWindow::paintEvent(QPaintEvent *event)
 {
+    // The banner is the top's own picture: painted here it would lie under the window's frame.
     QWidget::paintEvent(event);
-    if (banner.isNull())
-        return;
-    const qreal ratio = banner.devicePixelRatio() > 0 ? banner.devicePixelRatio() : 1.0;
-    const QSize size(qRound(banner.width() / ratio), qRound(banner.height() / ratio));
-    QRect target(QPoint(0, 0), size);
-    target.moveCenter(QRect(blurRadius, blurRadius, kWindowWidth, kTopHeight).center());
-    QPainter painter(this);
-    painter.drawPixmap(target, banner);
 }
 
 void KivoUpgradeInfoWindow::setVersion(const QString &version)
@@ -238,8 +258,9 @@ void KivoUpgradeInfoWindow::attachUpgradeAction(QAction *action)
 
 void KivoUpgradeInfoWindow::askCloseOtherInstance(const QString &text)
 {
-    const KivoMessageBoxReturn answer =
-        KivoIndicatorWrapper::showMessageBox(QApplication::desktop(), text, QString(), kText_exit, false);
+    // Asked over this window: a question of the desktop would open under it (this window stays
+    // on top), and the user would see nothing come of the click.
+    const KivoMessageBoxReturn answer = KivoIndicatorWrapper::showMessageBox(this, text, QString(), kText_exit, false);
     if (answer == KivoMessageBoxConfirmed) {
         if (QAction *action = upgradeNowButton->defaultAction())
             action->setEnabled(true);

@@ -3,6 +3,8 @@
 
 #include "app/kivouitexts.h"
 #include "services/upgrade/kivoupgradeinfowindow.h"
+#include "platform/kivoutils/kivomessagebox.h"
+#include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "settings/kivosettingsmodel.h"
@@ -12,7 +14,10 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStackedLayout>
+#include <QApplication>
 #include <QTextEdit>
+#include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -37,6 +42,10 @@ private slots:
     void forcedLayout();
     void closeButtonsRequestClose();
     void askCloseOtherInstanceRetries();
+    void buttonsFramedAndMarkedUnderPointer_data();
+    void buttonsFramedAndMarkedUnderPointer();
+    void questionOpensOverTheWindow();
+    void bannerShown();
 };
 
 void TestKivoUpgradeInfoWindow::initTestCase()
@@ -165,6 +174,95 @@ void TestKivoUpgradeInfoWindow::askCloseOtherInstanceRetries()
     QVERIFY(action.isEnabled());
     QCOMPARE(triggered, 1);
     KivoUtilsTesting::setScriptedMessageBoxes(false);
+}
+
+// The two buttons look like the dialogs' buttons (a frame or a fill, not bare text on the window)
+// and change under the pointer.
+void TestKivoUpgradeInfoWindow::buttonsFramedAndMarkedUnderPointer_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("later") << "later";
+    QTest::newRow("upgrade now") << "upgrade_now";
+}
+
+void TestKivoUpgradeInfoWindow::buttonsFramedAndMarkedUnderPointer()
+{
+    QFETCH(QString, name);
+    qApp->setStyleSheet(KivoThemer::instance()->applicationStyleSheet());
+    KivoUpgradeInfoWindow window(2);
+    QAction upgrade(kText_update_right_now);
+    window.attachUpgradeAction(&upgrade);
+    window.show();
+    KivoToolButton *button = nullptr;
+    for (KivoToolButton *candidate : window.findChildren<KivoToolButton *>(name))
+        if (candidate->isVisible())
+            button = candidate;
+    QVERIFY(button);
+    const QImage plain = button->grab().toImage();
+    const QColor ground = window.grab().toImage().pixelColor(button->mapTo(&window, QPoint(-4, button->height() / 2)));
+    // the top edge's middle is a frame's line or the fill, not the window's ground
+    QVERIFY2(plain.pixelColor(plain.width() / 2, 0) != ground, qPrintable(ground.name()));
+    button->setAttribute(Qt::WA_UnderMouse, true);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(button, &enter);
+    QVERIFY(button->grab().toImage() != plain);
+    button->setAttribute(Qt::WA_UnderMouse, false);
+    qApp->setStyleSheet(QString());
+}
+
+// While another client runs, a click on "update now" asks to close it: the question opens over
+// this window (which stays on top of the others), not under it, and answering it goes on.
+void TestKivoUpgradeInfoWindow::questionOpensOverTheWindow()
+{
+    KivoUpgradeInfoWindow window(2);
+    QAction upgrade(kText_update_right_now);
+    window.attachUpgradeAction(&upgrade);
+    int asked = 0;
+    connect(&upgrade, &QAction::triggered, &window, [&]() {
+        // what the upgrade check does when another client runs
+        if (asked++ > 0)
+            return;
+        upgrade.setEnabled(false);
+        window.askCloseOtherInstance(kText_close_other_app_first);
+    });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QPointer<KivoMessageBox> question;
+    bool over = false;
+    QTimer::singleShot(0, this, [&]() {
+        const QList<KivoMessageBox *> boxes = KivoMessageBox::instances();
+        question = boxes.isEmpty() ? nullptr : boxes.last();
+        if (!question)
+            return;
+        QTRY_VERIFY(question->isVisible());
+        over = question->windowHandle() && question->windowHandle()->transientParent() == window.windowHandle();
+        // "try again"
+        QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(window.findChild<KivoToolButton *>("upgrade_now"), Qt::LeftButton);
+    QVERIFY(question.isNull() || !question->isVisible());
+    QVERIFY2(over, "the question does not open over the new-version window");
+    // the answer tries again: the action is usable and triggered once more
+    QVERIFY(upgrade.isEnabled());
+    QCOMPARE(asked, 2);
+}
+
+// The banner is the top's picture, seen behind the title (not painted under the window's frame).
+void TestKivoUpgradeInfoWindow::bannerShown()
+{
+    KivoUpgradeInfoWindow window(2);
+    window.show();
+    QWidget *top = window.findChild<QWidget *>("top_container");
+    QVERIFY(top);
+    const QImage picture = window.grab(QRect(top->mapTo(&window, QPoint()), top->size())).toImage();
+    // right of the texts: the banner's light blue, not a bare white ground
+    const QColor right = picture.pixelColor(picture.width() * 3 / 4, picture.height() / 2);
+    QVERIFY2(right.blue() > right.red() + 10, qPrintable(right.name()));
+    // and nothing of it is cut: it spans the window's width
+    const auto *label = qobject_cast<QLabel *>(top);
+    QVERIFY(label && !label->pixmap(Qt::ReturnByValue).isNull());
+    const QPixmap banner = label->pixmap(Qt::ReturnByValue);
+    QCOMPARE(qRound(banner.width() / banner.devicePixelRatio()), top->width());
 }
 
 QTEST_MAIN(TestKivoUpgradeInfoWindow)

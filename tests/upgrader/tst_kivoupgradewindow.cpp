@@ -4,6 +4,7 @@
 #include "app/kivouitexts.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
+#include "tests/support/kivocolourcontrast.h"
 #include "upgrader/kivoupgradewindow.h"
 
 #include <QAction>
@@ -159,6 +160,47 @@ private slots:
         QCOMPARE(place.width(), 356);
         QCOMPARE(place.height(), 4);
         QVERIFY(w.rect().contains(QRect(progress->mapTo(&w, QPoint(0, 0)), progress->size())));
+    }
+
+    // The picture at the top is shown whole (not cut at the window's edges), and the close mark
+    // over it stands out from it.
+    void pictureWholeAndCloseMarkPlain_data()
+    {
+        QTest::addColumn<int>("shadow");
+        QTest::newRow("no compositor") << 0;
+        QTest::newRow("compositor") << 16;
+    }
+
+    void pictureWholeAndCloseMarkPlain()
+    {
+        QFETCH(int, shadow);
+        KivoUtilsTesting::forceBlurRadius(shadow);
+        KivoUpgradeWindow w(kUpgradeWindowFlags);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QLabel *picture = nullptr;
+        for (QLabel *label : w.findChildren<QLabel *>())
+            if (!label->pixmap(Qt::ReturnByValue).isNull())
+                picture = label;
+        QVERIFY(picture);
+        const QPixmap shown = picture->pixmap(Qt::ReturnByValue);
+        const QSize size = shown.size() / shown.devicePixelRatio();
+        QVERIFY2(picture->contentsRect().width() >= size.width() && picture->contentsRect().height() >= size.height(),
+                 qPrintable(QStringLiteral("a picture of %1x%2 in a place of %3x%4")
+                                .arg(size.width()).arg(size.height())
+                                .arg(picture->contentsRect().width()).arg(picture->contentsRect().height())));
+
+        auto *close = w.findChild<KivoToolButton *>(QStringLiteral("btn_close"));
+        QVERIFY(close && close->isVisible());
+        const QImage mark = w.grab(QRect(close->mapTo(&w, QPoint()), close->size())).toImage();
+        // the ground is the colour of the button's corner, the mark its pixel farthest from it
+        const QColor ground = mark.pixelColor(1, 1);
+        double best = 1;
+        for (int y = 0; y < mark.height(); ++y)
+            for (int x = 0; x < mark.width(); ++x)
+                best = qMax(best, KivoColourContrast::ratio(mark.pixelColor(x, y), ground));
+        QVERIFY2(best >= 3, qPrintable(QStringLiteral("the close mark stands %1:1 from the picture's %2")
+                                           .arg(best, 0, 'f', 1).arg(ground.name())));
     }
 
     void closingRefusedWhileNotClosable()
