@@ -1097,7 +1097,7 @@
     </message>
     <message>
         <source>forget_passwd_p</source>
-        <translation>パスワードをお忘れですか？</translation>
+        <translation>パスワードを忘れた</translation>
     </message>
     <message>
         <source>phone_veri_login_p</source>

@@ -26,7 +26,10 @@ KivoLineEdit::KivoLineEdit(int style, QWidget *parent)
     m_frame->setStyleSheet(QStringLiteral(
         "QWidget#edit_frame { border: 1px solid #dde2e9; border-radius: 4px; background: white; }"
         "QWidget#edit_frame[edit_state=\"error\"] { border-color: #e04f5f; }"
-        "QLineEdit { border: none; background: transparent; font-size: 14px; }"));
+        // A password shows as round dots of half a sign's width (U+2219, narrow also in the CJK
+        // type the skin chooses first, where the usual dots are as wide as a Chinese sign): a
+        // password of usual length stays whole beside the field's links and buttons.
+        "QLineEdit { border: none; background: transparent; font-size: 14px; lineedit-password-character: 8729; }"));
     m_layout = new QHBoxLayout(m_frame);
     m_layout->setContentsMargins(10, 0, 6, 0);
     m_layout->setSpacing(4);

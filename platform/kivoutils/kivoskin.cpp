@@ -54,7 +54,7 @@ const SkinEntry kSkinTable[] = {
     {"home_entry_ad", 380, 400, true, "p:home_entry_ad", kTinted}, {"home_entry_logo", 120, 32, true, "p:home_entry_logo", kTinted},
     {"login_background", 370, 410, true, "p:login_background", kTinted}, {"login_logo", 120, 32, true, "p:login_logo", kTinted},
     {"login_mask", 370, 410, true, "p:login_mask", kTinted},
-    {"mail_login", 40, 40, false, "o:mail", kTinted}, {"phone_login", 40, 40, false, "o:device-mobile", kTinted},
+    {"mail_login", 32, 32, false, "o:mail", kTinted}, {"phone_login", 32, 32, false, "o:device-mobile", kTinted},
     {"third_login_cancel", 120, 120, true, "p:third_login_cancel", kTinted}, {"third_login_success", 120, 120, true, "p:third_login_success", kTinted},
     // pictures: home screen
     {"account_not_bind_mobile", 160, 120, true, "p:account_not_bind_mobile", kTinted}, {"banner_list_dayweek_bg", 280, 96, true, "p:banner_list_dayweek_bg", kTinted},
@@ -90,7 +90,7 @@ const SkinEntry kSkinTable[] = {
     {"entry_page_back", 20, 20, false, "o:chevron-left", kTinted}, {"home_title_close", 20, 20, false, "o:x", kTinted},
     {"home_title_minimum", 20, 20, false, "o:minus", kTinted}, {"home_title_settings", 20, 20, false, "o:settings", kTinted},
     {"pwd_hidden", 16, 16, false, "o:eye-off", kTinted}, {"pwd_show", 16, 16, false, "o:eye", kTinted},
-    {"weixin_login", 40, 40, false, "o:brand-wechat", kWeChat}, {"wechat_refresh", 24, 24, false, "o:refresh", kTinted},
+    {"weixin_login", 32, 32, false, "o:brand-wechat", kWeChat}, {"wechat_refresh", 24, 24, false, "o:refresh", kTinted},
     // home screen
     {"account_misc_menu_down", 12, 12, false, "o:chevron-down", kTinted}, {"account_misc_menu_up", 12, 12, false, "o:chevron-up", kTinted},
     {"calendar_widget_arrow_left", 16, 16, false, "o:chevron-left", kTinted},

@@ -1322,6 +1322,77 @@ private slots:
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 
+    // The sign-in window's pages show their buttons' icons whole (not cut at a button's edge),
+    // and a password of usual length whole in its field (the dots do not scroll).
+    void signInShownWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const QString &language : KivoTextFit::languages())
+            QTest::addRow("%s", qPrintable(language)) << language;
+    }
+
+    void signInShownWhole()
+    {
+        QFETCH(QString, language);
+        KivoTextFit::installLanguage(language);
+        QVERIFY(kivoSettingsModel());
+        kivoSettingsModel()->setCurrentLanguage(KivoTextFit::languages().indexOf(language));
+        KivoHomeWindow home;
+        KivoHomeEntryController controller;
+        auto *window = static_cast<KivoHomeEntryWindow *>(controller.window(home.screenHost()));
+        home.attachWindow(window, 0);
+        home.showCentered();
+        controller.showLoginPage();
+        QStringList cut;
+        int passwords = 0;
+        for (int type = 0; type < 12; ++type) {
+            QWidget *page = window->page(type);
+            if (!page)
+                continue;
+            window->switchPage(type);
+            KivoTextFit::settle(&home);
+            for (KivoToolButton *button : page->findChildren<KivoToolButton *>()) {
+                if (button->isVisible() && !button->iconName().isEmpty() && !button->rect().contains(button->iconRect()))
+                    cut << QStringLiteral("page %1 %2: its icon %3 (%4x%5 at %6,%7) is cut by the %8x%9 button")
+                               .arg(type)
+                               .arg(button->objectName(), button->iconName())
+                               .arg(button->iconRect().width())
+                               .arg(button->iconRect().height())
+                               .arg(button->iconRect().x())
+                               .arg(button->iconRect().y())
+                               .arg(button->width())
+                               .arg(button->height());
+            }
+            for (QLineEdit *edit : page->findChildren<QLineEdit *>()) {
+                if (!edit->isVisible() || edit->echoMode() != QLineEdit::Password)
+                    continue;
+                ++passwords;
+                // (the edit scrolls its text when it paints)
+                const auto cursorX = [edit] {
+                    edit->grab();
+                    return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+                };
+                edit->clear();
+                const int start = cursorX();
+                // twelve letters, a usual length (the longest allowed, sixteen, may scroll)
+                edit->setText(QString(12, QLatin1Char('a')));
+                edit->end(false);
+                const int shown = cursorX() - start;
+                const int width = edit->fontMetrics().horizontalAdvance(edit->displayText());
+                if (shown < width)
+                    cut << QStringLiteral("page %1 %2: a password of %3 letters shows %4 px of its %5")
+                               .arg(type)
+                               .arg(edit->parentWidget()->parentWidget()->objectName())
+                               .arg(edit->text().size())
+                               .arg(shown)
+                               .arg(width);
+                edit->clear();
+            }
+        }
+        QVERIFY(passwords > 0);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    }
+
     void textsFit_data()
     {
         QTest::addColumn<QString>("window");
