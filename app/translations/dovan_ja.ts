@@ -5621,7 +5621,7 @@
     </message>
     <message>
         <source>log_upload</source>
-        <translation>ログをアップロード</translation>
+        <translation>ログ送信</translation>
     </message>
     <message>
         <source>log_upload_description</source>
@@ -5961,7 +5961,7 @@
     </message>
     <message>
         <source>shortcut</source>
-        <translation>ショートカットキー</translation>
+        <translation>ホットキー</translation>
     </message>
     <message>
         <source>shortcut_info</source>
@@ -5969,7 +5969,7 @@
     </message>
     <message>
         <source>cache_file</source>
-        <translation>キャッシュファイル</translation>
+        <translation>キャッシュ</translation>
     </message>
     <message>
         <source>clear_cache</source>

@@ -78,6 +78,8 @@
 #include <QSet>
 #include <QStringListModel>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <algorithm>
@@ -1334,9 +1336,8 @@ private slots:
     void signInShownWhole()
     {
         QFETCH(QString, language);
-        KivoTextFit::installLanguage(language);
         QVERIFY(kivoSettingsModel());
-        kivoSettingsModel()->setCurrentLanguage(KivoTextFit::languages().indexOf(language));
+        useLanguage(language);
         KivoHomeWindow home;
         KivoHomeEntryController controller;
         auto *window = static_cast<KivoHomeEntryWindow *>(controller.window(home.screenHost()));
@@ -1391,6 +1392,53 @@ private slots:
         }
         QVERIFY(passwords > 0);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    }
+
+    // Japanese names that wrap break between words, not inside a run of katakana (a word, or
+    // words written as one: "ショートカッ" / "トキー"): the settings pages' wrapped labels.
+    void japaneseWordsWhole()
+    {
+        useLanguage(QStringLiteral("ja"));
+        QStringList broken;
+        const auto katakana = [](QChar c) { return c.unicode() >= 0x30A1 && c.unicode() <= 0x30FC; };
+        const auto checkLabels = [&](QWidget *window, const QString &where) {
+            KivoTextFit::settle(window);
+            for (QLabel *label : window->findChildren<QLabel *>()) {
+                const QString text = label->text();
+                if (!label->isVisible() || !label->wordWrap() || text.isEmpty() || Qt::mightBeRichText(text))
+                    continue;
+                QTextLayout layout(text, label->font());
+                QTextOption option(label->alignment());
+                option.setWrapMode(QTextOption::WordWrap);
+                layout.setTextOption(option);
+                layout.beginLayout();
+                for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+                    line.setLineWidth(label->contentsRect().width());
+                layout.endLayout();
+                for (int i = 1; i < layout.lineCount(); ++i) {
+                    const int at = layout.lineAt(i).textStart();
+                    if (at > 0 && at < text.size() && katakana(text.at(at - 1)) && katakana(text.at(at)))
+                        broken << QStringLiteral("%1 %2: \"%3\" / \"%4\" (%5 px wide)")
+                                      .arg(where, label->objectName(), text.left(at), text.mid(at))
+                                      .arg(label->contentsRect().width());
+                }
+            }
+        };
+        KivoSettingsController *controller = KivoCoreService::instance()->appMiscService()->settingsController();
+        QVERIFY(controller);
+        QWidget *window = freshSettingsWindow(controller);
+        KivoSettingsContainer *container = controller->container();
+        QVERIFY(window && container);
+        for (const QString &id : {"camera", "audio", "video_quality", "network", "record", "accessibility", "statistics",
+                                  "watermark", "feedback", "security", "about"}) {
+            container->setPageVisible(id, true);
+            if (!container->page(id))
+                continue;
+            container->setCurrentPage(id);
+            checkLabels(window, QStringLiteral("settings page ") + id);
+        }
+        window->hide();
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral("; "))));
     }
 
     void textsFit_data()
