@@ -21,7 +21,9 @@ struct FormatKind
 KivoCoursewareListFormatTipper::KivoCoursewareListFormatTipper(QWidget *parent)
     : KivoWidget(parent)
 {
-    setFixedSize(232, 344);
+    // 232 wide, as high as its rows need: a kind's suffixes that do not fit one line (a long
+    // caption in some languages) take a second one.
+    setFixedWidth(232);
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(12, 10, 12, 10);
@@ -44,7 +46,7 @@ KivoCoursewareListFormatTipper::KivoCoursewareListFormatTipper(QWidget *parent)
     for (const FormatKind &kind : kinds) {
         auto *row = new QWidget(this);
         row->setObjectName(QStringLiteral("item"));
-        row->setFixedHeight(48);
+        row->setMinimumHeight(48);
 
         auto *icon = new QLabel(row);
         icon->setPixmap(KivoThemer::instance()->truncateIcon(kind.icon, QIcon::Normal));
@@ -55,6 +57,7 @@ KivoCoursewareListFormatTipper::KivoCoursewareListFormatTipper(QWidget *parent)
             suffixes += suffix + QLatin1Char(' ');
         auto *suffixLabel = new QLabel(QString(kText_file_extension_p).arg(suffixes), row);
         suffixLabel->setObjectName(QStringLiteral("support_type"));
+        suffixLabel->setWordWrap(true);
 
         auto *inner = new QHBoxLayout;
         inner->setSpacing(0);
@@ -74,6 +77,16 @@ KivoCoursewareListFormatTipper::KivoCoursewareListFormatTipper(QWidget *parent)
         layout->addWidget(row);
     }
     layout->addStretch();
+    setFixedHeight(344);
 }
 
 KivoCoursewareListFormatTipper::~KivoCoursewareListFormatTipper() = default;
+
+void KivoCoursewareListFormatTipper::showEvent(QShowEvent *event)
+{
+    ensurePolished();
+    for (QWidget *child : findChildren<QWidget *>())
+        child->ensurePolished();
+    setFixedHeight(qMax(344, layout()->heightForWidth(width())));
+    KivoWidget::showEvent(event);
+}

@@ -11,4 +11,8 @@ class KivoCoursewareListFormatTipper : public KivoWidget
 public:
     explicit KivoCoursewareListFormatTipper(QWidget *parent = nullptr);
     ~KivoCoursewareListFormatTipper() override;
+
+protected:
+    // Takes the height its rows need at its width, in the type and sizes of the moment.
+    void showEvent(QShowEvent *event) override;
 };

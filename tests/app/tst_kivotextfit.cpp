@@ -14,6 +14,7 @@
 #include "chat/kivomemberlistpopupwidget.h"
 #include "chat/kivomemberlistwidget.h"
 #include "clouddisk/kivocoursewarediskcontroller.h"
+#include "clouddisk/kivocoursewarelistformattipper.h"
 #include "courseware/kivodocumentservice.h"
 #include "home/kivocalendarwindow.h"
 #include "home/kivoconferencehomewindow.h"
@@ -191,6 +192,9 @@ const QHash<QString, QString> kLatinWordsInChinese{
     {"Company", "sample company name"},
     // The time-zone suffix of a start time, "(GMT+08:00)".
     {"GMT", "time-zone suffix"},
+    // Document kinds named after their programs and formats ("Word 文档", "PDF 文档").
+    {"Word", "document kind"},
+    {"PDF", "document kind"},
     // The sample meeting's invitation link, an address.
     {"https", "sample invitation link"},
     {"example", "sample invitation link"},
@@ -204,7 +208,9 @@ const QStringList kOwnNames{QStringLiteral("record_save_path"),     QStringLiter
                             QStringLiteral("hover_view_name_eidt"), QStringLiteral("app_cpu_name"),
                             QStringLiteral("app_memory_name"),      QStringLiteral("record_format_combo"),
                             QStringLiteral("copyright_label"),      QStringLiteral("screen_combo_mode"),
-                            QStringLiteral("subject_label"),        QStringLiteral("host_label")};
+                            QStringLiteral("subject_label"),        QStringLiteral("host_label"),
+                            // the file suffixes of the supported formats
+                            QStringLiteral("support_type")};
 
 // A rectangle of a widget's picture in the widget's coordinates (on a scaled screen the
 // picture has more pixels than the widget).
@@ -1086,6 +1092,14 @@ private:
         KivoTestRoom::leave();
     }
 
+    // The pop-up of the cloud disk page's "supported formats" button, at its own size: every
+    // kind with all its file suffixes.
+    void cloudDiskFormats(const QString &language)
+    {
+        KivoCoursewareListFormatTipper popup;
+        check(&popup, QStringLiteral("cloud disk formats"), language);
+    }
+
     void hotKeyWindow(const QString &language)
     {
         QObject owner;
@@ -1449,7 +1463,7 @@ private slots:
                                    "weekly meeting question", "settings", "hot-key window", "personal centre", "plans",
                                    "new version", "meeting window", "meeting information", "attendee switches",
                                    "cloud disk", "invitation", "share video strip",
-                                   "layout menu"})
+                                   "layout menu", "cloud disk formats"})
             for (const QString &language : KivoTextFit::languages())
                 QTest::addRow("%s %s", window, qPrintable(language)) << QString::fromLatin1(window) << language;
     }
@@ -1482,6 +1496,7 @@ private slots:
             {"invitation", [this](const QString &l) { invitation(l); }},
             {"share video strip", [this](const QString &l) { shareVideoStrip(l); }},
             {"layout menu", [this](const QString &l) { layoutMenu(l); }},
+            {"cloud disk formats", [this](const QString &l) { cloudDiskFormats(l); }},
         };
         windows.value(window)(language);
         // Every problem on a line of its own (a failure message is cut after 1000 characters).
