@@ -5,7 +5,9 @@
 #include "platform/kivoutils/kivowindowshadoweffect.h"
 #include "platform/oscompat/kivoscreens.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 KIVO_UTILS_BEGIN_NAMESPACE
@@ -25,6 +27,24 @@ KivoDialogFrame::KivoDialogFrame(QWidget *window, const QString &objectName)
     KivoWindowShadowEffect *effect = KivoWindowShadowEffect::decorate(window, shadow, this);
     effect->setBackgroundColor(KivoThemer::instance()->themeColor(QStringLiteral("$clr_window"), Qt::white));
     effect->setBackgroundRadius(kFrameRadius);
+    // Without a compositor nothing shows through the corners: the window's own shape is cut.
+    if (shadow == 0)
+        window->installEventFilter(this);
+}
+
+QRegion KivoDialogFrame::roundedShape(const QSize &size, int radius)
+{
+    // a pixel outside the frame's edge, so that the shape's steps never cut into the edge's line
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(QPointF(-1, -1), QSizeF(size) + QSizeF(2, 2)), radius + 1, radius + 1);
+    return QRegion(outline.toFillPolygon().toPolygon());
+}
+
+bool KivoDialogFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        parentWidget()->setMask(roundedShape(parentWidget()->size(), kFrameRadius));
+    return QFrame::eventFilter(watched, event);
 }
 
 KivoDialogFrame::~KivoDialogFrame() = default;

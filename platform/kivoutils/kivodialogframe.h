@@ -2,12 +2,14 @@
 // The library's dialog shape for a window of its own: a rounded frame with a fine edge (drawn by
 // the skin's rule for the frame's object name) that holds the window's contents. Where a
 // compositor shows translucent windows, the window is translucent outside the frame and the
-// library's window shadow fills margins around it; without one there are no margins, the
-// window's square corners are white and the frame's rounded edge is drawn just inside them.
+// library's window shadow fills margins around it; without one there are no margins and the
+// window's shape is cut to the frame's rounded outline, so that the window system shows it round
+// as well (the frame's rounded edge is drawn just inside).
 
 #include "platform/kivoutils/kivoutilsnamespace.h"
 
 #include <QFrame>
+#include <QRegion>
 
 class QLabel;
 
@@ -40,6 +42,12 @@ public:
     // "dialog_button" property: the main choice (primary) blue, the others framed white; 12 px
     // of room on each side of the caption.
     static void styleButton(KivoToolButton *button, bool primary);
+
+    // The rounded outline of a window of that size, as a window shape (its corners left out).
+    static QRegion roundedShape(const QSize &size, int radius);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 KIVO_UTILS_END_NAMESPACE

@@ -277,9 +277,20 @@ private slots:
             QVERIFY2(corner.alpha() < 255, qPrintable(corner.name(QColor::HexArgb)));
             // a shadow in the margins, faint and translucent
             QVERIFY2(outside.alpha() > 0 && outside.alpha() < 128, qPrintable(outside.name(QColor::HexArgb)));
+            // no shape of its own: the translucent corners round it
+            QVERIFY(window->mask().isEmpty());
         } else {
             // square and white: no grey of the window behind the frame's round corner
             QCOMPARE(corner, QColor(Qt::white));
+            // and the window's shape leaves the corners out, so that the window system shows it
+            // round as the frame is (not square with the frame's edge inside)
+            const QRegion shape = window->mask();
+            QVERIFY(!shape.isEmpty());
+            QVERIFY(shape.contains(window->rect().center()));
+            for (const QPoint &outer : {window->rect().topLeft(), window->rect().topRight(),
+                                        window->rect().bottomLeft(), window->rect().bottomRight()})
+                QVERIFY2(!shape.contains(outer), qPrintable(QStringLiteral("%1,%2").arg(outer.x()).arg(outer.y())));
+            QVERIFY(shape.contains(QPoint(window->width() / 2, 0)));
         }
     }
 
