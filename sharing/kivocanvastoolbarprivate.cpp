@@ -64,6 +64,8 @@ void KivoCanvasToolBarPrivate::setupUi()
     if (KivoToolButton *close = titleBar->getButton(KivoTitleBar::CloseButton)) {
         close->setIconName(QStringLiteral("canvas_tool_close"));
         close->setFixedSize(10, 10);
+        // the mark at the button's size: the skin's 16 px would be cut to its upper left quarter
+        close->setIconSize(QSize(10, 10));
         close->setCursor(Qt::ArrowCursor);
         close->setStyleSheet(QStringLiteral("background:transparent;"));
     }

@@ -319,6 +319,21 @@ private slots:
         }
     }
 
+    // The drag bar's close mark shows whole in its small button (not cut to a corner of it).
+    void closeMarkShownWhole()
+    {
+        KivoCanvasToolBar bar;
+        const KivoCanvasToolBarPrivate *d = bar.d_func();
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        KivoToolButton *close = d->titleBar->getButton(KivoTitleBar::CloseButton);
+        QVERIFY(close && close->isVisible());
+        QVERIFY2(close->rect().contains(close->iconRect()),
+                 qPrintable(QStringLiteral("a %1x%2 mark in a %3x%4 button")
+                                .arg(close->iconRect().width()).arg(close->iconRect().height())
+                                .arg(close->width()).arg(close->height())));
+    }
+
     void closeButtonHidesAndReports()
     {
         KivoCanvasToolBar bar;
