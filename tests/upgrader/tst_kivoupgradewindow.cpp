@@ -273,6 +273,27 @@ private slots:
         QCOMPARE(m_opened, openWebsite ? QList<QUrl>{QUrl("https://example.org/download")} : QList<QUrl>{});
     }
 
+    // The installer's dialogs show their main button filled blue as the client's do (the
+    // installer has no application sheet of the client's to draw it).
+    void dialogButtonFilled()
+    {
+        KivoUpgradeWindow w(kUpgradeWindowFlags);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.showTipDialog(QStringLiteral("something failed"), false);
+        QWidget *dialog = KivoUtilsTesting::findDialog(QStringLiteral("upgrade_dialog_common"), &w);
+        QVERIFY(dialog);
+        KivoToolButton *confirm = nullptr;
+        for (KivoToolButton *button : dialog->findChildren<KivoToolButton *>())
+            if (button->text() == kText_confirm)
+                confirm = button;
+        QVERIFY(confirm && confirm->isVisible());
+        const QImage picture = confirm->grab().toImage();
+        const QColor fill = picture.pixelColor(3, picture.height() / 2);
+        QVERIFY2(fill.blue() > fill.red() + 60, qPrintable(fill.name()));
+        QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("upgrade_dialog_common"), kText_confirm, &w));
+    }
+
     void confirmDialog()
     {
         KivoUpgradeWindow w(kUpgradeWindowFlags);
