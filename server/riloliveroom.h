@@ -67,6 +67,9 @@ public:
     RiloRoom room;
     QHash<quint32, Seat> seats;
     QSet<quint32> media; // members granted a media token
+    // The room's member count when its seats were last matched to its members
+    // (RiloRoomSeats::freeRemoved): only a change that took members out leaves seats behind.
+    int membersSeated = 0;
     // The next write is the whole room (a new room replaces what was kept; a room whose
     // writes were lost is written afresh).
     bool whole = false;
