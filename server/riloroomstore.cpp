@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QSqlError>
@@ -72,9 +73,10 @@ bool RiloRoomStore::write(const QString &roomId, const char *what, Write writes)
             logRefused(roomId, what, db.lastError().text());
             return false;
         }
+        m_writeError.clear();
         if (!writes()) {
             // The statement's own error (the connection's says nothing of it).
-            const QString why = KivoLocalBackend::lastExecError();
+            const QString why = m_writeError.isEmpty() ? KivoLocalBackend::lastExecError() : m_writeError;
             control(db, "ROLLBACK TO SAVEPOINT room_write");
             control(db, "RELEASE SAVEPOINT room_write");
             logRefused(roomId, what, why);
@@ -94,10 +96,11 @@ bool RiloRoomStore::write(const QString &roomId, const char *what, Write writes)
         logRefused(roomId, what, db.lastError().text());
         return false;
     }
+    m_writeError.clear();
     const bool written = writes();
     if (written && db.commit())
         return true;
-    const QString why = written ? db.lastError().text() : KivoLocalBackend::lastExecError();
+    const QString why = written ? db.lastError().text() : m_writeError.isEmpty() ? KivoLocalBackend::lastExecError() : m_writeError;
     db.rollback();
     logRefused(roomId, what, why);
     return false;
@@ -174,6 +177,12 @@ QByteArray logFile()
 }
 
 } // namespace
+
+struct RiloRoomStore::Prepared
+{
+    QString connection;
+    QHash<QString, QSqlQuery> queries;
+};
 
 RiloRoomStore::RiloRoomStore() = default;
 
@@ -298,9 +307,51 @@ RiloRoomStore::Statements RiloRoomStore::forgetStatements(const QString &roomId)
 
 bool RiloRoomStore::runAll(const Statements &statements)
 {
+    QSqlDatabase db = KivoLocalBackend::database();
+    // SQLite's statements stay prepared in the backend; on a server each is kept prepared here,
+    // on this store's connection, so that a statement run again costs one round trip.
+    if (db.driverName() == QLatin1String("QSQLITE")) {
+        for (const Statement &s : statements) {
+            if (!run(s.sql, s.values)) {
+                m_writeError = KivoLocalBackend::lastExecError();
+                return false;
+            }
+        }
+        return true;
+    }
+    if (!m_prepared || m_prepared->connection != db.connectionName()) {
+        m_prepared = std::make_unique<Prepared>();
+        m_prepared->connection = db.connectionName();
+    }
+    QHash<QString, QSqlQuery> &prepared = m_prepared->queries;
     for (const Statement &s : statements) {
-        if (!run(s.sql, s.values))
+        auto it = prepared.find(s.sql);
+        if (it == prepared.end()) {
+            QSqlQuery q(db);
+            if (!q.prepare(s.sql)) {
+                m_writeError = q.lastError().text();
+                return false;
+            }
+            it = prepared.insert(s.sql, q);
+        }
+        QSqlQuery &q = it.value();
+        for (int i = 0; i < s.values.size(); ++i) {
+            const QVariant &v = s.values.at(i);
+            // As the backend binds them: a null text is an empty one, a truth value a number.
+            if (v.type() == QVariant::String && v.toString().isNull())
+                q.bindValue(i, QStringLiteral(""));
+            else if (v.type() == QVariant::Bool)
+                q.bindValue(i, v.toBool() ? 1 : 0);
+            else
+                q.bindValue(i, v);
+        }
+        if (!q.exec()) {
+            m_writeError = q.lastError().text();
+            // Prepared anew next time (its connection may have been made anew).
+            prepared.erase(it);
             return false;
+        }
+        q.finish();
     }
     return true;
 }

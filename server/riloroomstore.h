@@ -105,7 +105,8 @@ public:
     static Statements recordStatements(const RiloRoom &room, const QList<RiloRoom::Event> &events);
     static Statements saveStatements(const RiloRoom &room);
     static Statements forgetStatements(const QString &roomId);
-    // Runs one room's statements as record, save and forget do (`what` names them in the log).
+    // Runs one room's statements as record, save and forget do (`what` names them in the log; on
+    // a server each statement stays prepared on this store's connection for the next run).
     bool writeStatements(const QString &roomId, const char *what, const Statements &statements);
     // Whether the fence lets the room be written now (a refusal is logged).
     bool mayWrite(const QString &roomId) const;
@@ -118,7 +119,12 @@ private:
     bool readRooms(QList<RiloRoom::Saved> *rooms, const QString &only = QString());
     // readRooms in one transaction of its own, or within the batch when one is open.
     bool readWhole(QList<RiloRoom::Saved> *rooms, const QString &only);
-    static bool runAll(const Statements &statements);
+    bool runAll(const Statements &statements);
+    // Statements kept prepared on a server's connection (by text), and on which connection.
+    struct Prepared;
+    std::unique_ptr<Prepared> m_prepared;
+    // Why the last statement of runAll failed.
+    QString m_writeError;
     static Statement memberStatement(const RiloRoom &room, quint32 member, qint64 entry);
     static Statement moduleStatement(const RiloRoom &room, quint64 module);
     static Statement chatStatement(const QString &roomId, const QJsonObject &line);

@@ -47,9 +47,20 @@ QList<RiloRoomWriter::Result> RiloRoomWriter::takeResults()
 
 void RiloRoomWriter::run()
 {
-    // The writer's own store: its batch and connection are this thread's (no fence: the rooms
-    // were let through where they changed).
-    RiloRoomStore store;
+    {
+        // The writer's own store: its batch, statements and connection are this thread's (no
+        // fence: the rooms were let through where they changed).
+        RiloRoomStore store;
+        serve(store);
+    }
+    // This thread's connection ends with it.
+    QSqlDatabase db = KivoLocalBackend::database();
+    if (db.isOpen())
+        db.close();
+}
+
+void RiloRoomWriter::serve(RiloRoomStore &store)
+{
     for (;;) {
         Job job;
         {
@@ -70,10 +81,6 @@ void RiloRoomWriter::run()
         }
         emit written();
     }
-    // This thread's connection ends with it.
-    QSqlDatabase db = KivoLocalBackend::database();
-    if (db.isOpen())
-        db.close();
 }
 
 RiloRoomWriter::Result RiloRoomWriter::write(RiloRoomStore &store, const Job &job)

@@ -57,6 +57,8 @@ signals:
 
 private:
     void run();
+    // Writes the jobs as they come until the writer stops.
+    void serve(RiloRoomStore &store);
     static Result write(RiloRoomStore &store, const Job &job);
 
     QThread *m_thread = nullptr;
