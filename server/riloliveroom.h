@@ -7,6 +7,7 @@
 // something (a grace time, Janus, a retry) holds the room weakly: a room that went is left alone.
 
 #include "server/rilobackoff.h"
+#include "server/riloroomstore.h"
 
 #include "platform/riloroomcore/riloroom.h"
 
@@ -66,14 +67,20 @@ public:
     RiloRoom room;
     QHash<quint32, Seat> seats;
     QSet<quint32> media; // members granted a media token
+    // The room's member count when its seats were last matched to its members
+    // (RiloRoomSeats::freeRemoved): only a change that took members out leaves seats behind.
+    int membersSeated = 0;
     // The next write is the whole room (a new room replaces what was kept; a room whose
     // writes were lost is written afresh).
     bool whole = false;
     // Its writes were lost: it is written whole by the retries (and by its changes).
     RiloBackoff retry;
-    // Written in the open pass, to be committed.
+    // To be written with the next job; the rows of its changes since the last job (the room's
+    // own record is written with the job); written again whole after a refusal.
     bool queued = false;
-    // Changed in the open pass: the room and its seats as the pass found them (null: not
+    RiloRoomStore::Statements pending;
+    bool again = false;
+    // Changed since the last job: the room and its seats as the job found them (null: not
     // changed yet), and the changes in their order, for a take-back.
     std::unique_ptr<RiloRoom> passRoom;
     QHash<quint32, Seat> passSeats;

@@ -142,8 +142,13 @@ bool RiloRoomOwners::holds(const QString &meeting)
         return true;
     if (!m_owned.contains(meeting))
         return false;
-    if (sessionId() == m_session)
+    if (m_sessionAsked)
         return true;
+    if (sessionId() == m_session) {
+        m_sessionAsked = true;
+        QMetaObject::invokeMethod(this, [this] { m_sessionAsked = false; }, Qt::QueuedConnection);
+        return true;
+    }
     loseAll("the store session that holds the meetings is gone");
     return false;
 }

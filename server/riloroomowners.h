@@ -14,7 +14,8 @@
 // serving those rooms at once. A store connection found dead is closed, and made anew at the
 // next try (kFirstRetryMs, doubling up to kMostRetryMs; the outage and its end logged once):
 // from then on meetings are claimed and taken up in the new session, without a restart. holds() is the fence the store's writes of a room pass first:
-// true only while this very session still holds the room's lock. The check runs every
+// true only while this very session still holds the room's lock (the session is asked once per
+// pass of the event loop, however many rooms a job writes). The check runs every
 // kCheckMs (scaled), and tells the room service to look for meetings that have no owner (a
 // dead server's: takeUpDue(); unowned() tells which of them are worth a claim, so that a server
 // keeping many rooms does not ask for every room's lock every second).
@@ -85,6 +86,9 @@ private:
     QSet<QString> m_owned;
     qint64 m_session = 0; // the store session the claims were taken in
     bool m_away = false;  // the store could not be reached at the last try
+    // The session was asked for in this pass of the event loop (holds() asks once a pass: the
+    // rooms a job writes are fenced together).
+    bool m_sessionAsked = false;
     int m_retryMs = 0;
     QElapsedTimer m_sinceTry;
     QTimer m_check;

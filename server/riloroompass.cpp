@@ -3,6 +3,7 @@
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/oscompat/kivolog.h"
 #include "server/riloroomstore.h"
+#include "server/riloroomwriter.h"
 #include "server/riloserver.h"
 #include "server/riloserverconnection.h"
 
@@ -21,28 +22,55 @@ RiloRoomPass::RiloRoomPass(RiloServer *server, const RiloLiveRoom::Map &rooms, Q
 {
 }
 
-bool RiloRoomPass::persist(const std::shared_ptr<RiloLiveRoom> &live, const RiloRoom::Outcome &outcome)
+RiloRoomPass::~RiloRoomPass() = default;
+
+void RiloRoomPass::setStore(RiloRoomStore *store)
+{
+    m_store = store;
+    m_writer.reset();
+    if (!store)
+        return;
+    m_writer = std::make_unique<RiloRoomWriter>();
+    connect(m_writer.get(), &RiloRoomWriter::written, this, &RiloRoomPass::takeResults, Qt::QueuedConnection);
+}
+
+void RiloRoomPass::openPass()
+{
+    // What tells of the change waits for the job that writes it, so that the changes of every
+    // message read meanwhile go in one transaction.
+    m_server->holdOutput();
+    if (m_passOpen)
+        return;
+    m_passOpen = true;
+    QMetaObject::invokeMethod(this, &RiloRoomPass::endPass, Qt::QueuedConnection);
+}
+
+void RiloRoomPass::queue(const std::shared_ptr<RiloLiveRoom> &live)
+{
+    if (live->queued)
+        return;
+    live->queued = true;
+    m_open.append({live, live->room.id()});
+}
+
+void RiloRoomPass::beforeChange(const std::shared_ptr<RiloLiveRoom> &live)
+{
+    if (!m_store || live->passRoom)
+        return;
+    live->passRoom = std::make_unique<RiloRoom>(live->room);
+    live->passSeats = live->seats;
+}
+
+void RiloRoomPass::persist(const std::shared_ptr<RiloLiveRoom> &live, const RiloRoom::Outcome &outcome)
 {
     // Refusals and readings change nothing.
     if (!m_store || (!live->whole && (outcome.error != 0 || outcome.events.isEmpty())))
-        return true;
-    // What tells of the change waits for the commit at the end of this pass, so that the
-    // changes of every message read in it go in one transaction.
-    if (!m_passOpen) {
-        m_passOpen = true;
-        m_server->holdOutput();
-        m_store->beginBatch();
-        QMetaObject::invokeMethod(this, [this] { writePass(true); }, Qt::QueuedConnection);
-    }
-    // Written at once, under a savepoint of its own: a change the store refuses is known
-    // before anyone is told of it. A room that the store must take whole (new, or one whose
-    // writes were lost) is written whole.
-    const bool ok = live->whole ? m_store->save(live->room) : m_store->record(live->room, outcome.events);
-    if (ok && !live->queued) {
-        live->queued = true;
-        m_unwritten.append(live);
-    }
-    return ok;
+        return;
+    openPass();
+    // A room written whole takes its changes with it.
+    if (!live->whole && !live->again)
+        RiloRoomStore::appendEventStatements(live->room, outcome.events, &live->pending);
+    queue(live);
 }
 
 RiloRoom::Outcome RiloRoomPass::storeRefused()
@@ -56,45 +84,38 @@ RiloRoom::Outcome RiloRoomPass::storeRefused()
 void RiloRoomPass::retryWhole(const std::shared_ptr<RiloLiveRoom> &live)
 {
     live->whole = true;
+    live->pending.clear();
     if (live->retry.pending)
         return;
     const std::weak_ptr<RiloLiveRoom> weak = live;
     QTimer::singleShot(live->retry.next(), this, [this, weak] { retrySave(weak); });
 }
 
-void RiloRoomPass::notePassChange(const std::shared_ptr<RiloLiveRoom> &live, const RiloRoom &before,
-                                  const RiloRoom::Outcome &outcome, const RiloLiveRoom::Change &change)
+void RiloRoomPass::notePassChange(const std::shared_ptr<RiloLiveRoom> &live, const RiloRoom::Outcome &outcome,
+                                  const RiloLiveRoom::Change &change)
 {
-    // Outside a batch each write was committed on its own (or refused): nothing to take back.
-    if (!m_store || !m_store->inBatch() || outcome.error != 0 || outcome.events.isEmpty())
+    if (!m_store || outcome.error != 0 || outcome.events.isEmpty() || !live->passRoom)
         return;
-    if (!live->passRoom) {
-        live->passRoom = std::make_unique<RiloRoom>(before);
-        live->passSeats = live->seats;
-        m_passRooms.append(live);
-    }
     live->passChanges.append(change);
 }
 
-void RiloRoomPass::keepStandingChange(const std::shared_ptr<RiloLiveRoom> &live, const RiloRoom &before,
-                                      const RiloRoom::Outcome &outcome, RiloLiveRoom::Change::Kind kind,
-                                      quint32 member, quint64 tag)
+void RiloRoomPass::keepStandingChange(const std::shared_ptr<RiloLiveRoom> &live, const RiloRoom::Outcome &outcome,
+                                      RiloLiveRoom::Change::Kind kind, quint32 member, quint64 tag)
 {
-    if (!persist(live, outcome))
-        retryWhole(live);
+    persist(live, outcome);
     RiloLiveRoom::Change change;
     change.kind = kind;
     change.tag = tag;
     change.member = member;
-    notePassChange(live, before, outcome, change);
+    notePassChange(live, outcome, change);
 }
 
 void RiloRoomPass::noteReading(const std::shared_ptr<RiloLiveRoom> &live, const RiloRoom::Outcome &outcome,
                                quint64 tag, RiloServerConnection *c, qint64 id, const QString &call,
                                const QJsonObject &intent)
 {
-    // A reading before the pass's first change of the room tells nothing that may be taken back.
-    if (!live->passRoom || outcome.error != 0 || !outcome.events.isEmpty())
+    // A reading before the first change not yet written tells nothing that may be taken back.
+    if (!live->passRoom || live->passChanges.isEmpty() || outcome.error != 0 || !outcome.events.isEmpty())
         return;
     RiloLiveRoom::Change reading;
     reading.kind = RiloLiveRoom::Change::Reading;
@@ -109,126 +130,192 @@ void RiloRoomPass::noteReading(const std::shared_ptr<RiloLiveRoom> &live, const 
 
 void RiloRoomPass::connectionClosed(RiloServerConnection *c)
 {
-    for (const std::shared_ptr<RiloLiveRoom> &live : qAsConst(m_passRooms)) {
-        for (RiloLiveRoom::Change &change : live->passChanges) {
+    const auto forgetIn = [c](QList<RiloLiveRoom::Change> &changes, QHash<quint32, RiloLiveRoom::Seat> &seats) {
+        for (RiloLiveRoom::Change &change : changes) {
             if (change.connection == c)
                 change.connection = nullptr;
         }
-        for (RiloLiveRoom::Seat &seat : live->passSeats) {
+        for (RiloLiveRoom::Seat &seat : seats) {
             if (seat.connection == c)
                 seat = RiloLiveRoom::Seat();
         }
+    };
+    for (const auto &open : qAsConst(m_open)) {
+        if (open.first)
+            forgetIn(open.first->passChanges, open.first->passSeats);
     }
+    for (Entry &entry : m_flight)
+        forgetIn(entry.changes, entry.baseSeats);
+}
+
+void RiloRoomPass::endPass()
+{
+    m_passOpen = false;
+    if (!dispatch())
+        releaseWritten();
+}
+
+bool RiloRoomPass::dispatch()
+{
+    if (!m_store || m_flying || m_open.isEmpty())
+        return false;
+    RiloRoomWriter::Job job;
+    job.id = ++m_jobs;
+    std::vector<Entry> flight;
+    flight.reserve(size_t(m_open.size()));
+    for (const auto &open : qAsConst(m_open)) {
+        Entry entry;
+        entry.live = open.first;
+        entry.roomId = open.second;
+        RiloRoomWriter::Write write;
+        write.roomId = entry.roomId;
+        if (!entry.live) {
+            // Taken out: in its place among the writes (a room of the meeting may run anew after).
+            write.what = "forget";
+            write.statements = RiloRoomStore::forgetStatements(entry.roomId);
+        } else {
+            RiloLiveRoom &live = *entry.live;
+            live.queued = false;
+            entry.whole = live.whole;
+            entry.again = live.again;
+            live.whole = false;
+            live.again = false;
+            entry.base = std::move(live.passRoom);
+            entry.baseSeats = std::move(live.passSeats);
+            entry.changes = std::move(live.passChanges);
+            live.passSeats.clear();
+            live.passChanges.clear();
+            if (live.room.isEmpty()) {
+                write.what = "forget";
+                write.statements = RiloRoomStore::forgetStatements(entry.roomId);
+            } else if (entry.whole || entry.again) {
+                write.what = "save";
+                write.statements = RiloRoomStore::saveStatements(live.room);
+            } else {
+                write.statements.reserve(live.pending.size() + 1);
+                write.statements.append(RiloRoomStore::roomStatement(live.room));
+                write.statements += live.pending;
+            }
+            live.pending.clear();
+        }
+        // A room this server does not hold any more is not written.
+        if (!m_store->mayWrite(entry.roomId)) {
+            entry.fenced = true;
+            write.statements.clear();
+        }
+        job.writes.append(std::move(write));
+        flight.push_back(std::move(entry));
+    }
+    m_open.clear();
+    m_flight = std::move(flight);
+    m_flying = true;
+    m_server->holdOutput();
+    m_seal = m_server->sealOutput();
+    m_writer->submit(std::move(job));
+    return true;
+}
+
+void RiloRoomPass::takeResults()
+{
+    if (!m_writer)
+        return;
+    for (const RiloRoomWriter::Result &result : m_writer->takeResults()) {
+        // Written one at a time: the result is the job with the writer's.
+        if (!m_flying || result.id != m_jobs)
+            continue;
+        onResult(result.refused);
+    }
+}
+
+void RiloRoomPass::onResult(const QSet<int> &refused)
+{
+    std::vector<Entry> flight = std::move(m_flight);
+    m_flight.clear();
+    m_flying = false;
+    bool again = false;
+    for (size_t i = 0; i < flight.size(); ++i) {
+        Entry &entry = flight[i];
+        const bool taken = !entry.fenced && !refused.contains(int(i));
+        if (!entry.live) {
+            if (!taken) {
+                forgetLater(entry.roomId);
+            } else if (m_toForget.remove(entry.roomId)) {
+                emit forgotten(entry.roomId);
+            }
+            continue;
+        }
+        const std::shared_ptr<RiloLiveRoom> &live = entry.live;
+        const bool running = m_rooms.value(entry.roomId) == live;
+        if (taken) {
+            // A room written whole is in the store as it is: its retries are over.
+            if ((entry.whole || entry.again) && !live->whole)
+                live->retry.done();
+            continue;
+        }
+        if (!running) {
+            // What the job wrote of a room no longer running is lost: one that ended or
+            // emptied is taken out by the retries; one running anew is written by its own changes.
+            if (!m_rooms.contains(entry.roomId))
+                forgetLater(entry.roomId);
+            continue;
+        }
+        if (!entry.base && !live->passRoom) {
+            // Nothing told of it waits: written whole by the retries.
+            retryWhole(live);
+            continue;
+        }
+        if (!entry.again && !entry.fenced) {
+            // Written again, whole, with the next job, before anything of it is told; its
+            // changes since go with it, and a take-back goes back to where this job began.
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] room %s: its changes were not committed: written again before they are told",
+                          qUtf8Printable(entry.roomId));
+            live->again = true;
+            live->pending.clear();
+            if (entry.base) {
+                live->passRoom = std::move(entry.base);
+                live->passSeats = entry.baseSeats;
+                live->passChanges = entry.changes + live->passChanges;
+            }
+            queue(live);
+            again = true;
+            continue;
+        }
+        // Refused again: its changes are taken back. Those that stand are written whole by the retries.
+        bool standing = !entry.base;
+        for (const RiloLiveRoom::Change &change : qAsConst(entry.changes))
+            standing = standing || change.kind == RiloLiveRoom::Change::Leaving || change.kind == RiloLiveRoom::Change::Loss;
+        for (const RiloLiveRoom::Change &change : qAsConst(live->passChanges))
+            standing = standing || change.kind == RiloLiveRoom::Change::Leaving || change.kind == RiloLiveRoom::Change::Loss;
+        if (standing || entry.whole)
+            retryWhole(live);
+        if (entry.base)
+            takeBack(live, entry);
+    }
+    // What the job told goes now, unless a room of it is written again first.
+    if (!again)
+        m_server->releaseOutputThrough(m_seal);
+    if (!dispatch() && !m_passOpen)
+        releaseWritten();
 }
 
 void RiloRoomPass::writeChanges()
 {
-    writePass(false);
-    // What the passes before left to the disk is there once their syncs are done (this pass's
-    // commit put all of them there when it had anything to commit).
-    if (m_store) {
-        m_store->waitForSyncs();
-        if (m_unsynced != 0)
-            m_store->syncNow();
-        m_unsynced = 0;
-    }
-    if (!m_passOpen && m_server->outputHeld())
-        m_server->releaseOutput();
-}
-
-void RiloRoomPass::writePass(bool syncLater)
-{
     if (!m_store)
         return;
     m_passOpen = false;
-    const QList<std::shared_ptr<RiloLiveRoom>> rooms = std::move(m_unwritten);
-    m_unwritten.clear();
-    const QList<std::shared_ptr<RiloLiveRoom>> changed = std::move(m_passRooms);
-    m_passRooms.clear();
-    for (const std::shared_ptr<RiloLiveRoom> &live : rooms)
-        live->queued = false;
-    bool syncing = false;
-    const bool committed = !m_store->inBatch() || m_store->commitBatch(syncLater ? &syncing : nullptr);
-    QSet<const RiloLiveRoom *> unstored;
-    if (!committed) {
-        // What the pass wrote is lost. A room that is no longer running (ended, emptied) is
-        // taken out by the retries; one running anew since is written by its own changes. The
-        // others are written again, whole, in a transaction of their own, before anything of
-        // them is told; a room refused again has its changes taken back below.
-        QList<std::shared_ptr<RiloLiveRoom>> again;
-        for (const std::shared_ptr<RiloLiveRoom> &live : rooms) {
-            const QString id = live->room.id();
-            if (!m_rooms.contains(id))
-                forget(id);
-            else if (m_rooms.value(id) == live)
-                again.append(live);
-        }
-        const bool batch = !again.isEmpty() && m_store->beginBatch();
-        QList<std::shared_ptr<RiloLiveRoom>> written;
-        for (const std::shared_ptr<RiloLiveRoom> &live : qAsConst(again)) {
-            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] room %s: its changes were not committed: written again before they are told",
-                          qUtf8Printable(live->room.id()));
-            if (m_store->save(live->room))
-                written.append(live);
-            else
-                unstored.insert(live.get());
-        }
-        // A refusal at the commit names no room: each is written once more on its own, and
-        // only those the store refuses then are taken back.
-        if (batch && !m_store->commitBatch()) {
-            for (const std::shared_ptr<RiloLiveRoom> &live : qAsConst(written)) {
-                if (!m_store->save(live->room))
-                    unstored.insert(live.get());
-            }
-        }
-        for (const std::shared_ptr<RiloLiveRoom> &live : qAsConst(again)) {
-            if (unstored.contains(live.get()))
-                retryWhole(live);
-        }
+    for (;;) {
+        dispatch();
+        if (!m_flying)
+            break;
+        m_writer->waitIdle();
+        takeResults();
     }
-    for (const std::shared_ptr<RiloLiveRoom> &live : rooms) {
-        if (!committed && (unstored.contains(live.get()) || m_rooms.value(live->room.id()) != live))
-            continue;
-        // A room written whole is in the store as it is: its retries are over.
-        live->whole = false;
-        live->retry.done();
-    }
-    for (const std::shared_ptr<RiloLiveRoom> &live : changed) {
-        if (unstored.contains(live.get()) && m_rooms.value(live->room.id()) == live)
-            takeBack(live);
-        live->passRoom.reset();
-        live->passSeats.clear();
-        live->passChanges.clear();
-    }
-    if (!syncing) {
-        releaseWritten();
-        return;
-    }
-    // What told of the pass goes once it is on the disk; what came after it waits for its own
-    // pass. One sync at a time: the passes committed while one runs go with the next.
-    m_unsynced = m_server->sealOutput();
-    if (m_syncing == 0)
-        syncPasses();
-}
-
-void RiloRoomPass::syncPasses()
-{
-    const quint64 seal = m_unsynced;
-    m_unsynced = 0;
-    ++m_syncing;
-    m_store->syncCommitted(this, [this, seal](bool) {
-        --m_syncing;
-        m_server->releaseOutputThrough(seal);
-        if (m_unsynced != 0)
-            syncPasses();
-        else
-            releaseWritten();
-    });
+    releaseWritten();
 }
 
 void RiloRoomPass::releaseWritten()
 {
-    if (m_passOpen || m_syncing > 0)
+    if (m_passOpen || m_flying)
         return;
     if (m_server->outputHeld())
         m_server->releaseOutput();
@@ -236,50 +323,53 @@ void RiloRoomPass::releaseWritten()
     emit written();
 }
 
-void RiloRoomPass::takeBack(const std::shared_ptr<RiloLiveRoom> &live)
+void RiloRoomPass::takeBack(const std::shared_ptr<RiloLiveRoom> &live, Entry &entry)
 {
-    const QList<RiloLiveRoom::Change> changes = live->passChanges;
+    // The changes made since the refused job are built on it: they go back with it.
+    const QList<RiloLiveRoom::Change> changes = entry.changes + live->passChanges;
     QSet<quint64> tags;
     int changed = 0;
     for (const RiloLiveRoom::Change &change : changes) {
         tags.insert(change.tag);
         changed += change.kind == RiloLiveRoom::Change::Reading ? 0 : 1;
     }
-    // Nothing the pass's changes told goes out (nor what was read of them).
+    // Nothing the changes told goes out (nor what was read of them).
     m_server->retractOutput(tags);
     KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] room %s: the store took none of its last %d change(s): taken back",
                    qUtf8Printable(live->room.id()), changed);
-    live->room = *live->passRoom;
+    live->room = *entry.base;
+    live->passSeats = entry.baseSeats;
+    live->pending.clear();
+    live->passRoom.reset();
+    live->passChanges.clear();
     emit takenBack(live, changes);
+    live->passSeats.clear();
 }
 
 void RiloRoomPass::retrySave(const std::weak_ptr<RiloLiveRoom> &weak)
 {
     // A room gone meanwhile is no more written (one that went while refused is forgotten instead).
     const auto live = weak.lock();
-    if (!live || !live->retry.pending)
+    if (!live || !live->retry.pending || m_rooms.value(live->room.id()) != live)
         return;
     KIVO_LOG(kModule, "[%s][%s] room %s: writing it to the store again", qUtf8Printable(live->room.id()));
-    if (m_store->save(live->room)) {
-        // Within a pass's batch it counts once that is committed.
-        if (m_store->inBatch()) {
-            if (!live->queued) {
-                live->queued = true;
-                m_unwritten.append(live);
-            }
-            return;
-        }
-        live->whole = false;
-        live->retry.done();
-        return;
-    }
-    QTimer::singleShot(live->retry.next(), this, [this, weak] { retrySave(weak); });
+    live->retry.pending = false;
+    live->whole = true;
+    queue(live);
+    dispatch();
 }
 
 void RiloRoomPass::forget(const QString &roomId)
 {
-    if (m_store->forget(roomId))
+    if (!m_store)
         return;
+    m_toForget.insert(roomId);
+    m_open.append({nullptr, roomId});
+    openPass();
+}
+
+void RiloRoomPass::forgetLater(const QString &roomId)
+{
     m_toForget.insert(roomId);
     if (!m_forgetRetry.pending)
         QTimer::singleShot(m_forgetRetry.next(), this, &RiloRoomPass::retryForget);
@@ -287,16 +377,21 @@ void RiloRoomPass::forget(const QString &roomId)
 
 void RiloRoomPass::retryForget()
 {
+    m_forgetRetry.pending = false;
+    if (m_toForget.isEmpty()) {
+        m_forgetRetry.done();
+        return;
+    }
     const QSet<QString> rooms = m_toForget;
     for (const QString &id : rooms) {
         // A room of the meeting running again replaces what was kept with its own first write.
-        if (m_rooms.contains(id) || m_store->forget(id)) {
+        if (m_rooms.contains(id)) {
             m_toForget.remove(id);
             emit forgotten(id);
+            continue;
         }
+        m_open.append({nullptr, id});
     }
-    if (m_toForget.isEmpty())
-        m_forgetRetry.done();
-    else
-        QTimer::singleShot(m_forgetRetry.next(), this, &RiloRoomPass::retryForget);
+    if (!m_open.isEmpty())
+        openPass();
 }

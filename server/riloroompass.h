@@ -1,38 +1,43 @@
 #pragma once
 // The store's side of rilo-server's rooms (with setStore; without a store every change stands
 // as made): every change of a room is written there before its intent is answered and its events
-// are sent. The changes made during one pass of the event loop go in one transaction (each under
-// a savepoint of its own) committed at the end of the pass, and everything the server sends
-// meanwhile (answers, events, other replies) waits until that transaction is committed, so that
-// nothing a member is told of is lost when the server dies. A store in a SQLite file commits the
-// pass without waiting for the disk and puts it there on a thread of its own
-// (RiloRoomStore::syncCommitted) while the event loop reads the next pass: what the pass told
-// goes once it is on the disk, in order, ahead of what came after it.
+// are sent. The event loop never waits for the store: the changes of a room are turned into the
+// statements that write them (RiloRoomStore) where they are made, and a writer of their own
+// (RiloRoomWriter, a thread with its own connection to the store) writes them. One job is with
+// the writer at a time; the changes made meanwhile, over as many passes of the event loop as it
+// takes, go together in the next job, one transaction. Everything the server sends from a
+// change on (answers, events, other replies) waits until the job that holds the change is
+// durable in the store, so that nothing a member is told of is lost when the server dies; what
+// the passes told goes in order, ahead of what came after it.
 //
-// A change the store refuses (persist() false) is taken back by the caller and its intent
-// answered with storeRefused(): nothing of it is told, and the room's later changes are written
-// as before. When the pass's commit fails, the rooms it changed are written again at once, whole,
-// in one more transaction (each under a savepoint of its own), before anything of them is told;
-// when the commit of that one fails too, each of them is written once more in a transaction of
-// its own. A room the store refuses then too has the pass's changes taken back: what they told is
-// retracted, the room is as the pass found it, and takenBack() hands the room service the changes
-// to answer with the store's error (and the standing ones, a leaving or a loss, to make again),
-// so nothing answered as done is ever missing from the store. A change that stands whatever the
+// A room the store refuses in a job (a write it would not take, or the job's commit) is written
+// again at once, whole, in the next job (with the room's changes made since), before anything
+// of it is told; when that job's commit fails too, each of its rooms is written once more in a
+// transaction of its own. A room the store refuses then too has its changes taken back, those of
+// the refused job and those made since: what they told is retracted, the room is as the refused
+// job found it (as the store has it), and takenBack() hands the room service the changes to
+// answer with the store's error (and the standing ones, a leaving or a loss, to make again), so
+// nothing answered as done is ever missing from the store. A change that stands whatever the
 // store says is written with the whole room by the retries (with growing pauses; a further change
 // of the room writes it whole as well); a room that ended or emptied meanwhile is taken out by
 // them (forget: tried again until it is out, then forgotten()).
 
 #include "server/riloliveroom.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QSet>
 
 #include <memory>
+#include <vector>
 
 class RiloRoomStore;
 class RiloServer;
 class RiloServerConnection;
+
+class RiloRoomWriter;
 
 class RiloRoomPass : public QObject
 {
@@ -40,39 +45,41 @@ class RiloRoomPass : public QObject
 public:
     // `rooms`: the running rooms (the room service's; a room no longer in it is not running).
     RiloRoomPass(RiloServer *server, const RiloLiveRoom::Map &rooms, QObject *parent = nullptr);
+    ~RiloRoomPass() override;
 
-    // Where running rooms are kept (null: nowhere); not owned, outlives this.
-    void setStore(RiloRoomStore *store) { m_store = store; }
+    // Where running rooms are kept (null: nowhere); not owned, outlives this. Its writer starts.
+    void setStore(RiloRoomStore *store);
     RiloRoomStore *store() const { return m_store; }
 
-    // Writes the change of the room to the store, when there is one, into the pass's batch;
-    // false when the store refused it (nothing of it written).
-    bool persist(const std::shared_ptr<RiloLiveRoom> &live, const RiloRoom::Outcome &outcome);
+    // Notes the room before a change of it (once in each job: what a take-back goes back to).
+    void beforeChange(const std::shared_ptr<RiloLiveRoom> &live);
+    // Writes the change of the room to the store, when there is one, with the next job.
+    void persist(const std::shared_ptr<RiloLiveRoom> &live, const RiloRoom::Outcome &outcome);
     // The answer to a change the store refused.
     static RiloRoom::Outcome storeRefused();
     // A tag for the output of the change about to be told (RiloServer::setOutputTag).
     quint64 tagOutput() { return ++m_lastTag; }
-    // Notes a change of the room written into the pass's batch (`before`: the room before it;
-    // its seats are still as they were); nothing outside a batch.
-    void notePassChange(const std::shared_ptr<RiloLiveRoom> &live, const RiloRoom &before,
-                        const RiloRoom::Outcome &outcome, const RiloLiveRoom::Change &change);
+    // Notes a change of the room written with the next job (after beforeChange).
+    void notePassChange(const std::shared_ptr<RiloLiveRoom> &live, const RiloRoom::Outcome &outcome,
+                        const RiloLiveRoom::Change &change);
     // Writes a change that stands whatever the store says (a member leaving or lost: written
-    // whole by the retries if refused) and notes it for the pass under tag.
-    void keepStandingChange(const std::shared_ptr<RiloLiveRoom> &live, const RiloRoom &before,
-                            const RiloRoom::Outcome &outcome, RiloLiveRoom::Change::Kind kind, quint32 member,
-                            quint64 tag);
-    // Notes a reading of the room (a change-free outcome) made after a change of it in this
-    // pass: its answer is taken back with that change, and made anew.
+    // whole by the retries if refused) and notes it under tag (after beforeChange).
+    void keepStandingChange(const std::shared_ptr<RiloLiveRoom> &live, const RiloRoom::Outcome &outcome,
+                            RiloLiveRoom::Change::Kind kind, quint32 member, quint64 tag);
+    // Notes a reading of the room (a change-free outcome) made after a change of it not yet
+    // written: its answer is taken back with that change, and made anew.
     void noteReading(const std::shared_ptr<RiloLiveRoom> &live, const RiloRoom::Outcome &outcome, quint64 tag,
                      RiloServerConnection *c, qint64 id, const QString &call, const QJsonObject &intent);
     // The room is written whole by the retries (a change of it that must stand was refused).
     void retryWhole(const std::shared_ptr<RiloLiveRoom> &live);
 
-    // Writes the changes not yet written and sends what waited for them (the end of each pass
-    // does it by itself; a server that stops calls it before it closes the store).
+    // Writes the changes not yet written, waits for the writer, and sends what waited for them
+    // (the end of each pass starts it by itself; a server that stops calls it before it closes
+    // the store).
     void writeChanges();
 
-    // Takes a room that is over out of the store, now or with the retries.
+    // Takes a room that is over out of the store, with the next job, and with the retries until
+    // it is out.
     void forget(const QString &roomId);
     // Whether the room is still to be taken out of the store; keep(): it runs again (its first
     // write replaces what was kept).
@@ -84,8 +91,8 @@ public:
     void connectionClosed(RiloServerConnection *c);
 
 signals:
-    // The room's changes of the pass were taken back (the room is as the pass found them, what
-    // they told retracted; its seats still as they are): the changes, in order, to answer anew.
+    // The room's changes were taken back (the room is as the store has it, what they told
+    // retracted; its seats still as they are): the changes, in order, to answer anew.
     void takenBack(const std::shared_ptr<RiloLiveRoom> &live, const QList<RiloLiveRoom::Change> &changes);
     // Everything the passes told has been sent.
     void written();
@@ -93,33 +100,55 @@ signals:
     void forgotten(const QString &roomId);
 
 private:
-    // The pass's commit failed and the room could not be written alone either.
-    void takeBack(const std::shared_ptr<RiloLiveRoom> &live);
-    // Commits the pass's changes and tells them: once they are on the disk (a store that syncs
-    // apart, syncLater: the event loop goes on meanwhile, and what is sent waits), or at once.
-    void writePass(bool syncLater);
-    // Puts the passes committed so far on the disk, then sends what told of them.
-    void syncPasses();
-    // Sends what is held once no pass is open nor waits for the disk.
+    // What a job writes for one room (or takes out: no room), and what it takes back.
+    struct Entry
+    {
+        std::shared_ptr<RiloLiveRoom> live;
+        QString roomId;
+        bool whole = false;
+        bool again = false; // written again after a refusal
+        bool fenced = false; // refused before it went
+        std::unique_ptr<RiloRoom> base;
+        QHash<quint32, RiloLiveRoom::Seat> baseSeats;
+        QList<RiloLiveRoom::Change> changes;
+    };
+    // Starts a pass's writing at its end (once per pass).
+    void openPass();
+    // The pass is over: its changes go to the writer unless a job is with it.
+    void endPass();
+    // Gives the writer the changes not yet written; false when there are none (or a job is
+    // with the writer).
+    bool dispatch();
+    // The writer is done with jobs: their rooms are told, written again or taken back.
+    void takeResults();
+    void onResult(const QSet<int> &refused);
+    // Sends what is held once no pass is open nor a job is with the writer.
     void releaseWritten();
+    // The room's changes of the refused job and since are taken back.
+    void takeBack(const std::shared_ptr<RiloLiveRoom> &live, Entry &entry);
     // Writes a room that could not be written, whole, until it is.
     void retrySave(const std::weak_ptr<RiloLiveRoom> &weak);
     void retryForget();
+    // The room is taken out by the retries.
+    void forgetLater(const QString &roomId);
+    void queue(const std::shared_ptr<RiloLiveRoom> &live);
 
     RiloServer *m_server;
     const RiloLiveRoom::Map &m_rooms;
     RiloRoomStore *m_store = nullptr;
+    std::unique_ptr<RiloRoomWriter> m_writer;
     // Rooms over that the store still keeps, and the retries of taking them out.
     QSet<QString> m_toForget;
     RiloBackoff m_forgetRetry;
-    // Rooms written in this pass, committed at its end, and the rooms changed in it.
-    QList<std::shared_ptr<RiloLiveRoom>> m_unwritten;
-    QList<std::shared_ptr<RiloLiveRoom>> m_passRooms;
-    // A pass is open (its writeChanges to come), and the passes committed whose disk sync is
-    // under way.
+    // The rooms to write with the next job, in the order they were changed (null: a room taken
+    // out, by id).
+    QList<QPair<std::shared_ptr<RiloLiveRoom>, QString>> m_open;
+    // The job with the writer: its rooms and the mark of what was held when it went.
+    std::vector<Entry> m_flight;
+    bool m_flying = false;
+    quint64 m_seal = 0;
+    quint64 m_jobs = 0;
+    // A pass is open (its end to come).
     bool m_passOpen = false;
-    int m_syncing = 0;
-    // The mark of what the passes committed since the running sync began told (0: none).
-    quint64 m_unsynced = 0;
     quint64 m_lastTag = 0;
 };

@@ -31,6 +31,13 @@ void RiloRoomSeats::free(RiloLiveRoom &live, quint32 member)
 
 void RiloRoomSeats::freeRemoved(RiloLiveRoom &live)
 {
+    // No member went since the last look: no seat is left without its member (a change takes
+    // members out or lets them in, not both), and the seats are not walked.
+    const int members = live.room.memberIds().size();
+    const bool fewer = members < live.membersSeated;
+    live.membersSeated = members;
+    if (!fewer)
+        return;
     for (auto it = live.seats.begin(); it != live.seats.end();) {
         if (!live.room.contains(it.key())) {
             if (it->connection)

@@ -246,30 +246,23 @@ void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &c
             return;
         }
     }
-    // The room as it was, taken back when the store refuses the change (cheap: shared data).
-    const RiloRoom before = live->room;
+    // The room as the store has it, for a take-back (once until the change is written).
+    m_pass.beforeChange(live);
     outcome = live->room.apply(c->memberId, call, intent);
     const bool leaving = known == RiloRoomProtocol::Intent::Leave;
     const quint64 tag = m_pass.tagOutput();
     const TaggedOutput tagged(m_server, tag);
     if (outcome.error == 0) {
-        const bool written = m_pass.persist(live, outcome);
+        m_pass.persist(live, outcome);
         // Leaving and the meeting's end stand whatever the store says (written or taken out
-        // by the retries); any other change is taken back.
-        if (!written && !outcome.ended && !leaving) {
-            live->room = before;
-            outcome = RiloRoomPass::storeRefused();
-        } else {
-            if (!written)
-                m_pass.retryWhole(live);
-            Change change;
-            change.kind = leaving ? Change::Leaving : Change::TakenBack;
-            change.tag = tag;
-            change.connection = c;
-            change.id = id;
-            change.member = c->memberId;
-            m_pass.notePassChange(live, before, outcome, change);
-        }
+        // by the retries); any other change is taken back when the store refuses it.
+        Change change;
+        change.kind = leaving ? Change::Leaving : Change::TakenBack;
+        change.tag = tag;
+        change.connection = c;
+        change.id = id;
+        change.member = c->memberId;
+        m_pass.notePassChange(live, outcome, change);
     }
     m_pass.noteReading(live, outcome, tag, c, id, call, intent);
     if (outcome.error != 0) {
@@ -344,11 +337,11 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
     const QString before = m_seats.roomOf(c);
     if (!before.isEmpty() && before != meeting.id) {
         if (const auto old = m_rooms.value(before)) {
-            const RiloRoom was = old->room;
+            m_pass.beforeChange(old);
             const RiloRoom::Outcome left = old->room.apply(c->memberId, RiloRoomProtocol::Intent::Leave, {});
             const quint64 tag = m_pass.tagOutput();
             const TaggedOutput tagged(m_server, tag);
-            m_pass.keepStandingChange(old, was, left, Change::Leaving, c->memberId, tag);
+            m_pass.keepStandingChange(old, left, Change::Leaving, c->memberId, tag);
             old->seats.remove(c->memberId);
             broadcast(*old, left.events);
             afterOutcome(before, left);
@@ -366,24 +359,21 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
         m_media.started(meeting.id);
     }
     const auto keep = live;
-    const RiloRoom was = keep->room;
+    m_pass.beforeChange(keep);
     outcome = keep->room.join(c->memberId, m_nameLookup(c->memberId));
     const quint64 tag = m_pass.tagOutput();
     const TaggedOutput tagged(m_server, tag);
-    // A new room whose first write is refused stays empty, and is forgotten below.
-    if (outcome.error == 0 && !m_pass.persist(keep, outcome)) {
-        keep->room = was;
-        outcome = RiloRoomPass::storeRefused();
-    } else {
-        Change change;
-        change.tag = tag;
-        change.connection = c;
-        change.id = id;
-        change.member = c->memberId;
-        m_pass.notePassChange(keep, was, outcome, change);
-        // A member again in the room gets its snapshot, a reading.
-        m_pass.noteReading(keep, outcome, tag, c, id, RiloRoomProtocol::name(RiloRoomProtocol::Intent::Join), args);
-    }
+    // A new room whose first write is refused is taken back empty, and is forgotten.
+    if (outcome.error == 0)
+        m_pass.persist(keep, outcome);
+    Change change;
+    change.tag = tag;
+    change.connection = c;
+    change.id = id;
+    change.member = c->memberId;
+    m_pass.notePassChange(keep, outcome, change);
+    // A member again in the room gets its snapshot, a reading.
+    m_pass.noteReading(keep, outcome, tag, c, id, RiloRoomProtocol::name(RiloRoomProtocol::Intent::Join), args);
     if (outcome.error == 0) {
         // The member's earlier connection (another device or one not yet seen closed) leaves
         // this room: its events go to the new connection only.
@@ -494,12 +484,12 @@ void RiloRoomService::dropLost(const QString &roomId, quint32 member, quint64 lo
     const auto seat = live->seats.constFind(member);
     if (seat == live->seats.constEnd() || seat->connection || seat->lostAt != lostAt)
         return;
-    const RiloRoom before = live->room;
+    m_pass.beforeChange(live);
     const RiloRoom::Outcome outcome = live->room.drop(member);
     KIVO_LOG(kModule, "[%s][%s] room %s: member %u lost", qUtf8Printable(roomId), member);
     const quint64 tag = m_pass.tagOutput();
     const TaggedOutput tagged(m_server, tag);
-    m_pass.keepStandingChange(live, before, outcome, Change::Loss, member, tag);
+    m_pass.keepStandingChange(live, outcome, Change::Loss, member, tag);
     live->seats.remove(member);
     broadcast(*live, outcome.events);
     afterOutcome(roomId, outcome);

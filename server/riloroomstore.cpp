@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QSqlError>
@@ -72,9 +73,10 @@ bool RiloRoomStore::write(const QString &roomId, const char *what, Write writes)
             logRefused(roomId, what, db.lastError().text());
             return false;
         }
+        m_writeError.clear();
         if (!writes()) {
             // The statement's own error (the connection's says nothing of it).
-            const QString why = KivoLocalBackend::lastExecError();
+            const QString why = m_writeError.isEmpty() ? KivoLocalBackend::lastExecError() : m_writeError;
             control(db, "ROLLBACK TO SAVEPOINT room_write");
             control(db, "RELEASE SAVEPOINT room_write");
             logRefused(roomId, what, why);
@@ -94,10 +96,11 @@ bool RiloRoomStore::write(const QString &roomId, const char *what, Write writes)
         logRefused(roomId, what, db.lastError().text());
         return false;
     }
+    m_writeError.clear();
     const bool written = writes();
     if (written && db.commit())
         return true;
-    const QString why = written ? db.lastError().text() : KivoLocalBackend::lastExecError();
+    const QString why = written ? db.lastError().text() : m_writeError.isEmpty() ? KivoLocalBackend::lastExecError() : m_writeError;
     db.rollback();
     logRefused(roomId, what, why);
     return false;
@@ -174,6 +177,12 @@ QByteArray logFile()
 }
 
 } // namespace
+
+struct RiloRoomStore::Prepared
+{
+    QString connection;
+    QHash<QString, QSqlQuery> queries;
+};
 
 RiloRoomStore::RiloRoomStore() = default;
 
@@ -287,13 +296,64 @@ void RiloRoomStore::waitForSyncs()
         m_syncs->waitForDone();
 }
 
-bool RiloRoomStore::forgetRows(const QString &roomId)
+RiloRoomStore::Statements RiloRoomStore::forgetStatements(const QString &roomId)
 {
-    return run(QStringLiteral("DELETE FROM running_canvas_items WHERE room_id = ?"), {roomId})
-           && run(QStringLiteral("DELETE FROM running_modules WHERE room_id = ?"), {roomId})
-           && run(QStringLiteral("DELETE FROM running_chat WHERE room_id = ?"), {roomId})
-           && run(QStringLiteral("DELETE FROM running_members WHERE room_id = ?"), {roomId})
-           && run(QStringLiteral("DELETE FROM running_rooms WHERE id = ?"), {roomId});
+    return {{QStringLiteral("DELETE FROM running_canvas_items WHERE room_id = ?"), {roomId}},
+            {QStringLiteral("DELETE FROM running_modules WHERE room_id = ?"), {roomId}},
+            {QStringLiteral("DELETE FROM running_chat WHERE room_id = ?"), {roomId}},
+            {QStringLiteral("DELETE FROM running_members WHERE room_id = ?"), {roomId}},
+            {QStringLiteral("DELETE FROM running_rooms WHERE id = ?"), {roomId}}};
+}
+
+bool RiloRoomStore::runAll(const Statements &statements)
+{
+    QSqlDatabase db = KivoLocalBackend::database();
+    // SQLite's statements stay prepared in the backend; on a server each is kept prepared here,
+    // on this store's connection, so that a statement run again costs one round trip.
+    if (db.driverName() == QLatin1String("QSQLITE")) {
+        for (const Statement &s : statements) {
+            if (!run(s.sql, s.values)) {
+                m_writeError = KivoLocalBackend::lastExecError();
+                return false;
+            }
+        }
+        return true;
+    }
+    if (!m_prepared || m_prepared->connection != db.connectionName()) {
+        m_prepared = std::make_unique<Prepared>();
+        m_prepared->connection = db.connectionName();
+    }
+    QHash<QString, QSqlQuery> &prepared = m_prepared->queries;
+    for (const Statement &s : statements) {
+        auto it = prepared.find(s.sql);
+        if (it == prepared.end()) {
+            QSqlQuery q(db);
+            if (!q.prepare(s.sql)) {
+                m_writeError = q.lastError().text();
+                return false;
+            }
+            it = prepared.insert(s.sql, q);
+        }
+        QSqlQuery &q = it.value();
+        for (int i = 0; i < s.values.size(); ++i) {
+            const QVariant &v = s.values.at(i);
+            // As the backend binds them: a null text is an empty one, a truth value a number.
+            if (v.type() == QVariant::String && v.toString().isNull())
+                q.bindValue(i, QStringLiteral(""));
+            else if (v.type() == QVariant::Bool)
+                q.bindValue(i, v.toBool() ? 1 : 0);
+            else
+                q.bindValue(i, v);
+        }
+        if (!q.exec()) {
+            m_writeError = q.lastError().text();
+            // Prepared anew next time (its connection may have been made anew).
+            prepared.erase(it);
+            return false;
+        }
+        q.finish();
+    }
+    return true;
 }
 
 void RiloRoomStore::tidy()
@@ -324,143 +384,152 @@ void RiloRoomStore::tidy()
 
 bool RiloRoomStore::forget(const QString &roomId)
 {
-    return write(roomId, "forget", [&] { return forgetRows(roomId); });
+    return writeStatements(roomId, "forget", forgetStatements(roomId));
 }
 
-bool RiloRoomStore::writeRoom(const RiloRoom &room)
+bool RiloRoomStore::writeStatements(const QString &roomId, const char *what, const Statements &statements)
+{
+    return write(roomId, what, [&] { return runAll(statements); });
+}
+
+bool RiloRoomStore::mayWrite(const QString &roomId) const
+{
+    if (!m_fence || m_fence(roomId))
+        return true;
+    logRefused(roomId, "write", QStringLiteral("the room is not served by this server"));
+    return false;
+}
+
+RiloRoomStore::Statement RiloRoomStore::roomStatement(const RiloRoom &room)
 {
     QJsonArray assistants;
     for (const quint32 id : room.assistants())
         assistants.append(RiloRoom::idText(id));
-    return run(QStringLiteral("INSERT INTO running_rooms (id, host_id, waiting_room, controls, sharing, seq, next_message_id,"
+    return {QStringLiteral("INSERT INTO running_rooms (id, host_id, waiting_room, controls, sharing, seq, next_message_id,"
                               " updated_ms, assistants) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET"
                               " controls = excluded.controls, sharing = excluded.sharing, seq = excluded.seq,"
                               " next_message_id = excluded.next_message_id, updated_ms = excluded.updated_ms,"
                               " assistants = excluded.assistants"),
                {room.id(), room.hostId(), room.waitingRoom() ? 1 : 0, text(room.controls()), text(room.sharing().state()),
                 room.lastSeq(), room.nextMessageId(), QDateTime::currentMSecsSinceEpoch(),
-                QString::fromUtf8(QJsonDocument(assistants).toJson(QJsonDocument::Compact))});
+                QString::fromUtf8(QJsonDocument(assistants).toJson(QJsonDocument::Compact))}};
 }
 
-bool RiloRoomStore::writeMember(const RiloRoom &room, quint32 member, qint64 entry)
+RiloRoomStore::Statement RiloRoomStore::memberStatement(const RiloRoom &room, quint32 member, qint64 entry)
 {
     const RiloRoom::Member *m = room.member(member);
     if (!m)
-        return run(QStringLiteral("DELETE FROM running_members WHERE room_id = ? AND member_id = ?"), {room.id(), member});
+        return {QStringLiteral("DELETE FROM running_members WHERE room_id = ? AND member_id = ?"), {room.id(), member}};
     // A member keeps its place in the order of entry when its state changes.
-    return run(QStringLiteral("INSERT INTO running_members (room_id, member_id, entry, body) VALUES (?, ?, ?, ?)"
-                              " ON CONFLICT (room_id, member_id) DO UPDATE SET body = excluded.body"),
-               {room.id(), member, entry, text(RiloRoom::memberJson(*m))});
+    return {QStringLiteral("INSERT INTO running_members (room_id, member_id, entry, body) VALUES (?, ?, ?, ?)"
+                           " ON CONFLICT (room_id, member_id) DO UPDATE SET body = excluded.body"),
+            {room.id(), member, entry, text(RiloRoom::memberJson(*m))}};
 }
 
-bool RiloRoomStore::writeModule(const RiloRoom &room, quint64 module)
+RiloRoomStore::Statement RiloRoomStore::moduleStatement(const RiloRoom &room, quint64 module)
 {
     const QJsonObject record = room.sharing().moduleRecord(module);
     if (record.isEmpty())
-        return run(QStringLiteral("DELETE FROM running_modules WHERE room_id = ? AND id = ?"), {room.id(), module});
-    return run(QStringLiteral("INSERT INTO running_modules (room_id, id, body) VALUES (?, ?, ?)"
-                              " ON CONFLICT (room_id, id) DO UPDATE SET body = excluded.body"),
-               {room.id(), module, text(record)});
+        return {QStringLiteral("DELETE FROM running_modules WHERE room_id = ? AND id = ?"), {room.id(), module}};
+    return {QStringLiteral("INSERT INTO running_modules (room_id, id, body) VALUES (?, ?, ?)"
+                           " ON CONFLICT (room_id, id) DO UPDATE SET body = excluded.body"),
+            {room.id(), module, text(record)}};
 }
 
-bool RiloRoomStore::writeChatLine(const QString &roomId, const QJsonObject &line)
+RiloRoomStore::Statement RiloRoomStore::chatStatement(const QString &roomId, const QJsonObject &line)
 {
-    return run(QStringLiteral("INSERT INTO running_chat (room_id, id, body) VALUES (?, ?, ?)"
-                              " ON CONFLICT (room_id, id) DO UPDATE SET body = excluded.body"),
-               {roomId, qint64(line.value(QStringLiteral("id")).toDouble()), text(line)});
+    return {QStringLiteral("INSERT INTO running_chat (room_id, id, body) VALUES (?, ?, ?)"
+                           " ON CONFLICT (room_id, id) DO UPDATE SET body = excluded.body"),
+            {roomId, qint64(line.value(QStringLiteral("id")).toDouble()), text(line)}};
 }
 
-bool RiloRoomStore::writeCanvasItem(const QString &roomId, const QString &canvas, const QJsonObject &item, qint64 entry)
+RiloRoomStore::Statement RiloRoomStore::canvasStatement(const QString &roomId, const QString &canvas, const QJsonObject &item, qint64 entry)
 {
     // An item drawn again in its place keeps its place in the drawing order.
-    return run(QStringLiteral("INSERT INTO running_canvas_items (room_id, canvas, item_id, entry, body) VALUES (?, ?, ?, ?, ?)"
-                              " ON CONFLICT (room_id, canvas, item_id) DO UPDATE SET body = excluded.body"),
-               {roomId, canvas, item.value(QStringLiteral("id")).toString(), entry, text(item)});
+    return {QStringLiteral("INSERT INTO running_canvas_items (room_id, canvas, item_id, entry, body) VALUES (?, ?, ?, ?, ?)"
+                           " ON CONFLICT (room_id, canvas, item_id) DO UPDATE SET body = excluded.body"),
+            {roomId, canvas, item.value(QStringLiteral("id")).toString(), entry, text(item)}};
 }
 
-bool RiloRoomStore::writeEvent(const RiloRoom &room, const QJsonObject &event)
+void RiloRoomStore::appendEventStatements(const RiloRoom &room, const QList<RiloRoom::Event> &events, Statements *out)
 {
     using Event = RiloRoomProtocol::Event;
-    const Event kind = RiloRoomProtocol::eventOf(event);
-    const qint64 seq = qint64(event.value(QStringLiteral("seq")).toDouble());
     const QString id = room.id();
-    if (kind == Event::MemberJoined)
-        return writeMember(room, event.value(QStringLiteral("member")).toObject().value(QStringLiteral("id")).toString().toUInt(), seq);
-    if (kind == Event::MemberState || kind == Event::MemberLeft)
-        return writeMember(room, event.value(QStringLiteral("user")).toString().toUInt(), seq);
-    if (kind == Event::Chat) {
-        const QJsonObject line = event.value(QStringLiteral("message")).toObject();
-        const qint64 lineId = qint64(line.value(QStringLiteral("id")).toDouble());
-        // The room keeps the latest lines only; so does the store.
-        return writeChatLine(id, line)
-               && run(QStringLiteral("DELETE FROM running_chat WHERE room_id = ? AND id <= ?"),
-                      {id, lineId - RiloRoom::kMaxHistory});
+    for (const RiloRoom::Event &e : events) {
+        const QJsonObject &event = e.body;
+        const Event kind = RiloRoomProtocol::eventOf(event);
+        const qint64 seq = qint64(event.value(QStringLiteral("seq")).toDouble());
+        if (kind == Event::MemberJoined) {
+            out->append(memberStatement(room, event.value(QStringLiteral("member")).toObject().value(QStringLiteral("id")).toString().toUInt(), seq));
+        } else if (kind == Event::MemberState || kind == Event::MemberLeft) {
+            out->append(memberStatement(room, event.value(QStringLiteral("user")).toString().toUInt(), seq));
+        } else if (kind == Event::Chat) {
+            const QJsonObject line = event.value(QStringLiteral("message")).toObject();
+            const qint64 lineId = qint64(line.value(QStringLiteral("id")).toDouble());
+            // The room keeps the latest lines only; so does the store.
+            out->append(chatStatement(id, line));
+            out->append({QStringLiteral("DELETE FROM running_chat WHERE room_id = ? AND id <= ?"), {id, lineId - RiloRoom::kMaxHistory}});
+        } else if (kind == Event::ModuleAdded) {
+            out->append(moduleStatement(room, quint64(event.value(QStringLiteral("module")).toObject().value(QStringLiteral("module_id")).toDouble())));
+        } else if (kind == Event::ModuleChanged || kind == Event::ModuleRemoved) {
+            out->append(moduleStatement(room, event.value(QStringLiteral("id")).toString().toULongLong()));
+        } else if (kind == Event::Canvas) {
+            const QString canvas = event.value(QStringLiteral("canvas")).toString();
+            const QString op = event.value(QStringLiteral("op")).toString();
+            if (op == QLatin1String("clear"))
+                out->append({QStringLiteral("DELETE FROM running_canvas_items WHERE room_id = ? AND canvas = ?"), {id, canvas}});
+            else if (op == QLatin1String("remove"))
+                out->append({QStringLiteral("DELETE FROM running_canvas_items WHERE room_id = ? AND canvas = ? AND item_id = ?"),
+                             {id, canvas, event.value(QStringLiteral("id")).toString()}});
+            else
+                out->append(canvasStatement(id, canvas, event.value(QStringLiteral("item")).toObject(), seq));
+        }
+        // The rest (controls, current module, sharing, layout) is in the room's own record;
+        // commands and removals to one member change nothing kept.
     }
-    if (kind == Event::ModuleAdded)
-        return writeModule(room, quint64(event.value(QStringLiteral("module")).toObject().value(QStringLiteral("module_id")).toDouble()));
-    if (kind == Event::ModuleChanged || kind == Event::ModuleRemoved)
-        return writeModule(room, event.value(QStringLiteral("id")).toString().toULongLong());
-    if (kind == Event::Canvas) {
-        const QString canvas = event.value(QStringLiteral("canvas")).toString();
-        const QString op = event.value(QStringLiteral("op")).toString();
-        if (op == QLatin1String("clear"))
-            return run(QStringLiteral("DELETE FROM running_canvas_items WHERE room_id = ? AND canvas = ?"), {id, canvas});
-        if (op == QLatin1String("remove"))
-            return run(QStringLiteral("DELETE FROM running_canvas_items WHERE room_id = ? AND canvas = ? AND item_id = ?"),
-                       {id, canvas, event.value(QStringLiteral("id")).toString()});
-        return writeCanvasItem(id, canvas, event.value(QStringLiteral("item")).toObject(), seq);
-    }
-    // The rest (controls, current module, sharing, layout) is in the room's own record; commands
-    // and removals to one member change nothing kept.
-    return true;
+}
+
+RiloRoomStore::Statements RiloRoomStore::recordStatements(const RiloRoom &room, const QList<RiloRoom::Event> &events)
+{
+    Statements statements{roomStatement(room)};
+    appendEventStatements(room, events, &statements);
+    return statements;
 }
 
 bool RiloRoomStore::record(const RiloRoom &room, const QList<RiloRoom::Event> &events)
 {
     if (room.isEmpty())
         return forget(room.id());
-    return write(room.id(), "record", [&] {
-        if (!writeRoom(room))
-            return false;
-        for (const RiloRoom::Event &e : events) {
-            if (!writeEvent(room, e.body))
-                return false;
-        }
-        return true;
-    });
+    return writeStatements(room.id(), "record", recordStatements(room, events));
+}
+
+RiloRoomStore::Statements RiloRoomStore::saveStatements(const RiloRoom &room)
+{
+    const RiloRoom::Saved s = room.saved();
+    Statements statements = forgetStatements(s.id);
+    statements.append(roomStatement(room));
+    qint64 entry = 0;
+    for (const quint32 member : room.memberIds())
+        statements.append(memberStatement(room, member, ++entry));
+    for (const QJsonValue &line : s.chat)
+        statements.append(chatStatement(s.id, line.toObject()));
+    for (const QJsonValue &record : s.modules) {
+        const QJsonValue id = record.toObject().value(QStringLiteral("params")).toObject().value(QStringLiteral("module_id"));
+        statements.append(moduleStatement(room, quint64(id.toDouble())));
+    }
+    for (auto it = s.canvases.cbegin(); it != s.canvases.cend(); ++it) {
+        entry = 0;
+        for (const QJsonValue &item : it.value())
+            statements.append(canvasStatement(s.id, it.key(), item.toObject(), ++entry));
+    }
+    return statements;
 }
 
 bool RiloRoomStore::save(const RiloRoom &room)
 {
     if (room.isEmpty())
         return forget(room.id());
-    const RiloRoom::Saved s = room.saved();
-    return write(room.id(), "save", [&] {
-        if (!forgetRows(s.id) || !writeRoom(room))
-            return false;
-        qint64 entry = 0;
-        for (const quint32 member : room.memberIds()) {
-            if (!writeMember(room, member, ++entry))
-                return false;
-        }
-        for (const QJsonValue &line : s.chat) {
-            if (!writeChatLine(s.id, line.toObject()))
-                return false;
-        }
-        for (const QJsonValue &record : s.modules) {
-            const QJsonValue id = record.toObject().value(QStringLiteral("params")).toObject().value(QStringLiteral("module_id"));
-            if (!writeModule(room, quint64(id.toDouble())))
-                return false;
-        }
-        for (auto it = s.canvases.cbegin(); it != s.canvases.cend(); ++it) {
-            entry = 0;
-            for (const QJsonValue &item : it.value()) {
-                if (!writeCanvasItem(s.id, it.key(), item.toObject(), ++entry))
-                    return false;
-            }
-        }
-        return true;
-    });
+    return writeStatements(room.id(), "save", saveStatements(room));
 }
 
 QList<RiloRoom::Saved> RiloRoomStore::load(bool *ok)

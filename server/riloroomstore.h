@@ -25,6 +25,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -89,6 +91,26 @@ public:
     void tidy();
     ~RiloRoomStore();
 
+    // A room's writes as statements, made where the room is and run elsewhere (a writer of its
+    // own, RiloRoomWriter): one change's rows (its events), the room's own record, the whole room
+    // afresh, the room taken out.
+    struct Statement
+    {
+        QString sql;
+        QVariantList values;
+    };
+    using Statements = QVector<Statement>;
+    static void appendEventStatements(const RiloRoom &room, const QList<RiloRoom::Event> &events, Statements *out);
+    static Statement roomStatement(const RiloRoom &room);
+    static Statements recordStatements(const RiloRoom &room, const QList<RiloRoom::Event> &events);
+    static Statements saveStatements(const RiloRoom &room);
+    static Statements forgetStatements(const QString &roomId);
+    // Runs one room's statements as record, save and forget do (`what` names them in the log; on
+    // a server each statement stays prepared on this store's connection for the next run).
+    bool writeStatements(const QString &roomId, const char *what, const Statements &statements);
+    // Whether the fence lets the room be written now (a refusal is logged).
+    bool mayWrite(const QString &roomId) const;
+
 private:
     // One room's writes: a transaction of their own, or a savepoint of the batch.
     template <class Write>
@@ -97,13 +119,16 @@ private:
     bool readRooms(QList<RiloRoom::Saved> *rooms, const QString &only = QString());
     // readRooms in one transaction of its own, or within the batch when one is open.
     bool readWhole(QList<RiloRoom::Saved> *rooms, const QString &only);
-    bool forgetRows(const QString &roomId);
-    bool writeRoom(const RiloRoom &room);
-    bool writeMember(const RiloRoom &room, quint32 member, qint64 entry);
-    bool writeModule(const RiloRoom &room, quint64 module);
-    bool writeChatLine(const QString &roomId, const QJsonObject &line);
-    bool writeCanvasItem(const QString &roomId, const QString &canvas, const QJsonObject &item, qint64 entry);
-    bool writeEvent(const RiloRoom &room, const QJsonObject &event);
+    bool runAll(const Statements &statements);
+    // Statements kept prepared on a server's connection (by text), and on which connection.
+    struct Prepared;
+    std::unique_ptr<Prepared> m_prepared;
+    // Why the last statement of runAll failed.
+    QString m_writeError;
+    static Statement memberStatement(const RiloRoom &room, quint32 member, qint64 entry);
+    static Statement moduleStatement(const RiloRoom &room, quint64 module);
+    static Statement chatStatement(const QString &roomId, const QJsonObject &line);
+    static Statement canvasStatement(const QString &roomId, const QString &canvas, const QJsonObject &item, qint64 entry);
 
     bool m_batch = false;
     // The batch's commit waits for no disk (SQLite's file).

@@ -491,13 +491,13 @@ void RiloServer::send(RiloServerConnection *c, const QByteArray &frame, const QB
     if (c->stalled)
         return;
     if (m_holding) {
-        Held held;
+        m_held.emplace_back();
+        Held &held = m_held.back();
         held.connection = c;
         held.frame = frame;
         held.wire = wire;
         held.tag = m_outputTag;
         held.serial = ++m_heldSerial;
-        m_held.append(held);
         return;
     }
     sendNow(c, frame, wire);
@@ -509,45 +509,42 @@ void RiloServer::close(RiloServerConnection *c, QWebSocketProtocol::CloseCode co
         c->close(code, reason);
         return;
     }
-    Held held;
+    m_held.emplace_back();
+    Held &held = m_held.back();
     held.connection = c;
     held.close = true;
     held.code = code;
     held.reason = reason;
     held.serial = ++m_heldSerial;
-    m_held.append(held);
 }
 
 void RiloServer::releaseOutput()
 {
     m_holding = false;
-    const QVector<Held> held = std::move(m_held);
-    m_held.clear();
-    sendHeld(held);
+    releaseOutputThrough(m_heldSerial);
 }
 
 void RiloServer::releaseOutputThrough(quint64 seal)
 {
-    int through = 0;
-    while (through < m_held.size() && m_held.at(through).serial <= seal)
-        ++through;
-    const QVector<Held> held = m_held.mid(0, through);
-    m_held.erase(m_held.begin(), m_held.begin() + through);
-    sendHeld(held);
+    // One at a time from the front: a connection that closes on the way takes its own out of
+    // what is still held (dropConnection).
+    while (!m_held.empty() && m_held.front().serial <= seal) {
+        const Held held = std::move(m_held.front());
+        m_held.pop_front();
+        sendHeld(held);
+    }
 }
 
-void RiloServer::sendHeld(const QVector<Held> &held)
+void RiloServer::sendHeld(const Held &h)
 {
-    for (const Held &h : held) {
-        // Connections that closed meanwhile are left out (dropConnection takes theirs out, and
-        // one closing on the way here is stalled: it is deleted only once the event loop is back).
-        if (h.close ? !m_live.contains(h.connection) : h.connection->stalled)
-            continue;
-        if (h.close)
-            h.connection->close(h.code, h.reason);
-        else
-            sendNow(h.connection, h.frame, h.wire);
-    }
+    // Connections that closed meanwhile are left out (dropConnection takes theirs out, and
+    // one closing on the way here is stalled: it is deleted only once the event loop is back).
+    if (h.close ? !m_live.contains(h.connection) : h.connection->stalled)
+        return;
+    if (h.close)
+        h.connection->close(h.code, h.reason);
+    else
+        sendNow(h.connection, h.frame, h.wire);
 }
 
 void RiloServer::retractOutput(const QSet<quint64> &tags)

@@ -49,6 +49,7 @@
 #include <QVector>
 #include <QWebSocketProtocol>
 
+#include <deque>
 #include <functional>
 
 class QTcpSocket;
@@ -255,10 +256,11 @@ private:
         quint64 tag = 0;
         quint64 serial = 0; // in the order held
     };
-    // Sends what was held (closes included) to the connections still open.
-    void sendHeld(const QVector<Held> &held);
+    // Sends one held frame or close to its connection, when it is still open.
+    void sendHeld(const Held &held);
     bool m_holding = false;
     quint64 m_outputTag = 0;
     quint64 m_heldSerial = 0;
-    QVector<Held> m_held;
+    // Taken from the front as it goes: nothing held is copied on the way.
+    std::deque<Held> m_held;
 };

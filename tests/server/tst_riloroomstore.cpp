@@ -17,6 +17,8 @@
 // changes of several members in several rooms read in one pass go in one transaction: another
 // connection to the store sees none of them before the first answer and all of them with it;
 // when that commit fails, every one of them is answered with the store's error and none is told.
+// Changes made while a job is with the store's writer wait for it and go after it, in order; when
+// that job is refused they are taken back with it.
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
@@ -142,6 +144,15 @@ private:
     qint64 m_nextId = 1;
 };
 
+// The host and the attendee enter `room`, the other member `otherRoom`.
+void joinTwoRooms(Seated &host, Seated &attendee, Seated &other, const QString &room, const QString &otherRoom)
+{
+    for (Seated *member : {&host, &attendee, &other}) {
+        const qint64 join = member->send(QStringLiteral("room_join"), {{"room", member == &other ? otherRoom : room}});
+        QTRY_COMPARE(member->code(join), 0);
+    }
+}
+
 // Everything of a saved room as one JSON text, for comparing two of them.
 QByteArray text(const RiloRoom::Saved &s)
 {
@@ -181,6 +192,8 @@ private slots:
     void aBatchLeftToSyncIsReadAtOnceAndSyncedApart_data();
     void aBatchLeftToSyncIsReadAtOnceAndSyncedApart();
     void outputSealedGoesAheadOfWhatCameAfter();
+    void changesMadeWhileAJobIsWrittenFollowItInOrder_data();
+    void changesMadeWhileAJobIsWrittenFollowItInOrder();
     void aStoreThatCannotBeReadKeepsItsRooms();
 
 private:
@@ -582,10 +595,9 @@ void TestRiloRoomStore::aPassIsStoredInOneTransactionBeforeAnyOfItIsTold()
     Seated host(m_server.get(), kHost);
     Seated attendee(m_server.get(), kAttendee);
     Seated other(m_server.get(), kOutsider);
-    for (Seated *member : {&host, &attendee, &other}) {
-        const qint64 join = member->send(QStringLiteral("room_join"), {{"room", member == &other ? otherRoom : room}});
-        QTRY_COMPARE(member->code(join), 0);
-    }
+    joinTwoRooms(host, attendee, other, room, otherRoom);
+    if (QTest::currentTestFailed())
+        return;
     const int heardBefore = host.events().size() + attendee.events().size() + other.events().size();
 
     // Another connection to the same store: it sees only what was committed.
@@ -618,16 +630,15 @@ void TestRiloRoomStore::aPassIsStoredInOneTransactionBeforeAnyOfItIsTold()
         {&host, host.send(QStringLiteral("room_chat"), {{"text", "in one pass 3"}})},
         {&other, other.send(QStringLiteral("room_chat"), {{"text", "in one pass 4"}})},
     };
-    // Written into one transaction still open: nobody has been told anything of it, and the
+    // Not written yet (the pass is still open): nobody has been told anything of it, and the
     // store shows nothing of it to others.
-    QVERIFY(m_store.inBatch());
+    QVERIFY(m_server->outputHeld());
     QCOMPARE(stored(), 0);
     QVERIFY(storedWhenTold.isEmpty());
     for (const auto &a : asked)
         QVERIFY(!a.first->answered(a.second));
 
     QTRY_VERIFY(std::all_of(asked.begin(), asked.end(), [](const QPair<Seated *, qint64> &a) { return a.first->answered(a.second); }));
-    QVERIFY(!m_store.inBatch());
     const int heard = host.events().size() + attendee.events().size() + other.events().size() - heardBefore;
     QVERIFY(!storedWhenTold.isEmpty());
     if (!commitFails) {
@@ -857,6 +868,112 @@ void TestRiloRoomStore::outputSealedGoesAheadOfWhatCameAfter()
     QCOMPARE(pushes().size(), 2);
     m_server->releaseOutput();
     QCOMPARE(pushes(), (QStringList{"first", "second", "third", "fourth"}));
+}
+
+void TestRiloRoomStore::changesMadeWhileAJobIsWrittenFollowItInOrder_data()
+{
+    // The store refuses nothing; refuses the writes onto the room's record (the room written
+    // again whole is taken); or refuses the room throughout.
+    QTest::addColumn<int>("fault");
+    QTest::newRow("both stored") << -1;
+    QTest::newRow("the first refused, the room written again whole") << int(KivoStoreCommitFault::Reach::Recorded);
+    QTest::newRow("the room refused throughout") << int(KivoStoreCommitFault::Reach::Every);
+}
+
+void TestRiloRoomStore::changesMadeWhileAJobIsWrittenFollowItInOrder()
+{
+    QFETCH(int, fault);
+    const bool takenBack = fault == int(KivoStoreCommitFault::Reach::Every);
+    const KivoScopedTimeScale fast(0.02);
+    QVERIFY(startServer());
+    const QString room = QStringLiteral("m12");
+    Seated host(m_server.get(), kHost), attendee(m_server.get(), kAttendee), other(m_server.get(), kOutsider);
+    joinTwoRooms(host, attendee, other, room, QStringLiteral("m13"));
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(!m_server->outputHeld());
+    const qint64 toldBefore = m_rooms->room(room)->lastSeq();
+    const int heardBefore = attendee.events().size();
+    if (fault >= 0)
+        QVERIFY(KivoStoreCommitFault::arm(KivoStoreCommitFault::Reach(fault), room));
+    auto disarm = qScopeGuard([] { KivoStoreCommitFault::disarm(); });
+
+    // Another connection holds the store's write lock: the first job waits with the writer.
+    const QString lockerName = QStringLiteral("locker");
+    {
+        QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), lockerName);
+        locker.setDatabaseName(KivoLocalBackend::database().databaseName());
+        QVERIFY(locker.open());
+        QSqlQuery q(locker);
+        QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    }
+    const auto releaseLock = [&] {
+        {
+            QSqlDatabase locker = QSqlDatabase::database(lockerName, false);
+            QSqlQuery q(locker);
+            q.exec(QStringLiteral("COMMIT"));
+            locker.close();
+        }
+        QSqlDatabase::removeDatabase(lockerName);
+    };
+    auto unlock = qScopeGuard(releaseLock);
+    // A first pass goes to the writer; a second is made while it is written, in both rooms.
+    const qint64 first = host.send(QStringLiteral("room_chat"), {{"text", "first"}});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    const qint64 second = host.send(QStringLiteral("room_chat"), {{"text", "second"}});
+    const qint64 mute = attendee.send(QStringLiteral("room_mute"), {{"user", QString::number(kAttendee)}, {"mute", false}});
+    const qint64 beside = other.send(QStringLiteral("room_chat"), {{"text", "beside"}});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCoreApplication::processEvents();
+    // Nothing of either is told while the first is not in the store.
+    for (const qint64 id : {first, second})
+        QVERIFY(!host.answered(id));
+    QVERIFY(!attendee.answered(mute));
+    QVERIFY(!other.answered(beside));
+    QCOMPARE(attendee.events().size(), heardBefore);
+    unlock.dismiss();
+    releaseLock();
+
+    QTRY_VERIFY(host.answered(first) && host.answered(second) && attendee.answered(mute) && other.answered(beside));
+    // The other room stands on its own.
+    QCOMPARE(other.code(beside), 0);
+    const int expected = takenBack ? int(KIVO_APPDC_ERR_STORE) : 0;
+    QCOMPARE(host.code(first), expected);
+    QCOMPARE(host.code(second), expected);
+    QCOMPARE(attendee.code(mute), expected);
+    // The attendee heard the changes in their one order, or none of them.
+    QList<qint64> told;
+    QStringList lines;
+    const QList<QJsonObject> heard = attendee.events();
+    for (int i = heardBefore; i < heard.size(); ++i) {
+        told << qint64(heard.at(i).value(QStringLiteral("seq")).toDouble());
+        const QJsonObject message = heard.at(i).value(QStringLiteral("message")).toObject();
+        if (!message.isEmpty())
+            lines << message.value(QStringLiteral("text")).toString();
+    }
+    if (takenBack) {
+        QVERIFY(told.isEmpty());
+        QCOMPARE(m_rooms->room(room)->lastSeq(), toldBefore);
+        QVERIFY(m_rooms->room(room)->saved().chat.isEmpty());
+    } else {
+        QCOMPARE(told, (QList<qint64>{toldBefore + 1, toldBefore + 2, toldBefore + 3}));
+        QCOMPARE(lines, (QStringList{"first", "second"}));
+    }
+    disarm.dismiss();
+    QVERIFY(KivoStoreCommitFault::disarm());
+    // The store keeps the room as its members were told of it.
+    const auto kept = [this](const QString &id) {
+        for (const RiloRoom::Saved &s : m_store.load()) {
+            if (s.id == id)
+                return s;
+        }
+        return RiloRoom::Saved();
+    };
+    QTRY_COMPARE(text(kept(room)), text(m_rooms->room(room)->saved()));
+    const qint64 end = host.send(QStringLiteral("room_end"));
+    QTRY_COMPARE(host.code(end), 0);
+    const qint64 gone = other.send(QStringLiteral("room_leave"));
+    QTRY_COMPARE(other.code(gone), 0);
 }
 
 void TestRiloRoomStore::aConnectionClosedInAPassTakenBackIsForgotten()

@@ -394,6 +394,9 @@ private:
             settle([this] { return activity(); }, waitMs);
             if (!m_server.outputHeld())
                 return;
+            // The rooms' writes go on a thread of their own: what waits for them goes once
+            // they are written.
+            m_rooms.writeChanges();
         }
     }
 

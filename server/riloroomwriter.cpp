@@ -1,0 +1,109 @@
+#include "server/riloroomwriter.h"
+
+#include "platform/localbackend/kivolocalbackend.h"
+
+#include <QSqlDatabase>
+
+#include <utility>
+
+RiloRoomWriter::RiloRoomWriter(QObject *parent)
+    : QObject(parent)
+{
+    m_thread = QThread::create([this] { run(); });
+    m_thread->setObjectName(QStringLiteral("room writer"));
+    m_thread->start();
+}
+
+RiloRoomWriter::~RiloRoomWriter()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_stopping = true;
+        m_wake.wakeAll();
+    }
+    m_thread->wait();
+    delete m_thread;
+}
+
+void RiloRoomWriter::submit(Job job)
+{
+    QMutexLocker lock(&m_mutex);
+    m_jobs.append(std::move(job));
+    m_wake.wakeAll();
+}
+
+void RiloRoomWriter::waitIdle()
+{
+    QMutexLocker lock(&m_mutex);
+    while (m_busy || !m_jobs.isEmpty())
+        m_idle.wait(&m_mutex);
+}
+
+QList<RiloRoomWriter::Result> RiloRoomWriter::takeResults()
+{
+    QMutexLocker lock(&m_mutex);
+    return std::exchange(m_results, {});
+}
+
+void RiloRoomWriter::run()
+{
+    {
+        // The writer's own store: its batch, statements and connection are this thread's (no
+        // fence: the rooms were let through where they changed).
+        RiloRoomStore store;
+        serve(store);
+    }
+    // This thread's connection ends with it.
+    QSqlDatabase db = KivoLocalBackend::database();
+    if (db.isOpen())
+        db.close();
+}
+
+void RiloRoomWriter::serve(RiloRoomStore &store)
+{
+    for (;;) {
+        Job job;
+        {
+            QMutexLocker lock(&m_mutex);
+            while (m_jobs.isEmpty() && !m_stopping)
+                m_wake.wait(&m_mutex);
+            if (m_jobs.isEmpty())
+                break;
+            job = m_jobs.takeFirst();
+            m_busy = true;
+        }
+        const Result result = write(store, job);
+        {
+            QMutexLocker lock(&m_mutex);
+            m_results.append(result);
+            m_busy = false;
+            m_idle.wakeAll();
+        }
+        emit written();
+    }
+}
+
+RiloRoomWriter::Result RiloRoomWriter::write(RiloRoomStore &store, const Job &job)
+{
+    Result result;
+    result.id = job.id;
+    const bool batch = store.beginBatch();
+    QList<int> taken;
+    for (int i = 0; i < job.writes.size(); ++i) {
+        const Write &w = job.writes.at(i);
+        if (batch && !store.writeStatements(w.roomId, w.what, w.statements)) {
+            result.refused.insert(i);
+            continue;
+        }
+        taken.append(i);
+    }
+    if (batch && store.commitBatch())
+        return result;
+    // Nothing of the job is in the store: each write once more on its own.
+    for (const int i : qAsConst(taken)) {
+        const Write &w = job.writes.at(i);
+        if (!store.writeStatements(w.roomId, w.what, w.statements))
+            result.refused.insert(i);
+    }
+    return result;
+}
