@@ -238,7 +238,8 @@ uint KivoCanvasItemManager::removeItem(const QString &canvasName, const QString 
 
 uint KivoCanvasItemManager::clearItems(const QString &canvasName, Reply reply)
 {
-    return request(KivoRoomOperations::canvasWhole(KivoRoomOperations::CanvasClearItems, canvasName), canvasName, {{QStringLiteral("canvas"), canvasName}},
+    return request(KivoRoomOperations::canvasWhole(KivoRoomOperations::CanvasClearItems, canvasName), canvasName,
+                   {{QStringLiteral("canvas"), canvasName}},
                    [canvasName](const QString &room) {
         dropCanvas(room, canvasName);
         return 0;
@@ -248,7 +249,8 @@ uint KivoCanvasItemManager::clearItems(const QString &canvasName, Reply reply)
 uint KivoCanvasItemManager::getItems(const QString &canvasName, ItemsReply reply)
 {
     auto items = std::make_shared<QList<QVariantMap>>();
-    return request(KivoRoomOperations::canvasWhole(KivoRoomOperations::CanvasGetItems, canvasName), canvasName, {{QStringLiteral("canvas"), canvasName}},
+    return request(KivoRoomOperations::canvasWhole(KivoRoomOperations::CanvasGetItems, canvasName), canvasName,
+                   {{QStringLiteral("canvas"), canvasName}},
                    [canvasName, items](const QString &room) {
         *items = roomItems(room, canvasName);
         return 0;

@@ -63,7 +63,8 @@ bool KivoRoomManager::enterWithToken(const QString &token, int flag1, int flag2)
     KIVO_LOG("RoomEngine", "[%s][%s] token: %s, %d, %d", kivoMask(token).toUtf8().constData(), flag1, flag2);
     KivoLocalRoomToken decoded;
     if (!KivoLocalRoomToken::decode(token.toUtf8(), &decoded)) {
-        KivoEngineCalls::record(KivoRoomOperations::managerEnter(KivoRoomOperations::ManagerEnterWithToken, QString(), QString(), flag1));
+        KivoEngineCalls::record(
+            KivoRoomOperations::managerEnter(KivoRoomOperations::ManagerEnterWithToken, QString(), QString(), flag1));
         KIVO_LOG_ERROR("RoomEngine", "[ERROR][%s][%s] the room token cannot be read");
         return false;
     }
@@ -327,7 +328,8 @@ bool KivoRoomManager::setRoomControl(const QString &roomId, const QString &key, 
     // Ending the meeting for everybody is the room's to allow (the host or an administrator).
     const bool ending = key == kKivoRoomControlEndFlag && value;
     const QWeakPointer<KivoRoomModelQt> room = m_room;
-    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::managerSetRoomControl(roomId, key, value), [callback, ending, room](const KivoEngineAnswer &answer) {
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::managerSetRoomControl(roomId, key, value),
+                                            [callback, ending, room](const KivoEngineAnswer &answer) {
         int error = answer.error;
         if (error == 0 && ending && !answer.roomService)
             error = KivoRoomCore::decide(room.toStrongRef().data(), RiloRoomProtocol::Intent::End, {}).error;
@@ -521,7 +523,9 @@ bool KivoRoomManager::getCurrentSharingModule(const QString &roomId, Completion 
         return false;
     }
     QPointer<KivoRoomManager> guard(this);
-    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::managerRoomRead(KivoRoomOperations::ManagerGetCurrentSharingModule, roomId), [guard, roomId, completion](const KivoEngineAnswer &answer) {
+    const uint seq = KivoEngineCalls::start(
+        this, KivoRoomOperations::managerRoomRead(KivoRoomOperations::ManagerGetCurrentSharingModule, roomId),
+        [guard, roomId, completion](const KivoEngineAnswer &answer) {
         if (!guard || !completion)
             return;
         QVariantMap params;
@@ -545,7 +549,9 @@ bool KivoRoomManager::getWhiteboardCounter(const QString &roomId, Completion com
         return false;
     }
     QPointer<KivoRoomManager> guard(this);
-    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::managerRoomRead(KivoRoomOperations::ManagerGetWhiteboardCounter, roomId), [guard, roomId, completion](const KivoEngineAnswer &answer) {
+    const uint seq = KivoEngineCalls::start(
+        this, KivoRoomOperations::managerRoomRead(KivoRoomOperations::ManagerGetWhiteboardCounter, roomId),
+        [guard, roomId, completion](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
         QVariant value;

@@ -222,7 +222,8 @@ QList<SharingModuleModel> KivoSharingModuleManager::enumModuleList(uint type) co
 bool KivoSharingModuleManager::getSharingModuleList(uint type, ListReply reply)
 {
     QPointer<KivoSharingModuleManager> guard(this);
-    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::moduleGetSharingModuleList(type), [guard, type, reply](const KivoEngineAnswer &answer) {
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::moduleGetSharingModuleList(type),
+                                            [guard, type, reply](const KivoEngineAnswer &answer) {
         if (!guard || !reply)
             return;
         QList<QVariantMap> list;
