@@ -11,6 +11,8 @@
 
 namespace {
 const int kFolderType = 0x10000000;
+// Stands, while folders are disabled, for "every folder reached lies below a moved folder".
+const QString kSubFolderMarker = QStringLiteral("flag_is_sub_folder_of_target");
 // Kind of the JSON document the tree was built from (the QJsonValue type numbers).
 const int kArrayDocument = 4;
 const int kObjectDocument = 5;
@@ -22,6 +24,26 @@ bool isFolderEntry(const QJsonValue &value)
         == kFolderType;
 }
 } // namespace
+
+QJsonObject KivoCoursewareJsonTreeModel::disableFolder(const QJsonObject &node, const QString &id)
+{
+    QJsonObject result = node;
+    QJsonObject info = result.value(QStringLiteral("file_info")).toObject();
+    QString passedId = id;
+    if (info.value(QStringLiteral("id")).toString() == id || id == kSubFolderMarker) {
+        info.insert(QStringLiteral("enable"), false);
+        result.insert(QStringLiteral("file_info"), info);
+        passedId = kSubFolderMarker;
+    }
+    QJsonArray folders;
+    const QJsonArray entries = result.value(QStringLiteral("file_list")).toArray();
+    for (const QJsonValue &entry : entries) {
+        if (isFolderEntry(entry))
+            folders.append(disableFolder(entry.toObject(), passedId));
+    }
+    result.insert(QStringLiteral("file_list"), folders);
+    return result;
+}
 
 struct KivoCoursewareJsonTreeModel::Node
 {

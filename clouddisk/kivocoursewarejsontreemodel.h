@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QByteArray>
+#include <QJsonObject>
 #include <QStringList>
 
 #include <memory>
@@ -23,6 +24,9 @@ public:
     // Rebuilds the tree from the JSON text inside a model reset. False, with the model
     // unchanged, when the bytes are no JSON document.
     bool load(const QByteArray &json);
+    // The folder tree with every folder that lies at or below `id` marked "enable": false, files
+    // dropped (what the move-to view loads while folders are moved).
+    static QJsonObject disableFolder(const QJsonObject &node, const QString &id);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex &index) const override;

@@ -20,8 +20,6 @@
 
 namespace {
 const int kFolderType = 0x10000000;
-// Stands, while folders are disabled, for "every folder reached lies below a moved folder".
-const QString kSubFolderMarker = QStringLiteral("flag_is_sub_folder_of_target");
 } // namespace
 
 KivoCoursewareMoveToView::KivoCoursewareMoveToView(QWidget *parent)
@@ -116,28 +114,6 @@ KivoCoursewareJsonTreeModel *KivoCoursewareMoveToView::treeModel() const
     return m_model;
 }
 
-QJsonObject KivoCoursewareMoveToView::disableFolder(const QJsonObject &node, const QString &id)
-{
-    QJsonObject result = node;
-    QJsonObject info = result.value(QStringLiteral("file_info")).toObject();
-    QString passedId = id;
-    if (info.value(QStringLiteral("id")).toString() == id || id == kSubFolderMarker) {
-        info.insert(QStringLiteral("enable"), false);
-        result.insert(QStringLiteral("file_info"), info);
-        passedId = kSubFolderMarker;
-    }
-    QJsonArray folders;
-    const QJsonArray entries = result.value(QStringLiteral("file_list")).toArray();
-    for (const QJsonValue &entry : entries) {
-        const QJsonObject entryObject = entry.toObject();
-        if (entryObject.value(QStringLiteral("file_info")).toObject().value(QStringLiteral("type")).toInt()
-            == kFolderType)
-            folders.append(disableFolder(entryObject, passedId));
-    }
-    result.insert(QStringLiteral("file_list"), folders);
-    return result;
-}
-
 void KivoCoursewareMoveToView::setFolderTree(const QByteArray &reply, const QStringList &movedIds)
 {
     const QJsonDocument document = KivoJsonReader::read(reply);
@@ -158,7 +134,7 @@ void KivoCoursewareMoveToView::setFolderTree(const QByteArray &reply, const QStr
     top.insert(QStringLiteral("file_info"), root);
     for (const QString &id : movedIds) {
         if (!id.isEmpty())
-            top = disableFolder(top, id);
+            top = KivoCoursewareJsonTreeModel::disableFolder(top, id);
     }
 
     m_model->load(QJsonDocument(top).toJson(QJsonDocument::Compact));

@@ -38,10 +38,6 @@ public:
     QTreeView *folderTree() const;
     KivoCoursewareJsonTreeModel *treeModel() const;
 
-    // The folder tree with every folder that lies at or below `id` marked "enable": false, files
-    // dropped.
-    static QJsonObject disableFolder(const QJsonObject &node, const QString &id);
-
 signals:
     void confirmMove(QString folderId);
 

@@ -19,6 +19,7 @@
 #include "platform/kivoutils/kivowindowshadoweffect.h"
 #include "services/kivoanalytics.h"
 #include "services/kivocoreservice.h"
+#include "services/kivopastedmeetingnumber.h"
 #include "settings/kivosettingsmodel.h"
 #include "signin/kivolistvieweditor.h"
 
@@ -48,7 +49,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kNumberPattern = QStringLiteral("^[0-9]{1,20}$");
 const QString kEmptyTipTemplate = QStringLiteral(
     "<html><head/><body><p><span style = \"color:%1;\">%3</span><a href = \"%4\"><span style = \"text-decoration: "
     "none; cursor: pointer; color:%2;\">%5</span></a></p></body></html>");
@@ -666,7 +666,7 @@ void KivoConferenceHomeWindowPrivate::buildHomePage()
     box->setItemTextConverter([](QString text) { return text.remove(QLatin1Char('-')); });
     box->setItemClickInterceptor([](const QModelIndex &index) { return index.column() == 4; });
     QLineEdit *edit = box->lineEdit();
-    edit->setValidator(new QRegExpValidator(QRegExp(kNumberPattern, Qt::CaseSensitive), edit));
+    edit->setValidator(new QRegExpValidator(QRegExp(KivoPastedMeetingNumber::kPattern, Qt::CaseSensitive), edit));
     edit->setPlaceholderText(kText_input_conference_id_plz);
     edit->setMaxLength(20);
     edit->setContextMenuPolicy(Qt::NoContextMenu);
@@ -831,28 +831,11 @@ void KivoConferenceHomeWindowPrivate::pasteIntoJoinBox(QObject *watched, QKeyEve
 {
     if (event->modifiers() != Qt::ControlModifier || event->key() != Qt::Key_V)
         return;
-    const QString value = numberForPaste(QApplication::clipboard()->text());
+    const QString value = KivoPastedMeetingNumber::digitsFirst(QApplication::clipboard()->text());
     if (!value.isEmpty()) {
         if (auto *edit = qobject_cast<QLineEdit *>(watched))
             edit->setText(value);
     }
-}
-
-QString KivoConferenceHomeWindowPrivate::numberForPaste(const QString &text)
-{
-    const QRegExp number(kNumberPattern);
-    if (text.isEmpty() || number.indexIn(text) != -1)
-        return QString();
-    QString value = text.trimmed();
-    value.remove(QRegExp(QStringLiteral("[^0-9]")));
-    if (!number.exactMatch(value)) {
-        const QUrl url(text);
-        const QUrlQuery query(url);
-        if (!url.isValid() || !query.hasQueryItem(QStringLiteral("rn")))
-            return QString();
-        value = query.queryItemValue(QStringLiteral("rn"));
-    }
-    return !value.isEmpty() && number.exactMatch(value) ? value : QString();
 }
 
 void KivoConferenceHomeWindowPrivate::applyTodayRule()

@@ -69,10 +69,6 @@ public:
     void updateScheduleHeight(bool tipShown);
     // Ctrl+V in the join box: a meeting number taken from the clipboard text.
     void pasteIntoJoinBox(QObject *watched, QKeyEvent *event);
-    // The meeting number that paste puts into the join box from the clipboard's text: the text's
-    // digits when they are 1 to 20, else the "rn" item of a pasted join link; empty when
-    // neither, or when the text is such a number already.
-    static QString numberForPaste(const QString &text);
     void onArrangeLink(const QString &link);
     // The prompt when it exists and shows.
     QWidget *visiblePrompt() const;

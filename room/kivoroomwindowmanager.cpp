@@ -34,6 +34,7 @@
 #include "services/kivoanalytics.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
+#include "services/kivomembercommand.h"
 #include "services/kivoroomservice.h"
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
@@ -1320,7 +1321,7 @@ void KivoRoomWindowManager::onReceiveCustomCommand(QString fromUserId, QString f
     KIVO_LOG(kModule, "[%s][%s] onReceiveCustomCommand: userid: %s, username: %s, content: %s",
              utf8(fromUserId).constData(), utf8(fromUserName).constData(), utf8(kivoMaskJson(content)).constData());
     uint cmd = 0;
-    if (!readCustomCommand(content, &cmd))
+    if (!KivoMemberCommand::read(content, &cmd))
         return;
     KIVO_LOG(kModule, "[%s][%s] recv content: %s from user id: %s name: %s", utf8(kivoMaskJson(content)).constData(),
              utf8(fromUserId).constData(), utf8(fromUserName).constData());
@@ -1337,24 +1338,6 @@ void KivoRoomWindowManager::onReceiveCustomCommand(QString fromUserId, QString f
     }
     onForceCloseAllRoomWindow();
     emit roomConferenceDeleted();
-}
-
-bool KivoRoomWindowManager::readCustomCommand(const QString &content, uint *code)
-{
-    *code = 0;
-    QJsonParseError error;
-    const QJsonDocument document = KivoJsonReader::read(content.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
-        return false;
-    const QVariantMap command = document.object().toVariantMap();
-    if (!command.contains(QStringLiteral("cmd")) || !command.contains(QStringLiteral("data")))
-        return false;
-    if (!command.value(QStringLiteral("data")).toMap().contains(QStringLiteral("content")))
-        return false;
-    bool isNumber = false;
-    const uint value = command.value(QStringLiteral("cmd")).toString().toUInt(&isNumber);
-    *code = isNumber ? value : 0;
-    return true;
 }
 
 void KivoRoomWindowManager::onRoomMemberCountChanged(uint count)

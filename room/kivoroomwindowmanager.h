@@ -59,10 +59,6 @@ public slots:
     // A text tip on every visible meeting window, then showTipAllWindowRequest.
     void showTipAllWindow(QString tip);
 
-    // Reads a member's custom command: true when the text is a JSON object with "cmd" and a
-    // "data" object holding "content"; *code is then "cmd" as a number (0 when it is none).
-    static bool readCustomCommand(const QString &content, uint *code);
-
 signals:
     void setRoomToSharingStateFinished(QString toolName, QVariantMap params);
     void showTipAllWindowRequest(QString tip);

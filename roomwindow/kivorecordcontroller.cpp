@@ -24,6 +24,7 @@
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
+#include "services/kivorecorderlink.h"
 #include "services/kivoroomservice.h"
 #include "settings/kivosettingsmodel.h"
 #include "video/kivovideosourcefactory.h"
@@ -371,20 +372,6 @@ void KivoRecordController::audioRecordCallback(const char *data, int length, int
     emit controller->audioData(audioFrame(sequence, data, length, p1, p2, p3, p4));
 }
 
-bool KivoRecordController::readReport(const QByteArray &payload, qint32 *type, qint32 *value)
-{
-    QDataStream stream(payload);
-    stream.setVersion(QDataStream::Qt_4_0);
-    *type = 0;
-    *value = 0;
-    stream >> *type;
-    if (stream.status() != QDataStream::Ok)
-        return false;
-    if (*type == 2 || *type == 3)
-        stream >> *value;
-    return stream.status() == QDataStream::Ok;
-}
-
 void KivoRecordController::onSocketData(QByteArray dataByte)
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
@@ -396,7 +383,7 @@ void KivoRecordController::onSocketData(QByteArray dataByte)
     }
     qint32 type = 0;
     qint32 value = 0;
-    const bool whole = readReport(dataByte, &type, &value);
+    const bool whole = KivoRecorderLink::readReport(dataByte, &type, &value);
     KIVO_LOG(kModule, "[%s][%s] ipc receive msgType: %d", int(type));
     KIVO_LOG(kModule, "[%s][%s] dataBytelen:%d", int(dataByte.size()));
     if (!whole) {

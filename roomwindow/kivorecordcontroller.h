@@ -57,10 +57,6 @@ public:
     int screenIndexFromRect(QRect rect, bool scaled);
 
     static void audioRecordCallback(const char *data, int length, int p1, int p2, int p3, int p4, void *userData);
-    // A report of the recorder (one frame's payload, big-endian): its type, and for a state (2)
-    // or a finish (3) the value after it. False when the payload is cut off before what its type
-    // needs (a finish without its code is no successful finish).
-    static bool readReport(const QByteArray &payload, qint32 *type, qint32 *value);
 
 signals:
     void recordStateChanged(int state);

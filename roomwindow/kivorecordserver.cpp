@@ -1,6 +1,7 @@
 #include "roomwindow/kivorecordserver.h"
 
 #include "platform/oscompat/kivolog.h"
+#include "services/kivorecorderlink.h"
 
 #include <QDateTime>
 #include <QLocalServer>
@@ -37,34 +38,6 @@ QString KivoRecordServer::name() const
                      .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
     }
     return m_name;
-}
-
-QList<QByteArray> KivoRecordServer::takeFrames(QByteArray *buf, bool *broken)
-{
-    QList<QByteArray> frames;
-    *broken = false;
-    int offset = 0;
-    while (buf->size() - offset >= 4) {
-        const qint32 size = qFromBigEndian<qint32>(buf->constData() + offset);
-        if (size < 0) {
-            *broken = true;
-            break;
-        }
-        if (buf->size() - offset - 4 < size)
-            break;
-        frames.append(buf->mid(offset + 4, size));
-        offset += 4 + size;
-    }
-    buf->remove(0, offset);
-    return frames;
-}
-
-QByteArray KivoRecordServer::frame(const QByteArray &msg)
-{
-    QByteArray out(4, '\0');
-    qToBigEndian<qint32>(msg.size(), out.data());
-    out.append(msg);
-    return out;
 }
 
 bool KivoRecordServer::init()
@@ -166,7 +139,7 @@ void KivoRecordServer::readData()
         return;
     m_buffer.append(m_clientConnection->readAll());
     bool broken = false;
-    const QList<QByteArray> frames = takeFrames(&m_buffer, &broken);
+    const QList<QByteArray> frames = KivoRecorderLink::takeFrames(&m_buffer, &broken);
     for (const QByteArray &payload : frames) {
         KIVO_LOG(kModule, "[%s][%s] read block size: %d ", int(payload.size()));
         emit socketData(payload);
@@ -191,7 +164,7 @@ void KivoRecordServer::sendData(QByteArray msg)
         KIVO_LOG(kModule, "[%s][%s] uncoonnetc m_clientConnection state: %d ", int(m_clientConnection->state()));
         return;
     }
-    const QByteArray block = frame(msg);
+    const QByteArray block = KivoRecorderLink::frame(msg);
     if (!block.isEmpty())
         m_clientConnection->write(block);
     m_clientConnection->flush();

@@ -29,12 +29,6 @@ public:
     // The name the server listens under: "<base>_<seconds since 1970>_<8 random hex digits>".
     // Any thread; made on first use (the first init or the first call) and kept.
     QString name() const;
-    // The payloads of the complete frames at the front of buf, in order, each removed from buf;
-    // a partial frame stays. A negative length field sets broken: it and what follows it never
-    // become frames.
-    static QList<QByteArray> takeFrames(QByteArray *buf, bool *broken);
-    // A frame around msg: its 4-byte big-endian length, then msg.
-    static QByteArray frame(const QByteArray &msg);
 
 public slots:
     bool init();

@@ -7,6 +7,7 @@
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivolog.h"
+#include "services/kivopastedmeetingnumber.h"
 #include "signin/kivolistvieweditor.h"
 
 #include <QAction>
@@ -29,7 +30,6 @@ const QString kNameEdit = QStringLiteral("edit_user_name");
 const QString kMuteBox = QStringLiteral("ckbox_auto_mute_room");
 const QString kCameraBox = QStringLiteral("ckbox_disable_camera_room");
 const QString kJoinButton = QStringLiteral("btn_join_room");
-const QString kNumberPattern = QStringLiteral("^[0-9]{1,20}$");
 
 constexpr int kFieldHeight = 42;
 constexpr int kPopupMaxHeight = 168;
@@ -51,23 +51,6 @@ QCheckBox *optionBox(const QString &name, const QString &text, QWidget *parent)
     // Options under the form, in the skin's small size: the longer languages fit the page.
     KivoThemer::setTextRole(box, QStringLiteral("small"));
     return box;
-}
-
-// The meeting number a pasted text stands for: the "rn" item of a quick-join link, else the
-// text's digits when they are 1 to 20; empty when neither.
-QString pastedNumber(const QString &text)
-{
-    const QRegExp number(kNumberPattern);
-    const QUrl url(text.trimmed(), QUrl::TolerantMode);
-    if (url.isValid()) {
-        const QUrlQuery query(url);
-        const QString candidate = query.queryItemValue(QStringLiteral("rn"));
-        if (number.exactMatch(candidate))
-            return candidate;
-    }
-    QString digits = text.trimmed();
-    digits.remove(QRegExp(QStringLiteral("[^0-9]")));
-    return number.exactMatch(digits) ? digits : QString();
 }
 } // namespace
 
@@ -98,7 +81,7 @@ KivoQuickJoinPage::KivoQuickJoinPage(QWidget *parent)
     history->setPopupFlags(kPopupFlags);
     history->setItemTextConverter([](QString text) { return text.remove(QLatin1Char('-')); });
     history->setItemClickInterceptor([](const QModelIndex &index) { return index.column() == kRemoveColumn; });
-    number->setValidator(new QRegExpValidator(QRegExp(kNumberPattern), number));
+    number->setValidator(new QRegExpValidator(QRegExp(KivoPastedMeetingNumber::kPattern), number));
     number->setPlaceholderText(kText_input_conference_id_plz);
     number->setMaxLength(kNumberMaxLength);
     number->setContextMenuPolicy(Qt::NoContextMenu);
@@ -376,20 +359,13 @@ bool KivoQuickJoinPage::eventFilter(QObject *watched, QEvent *event)
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->modifiers() != Qt::ControlModifier || key->key() != Qt::Key_V)
         return IKivoHomePage::eventFilter(watched, event);
-    const QString candidate = numberForPaste(QApplication::clipboard()->text(QClipboard::Clipboard));
+    const QString candidate = KivoPastedMeetingNumber::linkFirst(QApplication::clipboard()->text(QClipboard::Clipboard));
     if (!candidate.isEmpty()) {
         if (auto *edit = qobject_cast<QLineEdit *>(watched))
             edit->setText(candidate);
     }
     // The edit's own paste follows; its validator refuses anything but digits.
     return IKivoHomePage::eventFilter(watched, event);
-}
-
-QString KivoQuickJoinPage::numberForPaste(const QString &text)
-{
-    if (text.isEmpty() || QRegExp(kNumberPattern).exactMatch(text))
-        return QString();
-    return pastedNumber(text);
 }
 
 void KivoQuickJoinPage::hideEvent(QHideEvent *event)

@@ -50,11 +50,6 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    // What Ctrl+V in the number field puts there from the clipboard's text before the field's
-    // own paste: the "rn" item of a pasted join link, else the text's digits when they are 1 to
-    // 20; empty when neither, or when the text is such a number already.
-    static QString numberForPaste(const QString &text);
-
 signals:
     // The name field's text each time its editing finishes.
     void userNameUpdated(QString name);

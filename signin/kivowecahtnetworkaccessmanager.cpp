@@ -1,7 +1,8 @@
 #include "signin/kivowecahtnetworkaccessmanager.h"
 
+#include "services/kivowechatsigninpage.h"
+
 #include <QNetworkReply>
-#include <QStringList>
 
 KivoWeCahtNetworkAccessManager::KivoWeCahtNetworkAccessManager(QObject *parent)
     : QNetworkAccessManager(parent)
@@ -24,15 +25,7 @@ void KivoWeCahtNetworkAccessManager::onReadReady()
     auto *reply = qobject_cast<QNetworkReply *>(sender());
     if (!reply)
         return;
-    const QString text = QString::fromUtf8(reply->peek(reply->bytesAvailable()));
-    if (!text.startsWith(QLatin1String("window.wx_errcode")))
-        return;
-    const QStringList parts = text.split(QLatin1Char(';'));
-    for (const QString &part : parts) {
-        const QStringList pieces = part.split(QLatin1Char('='));
-        if (pieces.size() == 2 && pieces.at(0) == QLatin1String("window.wx_errcode")) {
-            emit codeResponse(pieces.at(1).toInt());
-            return;
-        }
-    }
+    int code = 0;
+    if (KivoWeChatSignInPage::scanState(QString::fromUtf8(reply->peek(reply->bytesAvailable())), &code))
+        emit codeResponse(code);
 }

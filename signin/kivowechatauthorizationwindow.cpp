@@ -15,9 +15,7 @@
 #include "services/kivocoreservice.h"
 #include "signin/kivowecahtnetworkaccessmanager.h"
 
-#include <QBuffer>
 #include <QFontMetrics>
-#include <QImageReader>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,7 +24,6 @@
 #include <QNetworkRequest>
 #include <QPixmap>
 #include <QStackedLayout>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,11 +46,6 @@ QLabel *centredLabel(const QString &text, QWidget *parent)
 }
 
 // An empty path and "/" name the same place.
-QString pathOf(const QUrl &url)
-{
-    const QString path = url.path();
-    return path.isEmpty() ? QStringLiteral("/") : path;
-}
 } // namespace
 
 KivoWeChatAuthorizationWindow::KivoWeChatAuthorizationWindow(QObject *parent, KivoWindow::Flags flags)
@@ -257,13 +249,7 @@ bool KivoWeChatAuthorizationWindow::load(const QString &url)
         return false;
     showQrArea(0);
     const QUrl target(url);
-    const QUrlQuery query(target);
-    m_qrConnectAddress = target.toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
-    QUrl image = target.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
-    image.setPath(QStringLiteral("/connect/qrcode/"));
-    m_qrImageAddress = image.toString();
-    m_redirect = QUrl(query.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
-    m_state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+    m_page = KivoWeChatSignInPage(target);
     if (url.isEmpty()) {
         // WeChat sign-in is not configured for this build: only the refresh button shows.
         KIVO_LOG(kModule, "[%s][%s] no authorization address");
@@ -308,25 +294,20 @@ void KivoWeChatAuthorizationWindow::onCodeResponse(int code)
 
 void KivoWeChatAuthorizationWindow::onNavigationRequest(const QUrl &url)
 {
-    if (!m_qrConnectAddress.isEmpty() && url.toString().startsWith(m_qrConnectAddress)) {
+    QString code;
+    switch (m_page.navigation(url, &code)) {
+    case KivoWeChatSignInPage::Navigation::QrPage:
         showStatus(0);
         return;
-    }
-    if (!url.hasQuery())
-        return;
-    const QUrlQuery query(url);
-    if (!query.hasQueryItem(QStringLiteral("code")))
-        return;
-    const bool redirect = m_redirect.isValid() && !m_state.isEmpty()
-                          && url.scheme().compare(m_redirect.scheme(), Qt::CaseInsensitive) == 0
-                          && url.host().compare(m_redirect.host(), Qt::CaseInsensitive) == 0
-                          && url.port() == m_redirect.port() && pathOf(url) == pathOf(m_redirect)
-                          && query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) == m_state;
-    if (!redirect) {
+    case KivoWeChatSignInPage::Navigation::Ignored:
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] code of another address ignored:%s", qUtf8Printable(kivoMaskUrl(url)));
         return;
+    case KivoWeChatSignInPage::Navigation::Code:
+        emit authorizeFinish(code);
+        return;
+    case KivoWeChatSignInPage::Navigation::Other:
+        return;
     }
-    emit authorizeFinish(query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded));
 }
 
 void KivoWeChatAuthorizationWindow::onWebLoadStarted()
@@ -353,7 +334,7 @@ void KivoWeChatAuthorizationWindow::onWebLoadChanged(QNetworkReply *reply)
 void KivoWeChatAuthorizationWindow::onWebLoadChanged(const QUrl &url, int error)
 {
     KIVO_LOG(kModule, "[%s][%s] url:%s, error:%d", qUtf8Printable(kivoMaskUrl(url)), error);
-    if (!url.host().isEmpty() && url.toString().startsWith(m_qrImageAddress))
+    if (!url.host().isEmpty() && url.toString().startsWith(m_page.qrImageAddress()))
         m_imageManager->get(QNetworkRequest(url));
 }
 
@@ -367,36 +348,16 @@ void KivoWeChatAuthorizationWindow::onImageReply(QNetworkReply *reply)
                  qUtf8Printable(reply->errorString()));
         return;
     }
-    const QImage image = readQrImage(reply->read(kQrImageBytes + 1));
+    const QImage image = KivoWeChatSignInPage::readQrImage(reply->read(KivoWeChatSignInPage::kQrImageBytes + 1));
     if (image.isNull()) {
         showQrArea(1);
         KIVO_LOG(kModule, "[%s][%s] no QR image of at most %d pixels a side in %s",
-                 kQrImageSide, qUtf8Printable(kivoMaskUrl(reply->url())));
+                 KivoWeChatSignInPage::kQrImageSide, qUtf8Printable(kivoMaskUrl(reply->url())));
         return;
     }
     showQrArea(0);
     if (auto *label = findChild<QLabel *>(kQrLabel))
         label->setPixmap(QPixmap::fromImage(image));
-}
-
-QImage KivoWeChatAuthorizationWindow::readQrImage(const QByteArray &bytes)
-{
-    if (bytes.isEmpty() || bytes.size() > kQrImageBytes)
-        return QImage();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return QImage();
-    QImageReader reader(&buffer);
-    // The size its header tells, before anything is decoded: a format that tells none is not
-    // read.
-    const QSize told = reader.size();
-    if (!told.isValid() || told.width() > kQrImageSide || told.height() > kQrImageSide)
-        return QImage();
-    const QImage image = reader.read();
-    if (image.isNull() || image.width() > kQrImageSide || image.height() > kQrImageSide)
-        return QImage();
-    return image;
 }
 
 void KivoWeChatAuthorizationWindow::keyPressEvent(QKeyEvent *event)

@@ -2,13 +2,11 @@
 // The WeChat QR sign-in window: a fixed 700 x 480 modal window that loads the WeChat open
 // platform's QR-connect page into a hidden web view, shows the page's QR image in a label of its
 // own, follows the scan state from the page's polling replies and reports the authorisation
-// code when the page is sent to the redirect address. It deletes itself when closed.
-//
-// Only a redirect to the address the loaded URL names (scheme, host and path of its
-// "redirect_uri") whose "state" equals the loaded URL's counts; other navigations that carry a
-// code are ignored.
+// code when the page is sent to the redirect address. It deletes itself when closed. What the
+// page hands it is read as KivoWeChatSignInPage reads it.
 
 #include "platform/kivoutils/kivowindow.h"
+#include "services/kivowechatsigninpage.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -33,12 +31,6 @@ public:
     // Loads the QR-connect page; false without a web view.
     bool load(const QString &url);
 
-    // The QR image the sign-in server sends, as the window reads it: a picture of at most
-    // kQrImageBytes bytes whose header tells a size of at most kQrImageSide pixels a side, else
-    // null (a larger one is never decoded).
-    static constexpr qint64 kQrImageBytes = 1 << 20;
-    static constexpr int kQrImageSide = 2048;
-    static QImage readQrImage(const QByteArray &bytes);
     void setLoading(bool busy);
 
 signals:
@@ -73,10 +65,6 @@ private:
     KivoWindowShadowEffect *m_shadow = nullptr;
     // The page's manager: the page does not own it.
     KivoWeCahtNetworkAccessManager *m_pageManager = nullptr;
-    // Of the URL loaded last: the QR-connect page address, the platform's QR image address, the
-    // redirect address and the state a redirect must carry.
-    QString m_qrConnectAddress;
-    QString m_qrImageAddress;
-    QUrl m_redirect;
-    QString m_state;
+    // The page of the URL loaded last.
+    KivoWeChatSignInPage m_page;
 };

@@ -172,11 +172,12 @@ int KivoCanvasItemManager::decide(RiloRoomProtocol::Intent intent, const QJsonOb
     return KivoRoomCore::decide(room.data(), intent, args, sharing).error;
 }
 
-uint KivoCanvasItemManager::request(KivoRoomOperations::Operation operation, const QString &canvasName, const QVariantList &args,
+uint KivoCanvasItemManager::request(const KivoRoomOperations::Call &call, const QString &canvasName,
                                     const QJsonObject &intentArgs, std::function<int(const QString &roomId)> apply, Reply reply)
 {
     QPointer<KivoCanvasItemManager> guard(this);
-    return KivoEngineCalls::start(this, operation, args,
+    const KivoRoomOperations::Operation operation = call.operation;
+    return KivoEngineCalls::start(this, call,
                                   [guard, operation, canvasName, intentArgs, apply, reply](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
@@ -202,7 +203,7 @@ uint KivoCanvasItemManager::request(KivoRoomOperations::Operation operation, con
 
 uint KivoCanvasItemManager::putItem(const QString &canvasName, const QVariantMap &item, Reply reply)
 {
-    return request(KivoRoomOperations::CanvasPutItem, canvasName, {canvasName, item},
+    return request(KivoRoomOperations::canvasPutItem(canvasName, item), canvasName,
                    {{QStringLiteral("canvas"), canvasName}, {QStringLiteral("item"), QJsonObject::fromVariantMap(item)}},
                    [canvasName, item](const QString &room) {
         // Whoever decided (the room core here, or the room service) took the item.
@@ -222,7 +223,7 @@ uint KivoCanvasItemManager::putItem(const QString &canvasName, const QVariantMap
 
 uint KivoCanvasItemManager::removeItem(const QString &canvasName, const QString &id, Reply reply)
 {
-    return request(KivoRoomOperations::CanvasRemoveItem, canvasName, {canvasName, id},
+    return request(KivoRoomOperations::canvasRemoveItem(canvasName, id), canvasName,
                    {{QStringLiteral("canvas"), canvasName}, {QStringLiteral("id"), id}},
                    [canvasName, id](const QString &room) {
         QList<QVariantMap> items = roomItems(room, canvasName);
@@ -237,7 +238,8 @@ uint KivoCanvasItemManager::removeItem(const QString &canvasName, const QString 
 
 uint KivoCanvasItemManager::clearItems(const QString &canvasName, Reply reply)
 {
-    return request(KivoRoomOperations::CanvasClearItems, canvasName, {canvasName}, {{QStringLiteral("canvas"), canvasName}},
+    return request(KivoRoomOperations::canvasWhole(KivoRoomOperations::CanvasClearItems, canvasName), canvasName,
+                   {{QStringLiteral("canvas"), canvasName}},
                    [canvasName](const QString &room) {
         dropCanvas(room, canvasName);
         return 0;
@@ -247,7 +249,8 @@ uint KivoCanvasItemManager::clearItems(const QString &canvasName, Reply reply)
 uint KivoCanvasItemManager::getItems(const QString &canvasName, ItemsReply reply)
 {
     auto items = std::make_shared<QList<QVariantMap>>();
-    return request(KivoRoomOperations::CanvasGetItems, canvasName, {canvasName}, {{QStringLiteral("canvas"), canvasName}},
+    return request(KivoRoomOperations::canvasWhole(KivoRoomOperations::CanvasGetItems, canvasName), canvasName,
+                   {{QStringLiteral("canvas"), canvasName}},
                    [canvasName, items](const QString &room) {
         *items = roomItems(room, canvasName);
         return 0;

@@ -114,7 +114,7 @@ private:
 
     // intentArgs: the request as the room's intent carries it (decided by the room core where
     // the engine's own room answers).
-    uint request(KivoRoomOperations::Operation operation, const QString &canvasName, const QVariantList &args,
+    uint request(const KivoRoomOperations::Call &call, const QString &canvasName,
                  const QJsonObject &intentArgs, std::function<int(const QString &roomId)> apply, Reply reply);
     // The room core's decision on the own member's canvas intent, with the room's modules and its
     // drawing as this room keeps it.

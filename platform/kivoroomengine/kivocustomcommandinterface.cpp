@@ -24,11 +24,11 @@ uint KivoCustomCommandInterface::send(const QList<TargetUser> &addressees, const
     for (const TargetUser &t : addressees)
         ids << t.userId;
     if (!m_roomManager || !m_roomManager->currentRoom() || addressees.isEmpty()) {
-        KivoEngineCalls::record(KivoRoomOperations::CommandSend, {ids, content});
+        KivoEngineCalls::record(KivoRoomOperations::commandSend(ids, content));
         return 0;
     }
     QPointer<KivoCustomCommandInterface> guard(this);
-    return KivoEngineCalls::start(this, KivoRoomOperations::CommandSend, {ids, content},
+    return KivoEngineCalls::start(this, KivoRoomOperations::commandSend(ids, content),
                                   [guard, ids, content, reply](const KivoEngineAnswer &answer) {
         if (!guard)
             return;

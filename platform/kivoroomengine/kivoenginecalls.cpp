@@ -20,6 +20,17 @@ void deliverLater(QObject *context, std::function<void()> fn, int delayMs)
     }, delayMs);
 }
 
+// A call as its operation declares it; another is logged and goes no further.
+bool fits(const KivoRoomOperations::Call &call)
+{
+    const QString misfit = KivoRoomOperations::misfit(call);
+    if (misfit.isEmpty())
+        return true;
+    KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] %s refused: %s", qUtf8Printable(KivoRoomOperations::name(call.operation)),
+                  qUtf8Printable(misfit));
+    return false;
+}
+
 } // namespace
 
 uint KivoEngineCalls::nextSeq()
@@ -31,17 +42,14 @@ uint KivoEngineCalls::nextSeq()
     return seq;
 }
 
-void KivoEngineCalls::record(KivoRoomOperations::Operation operation, const QVariantList &args)
+void KivoEngineCalls::record(const KivoRoomOperations::Call &call)
 {
-    record(KivoRoomOperations::name(operation), args);
-}
-
-void KivoEngineCalls::record(const QString &operation, const QVariantList &args)
-{
-    KivoRoomEngineInterceptor::current()->called(operation, args);
-    if (g_forwarder && g_forwarder(nullptr, operation, args, 0, Finish()) == Route::Unrouted)
+    if (!fits(call))
+        return;
+    KivoRoomEngineInterceptor::current()->called(call);
+    if (g_forwarder && g_forwarder(nullptr, call, 0, Finish()) == Route::Unrouted)
         KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] %s has no way to the room service, not done",
-                      qUtf8Printable(operation));
+                      qUtf8Printable(KivoRoomOperations::name(call.operation)));
 }
 
 void KivoEngineCalls::post(QObject *context, std::function<void()> fn, int delayMs)
@@ -59,20 +67,15 @@ bool KivoEngineCalls::forwarding()
     return bool(g_forwarder);
 }
 
-uint KivoEngineCalls::start(QObject *context, KivoRoomOperations::Operation operation, const QVariantList &args,
-                            Finish finish, int defaultDelayMs)
+uint KivoEngineCalls::start(QObject *context, const KivoRoomOperations::Call &call, Finish finish, int defaultDelayMs)
 {
-    return start(context, KivoRoomOperations::name(operation), args, std::move(finish), defaultDelayMs);
-}
-
-uint KivoEngineCalls::start(QObject *context, const QString &operation, const QVariantList &args,
-                            Finish finish, int defaultDelayMs)
-{
+    if (!fits(call))
+        return 0;
     KivoEngineAnswer answer;
     int delay = defaultDelayMs;
     KivoRoomEngineInterceptor *interceptor = KivoRoomEngineInterceptor::current();
-    interceptor->called(operation, args);
-    const KivoScriptedReply script = interceptor->reply(operation);
+    interceptor->called(call);
+    const KivoScriptedReply script = interceptor->reply(call.operation);
     switch (script.mode) {
     case KivoScriptedReply::Refuse:
         return 0;
@@ -104,13 +107,13 @@ uint KivoEngineCalls::start(QObject *context, const QString &operation, const QV
                 finish(decided);
             };
         }
-        const Route route = g_forwarder(context, operation, args, seq, std::move(fromRoomService));
+        const Route route = g_forwarder(context, call, seq, std::move(fromRoomService));
         if (route == Route::Taken)
             return seq;
         if (route == Route::Unrouted) {
             // Never done on this client alone: the member would see a change nobody else sees.
             KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] %s has no way to the room service, answered with error %d",
-                          qUtf8Printable(operation), KivoRoomOperations::kUnroutedError);
+                          qUtf8Printable(KivoRoomOperations::name(call.operation)), KivoRoomOperations::kUnroutedError);
             answer.error = KivoRoomOperations::kUnroutedError;
         }
     }

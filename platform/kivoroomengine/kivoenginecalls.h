@@ -10,15 +10,15 @@
 // The finish function gets the answer: error 0 and no value means "do what the engine does";
 // a value from the seam replaces the engine's own value; an error from it is the request's error.
 //
-// Operations are named by the table of the engine's operations (KivoRoomOperations); the
-// overloads taking its enumeration are the ones to call.
+// A call is one of the table of the engine's operations (KivoRoomOperations::Call, built by the
+// operation's helper there). A call whose fields differ from those its operation declares is
+// refused (start returns 0, record shows nothing) and logged: nobody sees it, nothing is sent.
 
 #include "platform/kivoroomengine/kivoroomoperations.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
-#include <QVariantList>
 
 #include <functional>
 
@@ -48,13 +48,9 @@ public:
 
     // Starts a request. context: the answer is dropped when it is gone before the answer is due.
     // Returns the request's sequence number (never 0 nor all ones), 0 when refused.
-    static uint start(QObject *context, KivoRoomOperations::Operation operation, const QVariantList &args,
-                      Finish finish, int defaultDelayMs = 0);
-    static uint start(QObject *context, const QString &operation, const QVariantList &args,
-                      Finish finish, int defaultDelayMs = 0);
+    static uint start(QObject *context, const KivoRoomOperations::Call &call, Finish finish, int defaultDelayMs = 0);
     // A call that has no answer (shown to the seam only).
-    static void record(KivoRoomOperations::Operation operation, const QVariantList &args = QVariantList());
-    static void record(const QString &operation, const QVariantList &args = QVariantList());
+    static void record(const KivoRoomOperations::Call &call);
     // Runs fn later on the GUI thread, delivered through the seam; used for the events that
     // follow a request (signals of the room after its effect).
     static void post(QObject *context, std::function<void()> fn, int delayMs = 0);
@@ -70,8 +66,7 @@ public:
     // here. Calls without an answer (record) are shown to it too, with seq 0 and no finish (an
     // unrouted one is logged). One forwarder at a time; null removes it.
     enum class Route { Local, Taken, Unrouted };
-    using Forwarder = std::function<Route(QObject *context, const QString &operation, const QVariantList &args,
-                                          uint seq, Finish finish)>;
+    using Forwarder = std::function<Route(QObject *context, const KivoRoomOperations::Call &call, uint seq, Finish finish)>;
     static void setForwarder(Forwarder forwarder);
     // Whether a forwarder is set: the room is kept elsewhere and decides every intent itself, so
     // the engine refuses none before it is asked.

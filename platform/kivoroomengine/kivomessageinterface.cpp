@@ -28,7 +28,7 @@ uint KivoMessageInterface::send(int type, int category, const QString &text, Sen
     const UserModel self = m_roomManager ? m_roomManager->currentUser() : UserModel();
     const auto room = m_roomManager ? m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
     if (!self || !room) {
-        KivoEngineCalls::record(KivoRoomOperations::ChatSend, {type, category, text});
+        KivoEngineCalls::record(KivoRoomOperations::chatSend(type, category, text));
         KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] not in a room, message not sent");
         return 0xFFFFFFFFu;
     }
@@ -40,7 +40,7 @@ uint KivoMessageInterface::send(int type, int category, const QString &text, Sen
     const int refusal = KivoEngineCalls::forwarding()
         ? 0
         : KivoRoomCore::decide(room.data(), RiloRoomProtocol::Intent::Chat, {{QStringLiteral("text"), text}}).error;
-    return KivoEngineCalls::start(this, KivoRoomOperations::ChatSend, {type, category, text},
+    return KivoEngineCalls::start(this, KivoRoomOperations::chatSend(type, category, text),
                                   [guard, userId, userName, text, refusal, result](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
@@ -69,7 +69,7 @@ uint KivoMessageInterface::send(int type, int category, const QString &text, Sen
 void KivoMessageInterface::getHistory(qint64 id, uint count, bool flag)
 {
     QPointer<KivoMessageInterface> guard(this);
-    KivoEngineCalls::start(this, KivoRoomOperations::ChatGetHistory, {id, count, flag},
+    KivoEngineCalls::start(this, KivoRoomOperations::chatGetHistory(id, count, flag),
                            [guard, id, count, flag](const KivoEngineAnswer &answer) {
         if (!guard || answer.error != 0)
             return;
@@ -127,7 +127,7 @@ void KivoMessageInterface::answerHistory(qint64 id, uint count, bool flag)
 
 void KivoMessageInterface::enableBigRoomMessage(bool enable)
 {
-    KivoEngineCalls::record(KivoRoomOperations::ChatEnableBigRoomMessage, {enable});
+    KivoEngineCalls::record(KivoRoomOperations::chatEnableBigRoomMessage(enable));
     m_bigRoom = enable;
 }
 

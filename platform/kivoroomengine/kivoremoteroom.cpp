@@ -7,7 +7,6 @@
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivomediarelay.h"
 #include "platform/kivoroomengine/kivoremotemedia.h"
-#include "platform/kivoroomengine/kivoroomcore.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroomevents.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
@@ -36,38 +35,6 @@ using Route = KivoEngineCalls::Route;
 using Intent = RiloRoomProtocol::Intent;
 using Event = RiloRoomProtocol::Event;
 using Control = RiloRoomProtocol::Control;
-
-// The room control a control operation of the room model switches ("mute_all" by muteAll and
-// unmuteAll, on and off); empty for other operations.
-QString controlOf(Ops::Operation op)
-{
-    switch (op) {
-    case Ops::RoomLock: return RiloRoomProtocol::name(Control::Locked);
-    case Ops::RoomAllowControlCamera: return RiloRoomProtocol::name(Control::AllowControlCamera);
-    case Ops::RoomAllowControlMicrophone: return RiloRoomProtocol::name(Control::AllowControlMicrophone);
-    case Ops::RoomAllowControlChat: return RiloRoomProtocol::name(Control::AllowControlChat);
-    case Ops::RoomCloseAllCamera: return RiloRoomProtocol::name(Control::CloseAllCamera);
-    case Ops::RoomMuteAll:
-    case Ops::RoomUnmuteAll: return RiloRoomProtocol::name(Control::MuteAll);
-    default: return QString();
-    }
-}
-
-// The module property a property request of the module manager sets; empty for other operations.
-QString propertyOf(Ops::Operation op)
-{
-    switch (op) {
-    case Ops::ModuleMove: return kKivoSharingModulePosition;
-    case Ops::ModuleResize: return kKivoSharingModuleSize;
-    case Ops::ModuleSetZOrder: return kKivoSharingModuleZOrder;
-    case Ops::ModuleSetVisible: return kKivoSharingModuleVisible;
-    case Ops::ModuleSetEnable: return kKivoSharingModuleEnable;
-    case Ops::ModuleSetWindowState: return kKivoSharingModuleWindowState;
-    case Ops::ModuleSetReserved: return kKivoSharingModuleReserved;
-    case Ops::ModuleSetContent: return kKivoSharingModuleContent;
-    default: return QString();
-    }
-}
 
 // The intents whose effect the member's screen shows before the room answers: a drawing, an
 // erasure, a page turn, the current module, the sharing state, a module closed.
@@ -112,9 +79,8 @@ KivoRemoteRoom::KivoRemoteRoom(KivoRoomEngine *engine)
         if (push.value(QStringLiteral("room")).toString() == m_roomId && !m_roomId.isEmpty())
             m_relay->deliver(push.value(QStringLiteral("janus")).toObject());
     }, this);
-    KivoEngineCalls::setForwarder([this](QObject *, const QString &operation, const QVariantList &args, uint seq,
-                                         KivoEngineCalls::Finish finish) {
-        return forward(operation, args, seq, std::move(finish));
+    KivoEngineCalls::setForwarder([this](QObject *, const Ops::Call &call, uint seq, KivoEngineCalls::Finish finish) {
+        return forward(call, seq, std::move(finish));
     });
     connect(engine->roomManager(), &KivoRoomManager::currentRoomChanged, this, &KivoRemoteRoom::onRoomChanged);
     // The media's library and GStreamer start meanwhile, ready by the time the grant comes.
@@ -149,49 +115,36 @@ bool KivoRemoteRoom::waitingSelf(const QString &userId) const
     return self && self->id() == userId && self->waitState() != 0;
 }
 
-Route KivoRemoteRoom::forward(const QString &operation, const QVariantList &args, uint seq, Finish finish)
+Route KivoRemoteRoom::forward(const Ops::Call &call, uint seq, Finish finish)
 {
-    const Ops::Operation op = Ops::find(operation);
-    if (op == Ops::NoOperation)
+    const Ops::Served served = Ops::servedBy(call.operation);
+    if (served == Ops::Served::Unknown)
         return Route::Unrouted;
-    if (Ops::servedBy(op) != Ops::Served::RoomService)
+    if (served != Ops::Served::RoomService)
         return Route::Local;
-    const Intent intent = Ops::intent(op);
+    const Intent intent = Ops::intent(call.operation);
+    const QList<QJsonObject> intents = Ops::wire(call);
     if (!finish) {
         // A request recorded without an answer was refused before it was made: nothing to carry.
-        return Ops::isRequest(op) ? Route::Local : forwardNotice(op, intent, args);
+        // A notice tells the room service what this member did (the current module it chose, an
+        // assistant it named: the room service checks them again and tells the members
+        // concerned), and is this client's all the same.
+        if (!Ops::isRequest(call.operation))
+            for (const QJsonObject &carried : intents)
+                send(intent, carried, 0, {});
+        return Route::Local;
     }
-    const QString property = propertyOf(op);
-    if (!property.isEmpty()) {
-        send(intent, QJsonObject{{QStringLiteral("id"), QString::number(args.value(0).toULongLong())},
-                                 {QStringLiteral("key"), property},
-                                 {QStringLiteral("value"), KivoRoomCore::wireValue(args.value(1))}},
-             seq, std::move(finish));
-        return Route::Taken;
-    }
-    const QString control = controlOf(op);
-    if (!control.isEmpty()) {
-        const bool value = op == Ops::RoomMuteAll || (op != Ops::RoomUnmuteAll && args.value(1).toBool());
-        send(intent, QJsonObject{{QStringLiteral("key"), control}, {QStringLiteral("value"), value}}, seq, std::move(finish));
-        return Route::Taken;
-    }
-    QJsonObject carried;
-    switch (op) {
-    case Ops::ManagerEnter:
-    case Ops::ManagerEnterWithToken:
+    // A call that carries nothing to the room service (a room control other than the end, no
+    // member to remove) has no way to it.
+    if (intents.isEmpty())
+        return Route::Unrouted;
+    switch (intent) {
+    case Intent::Join:
         m_entered = QJsonObject();
-        carried.insert(QStringLiteral("room"), args.value(0).toString());
         break;
-    case Ops::ManagerLeave:
-        break;
-    case Ops::ManagerSetRoomControl:
-        // The room service takes the end of the meeting; no other room control travels this way.
-        if (args.value(1).toString() != kKivoRoomControlEndFlag)
-            return Route::Unrouted;
-        break;
-    case Ops::UsersSetMemberMute:
-    case Ops::UsersEnableMemberVideo:
-        if (waitingSelf(args.value(0).toString())) {
+    case Intent::Mute:
+    case Intent::Video:
+        if (waitingSelf(intents.first().value(QStringLiteral("user")).toString())) {
             // The own microphone or camera while waiting: switched here, told to the server once
             // the own member is let in (the room's snapshot then).
             QTimer::singleShot(0, this, [seq, finish = std::move(finish)] {
@@ -201,104 +154,34 @@ Route KivoRemoteRoom::forward(const QString &operation, const QVariantList &args
             });
             return Route::Taken;
         }
-        carried.insert(QStringLiteral("user"), args.value(0).toString());
-        carried.insert(op == Ops::UsersSetMemberMute ? QStringLiteral("mute") : QStringLiteral("enable"), args.value(1).toBool());
         break;
-    case Ops::ManagerKickoutMember: {
-        // One removal for each member; the request is answered when all are (with the first
-        // refusal, if any). The members leave with the room's events.
-        const QStringList ids = args.value(0).toStringList();
-        if (ids.isEmpty())
-            return Route::Unrouted;
-        auto left = std::make_shared<int>(ids.size());
-        auto refusal = std::make_shared<KivoEngineAnswer>();
-        Finish shared = std::move(finish);
-        for (const QString &id : ids) {
-            send(intent, QJsonObject{{QStringLiteral("user"), id}}, seq, [left, refusal, shared](const KivoEngineAnswer &answer) {
-                if (answer.error != 0 && refusal->error == 0)
-                    *refusal = answer;
-                if (--*left == 0)
-                    shared(refusal->error != 0 ? *refusal : answer);
-            });
-        }
-        return Route::Taken;
-    }
-    case Ops::UserSetWaitStateToRemote:
-        carried.insert(QStringLiteral("user"), args.value(0).toString());
-        carried.insert(QStringLiteral("wait"), args.value(1).toUInt() != 0);
-        break;
-    case Ops::UsersSetMemberPermissions:
-        carried.insert(QStringLiteral("user"), args.value(0).toString());
-        carried.insert(QStringLiteral("permissions"), double(args.value(1).toUInt()));
-        break;
-    case Ops::ModuleCreate:
-        carried.insert(QStringLiteral("params"), KivoRoomCore::wireValue(args.value(0)));
-        carried.insert(QStringLiteral("delete_flag"), args.value(1).toInt());
-        carried.insert(QStringLiteral("unique_flag"), args.value(2).toInt());
-        break;
-    case Ops::ModuleDestroy:
+    case Intent::ModuleDestroy:
         // A module the room no longer has (its removal came from the server) is gone: the
         // engine answers so itself, as the local room does, instead of asking again.
-        if (!m_engine->sharingModuleManager()->queryModule(args.value(0).toULongLong()))
+        if (!m_engine->sharingModuleManager()->queryModule(call.fields.value(QStringLiteral("id")).toULongLong()))
             return Route::Local;
-        carried.insert(QStringLiteral("id"), QString::number(args.value(0).toULongLong()));
-        break;
-    case Ops::RoomSetSharingStateRequest:
-        carried.insert(QStringLiteral("sharing"), args.value(1).toBool());
-        break;
-    case Ops::RoomSynchronizeLayout:
-        carried.insert(QStringLiteral("syncing"), args.value(0).toBool());
-        carried.insert(QStringLiteral("mode"), args.value(1).toInt());
-        carried.insert(QStringLiteral("speaker"), args.value(2).toString());
-        break;
-    case Ops::ChatSend:
-        carried.insert(QStringLiteral("text"), args.value(2).toString());
-        break;
-    case Ops::ChatGetHistory:
-        // Up to count messages after the id, or before it (0: the latest).
-        carried.insert(args.value(2).toBool() ? QStringLiteral("after") : QStringLiteral("before"),
-                       double(qMax<qint64>(0, args.value(0).toLongLong())));
-        carried.insert(QStringLiteral("count"), int(qMin<uint>(args.value(1).toUInt(), 0x7FFFFFFFu)));
-        break;
-    case Ops::CommandSend:
-        carried.insert(QStringLiteral("to"), QJsonArray::fromStringList(args.value(0).toStringList()));
-        carried.insert(QStringLiteral("content"), args.value(1).toString());
-        break;
-    case Ops::CanvasPutItem:
-    case Ops::CanvasRemoveItem:
-    case Ops::CanvasClearItems:
-    case Ops::CanvasGetItems:
-        carried.insert(QStringLiteral("canvas"), args.value(0).toString());
-        if (op == Ops::CanvasPutItem)
-            carried.insert(QStringLiteral("item"), KivoRoomCore::wireValue(args.value(1)));
-        else if (op == Ops::CanvasRemoveItem)
-            carried.insert(QStringLiteral("id"), args.value(1).toString());
         break;
     default:
-        // Served by the room service, but this face cannot carry it.
-        return Route::Unrouted;
+        break;
     }
-    send(intent, carried, seq, std::move(finish));
+    if (intents.size() == 1) {
+        send(intent, intents.first(), seq, std::move(finish));
+        return Route::Taken;
+    }
+    // Several intents (one removal for each member): the request is answered when all are,
+    // with the first refusal, if any.
+    auto left = std::make_shared<int>(intents.size());
+    auto refusal = std::make_shared<KivoEngineAnswer>();
+    Finish shared = std::move(finish);
+    for (const QJsonObject &carried : intents) {
+        send(intent, carried, seq, [left, refusal, shared](const KivoEngineAnswer &answer) {
+            if (answer.error != 0 && refusal->error == 0)
+                *refusal = answer;
+            if (--*left == 0)
+                shared(refusal->error != 0 ? *refusal : answer);
+        });
+    }
     return Route::Taken;
-}
-
-Route KivoRemoteRoom::forwardNotice(Ops::Operation op, Intent intent, const QVariantList &args)
-{
-    // The member's own choice of the current module, and the removals and assistant changes the
-    // client sends through its own senders (the room service checks them again and tells the
-    // members concerned). The current module set from another member's choice is this room's.
-    switch (op) {
-    case Ops::RoomSetCurrentSharingModuleId:
-        if (args.value(1).toBool())
-            send(intent, QJsonObject{{QStringLiteral("id"), args.value(0).toString()}}, 0, {});
-        return Route::Local;
-    case Ops::ManagerSetAssistantHost:
-        send(intent, QJsonObject{{QStringLiteral("user"), args.value(1).toString()}, {QStringLiteral("set"), args.value(3).toBool()}},
-             0, {});
-        return Route::Local;
-    default:
-        return Route::Unrouted;
-    }
 }
 
 void KivoRemoteRoom::send(Intent call, const QJsonObject &intent, uint seq, Finish finish)

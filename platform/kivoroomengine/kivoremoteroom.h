@@ -82,11 +82,9 @@ private:
     // then its pages are taken as they came (its events bring the rest).
     static constexpr int kMostCanvasRestarts = 3;
 
-    // Carries an engine operation the room service serves as its intent (KivoRoomOperations).
-    KivoEngineCalls::Route forward(const QString &operation, const QVariantList &args, uint seq, Finish finish);
-    // The same for an operation without an answer.
-    KivoEngineCalls::Route forwardNotice(KivoRoomOperations::Operation op, RiloRoomProtocol::Intent intent,
-                                         const QVariantList &args);
+    // Carries a call of an operation the room service serves as the intents the table of
+    // operations makes of it (KivoRoomOperations::wire).
+    KivoEngineCalls::Route forward(const KivoRoomOperations::Call &call, uint seq, Finish finish);
     void send(RiloRoomProtocol::Intent call, const QJsonObject &intent, uint seq, Finish finish);
     void onMessage(const QJsonObject &message);
     void onReply(const Waiting &waiting, const QJsonObject &reply);

@@ -133,14 +133,14 @@ void KivoRoomEngine::wireStreams()
 
 void KivoRoomEngine::initialize()
 {
-    KivoEngineCalls::record(KivoRoomOperations::EngineInitialize);
+    KivoEngineCalls::record(KivoRoomOperations::engineInitialize(0, 0));
     m_initialized = true;
     KivoMeetingRoomBase::instance().start(0, QByteArray());
 }
 
 void KivoRoomEngine::initialize(uint appId, const QByteArray &appSign, int bizType)
 {
-    KivoEngineCalls::record(KivoRoomOperations::EngineInitialize, {appId, bizType});
+    KivoEngineCalls::record(KivoRoomOperations::engineInitialize(appId, bizType));
     KIVO_LOG("RoomEngine", "[%s][%s] app id: %u, business type: %d", appId, bizType);
     m_initialized = true;
     KivoMeetingRoomBase::instance().setBusinessType(bizType);
@@ -149,7 +149,7 @@ void KivoRoomEngine::initialize(uint appId, const QByteArray &appSign, int bizTy
 
 void KivoRoomEngine::uninitialize()
 {
-    KivoEngineCalls::record(KivoRoomOperations::EngineUninitialize);
+    KivoEngineCalls::record(KivoRoomOperations::shape(KivoRoomOperations::EngineUninitialize));
     KIVO_LOG("RoomEngine", "[%s][%s] entry");
     m_initialized = false;
 }
@@ -200,7 +200,7 @@ KivoCanvasItemManager *KivoRoomEngine::canvasItemManager() const { return m_canv
 
 void KivoRoomEngine::suspend()
 {
-    KivoEngineCalls::record(KivoRoomOperations::EngineSuspend);
+    KivoEngineCalls::record(KivoRoomOperations::shape(KivoRoomOperations::EngineSuspend));
     if (m_suspended)
         return;
     m_suspended = true;
@@ -209,7 +209,7 @@ void KivoRoomEngine::suspend()
 
 void KivoRoomEngine::resume()
 {
-    KivoEngineCalls::record(KivoRoomOperations::EngineResume);
+    KivoEngineCalls::record(KivoRoomOperations::shape(KivoRoomOperations::EngineResume));
     if (!m_suspended)
         return;
     m_suspended = false;

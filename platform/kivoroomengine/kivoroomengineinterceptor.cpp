@@ -28,11 +28,11 @@ void KivoRoomEngineInterceptor::engineCreated(KivoRoomEngine *)
 {
 }
 
-void KivoRoomEngineInterceptor::called(const QString &, const QVariantList &)
+void KivoRoomEngineInterceptor::called(const KivoRoomOperations::Call &)
 {
 }
 
-KivoScriptedReply KivoRoomEngineInterceptor::reply(const QString &)
+KivoScriptedReply KivoRoomEngineInterceptor::reply(KivoRoomOperations::Operation)
 {
     return KivoScriptedReply();
 }

@@ -8,6 +8,7 @@
 // uses it. The code above the seam is the same in the program and in the tests.
 
 #include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivoroomoperations.h"
 
 #include <QMap>
 #include <QObject>
@@ -30,10 +31,12 @@ struct KivoScriptedReply
     int delayMs = -1;
 };
 
-// One call of an operation.
+// One call of an operation, as the seam saw it: its fields by name, and their values in the
+// order the table of operations declares them.
 struct KivoEngineCall
 {
-    QString operation;
+    KivoRoomOperations::Operation operation = KivoRoomOperations::NoOperation;
+    QVariantMap fields;
     QVariantList args;
 };
 
@@ -73,10 +76,10 @@ public:
     // GUI thread, unless said otherwise.
     // An engine was created.
     virtual void engineCreated(KivoRoomEngine *engine);
-    // A call of an operation ("<Class>::<member>") with its arguments.
-    virtual void called(const QString &operation, const QVariantList &args);
+    // A call of an operation with its fields.
+    virtual void called(const KivoRoomOperations::Call &call);
     // How the request of an operation is answered; Default leaves it to the engine.
-    virtual KivoScriptedReply reply(const QString &operation);
+    virtual KivoScriptedReply reply(KivoRoomOperations::Operation operation);
     // Runs `run` later on the GUI thread, after delayMs (scaled; 0: as soon as the event loop
     // runs), never inside the caller's stack.
     virtual void deliver(QObject *context, std::function<void()> run, int delayMs);

@@ -52,7 +52,7 @@ bool KivoRoomManager::enter(const QString &roomId, const QString &roomTitle, con
     entry.role = role;
     entry.reportOp = 1;
     if (roomId.isEmpty() || userId.isEmpty()) {
-        KivoEngineCalls::record(KivoRoomOperations::ManagerEnter, {roomId, roomTitle, userId, userName, role});
+        KivoEngineCalls::record(KivoRoomOperations::managerEnter(KivoRoomOperations::ManagerEnter, roomId, userId, role));
         return false;
     }
     return startEntry(entry);
@@ -63,7 +63,8 @@ bool KivoRoomManager::enterWithToken(const QString &token, int flag1, int flag2)
     KIVO_LOG("RoomEngine", "[%s][%s] token: %s, %d, %d", kivoMask(token).toUtf8().constData(), flag1, flag2);
     KivoLocalRoomToken decoded;
     if (!KivoLocalRoomToken::decode(token.toUtf8(), &decoded)) {
-        KivoEngineCalls::record(KivoRoomOperations::ManagerEnterWithToken, {kivoMask(token), flag1, flag2});
+        KivoEngineCalls::record(
+            KivoRoomOperations::managerEnter(KivoRoomOperations::ManagerEnterWithToken, QString(), QString(), flag1));
         KIVO_LOG_ERROR("RoomEngine", "[ERROR][%s][%s] the room token cannot be read");
         return false;
     }
@@ -114,7 +115,7 @@ bool KivoRoomManager::startEntry(Entry entry)
     if (m_room && m_roomLost && !m_entering)
         dropRoom();
     if (m_entering || m_room) {
-        KivoEngineCalls::record(operation, {entry.roomId, entry.userId, entry.role});
+        KivoEngineCalls::record(KivoRoomOperations::managerEnter(operation, entry.roomId, entry.userId, entry.role));
         KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] already entering or in a room");
         return false;
     }
@@ -133,7 +134,7 @@ bool KivoRoomManager::startEntry(Entry entry)
         reportCalled(entry.reportOp, entry.reportOp == 0 ? QStringLiteral("kivo_room_enter_with_token")
                                                          : QStringLiteral("kivo_room_enter"));
     QPointer<KivoRoomManager> guard(this);
-    const uint seq = KivoEngineCalls::start(this, operation, {entry.roomId, entry.userId, entry.role},
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::managerEnter(operation, entry.roomId, entry.userId, entry.role),
                                             [guard, entry](const KivoEngineAnswer &answer) {
         if (guard)
             guard->finishEntry(entry, answer.error, answer.roomService);
@@ -235,7 +236,7 @@ QSharedPointer<KivoRoomModelQt> KivoRoomManager::roomOf(const KivoRoomEntryPlan 
 bool KivoRoomManager::leave(const QString &reason, bool flag)
 {
     if (!m_room && !m_entering) {
-        KivoEngineCalls::record(KivoRoomOperations::ManagerLeave, {reason, flag});
+        KivoEngineCalls::record(KivoRoomOperations::managerLeave(reason, flag));
         return false;
     }
     QPointer<KivoRoomManager> guard(this);
@@ -261,7 +262,7 @@ bool KivoRoomManager::leave(const QString &reason, bool flag)
             guard->dropRoom();
         emit guard->leaveResult(error, roomId);
     };
-    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::ManagerLeave, {reason, flag},
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::managerLeave(reason, flag),
                                             [finish](const KivoEngineAnswer &answer) {
         if (*finish)
             (*finish)(answer.error, answer.roomService);
@@ -296,7 +297,7 @@ bool KivoRoomManager::isEntering() const { return m_entering; }
 void KivoRoomManager::initializePostEnter()
 {
     QPointer<KivoRoomManager> guard(this);
-    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::ManagerInitializePostEnter, {},
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::shape(KivoRoomOperations::ManagerInitializePostEnter),
                                             [guard](const KivoEngineAnswer &answer) {
         if (guard)
             emit guard->initializeFinished(answer.error == 0 && guard->m_room);
@@ -321,14 +322,14 @@ bool KivoRoomManager::setRoomControl(const QString &roomId, const QString &key, 
                                      std::function<void(int)> callback)
 {
     if (!m_room || roomId != m_room->id()) {
-        KivoEngineCalls::record(KivoRoomOperations::ManagerSetRoomControl, {roomId, key, value});
+        KivoEngineCalls::record(KivoRoomOperations::managerSetRoomControl(roomId, key, value));
         return false;
     }
     // Ending the meeting for everybody is the room's to allow (the host or an administrator).
     const bool ending = key == kKivoRoomControlEndFlag && value;
     const QWeakPointer<KivoRoomModelQt> room = m_room;
-    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::ManagerSetRoomControl,
-                                            {roomId, key, value}, [callback, ending, room](const KivoEngineAnswer &answer) {
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::managerSetRoomControl(roomId, key, value),
+                                            [callback, ending, room](const KivoEngineAnswer &answer) {
         int error = answer.error;
         if (error == 0 && ending && !answer.roomService)
             error = KivoRoomCore::decide(room.toStrongRef().data(), RiloRoomProtocol::Intent::End, {}).error;
@@ -343,11 +344,11 @@ bool KivoRoomManager::setRoomControl(const QString &roomId, const QString &key, 
 bool KivoRoomManager::getRoomControl(const QString &roomId, Completion completion)
 {
     if (!m_room || roomId != m_room->id()) {
-        KivoEngineCalls::record(KivoRoomOperations::ManagerGetRoomControl, {roomId});
+        KivoEngineCalls::record(KivoRoomOperations::managerRoomRead(KivoRoomOperations::ManagerGetRoomControl, roomId));
         return false;
     }
     QPointer<KivoRoomManager> guard(this);
-    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::ManagerGetRoomControl, {roomId},
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::managerRoomRead(KivoRoomOperations::ManagerGetRoomControl, roomId),
                                             [guard, roomId, completion](const KivoEngineAnswer &answer) {
         if (!guard || !completion)
             return;
@@ -363,7 +364,7 @@ bool KivoRoomManager::getRoomControl(const QString &roomId, Completion completio
 
 bool KivoRoomManager::getAssistantHostList(const QString &roomId, Completion completion)
 {
-    KivoEngineCalls::record(KivoRoomOperations::ManagerGetAssistantHostList, {roomId});
+    KivoEngineCalls::record(KivoRoomOperations::managerRoomRead(KivoRoomOperations::ManagerGetAssistantHostList, roomId));
     if (!m_room || !m_assistantListFunc)
         return false;
     const uint seq = m_assistantListFunc(roomId);
@@ -396,7 +397,7 @@ bool KivoRoomManager::kickoutMember(const QStringList &ids, Completion completio
         }
     }
     QPointer<KivoRoomManager> guard(this);
-    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::ManagerKickoutMember, {ids},
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::managerKickoutMember(ids),
                                             [guard, ids, events, completion](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
@@ -411,7 +412,7 @@ bool KivoRoomManager::kickoutMember(const QStringList &ids, Completion completio
 bool KivoRoomManager::setAssistantHost(const QString &roomId, const QString &userId, const QString &userName,
                                        bool set, Completion completion)
 {
-    KivoEngineCalls::record(KivoRoomOperations::ManagerSetAssistantHost, {roomId, userId, userName, set});
+    KivoEngineCalls::record(KivoRoomOperations::managerSetAssistantHost(roomId, userId, userName, set));
     if (!m_room || !m_setAssistantFunc)
         return false;
     // Hosts and administrators make attendees assistants and take the role back (the room core
@@ -464,7 +465,7 @@ bool KivoRoomManager::takePending(uint seq, int kind, Pending *out)
 
 void KivoRoomManager::onSetAssistantHostCallback(uint seq, int code)
 {
-    KivoEngineCalls::record(KivoRoomOperations::ManagerOnSetAssistantHostCallback, {seq, code});
+    KivoEngineCalls::record(KivoRoomOperations::managerOnSetAssistantHostCallback(seq, code));
     Pending p;
     if (!takePending(seq, 2, &p))
         return;
@@ -479,7 +480,7 @@ void KivoRoomManager::onSetAssistantHostCallback(uint seq, int code)
 
 void KivoRoomManager::onGetAssistantHostListCallback(uint seq, int code, const QString &text)
 {
-    KivoEngineCalls::record(KivoRoomOperations::ManagerOnGetAssistantHostListCallback, {seq, code, text});
+    KivoEngineCalls::record(KivoRoomOperations::managerOnGetAssistantHostListCallback(seq, code, text));
     Pending p;
     if (!takePending(seq, 3, &p))
         return;
@@ -518,12 +519,13 @@ QSet<QString> KivoRoomManager::assistantIds(const QString &text)
 bool KivoRoomManager::getCurrentSharingModule(const QString &roomId, Completion completion)
 {
     if (!m_room || roomId != m_room->id()) {
-        KivoEngineCalls::record(KivoRoomOperations::ManagerGetCurrentSharingModule, {roomId});
+        KivoEngineCalls::record(KivoRoomOperations::managerRoomRead(KivoRoomOperations::ManagerGetCurrentSharingModule, roomId));
         return false;
     }
     QPointer<KivoRoomManager> guard(this);
-    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::ManagerGetCurrentSharingModule,
-                                            {roomId}, [guard, roomId, completion](const KivoEngineAnswer &answer) {
+    const uint seq = KivoEngineCalls::start(
+        this, KivoRoomOperations::managerRoomRead(KivoRoomOperations::ManagerGetCurrentSharingModule, roomId),
+        [guard, roomId, completion](const KivoEngineAnswer &answer) {
         if (!guard || !completion)
             return;
         QVariantMap params;
@@ -543,12 +545,13 @@ bool KivoRoomManager::getCurrentSharingModule(const QString &roomId, Completion 
 bool KivoRoomManager::getWhiteboardCounter(const QString &roomId, Completion completion)
 {
     if (!m_room || roomId != m_room->id()) {
-        KivoEngineCalls::record(KivoRoomOperations::ManagerGetWhiteboardCounter, {roomId});
+        KivoEngineCalls::record(KivoRoomOperations::managerRoomRead(KivoRoomOperations::ManagerGetWhiteboardCounter, roomId));
         return false;
     }
     QPointer<KivoRoomManager> guard(this);
-    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::ManagerGetWhiteboardCounter,
-                                            {roomId}, [guard, roomId, completion](const KivoEngineAnswer &answer) {
+    const uint seq = KivoEngineCalls::start(
+        this, KivoRoomOperations::managerRoomRead(KivoRoomOperations::ManagerGetWhiteboardCounter, roomId),
+        [guard, roomId, completion](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
         QVariant value;

@@ -67,13 +67,13 @@ bool KivoRoomModelQt::isMemberSkip(const UserModel &member) const
 
 void KivoRoomModelQt::suspendSortMember()
 {
-    KivoEngineCalls::record(KivoRoomOperations::RoomSuspendSortMember);
+    KivoEngineCalls::record(KivoRoomOperations::shape(KivoRoomOperations::RoomSuspendSortMember));
     ++m_sortSuspended;
 }
 
 void KivoRoomModelQt::resumeSortMember()
 {
-    KivoEngineCalls::record(KivoRoomOperations::RoomResumeSortMember);
+    KivoEngineCalls::record(KivoRoomOperations::shape(KivoRoomOperations::RoomResumeSortMember));
     if (m_sortSuspended > 0)
         --m_sortSuspended;
     if (m_sortSuspended == 0) {
@@ -93,7 +93,7 @@ bool KivoRoomModelQt::isLocked() const { return m_locked; }
 
 void KivoRoomModelQt::updateLockStatus(bool locked)
 {
-    KivoEngineCalls::record(KivoRoomOperations::RoomUpdateLockStatus, {locked});
+    KivoEngineCalls::record(KivoRoomOperations::roomUpdateLockStatus(locked));
     if (m_locked == locked)
         return;
     m_locked = locked;
@@ -107,7 +107,7 @@ void KivoRoomModelQt::updateLockStatus(bool locked)
 
 void KivoRoomModelQt::updateRoomState(const QVariantMap &state)
 {
-    KivoEngineCalls::record(KivoRoomOperations::RoomUpdateRoomState, {state});
+    KivoEngineCalls::record(KivoRoomOperations::roomUpdateRoomState(state));
     applyRoomState(state);
 }
 
@@ -154,7 +154,7 @@ int KivoRoomModelQt::sharingState() const { return m_sharingState; }
 
 bool KivoRoomModelQt::setSharingState(bool sharing)
 {
-    KivoEngineCalls::record(KivoRoomOperations::RoomSetSharingState, {sharing});
+    KivoEngineCalls::record(KivoRoomOperations::roomSetSharingState(sharing));
     if ((m_sharingState != 0) == sharing)
         return false;
     m_sharingState = sharing ? 1 : 0;
@@ -170,8 +170,7 @@ bool KivoRoomModelQt::setSharingState(bool sharing)
 bool KivoRoomModelQt::setSharingState(bool sharing, Completion completion)
 {
     QPointer<KivoRoomModelQt> guard(this);
-    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::RoomSetSharingStateRequest,
-                                            {m_facts.id, sharing},
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::roomSetSharingStateRequest(m_facts.id, sharing),
                                             [guard, sharing, completion](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
@@ -198,7 +197,7 @@ bool KivoRoomModelQt::setCurrentSharingModuleId(const QString &id, bool byMember
         KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] current sharing module %s refused: %d", id.toUtf8().constData(), refusal);
         return false;
     }
-    KivoEngineCalls::record(KivoRoomOperations::RoomSetCurrentSharingModuleId, {id, byMember});
+    KivoEngineCalls::record(KivoRoomOperations::roomSetCurrentSharingModuleId(id, byMember));
     KIVO_LOG("RoomEngine", "[%s][%s] current sharing module: %s -> %s, by member: %d",
              m_currentModuleId.toUtf8().constData(), id.toUtf8().constData(), int(byMember));
     m_currentModuleId = id;
@@ -207,7 +206,7 @@ bool KivoRoomModelQt::setCurrentSharingModuleId(const QString &id, bool byMember
 
 void KivoRoomModelQt::updateCurrentSharingModuleInner(const QVariantMap &params)
 {
-    KivoEngineCalls::record(KivoRoomOperations::RoomUpdateCurrentSharingModuleInner, {params});
+    KivoEngineCalls::record(KivoRoomOperations::roomUpdateCurrentSharingModuleInner(params));
     const QVariant id = params.value(kKivoSharingModuleId);
     const QString text = id.isValid() && id.toULongLong() != 0 ? QString::number(id.toULongLong()) : QString();
     if (text == m_currentModuleId)
@@ -223,8 +222,7 @@ bool KivoRoomModelQt::synchronizeLayout(bool syncing, int mode, const QString &s
 {
     QPointer<KivoRoomModelQt> self(this);
     const bool hasGuard = !guard.isNull();
-    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::RoomSynchronizeLayout,
-                                            {syncing, mode, speakerId, modifyUserId},
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::roomSynchronizeLayout(syncing, mode, speakerId, modifyUserId),
                                             [self, guard, hasGuard, syncing, mode, speakerId, modifyUserId,
                                              completion](const KivoEngineAnswer &answer) {
         if (!self)
@@ -324,7 +322,7 @@ QSharedPointer<QAction> KivoRoomModelQt::action(const QString &key)
 
 void KivoRoomModelQt::connectUI()
 {
-    KivoEngineCalls::record(KivoRoomOperations::RoomConnectUI);
+    KivoEngineCalls::record(KivoRoomOperations::shape(KivoRoomOperations::RoomConnectUI));
     QPointer<KivoRoomModelQt> guard(this);
     KivoEngineCalls::post(this, [guard]() {
         if (!guard)
@@ -574,7 +572,7 @@ void KivoRoomModelQt::onControlAction(const QString &key, bool checked)
         : KivoRoomCore::decide(this, RiloRoomProtocol::Intent::Control,
                                {{QStringLiteral("key"), RiloRoomProtocol::name(control)}, {QStringLiteral("value"), value}});
     QPointer<KivoRoomModelQt> guard(this);
-    const uint seq = KivoEngineCalls::start(this, operation, {m_facts.id, wanted},
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::roomControl(operation, m_facts.id, wanted),
                                             [guard, key, wanted, decision](const KivoEngineAnswer &answer) {
         if (!guard)
             return;

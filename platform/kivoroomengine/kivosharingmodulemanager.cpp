@@ -63,8 +63,7 @@ QString KivoSharingModuleManager::selfId() const
 uint KivoSharingModuleManager::create(const QVariantMap &params, int deleteFlag, int uniqueFlag, Reply reply)
 {
     QPointer<KivoSharingModuleManager> guard(this);
-    return KivoEngineCalls::start(this, KivoRoomOperations::ModuleCreate,
-                                  {params, deleteFlag, uniqueFlag},
+    return KivoEngineCalls::start(this, KivoRoomOperations::moduleCreate(params, deleteFlag, uniqueFlag),
                                   [guard, params, deleteFlag, uniqueFlag, reply](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
@@ -106,7 +105,7 @@ uint KivoSharingModuleManager::create(const QVariantMap &params, int deleteFlag,
 uint KivoSharingModuleManager::destroy(quint64 id, Reply reply)
 {
     QPointer<KivoSharingModuleManager> guard(this);
-    return KivoEngineCalls::start(this, KivoRoomOperations::ModuleDestroy, {id},
+    return KivoEngineCalls::start(this, KivoRoomOperations::moduleDestroy(id),
                                   [guard, id, reply](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
@@ -133,7 +132,7 @@ bool KivoSharingModuleManager::requestProperty(KivoRoomOperations::Operation ope
                                            const QVariant &value, Reply reply)
 {
     QPointer<KivoSharingModuleManager> guard(this);
-    const uint seq = KivoEngineCalls::start(this, operation, {id, value},
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::moduleProperty(operation, id, value),
                                             [guard, id, key, value, reply](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
@@ -223,8 +222,8 @@ QList<SharingModuleModel> KivoSharingModuleManager::enumModuleList(uint type) co
 bool KivoSharingModuleManager::getSharingModuleList(uint type, ListReply reply)
 {
     QPointer<KivoSharingModuleManager> guard(this);
-    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::ModuleGetSharingModuleList,
-                                            {type}, [guard, type, reply](const KivoEngineAnswer &answer) {
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::moduleGetSharingModuleList(type),
+                                            [guard, type, reply](const KivoEngineAnswer &answer) {
         if (!guard || !reply)
             return;
         QList<QVariantMap> list;
@@ -243,7 +242,7 @@ bool KivoSharingModuleManager::getSharingModuleList(uint type, ListReply reply)
 
 void KivoSharingModuleManager::setParentWindowSize(uint key, const QSize &size)
 {
-    KivoEngineCalls::record(KivoRoomOperations::ModuleSetParentWindowSize, {key, size});
+    KivoEngineCalls::record(KivoRoomOperations::moduleSetParentWindowSize(key, size));
     // A size with a negative side is no size: the last one stays.
     if (size.isValid())
         m_parentSizes.insert(key, size);

@@ -52,7 +52,7 @@ void KivoUserInterface::attachSelf(const UserModel &self)
 bool KivoUserInterface::setMemberMute(const QString &userId, bool mute, Completion completion)
 {
     QPointer<KivoUserInterface> guard(this);
-    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::UsersSetMemberMute, {userId, mute},
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::usersSetMemberMute(userId, mute),
                                             [guard, userId, mute, completion](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
@@ -76,8 +76,7 @@ bool KivoUserInterface::setMemberMute(const QString &userId, bool mute, Completi
 bool KivoUserInterface::enableMemberVideo(const QString &userId, bool enable, Completion completion)
 {
     QPointer<KivoUserInterface> guard(this);
-    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::UsersEnableMemberVideo,
-                                            {userId, enable},
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::usersEnableMemberVideo(userId, enable),
                                             [guard, userId, enable, completion](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
@@ -99,8 +98,7 @@ bool KivoUserInterface::enableMemberVideo(const QString &userId, bool enable, Co
 bool KivoUserInterface::setMemberPermissions(const QString &userId, uint permissions)
 {
     QPointer<KivoUserInterface> guard(this);
-    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::UsersSetMemberPermissions,
-                                            {userId, permissions},
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::usersSetMemberPermissions(userId, permissions),
                                             [guard, userId, permissions](const KivoEngineAnswer &answer) {
         if (!guard)
             return;

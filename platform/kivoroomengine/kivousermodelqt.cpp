@@ -44,7 +44,7 @@ uint KivoUserModelQt::permissions() const { return m_permissions; }
 
 bool KivoUserModelQt::setPermissions(uint permissions)
 {
-    KivoEngineCalls::record(KivoRoomOperations::UserSetPermissions, {m_id, permissions});
+    KivoEngineCalls::record(KivoRoomOperations::userSetPermissions(m_id, permissions));
     if (m_permissions == permissions)
         return false;
     m_later = true;
@@ -57,7 +57,7 @@ bool KivoUserModelQt::isMuted() const { return m_muted; }
 
 bool KivoUserModelQt::setMute(bool muted)
 {
-    KivoEngineCalls::record(KivoRoomOperations::UserSetMute, {m_id, muted});
+    KivoEngineCalls::record(KivoRoomOperations::userSwitch(KivoRoomOperations::UserSetMute, m_id, muted));
     if (m_muted == muted)
         return false;
     m_later = true;
@@ -70,7 +70,7 @@ bool KivoUserModelQt::isVideoEnabled() const { return m_video; }
 
 bool KivoUserModelQt::enableVideo(bool enabled)
 {
-    KivoEngineCalls::record(KivoRoomOperations::UserEnableVideo, {m_id, enabled});
+    KivoEngineCalls::record(KivoRoomOperations::userSwitch(KivoRoomOperations::UserEnableVideo, m_id, enabled));
     if (m_video == enabled)
         return false;
     m_later = true;
@@ -83,7 +83,7 @@ bool KivoUserModelQt::isSpeakerMuted() const { return m_speakerMuted; }
 
 bool KivoUserModelQt::setSpeakerMute(bool muted)
 {
-    KivoEngineCalls::record(KivoRoomOperations::UserSetSpeakerMute, {m_id, muted});
+    KivoEngineCalls::record(KivoRoomOperations::userSwitch(KivoRoomOperations::UserSetSpeakerMute, m_id, muted));
     if (m_speakerMuted == muted)
         return false;
     m_later = true;
@@ -98,8 +98,7 @@ bool KivoUserModelQt::setWaitStateToRemote(uint waitState, WaitStateCompletion c
 {
     QPointer<KivoUserModelQt> guard(this);
     const QString id = m_id;
-    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::UserSetWaitStateToRemote,
-                                            {m_id, waitState},
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::userSetWaitStateToRemote(m_id, waitState),
                                             [guard, id, waitState, completion](const KivoEngineAnswer &answer) {
         // The room decides: managers move attendees in and out; nobody moves oneself.
         int error = answer.error;
@@ -147,7 +146,7 @@ int KivoUserModelQt::streamPlayState(bool main) const
 
 bool KivoUserModelQt::beginPlayStream(bool main)
 {
-    KivoEngineCalls::record(KivoRoomOperations::UserBeginPlayStream, {m_id, main});
+    KivoEngineCalls::record(KivoRoomOperations::userBeginPlayStream(m_id, main));
     const StreamModel s = stream(main);
     if (!s)
         return false;
@@ -159,7 +158,7 @@ bool KivoUserModelQt::beginPlayStream(bool main)
 
 bool KivoUserModelQt::endPlayStream(bool main, int reason)
 {
-    KivoEngineCalls::record(KivoRoomOperations::UserEndPlayStream, {m_id, main, reason});
+    KivoEngineCalls::record(KivoRoomOperations::userEndPlayStream(m_id, main, reason));
     const StreamModel s = stream(main);
     if (!s)
         return false;
@@ -184,7 +183,7 @@ void KivoUserModelQt::relayStream(bool main, const StreamModel &s)
 
 void KivoUserModelQt::updateMainStreamParams()
 {
-    KivoEngineCalls::record(KivoRoomOperations::UserUpdateMainStreamParams, {m_id});
+    KivoEngineCalls::record(KivoRoomOperations::userUpdateMainStreamParams(m_id));
     const StreamModel main = stream(true);
     if (!m_streamParamFunc || !main)
         return;

@@ -55,8 +55,8 @@ namespace {
 using Message = QSharedPointer<KivoMessageModelQt>;
 
 const QString kSelfId = QStringLiteral("8");
-const QString kSend = QStringLiteral("KivoMessageInterface::send");
-const QString kHistory = QStringLiteral("KivoMessageInterface::getHistory");
+const auto kSend = KivoRoomOperations::ChatSend;
+const auto kHistory = KivoRoomOperations::ChatGetHistory;
 const QString kTrack = QStringLiteral("[Analytics][KivoAnalytics::trackEvent] track event: ");
 
 KivoCoreService *core()
@@ -423,7 +423,7 @@ private slots:
         // The chat icon turns the switch through the room's shared action.
         face()->clearJournal();
         emit bar()->chatControlClicked(true);
-        QCOMPARE(face()->lastCall(QStringLiteral("KivoRoomModelQt::allowControlChat")).args.value(1), QVariant(true));
+        QCOMPARE(face()->lastCall(KivoRoomOperations::RoomAllowControlChat).args.value(1), QVariant(true));
         QTRY_VERIFY(core()->roomService()->roomEngine()->roomManager()->currentRoom()->isAllowControlChat());
         face()->injectAllowControlChat(false);
 

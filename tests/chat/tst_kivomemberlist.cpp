@@ -349,11 +349,11 @@ private slots:
         QVERIFY(enterWithList());
         face()->clearJournal();
         m_list->mainView(false)->show();
-        QCOMPARE(face()->callCount("KivoRoomModelQt::suspendSortMember"), 1);
+        QCOMPARE(face()->callCount(KivoRoomOperations::RoomSuspendSortMember), 1);
         QVERIFY(m_list->lockAction()->isChecked());
         QCOMPARE(m_list->lockAction()->text(), kText_unlock_conference);
         m_list->mainView(false)->hide();
-        QCOMPARE(face()->callCount("KivoRoomModelQt::resumeSortMember"), 1);
+        QCOMPARE(face()->callCount(KivoRoomOperations::RoomResumeSortMember), 1);
     }
 
     // Replies of the participant requests reach the room manager on the GUI thread, whatever
@@ -365,8 +365,8 @@ private slots:
         face()->addMember(QStringLiteral("7"), QStringLiteral("Jon"));
         QThread *seenOn = nullptr;
         connect(face(), &KivoRoomEngineTesting::callRecorded, this,
-                [&seenOn](const QString &operation) {
-                    if (operation == QLatin1String("KivoRoomManager::onSetAssistantHostCallback"))
+                [&seenOn](KivoRoomOperations::Operation operation) {
+                    if (operation == KivoRoomOperations::ManagerOnSetAssistantHostCallback)
                         seenOn = QThread::currentThread();
                 },
                 Qt::DirectConnection);
@@ -381,7 +381,7 @@ private slots:
         QTRY_COMPARE(completed, 0);
         QCOMPARE(seenOn, QThread::currentThread());
 
-        const int before = face()->callCount("KivoRoomManager::onSetAssistantHostCallback");
+        const int before = face()->callCount(KivoRoomOperations::ManagerOnSetAssistantHostCallback);
         manager()->removeController(m_list);
         delete m_list;
         m_list = nullptr;
@@ -389,7 +389,7 @@ private slots:
         std::thread late([] { KivoAppDCTesting::pump(); });
         late.join();
         QCoreApplication::processEvents();
-        QCOMPARE(face()->callCount("KivoRoomManager::onSetAssistantHostCallback"), before);
+        QCOMPARE(face()->callCount(KivoRoomOperations::ManagerOnSetAssistantHostCallback), before);
     }
 
     // Taking the controller down deletes the whole panel it built, the part it took out of its
@@ -556,7 +556,7 @@ private slots:
         QVERIFY(shown->isVisible());
         const QPoint corner = widget()->mapToGlobal(more->pos() + more->parentWidget()->pos());
         QCOMPARE(shown->pos(), corner - QPoint(168, 146));
-        QCOMPARE(face()->callCount("KivoRoomModelQt::allowControlChat"), 0);
+        QCOMPARE(face()->callCount(KivoRoomOperations::RoomAllowControlChat), 0);
         more->click();
         QVERIFY(!shown->isVisible());
     }
@@ -800,13 +800,13 @@ private slots:
 
         m_list->onKickOutRequested(jon);
         QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_cancel, window));
-        QCOMPARE(face()->callCount("KivoRoomManager::kickoutMember"), 0);
+        QCOMPARE(face()->callCount(KivoRoomOperations::ManagerKickoutMember), 0);
 
         m_list->onKickOutRequested(jon);
         QCOMPARE(KivoUtilsTesting::notices("dialog").constLast().text, kText_meeting_remove_tips.arg("Jon"));
         QCOMPARE(KivoUtilsTesting::notices("dialog").constLast().buttons, (QStringList{kText_cancel, kText_confirm}));
         QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_confirm, window));
-        const QList<KivoEngineCall> sent = face()->calls("KivoRoomManager::kickoutMember");
+        const QList<KivoEngineCall> sent = face()->calls(KivoRoomOperations::ManagerKickoutMember);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().args, (QVariantList{QStringList{"7", "i-rp-7"}}));
         QTRY_COMPARE(cleared.count(), 1);
@@ -816,7 +816,7 @@ private slots:
         QVERIFY(room->queryMember("i-rp-9") && room->queryMember("i-rp-i-rp-7"));
 
         // Refused by the room: the failure notice, no signal.
-        face()->replyError("KivoRoomManager::kickoutMember", 2);
+        face()->replyError(KivoRoomOperations::ManagerKickoutMember, 2);
         m_list->onKickOutRequested(room->queryMember("i-rp-i-rp-7"));
         QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_confirm, window));
         QTRY_VERIFY(KivoUtilsTesting::noticeTexts("text_hud").contains(kText_meeting_remove_failed));
@@ -834,7 +834,7 @@ private slots:
         face()->clearJournal();
         m_list->onKickOutRequested(jon);
         QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_confirm, window));
-        QCOMPARE(face()->callCount("KivoRoomManager::kickoutMember"), 0);
+        QCOMPARE(face()->callCount(KivoRoomOperations::ManagerKickoutMember), 0);
         QCOMPARE(KivoUtilsTesting::noticeTexts("text_hud"), QStringList{kText_meeting_remove_failed});
         QVERIFY(roomManager()->currentRoom()->queryMember("7"));
     }
@@ -948,7 +948,7 @@ private slots:
             QCOMPARE(shown.at(i).first().toString(), tips.at(i));
         QCOMPARE(manageOperations(), QStringList{startLocked ? "unlock_meeting" : "lock_meeting"});
         if (answer == QVariant(20011) || answer == QVariant(20012))
-            QCOMPARE(face()->lastCall("KivoRoomModelQt::updateLockStatus").args, (QVariantList{locked}));
+            QCOMPARE(face()->lastCall(KivoRoomOperations::RoomUpdateLockStatus).args, (QVariantList{locked}));
     }
 
     // The room's state decides: a room locked elsewhere is unlocked by the next click.
@@ -981,7 +981,7 @@ private slots:
         face()->injectMuteAll(true);
         QTRY_COMPARE(shown.count(), 1);
         QCOMPARE(shown.first().first().toString(), kText_all_attendee_mic_off_by_host);
-        QCOMPARE(face()->calls("KivoUserModelQt::setMute").size(), 1);
+        QCOMPARE(face()->calls(KivoRoomOperations::UserSetMute).size(), 1);
         QVERIFY(roomManager()->currentUser()->isMuted());
 
         shown.clear();
@@ -1007,7 +1007,7 @@ private slots:
         QCOMPARE(dialog.text, kText_control_confirm_off_all_mic_tips);
         QCOMPARE(dialog.buttons, (QStringList{kText_cancel, kText_confirm}));
         QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_cancel, window));
-        QCOMPARE(face()->callCount("KivoRoomModelQt::muteAll"), 0);
+        QCOMPARE(face()->callCount(KivoRoomOperations::RoomMuteAll), 0);
 
         widget()->closeAllMicrophoneButton()->click();
         QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_confirm, false, window));
@@ -1039,13 +1039,13 @@ private slots:
         face()->clearJournal();
         widget()->allowCameraCheckBox()->click();
         QTRY_COMPARE(roomManager()->currentRoom()->isAllowControlCamera(), widget()->allowCameraCheckBox()->isChecked());
-        QCOMPARE(face()->callCount("KivoRoomModelQt::allowControlCamera"), 1);
+        QCOMPARE(face()->callCount(KivoRoomOperations::RoomAllowControlCamera), 1);
         QCOMPARE(manageOperations(), QStringList{"forbid_attendee_camera_on_themselves"});
 
         markAnalytics();
         face()->injectAllowControlChat(false);
         QTRY_VERIFY(!widget()->allowChatCheckBox()->isChecked());
-        QCOMPARE(face()->callCount("KivoRoomModelQt::allowControlChat"), 0);
+        QCOMPARE(face()->callCount(KivoRoomOperations::RoomAllowControlChat), 0);
         QVERIFY(manageOperations().isEmpty());
     }
 
@@ -1090,9 +1090,9 @@ private slots:
         QTRY_VERIFY(!jon->isMuted());
 
         // Refused sharing permission: no notice.
-        face()->replyError("KivoUserInterface::setMemberPermissions", 5);
+        face()->replyError(KivoRoomOperations::UsersSetMemberPermissions, 5);
         m_list->onUserPermissionActionTrigger();
-        QTRY_COMPARE(face()->callCount("KivoUserInterface::setMemberPermissions"), 1);
+        QTRY_COMPARE(face()->callCount(KivoRoomOperations::UsersSetMemberPermissions), 1);
         face()->clearScripts();
         m_list->onUserPermissionActionTrigger();
         QTRY_VERIFY(jon->permissions() != 0);

@@ -152,7 +152,7 @@ void TestKivoCoursewareMoveToView::rootRecordNamesTheSpace()
 
     // The disabling pass writes "enable" and keeps the other keys of a folder.
     const QJsonObject tree = QJsonDocument::fromJson(moveReply()).object();
-    const QJsonObject changed = KivoCoursewareMoveToView::disableFolder(tree, QStringLiteral("a"));
+    const QJsonObject changed = KivoCoursewareJsonTreeModel::disableFolder(tree, QStringLiteral("a"));
     const QJsonObject a = changed.value(QStringLiteral("file_list")).toArray().at(0).toObject();
     QCOMPARE(a.value(QStringLiteral("file_info")).toObject().value(QStringLiteral("enable")), QJsonValue(false));
     QCOMPARE(a.value(QStringLiteral("file_info")).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("A"));

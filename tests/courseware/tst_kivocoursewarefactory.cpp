@@ -128,7 +128,7 @@ private:
     // Opens a blank whiteboard numbered `counter`; the new courseware, or null.
     CoursewareModel openBoard(uint counter, CwfOutcome &outcome, bool active = false)
     {
-        cwfFace()->scriptOnce(QStringLiteral("KivoRoomManager::getWhiteboardCounter"),
+        cwfFace()->scriptOnce(KivoRoomOperations::ManagerGetWhiteboardCounter,
                               {KivoScriptedReply::Value, 0, QVariantMap{{"value", counter}}, -1});
         QSignalSpy opened(cwfFactory(), &KivoCoursewareFactory::coursewareOpened);
         cwfFactory()->openBlankCanvas(active, outcome.callback());
@@ -257,7 +257,7 @@ private slots:
         QVERIFY(cwfFace()->injectModuleChanged(doc, kKivoSharingModuleReserved, KivoCoursewareModel::boxValue(2, 0, 2)));
         QCOMPARE(model->excelParams().value("cur_sheet_index").toInt(), 2);
         QVERIFY(canvas->graphics().isEmpty());
-        QCOMPARE(cwfFace()->callCount("KivoCanvasItemManager::clearItems"), 0);
+        QCOMPARE(cwfFace()->callCount(KivoRoomOperations::CanvasClearItems), 0);
         QCOMPARE(cwfFace()->canvasItems(QStringLiteral("s1")).size(), 1);
     }
 
@@ -274,12 +274,12 @@ private slots:
         model->action("next_page")->trigger();
         QTRY_COMPARE(module->reserved(), 2u);
         QCOMPARE(model->action("current_page")->text(), QStringLiteral("2"));
-        QCOMPARE(cwfFace()->lastCall("KivoSharingModuleManager::setReserved").args,
+        QCOMPARE(cwfFace()->lastCall(KivoRoomOperations::ModuleSetReserved).args,
                  QVariantList({QVariant(doc), QVariant(2u)}));
 
         // The room keeps its value: every view goes back to it.
         QSignalSpy scrolled(model->privateModel(), &KivoCoursewareModelPrivate::scrollValueChanged_p);
-        cwfFace()->replyError("KivoSharingModuleManager::setReserved", 5);
+        cwfFace()->replyError(KivoRoomOperations::ModuleSetReserved, 5);
         model->action("next_page")->trigger();
         QCOMPARE(scrolled.first().first().toUInt(), 3u);
         QTRY_COMPARE(scrolled.count(), 2);
@@ -288,7 +288,7 @@ private slots:
 
         // A request that cannot be sent fails the flip at once.
         QSignalSpy failed(model->privateModel(), &KivoCoursewareModelPrivate::flipPageFailed_p);
-        cwfFace()->refuse("KivoSharingModuleManager::setReserved");
+        cwfFace()->refuse(KivoRoomOperations::ModuleSetReserved);
         model->action("prev_page")->trigger();
         QCOMPARE(failed.count(), 1);
         cwfFace()->clearScripts();
@@ -297,7 +297,7 @@ private slots:
         factory->disconnectAllCoursewares();
         cwfFace()->clearJournal();
         model->action("prev_page")->trigger();
-        QCOMPARE(cwfFace()->callCount("KivoSharingModuleManager::setReserved"), 0);
+        QCOMPARE(cwfFace()->callCount(KivoRoomOperations::ModuleSetReserved), 0);
     }
 
     void blankWhiteboardOpensAndCloses()
@@ -361,7 +361,7 @@ private slots:
         KivoLogCapture log;
 
         // A counter that fails ends with the error line alone.
-        cwfFace()->scriptOnce(QStringLiteral("KivoRoomManager::getWhiteboardCounter"),
+        cwfFace()->scriptOnce(KivoRoomOperations::ManagerGetWhiteboardCounter,
                               {KivoScriptedReply::Error, 9, QVariant(), -1});
         CwfOutcome counter;
         factory->openBlankCanvas(false, counter.callback());
@@ -370,7 +370,7 @@ private slots:
 
         // The room refuses the module: the canvas goes (retried on its own errors), then the
         // caller hears the room's code.
-        cwfFace()->replyError("KivoSharingModuleManager::create", 42);
+        cwfFace()->replyError(KivoRoomOperations::ModuleCreate, 42);
         KivoWhiteboardTesting::replyError(QStringLiteral("destroyCanvas"), 7);
         KivoWhiteboardTesting::clearJournal();
         CwfOutcome refused;
@@ -389,7 +389,7 @@ private slots:
         CwfOutcome made;
         const CoursewareModel model = openBoard(9, made);
         QVERIFY(model);
-        cwfFace()->replyError("KivoSharingModuleManager::destroy", 120001101);
+        cwfFace()->replyError(KivoRoomOperations::ModuleDestroy, 120001101);
         CwfOutcome closing;
         QVERIFY(factory->close(model->id(), closing.callback()));
         QTRY_COMPARE(closing.calls, 1);
@@ -401,7 +401,7 @@ private slots:
         CwfOutcome again;
         const CoursewareModel kept = openBoard(10, again);
         QVERIFY(kept);
-        cwfFace()->replyError("KivoSharingModuleManager::destroy", 13);
+        cwfFace()->replyError(KivoRoomOperations::ModuleDestroy, 13);
         QVERIFY(factory->close(kept->id(), closing.callback()));
         QTRY_COMPARE(closing.calls, 2);
         QCOMPARE(closing.error, 13);
@@ -434,7 +434,7 @@ private slots:
         QVERIFY(factory->open(QStringLiteral("d2"), 1, true, false, CoursewareCallback()));
         QCOMPARE(switched.count(), 2);
         QCOMPARE(cwfModelOf(switched, 1)->id(), QString::number(pending));
-        QCOMPARE(cwfFace()->callCount("KivoSharingModuleManager::create"), 0);
+        QCOMPARE(cwfFace()->callCount(KivoRoomOperations::ModuleCreate), 0);
         QVERIFY(failed.isEmpty());
         QCOMPARE(outcome.calls, 1);
     }
@@ -577,7 +577,7 @@ private slots:
         cwfFace()->clearJournal();
         factory->markSyncOpenFinished(own);
         QCOMPARE(own->openSyncOpenedCount(), 1);
-        QCOMPARE(cwfFace()->callCount("KivoCustomCommandInterface::send"), 0);
+        QCOMPARE(cwfFace()->callCount(KivoRoomOperations::CommandSend), 0);
         QVERIFY(finished.isEmpty());
     }
 
@@ -591,18 +591,18 @@ private slots:
         const QString content = QStringLiteral("{\"cmd\":\"10001\",\"data\":{\"module_id\":\"%1\"}}").arg(doc->id());
 
         factory->markSyncOpenFinished(doc);
-        QTRY_COMPARE(cwfFace()->callCount("KivoCustomCommandInterface::send"), 1);
-        QCOMPARE(cwfFace()->lastCall("KivoCustomCommandInterface::send").args,
+        QTRY_COMPARE(cwfFace()->callCount(KivoRoomOperations::CommandSend), 1);
+        QCOMPARE(cwfFace()->lastCall(KivoRoomOperations::CommandSend).args,
                  QVariantList({QStringList{"u2"}, content}));
 
         // Failed sendings are repeated three times, no more.
         KivoLogCapture log;
         cwfFace()->clearJournal();
         cwfFace()->setDeterministic(true);
-        cwfFace()->replyError("KivoCustomCommandInterface::send", 5);
+        cwfFace()->replyError(KivoRoomOperations::CommandSend, 5);
         factory->markSyncOpenFinished(doc);
         for (int sent = 1; sent <= 4; ++sent) {
-            QTRY_COMPARE(cwfFace()->callCount("KivoCustomCommandInterface::send"), sent);
+            QTRY_COMPARE(cwfFace()->callCount(KivoRoomOperations::CommandSend), sent);
             QCOMPARE(cwfFace()->pump(), 1);
         }
         QCOMPARE(log.matching(QStringLiteral("[sendSyncOpenCommand] error: 5")).size(), 3);

@@ -188,7 +188,7 @@ private slots:
         QVERIFY(enterRoom(KivoTestRoom::token(QStringLiteral("8"), QStringLiteral("Otto"))));
         QVERIFY(!log.contains("machine NOT ready"));
         QTRY_COMPARE_WITH_TIMEOUT(entered.size(), 1, 30000);
-        QCOMPARE(face->callCount(QStringLiteral("KivoRoomManager::enterWithToken")), 1);
+        QCOMPARE(face->callCount(KivoRoomOperations::ManagerEnterWithToken), 1);
         QVERIFY(!log.contains("try enter room when already pending..."));
         QCOMPARE(KivoUtilsTesting::noticeTexts("progress_hud"), QStringList{kText_joining_conference});
         QVERIFY(KivoUtilsTesting::noticeTexts("text_hud").isEmpty());
@@ -214,7 +214,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(entered.size(), 1, 30000);
         misc()->setPrimaryRoomWindow(nullptr);
         if (!leaveAnswered)
-            face->replyNever(QStringLiteral("KivoRoomManager::leave"));
+            face->replyNever(KivoRoomOperations::ManagerLeave);
         QSignalSpy logouted(handler, &KivoRoomLoginHandler::logouted);
         handler->logout();
         if (leaveAnswered)
@@ -231,7 +231,7 @@ private slots:
         QVERIFY(log.contains("pending enter? 0, can? 1"));
         m_home->handleNativeRoomDestroyed();
         QVERIFY(!log.contains("continue to enter room"));
-        QCOMPARE(face->callCount(QStringLiteral("KivoRoomManager::enterWithToken")), 1);
+        QCOMPARE(face->callCount(KivoRoomOperations::ManagerEnterWithToken), 1);
         // A refusal is no login failure: the room service is not torn down for it.
         QCoreApplication::processEvents();
         QVERIFY(core()->roomService());

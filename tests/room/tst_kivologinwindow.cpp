@@ -280,7 +280,7 @@ private slots:
         QTest::keyClick(roomField(), Qt::Key_Return);
         QCoreApplication::processEvents();
         QVERIFY(progress.isEmpty());
-        QCOMPARE(engineFace()->callCount("KivoRoomManager::enter"), 0);
+        QCOMPARE(engineFace()->callCount(KivoRoomOperations::ManagerEnter), 0);
         QVERIFY(KivoAppDCTesting::callsOf("kivo_appdc_set_default_user_info").isEmpty());
     }
 
@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(finished.first(), QVariantList{true});
         QVERIFY(innerStack()->isEnabled());
 
-        QCOMPARE(engineFace()->lastCall("KivoRoomManager::enter").args, (QVariantList{"123", "g-1", 32}));
+        QCOMPARE(engineFace()->lastCall(KivoRoomOperations::ManagerEnter).args, (QVariantList{"123", "g-1", 32}));
         const QSharedPointer<KivoRoomModelQt> room = core()->roomService()->roomEngine()->roomManager()->currentRoom();
         QVERIFY(room);
         QCOMPARE(room->title(), m_window->windowTitle() + QStringLiteral("123"));
@@ -324,7 +324,7 @@ private slots:
         m_window->setRoomId(QStringLiteral("456"), true);
         QCOMPARE(roomField()->text(), QStringLiteral("456"));
         QCoreApplication::processEvents();
-        QCOMPARE(engineFace()->callCount("KivoRoomManager::enter"), 0);
+        QCOMPARE(engineFace()->callCount(KivoRoomOperations::ManagerEnter), 0);
     }
 
     void enterKeyInTheRoomFieldJoins()
@@ -339,7 +339,7 @@ private slots:
         QSignalSpy finished(m_window.data(), &KivoLoginWindow::loginFinished);
         QTest::keyClick(roomField(), Qt::Key_Enter);
         QVERIFY(finished.wait(30000));
-        QCOMPARE(engineFace()->lastCall("KivoRoomManager::enter").args.first(), QVariant("789"));
+        QCOMPARE(engineFace()->lastCall(KivoRoomOperations::ManagerEnter).args.first(), QVariant("789"));
     }
 
     void failureShakesAndTells_data()
@@ -354,7 +354,7 @@ private slots:
     {
         QFETCH(int, error);
         QFETCH(QString, notice);
-        engineFace()->replyError("KivoRoomManager::enter", error);
+        engineFace()->replyError(KivoRoomOperations::ManagerEnter, error);
         makeWindow();
         m_window->move(100, 80);
         m_window->show();

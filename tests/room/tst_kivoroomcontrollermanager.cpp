@@ -184,13 +184,13 @@ private slots:
         QCOMPARE(controller->calls, (QStringList{"load 1 0", "preparing", "load 3 0"}));
         QVERIFY(controller->isLoaded(3));
         QCOMPARE(controller->privateController()->loadCount, 1);
-        QCOMPARE(engineFace()->lastCall("KivoMessageInterface::enableBigRoomMessage").args, QVariantList{false});
-        QCOMPARE(engineFace()->callCount("KivoRoomManager::initializePostEnter"), 0);
+        QCOMPARE(engineFace()->lastCall(KivoRoomOperations::ChatEnableBigRoomMessage).args, QVariantList{false});
+        QCOMPARE(engineFace()->callCount(KivoRoomOperations::ManagerInitializePostEnter), 0);
         QCOMPARE(KivoWhiteboardTesting::journal(), QStringList());
-        QCOMPARE(engineFace()->calls("KivoSharingModuleManager::getSharingModuleList").size(), 1);
-        QCOMPARE(engineFace()->lastCall("KivoSharingModuleManager::getSharingModuleList").args, QVariantList{1002u});
+        QCOMPARE(engineFace()->calls(KivoRoomOperations::ModuleGetSharingModuleList).size(), 1);
+        QCOMPARE(engineFace()->lastCall(KivoRoomOperations::ModuleGetSharingModuleList).args, QVariantList{1002u});
         // The own stream plays; the own state was decided (attend type 4: muted, camera on).
-        QCOMPARE(engineFace()->lastCall("KivoUserModelQt::beginPlayStream").args, (QVariantList{kSelfId, true}));
+        QCOMPARE(engineFace()->lastCall(KivoRoomOperations::UserBeginPlayStream).args, (QVariantList{kSelfId, true}));
         QVERIFY(self()->isMuted());
         QVERIFY(self()->isVideoEnabled());
         QVERIFY(log.contains("[CtrlMgr][KivoRoomControllerManager::checkIfRoomPrepared] prepare process: 1/2"));
@@ -234,8 +234,8 @@ private slots:
         QCOMPARE(order.events.mid(4), (QStringList{"progress 20", "progress 40", "progress 60", "progress 80", "end 0",
                                                    "preLoad 3 -1", "postLoad 3 -1"}));
         QCOMPARE(KivoWhiteboardTesting::journal(), QStringList{"initialize"});
-        QCOMPARE(engineFace()->callCount("KivoRoomManager::initializePostEnter"), 1);
-        QCOMPARE(engineFace()->callCount("KivoUserModelQt::beginPlayStream"), 0);
+        QCOMPARE(engineFace()->callCount(KivoRoomOperations::ManagerInitializePostEnter), 1);
+        QCOMPARE(engineFace()->callCount(KivoRoomOperations::UserBeginPlayStream), 0);
         QVERIFY(manager()->getMuteState());
         auto room = core()->roomService()->roomEngine()->roomManager()->currentRoom();
         QCOMPARE(room->queryMember("5")->permissions(), uint(-1));
@@ -249,7 +249,7 @@ private slots:
         manager()->startPrepare();
         QVERIFY(ended.wait(30000));
         QCOMPARE(ended.first(), QVariantList{true});
-        QCOMPARE(engineFace()->callCount("KivoUserModelQt::beginPlayStream"), 1);
+        QCOMPARE(engineFace()->callCount(KivoRoomOperations::UserBeginPlayStream), 1);
     }
 
     void ownStateDecisions_data()
@@ -359,15 +359,15 @@ private slots:
         QVERIFY(enterAndPrepare());
         QVERIFY(self()->isMuted());
         QVERIFY(self()->isVideoEnabled());
-        QCOMPARE(engineFace()->callCount("KivoUserInterface::setMemberPermissions"), permissionRequests);
+        QCOMPARE(engineFace()->callCount(KivoRoomOperations::UsersSetMemberPermissions), permissionRequests);
         if (permissionRequests)
-            QCOMPARE(engineFace()->lastCall("KivoUserInterface::setMemberPermissions").args,
+            QCOMPARE(engineFace()->lastCall(KivoRoomOperations::UsersSetMemberPermissions).args,
                      (QVariantList{kSelfId, 3u}));
     }
 
     void connectionLostWhilePreparing()
     {
-        engineFace()->replyNever("KivoSharingModuleManager::getSharingModuleList");
+        engineFace()->replyNever(KivoRoomOperations::ModuleGetSharingModuleList);
         auto *controller = new PhaseController();
         QVERIFY(controller->mainView(true));
         SignalOrder order(manager());
@@ -386,7 +386,7 @@ private slots:
                                             "postUnload 1 30001"}));
         QCOMPARE(controller->calls, (QStringList{"load 3 -1", "unload 1 30001"}));
         QVERIFY(!manager()->isRoomPrepared());
-        QCOMPARE(engineFace()->callCount("KivoUserModelQt::beginPlayStream"), 0);
+        QCOMPARE(engineFace()->callCount(KivoRoomOperations::UserBeginPlayStream), 0);
     }
 
     void networkBreakTellsControllersWithViews()

@@ -31,7 +31,7 @@ KivoRoomModelQt *room()
     return KivoCoreService::instance()->roomService()->roomEngine()->roomManager()->currentRoom().data();
 }
 
-const char *const kSync = "KivoRoomModelQt::synchronizeLayout";
+const auto kSync = KivoRoomOperations::RoomSynchronizeLayout;
 
 } // namespace
 

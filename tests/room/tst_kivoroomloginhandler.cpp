@@ -117,8 +117,8 @@ private slots:
         QVERIFY(progress.isEmpty());
         QVERIFY(progress.wait(30000));
         QCOMPARE(progress.first(), QVariantList{true});
-        QCOMPARE(engineFace()->callCount("KivoRoomManager::enterWithToken"), 1);
-        QCOMPARE(engineFace()->callCount("KivoRoomManager::enter"), 0);
+        QCOMPARE(engineFace()->callCount(KivoRoomOperations::ManagerEnterWithToken), 1);
+        QCOMPARE(engineFace()->callCount(KivoRoomOperations::ManagerEnter), 0);
         QVERIFY(log.contains(kRoomLog + "login] login token = ***"));
         QVERIFY(!log.contains(token));
 
@@ -165,9 +165,9 @@ private slots:
                                    {"user_name", "Ada"},
                                    {"role", 4}});
         QVERIFY(loginAndSettle(QString()));
-        const KivoEngineCall call = engineFace()->lastCall("KivoRoomManager::enter");
+        const KivoEngineCall call = engineFace()->lastCall(KivoRoomOperations::ManagerEnter);
         QCOMPARE(call.args, (QVariantList{"room-7", "u-3", 4}));
-        QCOMPARE(engineFace()->callCount("KivoRoomManager::enterWithToken"), 0);
+        QCOMPARE(engineFace()->callCount(KivoRoomOperations::ManagerEnterWithToken), 0);
         // Without a company from the room: id 0 and an empty name; default stream settings.
         QCOMPARE(KivoAppDCTesting::callsOf("kivo_appdc_set_company_info").first().args,
                  (QVariantList{0u, QString(), kivo_base_get_appid()}));
@@ -179,13 +179,13 @@ private slots:
         KivoLogCapture log;
         QVERIFY(handler()->login(roomToken()));
         QCOMPARE(log.matching(kRoomLog + "login]"), QStringList{"[WARN]" + kRoomLog + "login] already login, abort"});
-        QCOMPARE(engineFace()->callCount("KivoRoomManager::enter"), 1);
-        QCOMPARE(engineFace()->callCount("KivoRoomManager::enterWithToken"), 0);
+        QCOMPARE(engineFace()->callCount(KivoRoomOperations::ManagerEnter), 1);
+        QCOMPARE(engineFace()->callCount(KivoRoomOperations::ManagerEnterWithToken), 0);
     }
 
     void emptyTokenEntersWithTheLastToken()
     {
-        engineFace()->replyError("KivoRoomManager::enterWithToken", 20002);
+        engineFace()->replyError(KivoRoomOperations::ManagerEnterWithToken, 20002);
         QSignalSpy failed(handler(), &KivoRoomLoginHandler::loginFailed);
         handler()->setLoginParams({{"room_id", "room-7"}, {"user_id", "u-3"}});
         QVERIFY(handler()->login(roomToken()));
@@ -195,10 +195,10 @@ private slots:
         QVERIFY(KivoAppDCTesting::callsOf("kivo_appdc_set_room_id").isEmpty());
         QVERIFY(!handler()->isLoggedIn());
 
-        engineFace()->clearScript("KivoRoomManager::enterWithToken");
+        engineFace()->clearScript(KivoRoomOperations::ManagerEnterWithToken);
         QVERIFY(loginAndSettle(QString()));
-        QCOMPARE(engineFace()->callCount("KivoRoomManager::enterWithToken"), 2);
-        QCOMPARE(engineFace()->callCount("KivoRoomManager::enter"), 0);
+        QCOMPARE(engineFace()->callCount(KivoRoomOperations::ManagerEnterWithToken), 2);
+        QCOMPARE(engineFace()->callCount(KivoRoomOperations::ManagerEnter), 0);
     }
 
     void enterRefused_data()
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(available.first(), QVariantList{true});
         QCOMPARE(available.last(), QVariantList{false});
         QVERIFY(failed.isEmpty());
-        QCOMPARE(engineFace()->callCount("KivoRoomManager::enterWithToken"), 1);
+        QCOMPARE(engineFace()->callCount(KivoRoomOperations::ManagerEnterWithToken), 1);
     }
 
     // After a meeting was left the machine stays stopped: a login is refused at once.
@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(failed.first(), QVariantList{-1});
         QVERIFY(log.contains("[WARN]" + kRoomLog + "login] machine NOT ready, so can NOT login now, abort"));
         QVERIFY(progress.isEmpty());
-        QCOMPARE(engineFace()->callCount("KivoRoomManager::enterWithToken"), 1);
+        QCOMPARE(engineFace()->callCount(KivoRoomOperations::ManagerEnterWithToken), 1);
     }
 
     void removalReasons_data()
@@ -337,7 +337,7 @@ private slots:
         QCOMPARE(log.lines().filter(QStringLiteral("[RoomLoginHandler]")),
                  QStringList{"[WARN]" + kRoomLog + "logout] not login now, no necessary for logout"});
         QVERIFY(willLogout.isEmpty());
-        QCOMPARE(engineFace()->callCount("KivoRoomManager::leave"), 0);
+        QCOMPARE(engineFace()->callCount(KivoRoomOperations::ManagerLeave), 0);
 
         QVERIFY(loginAndSettle(roomToken()));
         QSignalSpy progress(handler(), &KivoRoomLoginHandler::loginProgress);
@@ -345,7 +345,7 @@ private slots:
         handler()->logout();
         QCOMPARE(willLogout.count(), 1);
         QVERIFY(log.contains(kRoomLog + "logout] try logout, invoke sdk leave, logouting = true"));
-        QCOMPARE(engineFace()->lastCall("KivoRoomManager::leave").args, (QVariantList{QString(), false}));
+        QCOMPARE(engineFace()->lastCall(KivoRoomOperations::ManagerLeave).args, (QVariantList{QString(), false}));
         QVERIFY(logouted.wait(30000));
         QVERIFY(!handler()->isLoggedIn());
         QCOMPARE(progress.count(), 1);
@@ -356,7 +356,7 @@ private slots:
     void leaveUnderWay()
     {
         QVERIFY(loginAndSettle(roomToken()));
-        engineFace()->replyNever("KivoRoomManager::leave");
+        engineFace()->replyNever(KivoRoomOperations::ManagerLeave);
         QSignalSpy logouted(handler(), &KivoRoomLoginHandler::logouted);
         handler()->logout();
         KivoLogCapture log;
@@ -375,7 +375,7 @@ private slots:
     void leaveRefused()
     {
         QVERIFY(loginAndSettle(roomToken()));
-        engineFace()->refuse("KivoRoomManager::leave");
+        engineFace()->refuse(KivoRoomOperations::ManagerLeave);
         QSignalSpy willLogout(handler(), &KivoRoomLoginHandler::willLogout);
         QSignalSpy logouted(handler(), &KivoRoomLoginHandler::logouted);
         QSignalSpy progress(handler(), &KivoRoomLoginHandler::loginProgress);
@@ -388,7 +388,7 @@ private slots:
         QCOMPARE(progress.first(), QVariantList{false});
         // No second leave from the room service's teardown.
         core()->uninitRoomService();
-        QCOMPARE(engineFace()->callCount("KivoRoomManager::leave"), 1);
+        QCOMPARE(engineFace()->callCount(KivoRoomOperations::ManagerLeave), 1);
     }
 };
 

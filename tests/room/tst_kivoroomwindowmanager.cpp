@@ -695,7 +695,7 @@ private slots:
 
         // Refused by the room: a failure tip, nothing goes on.
         KivoRoomEngineTesting *testing = KivoRoomEngineTesting::instance();
-        testing->replyError("KivoRoomModelQt::setSharingStateRequest", 1);
+        testing->replyError(KivoRoomOperations::RoomSetSharingStateRequest, 1);
         KivoLogCapture log;
         emit sharing->sharingRequested("room_share__coursewares_disk", {{"file", "deck.pdf"}});
         QTRY_VERIFY(log.contains("start sharing failed"));

@@ -13,6 +13,7 @@
 #include "services/kivoaccountmodel.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
+#include "services/kivorecorderlink.h"
 #include "settings/kivosettingsmodel.h"
 #include "settings/kivosettingsmodelprivate.h"
 #include "tests/support/kivofakescreens.h"
@@ -314,7 +315,7 @@ void TestKivoRecordController::recorderReports()
     QFETCH(int, value);
     qint32 readType = -1;
     qint32 readValue = -1;
-    QCOMPARE(KivoRecordController::readReport(payload, &readType, &readValue), read);
+    QCOMPARE(KivoRecorderLink::readReport(payload, &readType, &readValue), read);
     if (read) {
         QCOMPARE(readType, type);
         QCOMPARE(readValue, value);

@@ -84,7 +84,7 @@ void TestKivoRecordServer::takeFrames()
     QFETCH(QByteArray, rest);
     QFETCH(bool, broken);
     bool wasBroken = false;
-    QCOMPARE(KivoRecordServer::takeFrames(&input, &wasBroken), frames);
+    QCOMPARE(KivoRecorderLink::takeFrames(&input, &wasBroken), frames);
     QCOMPARE(input, rest);
     QCOMPARE(wasBroken, broken);
 }
@@ -176,4 +176,5 @@ void TestKivoRecordServer::onlyTheRecorderIsTaken()
 }
 
 QTEST_MAIN(TestKivoRecordServer)
+#include "services/kivorecorderlink.h"
 #include "tst_kivorecordserver.moc"

@@ -202,7 +202,7 @@ private slots:
         // Leaving closes the window without ending the meeting.
         QVERIFY(KivoUtilsTesting::clickDialogButton("dialog_room", buttons.at(1), view));
         QTRY_VERIFY(!view);
-        QCOMPARE(KivoRoomEngineTesting::instance()->callCount("KivoRoomManager::setRoomControl"), 0);
+        QCOMPARE(KivoRoomEngineTesting::instance()->callCount(KivoRoomOperations::ManagerSetRoomControl), 0);
     }
 
     void endingForEverybody_data()
@@ -223,9 +223,9 @@ private slots:
         QVERIFY(window);
         KivoRoomEngineTesting *face = KivoRoomEngineTesting::instance();
         if (failure == "refuse")
-            face->refuse("KivoRoomManager::setRoomControl");
+            face->refuse(KivoRoomOperations::ManagerSetRoomControl);
         else if (failure == "room control error")
-            face->replyError("KivoRoomManager::setRoomControl", 5);
+            face->replyError(KivoRoomOperations::ManagerSetRoomControl, 5);
         else if (failure == "end error")
             KivoAppDCTesting::scriptNext(KivoAppDCReply::ConferenceEnd, KivoAppDCScript::error(9));
         else
@@ -251,7 +251,7 @@ private slots:
             QCOMPARE(tips.first().type, 3);
             QCOMPARE(tips.first().duration, 2000);
         }
-        const QVariantList call = face->lastCall("KivoRoomManager::setRoomControl").args;
+        const QVariantList call = face->lastCall(KivoRoomOperations::ManagerSetRoomControl).args;
         QCOMPARE(call.value(1).toString(), QString("roomcontrol_end_flag"));
         QCOMPARE(call.value(2).toBool(), true);
         const bool endSent = failure.isEmpty() || failure == "end error";

@@ -187,7 +187,7 @@ private slots:
         QVERIFY(ssmStreams()->screenCaptureTarget().startsWith("screen:"));
         QVERIFY(ssmStreams()->isScreenCapturing());
         QVERIFY(!ssmStreams()->isCaptureReady());
-        const QVariantMap params = ssmFace()->lastCall("KivoSharingModuleManager::create").args.value(0).toMap();
+        const QVariantMap params = ssmFace()->lastCall(KivoRoomOperations::ModuleCreate).args.value(0).toMap();
         QCOMPARE(params.value(kKivoSharingModuleSubType).toInt(), 1);
         QVERIFY(params.value(kKivoSharingModuleContent).toString().contains("\"sharing_target_name\":\"primary_S1\""));
 
@@ -217,7 +217,7 @@ private slots:
         // Leaving the meeting from the desktop tool bar ends the own share and waits for the room
         // to remove it; a removal that never comes ends the wait, says so, and the leave goes on.
         QVERIFY(shareScreen("S1"));
-        ssmFace()->replyNever("KivoSharingModuleManager::destroy");
+        ssmFace()->replyNever(KivoRoomOperations::ModuleDestroy);
         KivoLogCapture log;
         emit views()->requestStopConference();
         KivoDialog *question = nullptr;
@@ -314,7 +314,7 @@ private slots:
     {
         QFETCH(int, error);
         QFETCH(QString, tip);
-        ssmFace()->replyError("KivoSharingModuleManager::create", error);
+        ssmFace()->replyError(KivoRoomOperations::ModuleCreate, error);
         QSignalSpy tips(m_manager.get(), &KivoSharingScreenManager::showTip);
         QSignalSpy pending(m_manager.get(), &KivoSharingScreenManager::pendingStopShareStateEntered);
         m_manager->onTryStartScreenSharing();
@@ -330,7 +330,7 @@ private slots:
 
     void theCountdownEndsFirst()
     {
-        ssmFace()->replyNever("KivoSharingModuleManager::create");
+        ssmFace()->replyNever(KivoRoomOperations::ModuleCreate);
         m_manager->onTryStartScreenSharing();
         QTRY_VERIFY(d()->SelectTarget->active());
         emit views()->thumbnailSelectFinished(1, ssmScreenTarget("S1"));
@@ -341,7 +341,7 @@ private slots:
 
     void aBreakWhileGettingReadyInterruptsTheShare()
     {
-        ssmFace()->replyDelay("KivoSharingModuleManager::create", 5);
+        ssmFace()->replyDelay(KivoRoomOperations::ModuleCreate, 5);
         m_manager->onTryStartScreenSharing();
         QTRY_VERIFY(d()->SelectTarget->active());
         emit views()->thumbnailSelectFinished(1, ssmScreenTarget("S1"));

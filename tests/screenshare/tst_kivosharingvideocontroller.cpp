@@ -71,7 +71,7 @@ long long svcClock()
 
 QVariantMap svcLastCreateParams(int *deleteFlag = nullptr, int *uniqueFlag = nullptr)
 {
-    const KivoEngineCall call = svcFace()->lastCall(QStringLiteral("KivoSharingModuleManager::create"));
+    const KivoEngineCall call = svcFace()->lastCall(KivoRoomOperations::ModuleCreate);
     if (deleteFlag)
         *deleteFlag = call.args.value(1).toInt();
     if (uniqueFlag)
@@ -189,7 +189,7 @@ private slots:
         const uint seq = m_controller->createVideoSharingModule(userId, QRect(10, 20, 320, 180), done.function());
         if (!sent) {
             QCOMPARE(seq, 0u);
-            QCOMPARE(svcFace()->callCount(QStringLiteral("KivoSharingModuleManager::create")), 0);
+            QCOMPARE(svcFace()->callCount(KivoRoomOperations::ModuleCreate), 0);
             return;
         }
         QVERIFY(seq != 0);
@@ -282,7 +282,7 @@ private slots:
                                                                  pending.function());
         QVERIFY(!m_controller->destroyScreenSharingVideo(seq, force));
         QVERIFY(log.contains(QStringLiteral("cancel request: %1").arg(seq)));
-        QTRY_VERIFY(svcFace()->callCount(QStringLiteral("KivoSharingModuleManager::destroy")) >= 1);
+        QTRY_VERIFY(svcFace()->callCount(KivoRoomOperations::ModuleDestroy) >= 1);
         QCOMPARE(pending.calls, 0);
         QTRY_VERIFY(!windows()->querySharingModuleOfUser(QStringLiteral("8"), 1));
 
@@ -323,10 +323,10 @@ private slots:
         stage.clear();
         emit svcFactory()->refreshRequest({vera}, {}, {vera});
         QCOMPARE(stage.size(), 0);
-        QCOMPARE(svcFace()->callCount(QStringLiteral("KivoSharingModuleManager::destroy")), 0);
+        QCOMPARE(svcFace()->callCount(KivoRoomOperations::ModuleDestroy), 0);
         emit svcFactory()->refreshRequest({vera}, {}, {});
         QTRY_VERIFY(!windows()->queryWindowOfUser(QStringLiteral("7"), 0));
-        QVERIFY(svcFace()->callCount(QStringLiteral("KivoSharingModuleManager::destroy")) >= 1);
+        QVERIFY(svcFace()->callCount(KivoRoomOperations::ModuleDestroy) >= 1);
     }
 
     void seatColumnFollowsTheLayoutMode()

@@ -210,19 +210,19 @@ private slots:
         QCOMPARE(calledBack, 1);
 
         // A forced destruction the room keeps refusing is sent again until it succeeds.
-        face()->replyError(QStringLiteral("KivoSharingModuleManager::destroy"), 5);
+        face()->replyError(KivoRoomOperations::ModuleDestroy, 5);
         QVERIFY(m_windows->forceDestroySharingModule(second));
         QVERIFY(!m_windows->forceDestroySharingModule(second));
-        QTRY_VERIFY(face()->callCount(QStringLiteral("KivoSharingModuleManager::destroy")) >= 3);
+        QTRY_VERIFY(face()->callCount(KivoRoomOperations::ModuleDestroy) >= 3);
         QVERIFY(m_windows->queryWindowModel(QString::number(second)));
-        face()->clearScript(QStringLiteral("KivoSharingModuleManager::destroy"));
+        face()->clearScript(KivoRoomOperations::ModuleDestroy);
         QTRY_VERIFY(!m_windows->queryWindowModel(QString::number(second)));
         QVERIFY(!modules()->queryModule(second));
         QCOMPARE(removed.count(), 2);
 
         // "Already gone" removes the window and calls back, but announces nothing.
         const quint64 third = face()->injectModuleAdded(module(1001, 1, QStringLiteral("c")), QStringLiteral("c"));
-        face()->replyError(QStringLiteral("KivoSharingModuleManager::destroy"), kKivoErrorModuleGone);
+        face()->replyError(KivoRoomOperations::ModuleDestroy, kKivoErrorModuleGone);
         calledBack = 0;
         m_windows->destroySharingModule(third, false,
                                         [&calledBack](uint, int error, quint64, SharingModuleModel, WindowModel) {
@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(removed.count(), 2);
 
         // Leaving removes every window without announcing it.
-        face()->clearScript(QStringLiteral("KivoSharingModuleManager::destroy"));
+        face()->clearScript(KivoRoomOperations::ModuleDestroy);
         face()->injectModuleAdded(module(1001, 1, QStringLiteral("d")), QStringLiteral("d"));
         m_windows->uninitialize();
         QVERIFY(m_windows->windowModels().isEmpty());
@@ -244,29 +244,29 @@ private slots:
     // the window back, an error reply sets it to the room's value.
     void userChangesGoToTheRoom_data()
     {
-        QTest::addColumn<QString>("operation");
+        QTest::addColumn<KivoRoomOperations::Operation>("operation");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QVariant>("before");
         QTest::addColumn<QVariant>("after");
         QTest::addColumn<QVariant>("roomValue");
         QTest::addColumn<bool>("setBackWhenRefused");
-        QTest::newRow("move") << "move" << kKivoSharingModulePosition << QVariant(QPoint(10, 20))
+        QTest::newRow("move") << KivoRoomOperations::ModuleMove << kKivoSharingModulePosition << QVariant(QPoint(10, 20))
                               << QVariant(QPoint(50, 60)) << QVariant(QPoint(7, 8)) << true;
-        QTest::newRow("resize") << "resize" << kKivoSharingModuleSize << QVariant(QSize(320, 180))
+        QTest::newRow("resize") << KivoRoomOperations::ModuleResize << kKivoSharingModuleSize << QVariant(QSize(320, 180))
                                 << QVariant(QSize(640, 360)) << QVariant(QSize(100, 50)) << false;
-        QTest::newRow("z-order") << "setZOrder" << kKivoSharingModuleZOrder << QVariant(3u) << QVariant(9u)
+        QTest::newRow("z-order") << KivoRoomOperations::ModuleSetZOrder << kKivoSharingModuleZOrder << QVariant(3u) << QVariant(9u)
                                  << QVariant(5u) << true;
-        QTest::newRow("visible") << "setVisible" << kKivoSharingModuleVisible << QVariant(true) << QVariant(false)
+        QTest::newRow("visible") << KivoRoomOperations::ModuleSetVisible << kKivoSharingModuleVisible << QVariant(true) << QVariant(false)
                                  << QVariant(true) << true;
-        QTest::newRow("enable") << "setEnable" << kKivoSharingModuleEnable << QVariant(true) << QVariant(false)
+        QTest::newRow("enable") << KivoRoomOperations::ModuleSetEnable << kKivoSharingModuleEnable << QVariant(true) << QVariant(false)
                                 << QVariant(true) << true;
-        QTest::newRow("window state") << "setWindowState" << kKivoSharingModuleWindowState << QVariant(0)
+        QTest::newRow("window state") << KivoRoomOperations::ModuleSetWindowState << kKivoSharingModuleWindowState << QVariant(0)
                                       << QVariant(2) << QVariant(4) << true;
     }
 
     void userChangesGoToTheRoom()
     {
-        QFETCH(QString, operation);
+        QFETCH(KivoRoomOperations::Operation, operation);
         QFETCH(QString, key);
         QFETCH(QVariant, before);
         QFETCH(QVariant, after);
@@ -280,7 +280,7 @@ private slots:
         const quint64 id = face()->injectModuleAdded(params, QStringLiteral("a"));
         const WindowModel window = m_windows->queryWindowModel(QString::number(id));
         QVERIFY(window);
-        const QString op = QStringLiteral("KivoSharingModuleManager::") + operation;
+        const KivoRoomOperations::Operation op = operation;
         const auto windowValue = [&]() -> QVariant {
             if (key == kKivoSharingModulePosition)
                 return window->pos();
@@ -341,7 +341,7 @@ private slots:
         face()->clearJournal();
         emit window->dragMoved(QPoint(40, 40), QPoint(10, 20), true);
         window->userMoved(window->pos(), window->pos());
-        QCOMPARE(face()->callCount(QStringLiteral("KivoSharingModuleManager::move")), 0);
+        QCOMPARE(face()->callCount(KivoRoomOperations::ModuleMove), 0);
     }
 
     void roomChangesReachTheWindows_data()
@@ -385,10 +385,12 @@ private slots:
         QCOMPARE(now.value(key), expected);
         // The room's value is not sent back to the room.
         QVERIFY(moved.isEmpty() && stacked.isEmpty() && shown.isEmpty());
+        const QList<KivoRoomOperations::Operation> setters{
+            KivoRoomOperations::ModuleSetZOrder,      KivoRoomOperations::ModuleSetVisible,
+            KivoRoomOperations::ModuleSetEnable,      KivoRoomOperations::ModuleSetWindowState,
+            KivoRoomOperations::ModuleSetReserved,    KivoRoomOperations::ModuleSetContent};
         for (const KivoEngineCall &call : face()->journal())
-            QVERIFY2(!call.operation.startsWith(QStringLiteral("KivoSharingModuleManager::set"))
-                         || call.operation == QStringLiteral("KivoSharingModuleManager::setParentWindowSize"),
-                     qPrintable(call.operation));
+            QVERIFY2(!setters.contains(call.operation), qPrintable(KivoRoomOperations::name(call.operation)));
     }
 
     // Positions go to the room less the window offset and come back with it.
@@ -419,7 +421,7 @@ private slots:
         window->userMoved(QPoint(50, 200), window->pos());
         QTRY_COMPARE(created->position(), QPoint(50, 80));
         // A refused move comes back from the room's value plus the offset.
-        face()->replyError(QStringLiteral("KivoSharingModuleManager::move"), 3, QPoint(50, 80));
+        face()->replyError(KivoRoomOperations::ModuleMove, 3, QPoint(50, 80));
         window->userMoved(QPoint(0, 0), window->pos());
         QTRY_COMPARE(window->pos(), QPoint(50, 200));
     }
@@ -529,7 +531,7 @@ private slots:
         face()->setDeterministic(true);
         window->requestClose();
         window->requestClose();
-        const QString destroy = QStringLiteral("KivoSharingModuleManager::destroy");
+        const auto destroy = KivoRoomOperations::ModuleDestroy;
         QCOMPARE(face()->callCount(destroy), 1);
         bool calledBack = false;
         const uint seq = m_windows->destroySharingModule(
@@ -565,7 +567,7 @@ private slots:
         if (how == QLatin1String("removed")) {
             QVERIFY(face()->injectModuleRemoved(id));
         } else if (how == QLatin1String("sync")) {
-            face()->replyValue(QStringLiteral("KivoSharingModuleManager::getSharingModuleList"), QVariantList());
+            face()->replyValue(KivoRoomOperations::ModuleGetSharingModuleList, QVariantList());
             QSignalSpy done(m_windows.get(), &KivoSharingModuleWindowFactory::initializeFinished);
             m_windows->initializePostEnter();
             QVERIFY(done.wait(5000));
@@ -578,7 +580,7 @@ private slots:
         KivoLogCapture log;
         // A request would be in the engine's journal at once.
         window->requestClose();
-        QCOMPARE(face()->callCount(QStringLiteral("KivoSharingModuleManager::destroy")), 0);
+        QCOMPARE(face()->callCount(KivoRoomOperations::ModuleDestroy), 0);
         QVERIFY(!log.contains(QStringLiteral("force destroy")));
     }
 
@@ -589,7 +591,7 @@ private slots:
         m_windows->applySync();
         const quint64 first = face()->injectModuleAdded(module(1001, 2, QStringLiteral("a")), QStringLiteral("a"));
         const quint64 second = face()->injectModuleAdded(module(1001, 2, QStringLiteral("b")), QStringLiteral("b"));
-        const QString destroy = QStringLiteral("KivoSharingModuleManager::destroy");
+        const auto destroy = KivoRoomOperations::ModuleDestroy;
         face()->replyError(destroy, 5);
         QVERIFY(m_windows->forceDestroySharingModule(second));
         QVERIFY(m_windows->forceDestroySharingModule(first));
@@ -612,7 +614,7 @@ private slots:
     {
         QVERIFY(enterAndInitialize());
         m_windows->applySync();
-        const QString create = QStringLiteral("KivoSharingModuleManager::create");
+        const auto create = KivoRoomOperations::ModuleCreate;
         face()->replyError(create, 9);
         QList<int> errors;
         const auto callback = [&errors](uint, int error, quint64, SharingModuleModel module, WindowModel window) {
@@ -651,7 +653,7 @@ private slots:
         m_windows->initializePostEnter();
         m_windows->initializePostEnter();
         QTRY_COMPARE(done.count(), 2);
-        QCOMPARE(face()->callCount(QStringLiteral("KivoSharingModuleManager::getSharingModuleList")), 2);
+        QCOMPARE(face()->callCount(KivoRoomOperations::ModuleGetSharingModuleList), 2);
         QSignalSpy added(m_windows.get(), &KivoSharingModuleWindowFactory::windowAdded);
         QSignalSpy removed(m_windows.get(), &KivoSharingModuleWindowFactory::windowRemoved);
         QSignalSpy sharing(KivoTestRoom::engine()->roomManager()->currentRoom().data(),
@@ -693,7 +695,7 @@ private slots:
         m_windows->applySync();
         const quint64 first = face()->injectModuleAdded(module(1001, 2, QStringLiteral("a")), QStringLiteral("a"));
         const quint64 second = face()->injectModuleAdded(module(1001, 2, QStringLiteral("b")), QStringLiteral("b"));
-        face()->replyValue(QStringLiteral("KivoSharingModuleManager::getSharingModuleList"), QVariantList());
+        face()->replyValue(KivoRoomOperations::ModuleGetSharingModuleList, QVariantList());
         QSignalSpy done(m_windows.get(), &KivoSharingModuleWindowFactory::initializeFinished);
         m_windows->initializePostEnter();
         QVERIFY(done.wait(5000));

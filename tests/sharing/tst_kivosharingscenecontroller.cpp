@@ -284,18 +284,18 @@ private slots:
             {{kKivoSharingModuleType, 1001u}, {kKivoSharingModuleSubType, 1u}}, QStringLiteral("u2"));
         QVERIFY(id != 0);
         QVERIFY(sscRoom()->currentSharingModuleId() != QString::number(id));
-        sscFace()->replyValue("KivoRoomManager::getCurrentSharingModule",
+        sscFace()->replyValue(KivoRoomOperations::ManagerGetCurrentSharingModule,
                               QVariantMap{{kKivoSharingModuleId, id}, {kKivoSharingModuleCreatorId, "u2"}});
         m_controller->handleReconnect(0);
         QTRY_COMPARE(sscRoom()->currentSharingModuleId(), QString::number(id));
 
         // A failed answer changes nothing.
-        sscFace()->replyError("KivoRoomManager::getCurrentSharingModule", 1,
+        sscFace()->replyError(KivoRoomOperations::ManagerGetCurrentSharingModule, 1,
                               QVariantMap{{kKivoSharingModuleId, id + 1}});
         sscFace()->setDeterministic(true);
-        const int asked = sscFace()->callCount("KivoRoomManager::getCurrentSharingModule");
+        const int asked = sscFace()->callCount(KivoRoomOperations::ManagerGetCurrentSharingModule);
         m_controller->handleReconnect(0);
-        QTRY_COMPARE(sscFace()->callCount("KivoRoomManager::getCurrentSharingModule"), asked + 1);
+        QTRY_COMPARE(sscFace()->callCount(KivoRoomOperations::ManagerGetCurrentSharingModule), asked + 1);
         QVERIFY(sscFace()->pump() > 0);
         sscFace()->setDeterministic(false);
         QCOMPARE(sscRoom()->currentSharingModuleId(), QString::number(id));
@@ -408,9 +408,9 @@ private slots:
 
         sscFace()->injectSharingState(true);
         QTRY_COMPARE(sscRoom()->sharingState(), 1);
-        const int asked = sscFace()->callCount("KivoRoomManager::getWhiteboardCounter");
+        const int asked = sscFace()->callCount(KivoRoomOperations::ManagerGetWhiteboardCounter);
         m_controller->onGuidePageOpenCanvasRequested();
-        QCOMPARE(sscFace()->callCount("KivoRoomManager::getWhiteboardCounter"), asked + 1);
+        QCOMPARE(sscFace()->callCount(KivoRoomOperations::ManagerGetWhiteboardCounter), asked + 1);
 
         // Ten blank whiteboards fill the room.
         for (int i = 0; i < 10; ++i) {
@@ -421,7 +421,7 @@ private slots:
         }
         QTRY_COMPARE(sscFactory()->blankCanvasCount(), 10u);
         m_controller->onGuidePageOpenCanvasRequested();
-        QCOMPARE(sscFace()->callCount("KivoRoomManager::getWhiteboardCounter"), asked + 1);
+        QCOMPARE(sscFace()->callCount(KivoRoomOperations::ManagerGetWhiteboardCounter), asked + 1);
         QCOMPARE(tips.count(), 1);
         QCOMPARE(tips.first().first().toString(), kText_open_blank_count_exceed_limit_p.arg(10));
 

@@ -395,11 +395,11 @@ private slots:
         QCOMPARE(windows->windowOffset(), QPoint(0, 144));
 
         // A seat dropped without a place asks for nothing; with one, the room gets the module.
-        const int before = sssFace()->callCount(QStringLiteral("KivoSharingModuleManager::create"));
+        const int before = sssFace()->callCount(KivoRoomOperations::ModuleCreate);
         m_controller->onMemberOnStageRequested(QStringLiteral("u2"), QRect(), QSize(1280, 800));
-        QCOMPARE(sssFace()->callCount(QStringLiteral("KivoSharingModuleManager::create")), before);
+        QCOMPARE(sssFace()->callCount(KivoRoomOperations::ModuleCreate), before);
         m_controller->onMemberOnStageRequested(QStringLiteral("u2"), QRect(100, 200, 320, 180), QSize(1280, 800));
-        QCOMPARE(sssFace()->callCount(QStringLiteral("KivoSharingModuleManager::create")), before + 1);
+        QCOMPARE(sssFace()->callCount(KivoRoomOperations::ModuleCreate), before + 1);
         QTRY_VERIFY(windows->queryWindowOfUser(QStringLiteral("u2"), 0));
     }
 };

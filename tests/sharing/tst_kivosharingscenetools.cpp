@@ -467,9 +467,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shkSources()->isMediaFileSharingExistsOfUser("me"), 10000);
 
         // A blank canvas asked from the sharing menu is opened now.
-        const int asked = shkFace()->callCount("KivoRoomManager::getWhiteboardCounter");
+        const int asked = shkFace()->callCount(KivoRoomOperations::ManagerGetWhiteboardCounter);
         m_controller->onSetRoomToSharingStateFinished("room_share__canvas", QVariantMap());
-        QCOMPARE(shkFace()->callCount("KivoRoomManager::getWhiteboardCounter"), asked + 1);
+        QCOMPARE(shkFace()->callCount(KivoRoomOperations::ManagerGetWhiteboardCounter), asked + 1);
 
         // Screen sharing goes on by itself; unknown tools and sources do nothing.
         QSignalSpy screen(m_controller.get(), &KivoSharingSceneController::tryStartScreenSharingRequested);
@@ -479,7 +479,7 @@ private slots:
         m_controller->onSetRoomToSharingStateFinished("room_share__coursewares_disk", {{"source", "elsewhere"}});
         QVERIFY(screen.isEmpty());
         QVERIFY(log.contains("!!! already continue to sharing !!!"));
-        QCOMPARE(shkFace()->callCount("KivoRoomManager::getWhiteboardCounter"), asked + 1);
+        QCOMPARE(shkFace()->callCount(KivoRoomOperations::ManagerGetWhiteboardCounter), asked + 1);
     }
 
     void endingTheCurrentModuleAsksFirst_data()

@@ -423,16 +423,16 @@ void TestKivoWeChatSignIn::qrImageOfADeletedReply()
 void TestKivoWeChatSignIn::oversizedQrImageIsNotDecoded()
 {
     // What the window reads: pictures up to the side it allows, nothing larger, nothing else.
-    const int side = KivoWeChatAuthorizationWindow::kQrImageSide;
-    QCOMPARE(KivoWeChatAuthorizationWindow::readQrImage(greyPng(side)).size(), QSize(side, side));
-    QVERIFY(KivoWeChatAuthorizationWindow::readQrImage(greyPng(side + 1)).isNull());
-    QVERIFY(KivoWeChatAuthorizationWindow::readQrImage(greyPng(8).left(40)).isNull());
-    QVERIFY(KivoWeChatAuthorizationWindow::readQrImage("<html>no picture</html>").isNull());
+    const int side = KivoWeChatSignInPage::kQrImageSide;
+    QCOMPARE(KivoWeChatSignInPage::readQrImage(greyPng(side)).size(), QSize(side, side));
+    QVERIFY(KivoWeChatSignInPage::readQrImage(greyPng(side + 1)).isNull());
+    QVERIFY(KivoWeChatSignInPage::readQrImage(greyPng(8).left(40)).isNull());
+    QVERIFY(KivoWeChatSignInPage::readQrImage("<html>no picture</html>").isNull());
 
     // A page whose server sends a picture of 10000 x 10000 pixels in 100 KB: the window shows
     // that the QR image cannot be shown, and decodes nothing of it.
     servedQrImage() = greyPng(10000);
-    QVERIFY(servedQrImage().size() < KivoWeChatAuthorizationWindow::kQrImageBytes);
+    QVERIFY(servedQrImage().size() < KivoWeChatSignInPage::kQrImageBytes);
     const auto restore = qScopeGuard([] { servedQrImage().clear(); });
     priv()->weChatLoginAction->trigger();
     QPointer<KivoWeChatAuthorizationWindow> wechat = priv()->weChatAuthWindow;

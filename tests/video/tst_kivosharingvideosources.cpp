@@ -471,11 +471,11 @@ private slots:
         QVERIFY(media.journal(QStringLiteral("KivoMediaPlayer::start")).isEmpty());
 
         // A refused reserved value takes the room's value back.
-        face()->replyError(QStringLiteral("KivoSharingModuleManager::setReserved"), 5, reservedOf(3, 42));
+        face()->replyError(KivoRoomOperations::ModuleSetReserved, 5, reservedOf(3, 42));
         media.mediaPlayState(KivoMediaPlayer::kStatePaused);
         QTRY_COMPARE(moduleOf(id)->reserved(), reservedOf(3, 42));
         QTRY_VERIFY(log.contains(QStringLiteral("RESERVED ERROR: 5, rollback to old value")));
-        face()->clearScript(QStringLiteral("KivoSharingModuleManager::setReserved"));
+        face()->clearScript(KivoRoomOperations::ModuleSetReserved);
 
         // Ending the share unloads the player. The room holds the module no more when it answers,
         // so the end names the window's title only.

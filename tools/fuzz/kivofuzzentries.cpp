@@ -5,9 +5,7 @@
 #include "app/kivoprotocolparser.h"
 #include "chat/kivochattexttokens.h"
 #include "clouddisk/kivocoursewarejsontreemodel.h"
-#include "clouddisk/kivocoursewaremovetoview.h"
 #include "courseware/kivocoursewarefactoryprivate.h"
-#include "home/kivoconferencehomewindowprivate.h"
 #include "platform/kivodocs/kivodocsstore.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
@@ -16,15 +14,15 @@
 #include "platform/oscompat/kivolocalpeer.h"
 #include "platform/oscompat/kivomask.h"
 #include "services/kivoconditionevaluator.h"
-#include "room/kivoroomwindowmanager.h"
-#include "roomwindow/kivorecordcontroller.h"
-#include "roomwindow/kivorecordserver.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoadverconfig.h"
 #include "services/kivoconferenceattendee.h"
 #include "services/kivoconferencemodel.h"
+#include "services/kivomembercommand.h"
 #include "services/kivoorganizationnode.h"
-#include "signin/kivoquickjoinpage.h"
+#include "services/kivopastedmeetingnumber.h"
+#include "services/kivorecorderlink.h"
+#include "services/kivowechatsigninpage.h"
 #include "tools/fuzz/kivofuzzcanvas.h"
 #include "tools/fuzz/kivofuzzdocworker.h"
 #include "tools/fuzz/kivofuzzclient.h"
@@ -33,7 +31,6 @@
 #include "tools/fuzz/kivofuzzmodules.h"
 #include "tools/fuzz/kivofuzzsigninpage.h"
 #include "tools/fuzz/kivofuzzreplies.h"
-#include "signin/kivowechatauthorizationwindow.h"
 #include "platform/kivoqrencode/kivoqrcodewriter.h"
 #include "tools/fuzz/kivofuzzrule.h"
 #include "tools/fuzz/kivofuzzwebrtc.h"
@@ -281,7 +278,7 @@ void readSharingModule(const QString &text, bool coursewareReaders)
 void readRoomCommand(const QString &text)
 {
     uint code = 0;
-    const bool read = KivoRoomWindowManager::readCustomCommand(text, &code);
+    const bool read = KivoMemberCommand::read(text, &code);
     QJsonParseError error{};
     const QJsonObject object = KivoJsonReader::read(text.toUtf8(), &error).object();
     const bool expected = error.error == QJsonParseError::NoError && object.contains(QStringLiteral("cmd"))
@@ -395,7 +392,7 @@ void checkMoveTargets(const KivoCoursewareJsonTreeModel &model, const QByteArray
     if (!document.isObject() || id.isEmpty() || id == QLatin1String("flag_is_sub_folder_of_target"))
         return;
     KivoCoursewareJsonTreeModel moving;
-    const QJsonObject disabled = KivoCoursewareMoveToView::disableFolder(document.object(), id);
+    const QJsonObject disabled = KivoCoursewareJsonTreeModel::disableFolder(document.object(), id);
     if (!moving.load(QJsonDocument(disabled).toJson(QJsonDocument::Compact)))
         KivoFuzzRule::broken("move-to tree unreadable", QString::fromUtf8(json));
     if (checkPickable(moving, model, QModelIndex(), QModelIndex(), id, false, json) != walkFolders(model, QModelIndex(), json))
@@ -565,8 +562,8 @@ void readPastedJoinLink(const QString &text)
     QString digits = text.trimmed();
     digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
     const QString decoded = QUrl::fromPercentEncoding(text.toUtf8());
-    const QString page = KivoQuickJoinPage::numberForPaste(text);
-    const QString home = KivoConferenceHomeWindowPrivate::numberForPaste(text);
+    const QString page = KivoPastedMeetingNumber::linkFirst(text);
+    const QString home = KivoPastedMeetingNumber::digitsFirst(text);
     for (const QString &taken : {page, home}) {
         if (taken.isEmpty())
             continue;
@@ -911,13 +908,13 @@ int KivoFuzzEntries::qrImage(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const QByteArray rest = KivoFuzzRule::bytes(data + 1, size - 1);
-    const int side = KivoWeChatAuthorizationWindow::kQrImageSide;
+    const int side = KivoWeChatSignInPage::kQrImageSide;
     if (data[0] % 3 == 0) {
-        // Bytes as the server sends them: nothing larger than the window allows is read.
-        const QImage image = KivoWeChatAuthorizationWindow::readQrImage(rest);
+        // Bytes as the server sends them: nothing larger than the sign-in allows is read.
+        const QImage image = KivoWeChatSignInPage::readQrImage(rest);
         if (!image.isNull() && (image.width() > side || image.height() > side))
             KivoFuzzRule::broken("QR image read past its size limit", QString::fromLatin1(rest.left(64).toHex()));
-        if (!image.isNull() && rest.size() > KivoWeChatAuthorizationWindow::kQrImageBytes)
+        if (!image.isNull() && rest.size() > KivoWeChatSignInPage::kQrImageBytes)
             KivoFuzzRule::broken("QR image read past its byte limit", QString::number(rest.size()));
         return 0;
     }
@@ -929,7 +926,7 @@ int KivoFuzzEntries::qrImage(const uint8_t *data, size_t size)
     QBuffer buffer(&sent);
     buffer.open(QIODevice::WriteOnly);
     drawn.save(&buffer, data[0] % 3 == 1 ? "PNG" : "JPG");
-    const QImage image = KivoWeChatAuthorizationWindow::readQrImage(sent);
+    const QImage image = KivoWeChatSignInPage::readQrImage(sent);
     if (image.size() != drawn.size())
         KivoFuzzRule::broken("a QR image within the limits not read whole", QString::fromUtf8(rest.left(200)));
     return 0;
@@ -960,9 +957,9 @@ int KivoFuzzEntries::recordFrames(const uint8_t *data, size_t size)
     bool broken = false;
     for (int at = 0; at < bytes.size() && !broken; at += piece) {
         buffer.append(bytes.mid(at, piece));
-        const QList<QByteArray> frames = KivoRecordServer::takeFrames(&buffer, &broken);
+        const QList<QByteArray> frames = KivoRecorderLink::takeFrames(&buffer, &broken);
         for (const QByteArray &payload : frames) {
-            if (KivoRecordServer::frame(payload) != bytes.mid(consumed, 4 + payload.size()))
+            if (KivoRecorderLink::frame(payload) != bytes.mid(consumed, 4 + payload.size()))
                 KivoFuzzRule::broken("recorder frame differs from the bytes sent", shown);
             consumed += 4 + payload.size();
             payloads.append(payload);
@@ -976,12 +973,12 @@ int KivoFuzzEntries::recordFrames(const uint8_t *data, size_t size)
     // The same bytes at once give the same frames.
     QByteArray whole = bytes;
     bool wholeBroken = false;
-    if (KivoRecordServer::takeFrames(&whole, &wholeBroken) != payloads || wholeBroken != broken)
+    if (KivoRecorderLink::takeFrames(&whole, &wholeBroken) != payloads || wholeBroken != broken)
         KivoFuzzRule::broken("recorder frames depend on how the bytes arrive", shown);
     for (const QByteArray &payload : qAsConst(payloads)) {
         qint32 type = 0;
         qint32 value = 0;
-        const bool read = KivoRecordController::readReport(payload, &type, &value);
+        const bool read = KivoRecorderLink::readReport(payload, &type, &value);
         const int needs = payload.size() < 4 ? 4 : (qFromBigEndian<qint32>(payload.constData()) == 2 || qFromBigEndian<qint32>(payload.constData()) == 3) ? 8 : 4;
         if (read != (payload.size() >= needs))
             KivoFuzzRule::broken("recorder report taken without what its type needs", shown);

@@ -47,8 +47,8 @@
 //              nothing.
 //   replies    the client services' readers of rilo-server's replies: the preference service's
 //              and the cloud disk's (KivoFuzzReplies).
-//   qrimage    first byte picks what the sign-in window's QR image reader gets: the bytes a
-//              server sends (nothing over the window's size or byte limits is read), or a QR code
+//   qrimage    first byte picks what the sign-in's QR image reader gets: the bytes a
+//              server sends (nothing over its size or byte limits is read), or a QR code
 //              of the rest's text drawn as a server would, as PNG or JPEG (read back whole).
 //   client     what rilo-server sends a client in a meeting (KivoFuzzClient).
 //   canvas     the drawings of other members (KivoFuzzCanvas).

@@ -50,13 +50,13 @@ void KivoRoomEngineInterceptorTesting::engineCreated(KivoRoomEngine *engine)
         testing->setEngine(engine);
 }
 
-void KivoRoomEngineInterceptorTesting::called(const QString &operation, const QVariantList &args)
+void KivoRoomEngineInterceptorTesting::called(const KivoRoomOperations::Call &call)
 {
     if (KivoRoomEngineTesting *testing = KivoRoomEngineTesting::active())
-        testing->recordCall(operation, args);
+        testing->recordCall(call);
 }
 
-KivoScriptedReply KivoRoomEngineInterceptorTesting::reply(const QString &operation)
+KivoScriptedReply KivoRoomEngineInterceptorTesting::reply(KivoRoomOperations::Operation operation)
 {
     KivoRoomEngineTesting *testing = KivoRoomEngineTesting::active();
     return testing ? testing->takeScript(operation) : KivoScriptedReply();

@@ -17,8 +17,8 @@ public:
     static KivoRoomEngineInterceptorTesting &installed();
 
     void engineCreated(KivoRoomEngine *engine) override;
-    void called(const QString &operation, const QVariantList &args) override;
-    KivoScriptedReply reply(const QString &operation) override;
+    void called(const KivoRoomOperations::Call &call) override;
+    KivoScriptedReply reply(KivoRoomOperations::Operation operation) override;
     void deliver(QObject *context, std::function<void()> run, int delayMs) override;
     void prepareEntry(KivoRoomEntryPlan *plan) override;
     void completeEntry(KivoRoomEntryPlan *plan) override;

@@ -45,17 +45,17 @@ void KivoRoomEngineTesting::destroy()
 
 // --- replies -------------------------------------------------------------------------------
 
-void KivoRoomEngineTesting::script(const QString &operation, const KivoScriptedReply &reply)
+void KivoRoomEngineTesting::script(KivoRoomOperations::Operation operation, const KivoScriptedReply &reply)
 {
     m_scripts.insert(operation, reply);
 }
 
-void KivoRoomEngineTesting::scriptOnce(const QString &operation, const KivoScriptedReply &reply)
+void KivoRoomEngineTesting::scriptOnce(KivoRoomOperations::Operation operation, const KivoScriptedReply &reply)
 {
     m_onceScripts[operation].append(reply);
 }
 
-void KivoRoomEngineTesting::replyError(const QString &operation, int error, const QVariant &value)
+void KivoRoomEngineTesting::replyError(KivoRoomOperations::Operation operation, int error, const QVariant &value)
 {
     KivoScriptedReply r;
     r.mode = KivoScriptedReply::Error;
@@ -64,7 +64,7 @@ void KivoRoomEngineTesting::replyError(const QString &operation, int error, cons
     script(operation, r);
 }
 
-void KivoRoomEngineTesting::replyValue(const QString &operation, const QVariant &value, int error)
+void KivoRoomEngineTesting::replyValue(KivoRoomOperations::Operation operation, const QVariant &value, int error)
 {
     KivoScriptedReply r;
     r.mode = KivoScriptedReply::Value;
@@ -73,28 +73,28 @@ void KivoRoomEngineTesting::replyValue(const QString &operation, const QVariant 
     script(operation, r);
 }
 
-void KivoRoomEngineTesting::replyDelay(const QString &operation, int delayMs)
+void KivoRoomEngineTesting::replyDelay(KivoRoomOperations::Operation operation, int delayMs)
 {
     KivoScriptedReply r;
     r.delayMs = delayMs;
     script(operation, r);
 }
 
-void KivoRoomEngineTesting::replyNever(const QString &operation)
+void KivoRoomEngineTesting::replyNever(KivoRoomOperations::Operation operation)
 {
     KivoScriptedReply r;
     r.mode = KivoScriptedReply::Never;
     script(operation, r);
 }
 
-void KivoRoomEngineTesting::refuse(const QString &operation)
+void KivoRoomEngineTesting::refuse(KivoRoomOperations::Operation operation)
 {
     KivoScriptedReply r;
     r.mode = KivoScriptedReply::Refuse;
     script(operation, r);
 }
 
-void KivoRoomEngineTesting::clearScript(const QString &operation)
+void KivoRoomEngineTesting::clearScript(KivoRoomOperations::Operation operation)
 {
     m_scripts.remove(operation);
     m_onceScripts.remove(operation);
@@ -106,7 +106,7 @@ void KivoRoomEngineTesting::clearScripts()
     m_onceScripts.clear();
 }
 
-KivoScriptedReply KivoRoomEngineTesting::takeScript(const QString &operation)
+KivoScriptedReply KivoRoomEngineTesting::takeScript(KivoRoomOperations::Operation operation)
 {
     auto once = m_onceScripts.find(operation);
     if (once != m_onceScripts.end() && !once->isEmpty()) {
@@ -142,15 +142,15 @@ void KivoRoomEngineTesting::enqueue(std::function<void()> fn) { m_queue.push_bac
 
 // --- journal -------------------------------------------------------------------------------
 
-void KivoRoomEngineTesting::recordCall(const QString &operation, const QVariantList &args)
+void KivoRoomEngineTesting::recordCall(const KivoRoomOperations::Call &call)
 {
-    m_journal.append({operation, args});
-    emit callRecorded(operation);
+    m_journal.append({call.operation, call.fields, call.values()});
+    emit callRecorded(call.operation);
 }
 
 QList<KivoEngineCall> KivoRoomEngineTesting::journal() const { return m_journal; }
 
-QList<KivoEngineCall> KivoRoomEngineTesting::calls(const QString &operation) const
+QList<KivoEngineCall> KivoRoomEngineTesting::calls(KivoRoomOperations::Operation operation) const
 {
     QList<KivoEngineCall> list;
     for (const KivoEngineCall &c : m_journal)
@@ -159,9 +159,9 @@ QList<KivoEngineCall> KivoRoomEngineTesting::calls(const QString &operation) con
     return list;
 }
 
-int KivoRoomEngineTesting::callCount(const QString &operation) const { return calls(operation).size(); }
+int KivoRoomEngineTesting::callCount(KivoRoomOperations::Operation operation) const { return calls(operation).size(); }
 
-KivoEngineCall KivoRoomEngineTesting::lastCall(const QString &operation) const
+KivoEngineCall KivoRoomEngineTesting::lastCall(KivoRoomOperations::Operation operation) const
 {
     const QList<KivoEngineCall> list = calls(operation);
     return list.isEmpty() ? KivoEngineCall() : list.last();

@@ -4,22 +4,21 @@
 // KivoRoomEngineTesting is a process-wide control object. While it exists (instance() creates
 // it, destroy() removes it) every room engine of the process consults it through the engine's
 // seam (KivoRoomEngineInterceptor):
-//   - every call is recorded in a journal with its arguments (calls(), journal());
+//   - every call is recorded in a journal with its fields (calls(), journal());
 //   - every asynchronous request can be scripted: error, value, delay, never, refuse (a refused
 //     request returns false/0 and calls nothing);
 //   - in deterministic mode, answers and follow-up events wait until pump();
 //   - a room can be built before entering (facts, configuration, switches, lock, own user);
 //   - members can be added and removed, their state changed, and every remote room event
 //     injected (these act at once, on the calling thread, which must be the GUI thread).
-// Operation names used for scripts and the journal are "<Class>::<member>", e.g.
-// "KivoRoomManager::enter", "KivoSharingModuleManager::create". Names that differ from the
-// member: "KivoRoomModelQt::setSharingStateRequest" (setSharingState with a completion) and
-// the room controls behind KivoRoomModelQt::action(): "KivoRoomModelQt::lock",
-// "::allowControlCamera", "::allowControlMicrophone", "::allowControlChat",
-// "::closeAllCamera", "::muteAll", "::unmuteAll". Requests that go out through the client's
-// sender functions (kick-out, assistants) complete by the on…Callback calls, not by scripts.
-// A value {"big_id": text} scripted for "KivoMessageInterface::send" makes the send answer with
-// that big id in place of the numeric id.
+// Scripts and the journal name operations by the table of the engine's operations
+// (KivoRoomOperations::ManagerEnter, ::ModuleCreate, ...). The room controls behind
+// KivoRoomModelQt::action() are RoomLock, RoomAllowControlCamera, RoomAllowControlMicrophone,
+// RoomAllowControlChat, RoomCloseAllCamera, RoomMuteAll and RoomUnmuteAll; setSharingState with
+// a completion is RoomSetSharingStateRequest. Requests that go out through the client's sender
+// functions (kick-out, assistants) complete by the on…Callback calls, not by scripts.
+// A value {"big_id": text} scripted for ChatSend makes the send answer with that big id in
+// place of the numeric id.
 
 #include "platform/kivoroomengine/kivoroomengineinterceptor.h"
 
@@ -50,17 +49,17 @@ public:
     // --- replies ---------------------------------------------------------------------------
     // A script stays until cleared; scriptOnce applies to the next call only (queued per
     // operation, before the lasting script).
-    void script(const QString &operation, const KivoScriptedReply &reply);
-    void scriptOnce(const QString &operation, const KivoScriptedReply &reply);
-    void replyError(const QString &operation, int error, const QVariant &value = QVariant());
-    void replyValue(const QString &operation, const QVariant &value, int error = 0);
-    void replyDelay(const QString &operation, int delayMs);
-    void replyNever(const QString &operation);
-    void refuse(const QString &operation);
-    void clearScript(const QString &operation);
+    void script(KivoRoomOperations::Operation operation, const KivoScriptedReply &reply);
+    void scriptOnce(KivoRoomOperations::Operation operation, const KivoScriptedReply &reply);
+    void replyError(KivoRoomOperations::Operation operation, int error, const QVariant &value = QVariant());
+    void replyValue(KivoRoomOperations::Operation operation, const QVariant &value, int error = 0);
+    void replyDelay(KivoRoomOperations::Operation operation, int delayMs);
+    void replyNever(KivoRoomOperations::Operation operation);
+    void refuse(KivoRoomOperations::Operation operation);
+    void clearScript(KivoRoomOperations::Operation operation);
     void clearScripts();
     // Used through the engine's seam: the script for the next call of the operation.
-    KivoScriptedReply takeScript(const QString &operation);
+    KivoScriptedReply takeScript(KivoRoomOperations::Operation operation);
 
     // --- deterministic mode ------------------------------------------------------------------
     void setDeterministic(bool on);
@@ -71,11 +70,11 @@ public:
     void enqueue(std::function<void()> fn);
 
     // --- journal -------------------------------------------------------------------------------
-    void recordCall(const QString &operation, const QVariantList &args);
+    void recordCall(const KivoRoomOperations::Call &call);
     QList<KivoEngineCall> journal() const;
-    QList<KivoEngineCall> calls(const QString &operation) const;
-    int callCount(const QString &operation) const;
-    KivoEngineCall lastCall(const QString &operation) const;
+    QList<KivoEngineCall> calls(KivoRoomOperations::Operation operation) const;
+    int callCount(KivoRoomOperations::Operation operation) const;
+    KivoEngineCall lastCall(KivoRoomOperations::Operation operation) const;
     void clearJournal();
 
     // --- client-report hooks -------------------------------------------------------------------
@@ -179,7 +178,7 @@ public:
     void injectCustomCommand(const QString &fromUserId, const QString &fromUserName, const QString &content);
 
 signals:
-    void callRecorded(const QString &operation);
+    void callRecorded(KivoRoomOperations::Operation operation);
 
 private:
     // Another manager of the room (the own member where none is) switches a room-wide control:
@@ -188,8 +187,8 @@ private:
     KivoRoomEngineTesting();
     ~KivoRoomEngineTesting() override;
 
-    QMap<QString, KivoScriptedReply> m_scripts;
-    QMap<QString, QList<KivoScriptedReply>> m_onceScripts;
+    QMap<KivoRoomOperations::Operation, KivoScriptedReply> m_scripts;
+    QMap<KivoRoomOperations::Operation, QList<KivoScriptedReply>> m_onceScripts;
     bool m_deterministic = false;
     std::deque<std::function<void()>> m_queue;
     QList<KivoEngineCall> m_journal;

@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(idsOf(got), kept);
         QCOMPARE(idsOf(f.testing->canvasItems(QStringLiteral("c"))), kept);
         // Every request went through the engine's seam with its arguments.
-        QCOMPARE(f.testing->callCount(QStringLiteral("KivoCanvasItemManager::putItem")),
+        QCOMPARE(f.testing->callCount(KivoRoomOperations::CanvasPutItem),
                  steps.filter(QRegularExpression(QStringLiteral("^put"))).size());
     }
 
@@ -228,9 +228,9 @@ private slots:
         QVERIFY(f.enterRoom());
         KivoCanvasItemManager *items = f.engine->canvasItemManager();
         QCOMPARE(runStep(items, QStringLiteral("put a 1")), 0);
-        f.testing->replyError(QStringLiteral("KivoCanvasItemManager::removeItem"), 5);
+        f.testing->replyError(KivoRoomOperations::CanvasRemoveItem, 5);
         QCOMPARE(runStep(items, QStringLiteral("remove a")), 5);
-        f.testing->refuse(QStringLiteral("KivoCanvasItemManager::putItem"));
+        f.testing->refuse(KivoRoomOperations::CanvasPutItem);
         QCOMPARE(runStep(items, QStringLiteral("put b 2")), -2);
         QCOMPARE(idsOf(f.testing->canvasItems(QStringLiteral("c"))), QStringList{"a:1"});
     }

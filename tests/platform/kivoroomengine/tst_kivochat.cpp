@@ -51,9 +51,9 @@ private slots:
         QCOMPARE(results, 0);
 
         // Scripted refusal and failure.
-        f.testing->scriptOnce("KivoMessageInterface::send", {KivoScriptedReply::Refuse, 0, {}, -1});
+        f.testing->scriptOnce(KivoRoomOperations::ChatSend, {KivoScriptedReply::Refuse, 0, {}, -1});
         QCOMPARE(chat->send(1, 1, "x", [&](uint, int, bool, QString, qint64) { ++results; }), 0u);
-        f.testing->scriptOnce("KivoMessageInterface::send", {KivoScriptedReply::Error, 5, {}, -1});
+        f.testing->scriptOnce(KivoRoomOperations::ChatSend, {KivoScriptedReply::Error, 5, {}, -1});
         int failed = 0;
         QVERIFY(chat->send(1, 1, "x", [&](uint, int err, bool, QString, qint64) { failed = err; }) != 0);
         QTRY_COMPARE(failed, 5);
@@ -194,7 +194,7 @@ private slots:
         QTRY_COMPARE(guard.answers, 1);
         QCOMPARE(guard.wrongPlace, 0);
         QCOMPARE(error, 0);
-        QCOMPARE(f.testing->lastCall("KivoCustomCommandInterface::send").args.at(1).toString(), content);
+        QCOMPARE(f.testing->lastCall(KivoRoomOperations::CommandSend).args.at(1).toString(), content);
         // An addressee who left cannot be reached.
         error = -1;
         commands->send({{"gone", "Gone", 2}}, content, [&](uint, int err) { error = err; });

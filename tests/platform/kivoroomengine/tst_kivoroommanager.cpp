@@ -111,7 +111,7 @@ private slots:
         KivoScriptedReply r;
         r.mode = KivoScriptedReply::Mode(mode);
         r.error = error;
-        f.testing->script("KivoRoomManager::enter", r);
+        f.testing->script(KivoRoomOperations::ManagerEnter, r);
         QSignalSpy spy(f.manager(), &KivoRoomManager::enterResult);
         QCOMPARE(f.manager()->enter("r1", "T", "me", "Me", 2), sent);
         f.settle();
@@ -121,14 +121,14 @@ private slots:
             QCOMPARE(bool(f.room()), error == 0);
             QCOMPARE(bool(spy.at(0).at(2).value<UserModel>()), error == 0);
         }
-        QCOMPARE(f.testing->callCount("KivoRoomManager::enter"), 1);
+        QCOMPARE(f.testing->callCount(KivoRoomOperations::ManagerEnter), 1);
     }
 
     void delayedAnswerWaits()
     {
         KivoRoomEngineFixture f;
         const KivoScopedTimeScale fullTime(1.0);
-        f.testing->replyDelay("KivoRoomManager::enter", 150);
+        f.testing->replyDelay(KivoRoomOperations::ManagerEnter, 150);
         QSignalSpy spy(f.manager(), &KivoRoomManager::enterResult);
         QElapsedTimer timer;
         timer.start();
@@ -239,7 +239,7 @@ private slots:
 
         // The removal is the engine's own request, answered through its seam.
         if (code != 0)
-            f.testing->replyError("KivoRoomManager::kickoutMember", code);
+            f.testing->replyError(KivoRoomOperations::ManagerKickoutMember, code);
         uint nextSeq = 100;
         f.manager()->registerSetAssistantHostFunc([&](QString, QString, QString, bool) { return ++nextSeq; });
         KivoCallGuard guard;
@@ -253,7 +253,7 @@ private slots:
                                               [&](int err, QString, QVariant) { guard.answered(); assistantCode = err; }));
         const uint assistantSeq = nextSeq;
         guard.inCall = false;
-        QCOMPARE(f.testing->lastCall("KivoRoomManager::kickoutMember").args, (QVariantList{QStringList{"u2"}}));
+        QCOMPARE(f.testing->lastCall(KivoRoomOperations::ManagerKickoutMember).args, (QVariantList{QStringList{"u2"}}));
 
         f.manager()->onSetAssistantHostCallback(999, 0); // unknown seq: ignored
         guard.inCall = true;
@@ -423,7 +423,7 @@ private slots:
         // travels there); the member then leaves.
         QCOMPARE(f.manager()->kickoutMember({"u2"}, nullptr), remove);
         f.settle();
-        QCOMPARE(f.testing->calls("KivoRoomManager::kickoutMember").size(), remove ? 1 : 0);
+        QCOMPARE(f.testing->calls(KivoRoomOperations::ManagerKickoutMember).size(), remove ? 1 : 0);
         QCOMPARE(bool(f.room()->queryMember("u2")), !remove);
     }
 

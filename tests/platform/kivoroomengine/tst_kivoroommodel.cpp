@@ -99,32 +99,32 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("toggle"); // toggled(value) instead of triggered(false)
         QTest::addColumn<bool>("value");
-        QTest::addColumn<QString>("operation");
+        QTest::addColumn<KivoRoomOperations::Operation>("operation");
         QTest::addColumn<QByteArray>("okSignal");
         QTest::addColumn<QByteArray>("failSignal");
-        QTest::newRow("lock") << kKivoRoomControlLockFlag << false << false << "KivoRoomModelQt::lock"
+        QTest::newRow("lock") << kKivoRoomControlLockFlag << false << false << KivoRoomOperations::RoomLock
                               << QByteArray(SIGNAL(roomLockChanged(bool, bool)))
                               << QByteArray(SIGNAL(roomLockFailed(bool, int)));
         QTest::newRow("camera switch") << kKivoRoomControlAllowControlVideoManually << true << false
-                                       << "KivoRoomModelQt::allowControlCamera"
+                                       << KivoRoomOperations::RoomAllowControlCamera
                                        << QByteArray(SIGNAL(allowControlCamera(bool)))
                                        << QByteArray(SIGNAL(allowControlCameraFailed(int)));
         QTest::newRow("microphone switch") << kKivoRoomControlAllowControlAudioManually << true << false
-                                           << "KivoRoomModelQt::allowControlMicrophone"
+                                           << KivoRoomOperations::RoomAllowControlMicrophone
                                            << QByteArray(SIGNAL(allowControlMicrphone(bool)))
                                            << QByteArray(SIGNAL(allowControlMicrphoneFailed(int)));
         QTest::newRow("chat switch") << kKivoRoomControlEnableTalk << true << false
-                                     << "KivoRoomModelQt::allowControlChat"
+                                     << KivoRoomOperations::RoomAllowControlChat
                                      << QByteArray(SIGNAL(allowControlChat(bool, bool)))
                                      << QByteArray(SIGNAL(allowControlChatFailed(int)));
         QTest::newRow("close all cameras") << kKivoRoomControlEnableVideo << false << false
-                                           << "KivoRoomModelQt::closeAllCamera"
+                                           << KivoRoomOperations::RoomCloseAllCamera
                                            << QByteArray(SIGNAL(closeAllCameraTriggered(bool)))
                                            << QByteArray(SIGNAL(closeAllCameraFailed(int)));
-        QTest::newRow("mute all") << kKivoRoomControlDisableAudio << false << false << "KivoRoomModelQt::muteAll"
+        QTest::newRow("mute all") << kKivoRoomControlDisableAudio << false << false << KivoRoomOperations::RoomMuteAll
                                   << QByteArray(SIGNAL(closeAllMicrphoneTriggered(bool)))
                                   << QByteArray(SIGNAL(closeAllMicrphoneFailed(int)));
-        QTest::newRow("unmute all") << kKivoRoomControlEnableAudio << false << false << "KivoRoomModelQt::unmuteAll"
+        QTest::newRow("unmute all") << kKivoRoomControlEnableAudio << false << false << KivoRoomOperations::RoomUnmuteAll
                                     << QByteArray(SIGNAL(openAllMicrphoneTriggered(bool)))
                                     << QByteArray(SIGNAL(openAllMicrphoneFailed(int)));
     }
@@ -133,7 +133,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(bool, toggle);
         QFETCH(bool, value);
-        QFETCH(QString, operation);
+        QFETCH(KivoRoomOperations::Operation, operation);
         QFETCH(QByteArray, okSignal);
         QFETCH(QByteArray, failSignal);
         for (int round = 0; round < 3; ++round) {
@@ -363,7 +363,7 @@ private slots:
         QTRY_COMPARE(err, 0);
         QCOMPARE(room->sharingState(), 0);
         f.testing->setDeterministic(true);
-        f.testing->refuse("KivoRoomModelQt::setSharingStateRequest");
+        f.testing->refuse(KivoRoomOperations::RoomSetSharingStateRequest);
         QVERIFY(!room->setSharingState(true, [&](int, QString, QVariant) { err = 99; }));
         QCOMPARE(f.settle(), 0);
         QCOMPARE(err, 0);

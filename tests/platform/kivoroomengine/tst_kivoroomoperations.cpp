@@ -1,9 +1,11 @@
 // The table of the room engine's operations against the remote room, with a scripted room
 // service on 127.0.0.1 (the data-collection library's remote connection to a WebSocket server of
-// the test's own): every operation the room service serves reaches it as its intent, and only
-// those; an operation without a way to the room service is answered with an error and named in
-// the log, and nothing of it is done on this client; the chat's history is the server's; the
-// server's answer is the outcome, whatever this client's copy of the room says.
+// the test's own): every operation the room service serves reaches it as its intent with the
+// fields its call holds, and only those; a call whose fields are not its operation's is refused
+// where it is made and sent nowhere; an operation without a way to the room service is answered
+// with an error and named in the log, and nothing of it is done on this client; the chat's
+// history is the server's; the server's answer is the outcome, whatever this client's copy of
+// the room says.
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivoenginecalls.h"
@@ -24,6 +26,9 @@
 
 #include <atomic>
 #include <thread>
+
+Q_DECLARE_METATYPE(KivoRoomOperations::Call)
+Q_DECLARE_METATYPE(RiloRoomProtocol::Intent)
 
 namespace roomoperations {
 
@@ -132,6 +137,10 @@ private slots:
     void cleanup();
     void everyOperationOnce();
     void theWholeTableAgainstTheRemoteRoom();
+    void eachIntentCarriesItsCallsFields_data();
+    void eachIntentCarriesItsCallsFields();
+    void aCallThatDoesNotFitItsOperationIsRefused_data();
+    void aCallThatDoesNotFitItsOperationIsRefused();
     void anOperationWithoutARouteIsAnError_data();
     void anOperationWithoutARouteIsAnError();
     void theChatHistoryIsTheServers();
@@ -140,9 +149,14 @@ private slots:
     void theServersAnswerStandsOverAStaleCopy();
 
 private:
-    // The arguments an operation is walked with: what the remote room needs to carry it (the
-    // end of the meeting, the own choice of a module, a module it has, another member).
-    QVariantList argsOf(Ops::Operation op, quint64 module) const;
+    // The call an operation is walked with: what the remote room needs to carry it (the end of
+    // the meeting, the own choice of a module, a module it has, another member).
+    Ops::Call callOf(Ops::Operation op, quint64 module) const;
+    // A module the room has (from another member), for the module operations to name.
+    quint64 addModule();
+    // Answered once the room service has answered a last chat line (one connection, in order:
+    // everything sent before it is there by then).
+    void waitForALastLine();
 
     QTemporaryDir m_dir;
     ScriptedRoomService m_service;
@@ -196,12 +210,10 @@ void TestKivoRoomOperations::cleanup()
 
 void TestKivoRoomOperations::everyOperationOnce()
 {
-    const QStringList names = Ops::names();
-    QCOMPARE(names.size(), int(Ops::OperationCount));
-    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    QSet<QString> names;
     for (int i = 0; i < Ops::OperationCount; ++i) {
         const auto op = Ops::Operation(i);
-        QCOMPARE(Ops::find(Ops::name(op)), op);
+        names.insert(Ops::name(op));
         const Ops::Served served = Ops::servedBy(op);
         QVERIFY2(served != Ops::Served::Unknown, qPrintable(Ops::name(op)));
         // The room service's operations name its intent; the others none.
@@ -215,46 +227,107 @@ void TestKivoRoomOperations::everyOperationOnce()
             QVERIFY2(wire.startsWith(QLatin1String(RiloRoomProtocol::kIntentPrefix)), qPrintable(Ops::name(op)));
             QCOMPARE(RiloRoomProtocol::intentOf(wire), intent);
         }
+        // Each field once; only what the room service serves travels to it.
+        QSet<QString> fields;
+        for (const Ops::Field &f : Ops::fields(op)) {
+            fields.insert(QLatin1String(f.name));
+            QVERIFY2(!f.sent || served == Ops::Served::RoomService, qPrintable(Ops::name(op) + QLatin1Char(' ') + f.name));
+        }
+        QCOMPARE(fields.size(), Ops::fields(op).size());
     }
-    QCOMPARE(Ops::find(QStringLiteral("KivoRoomManager::noSuchOperation")), Ops::NoOperation);
-    QCOMPARE(Ops::servedBy(QStringLiteral("KivoRoomManager::noSuchOperation")), Ops::Served::Unknown);
+    QCOMPARE(names.size(), int(Ops::OperationCount));
+    QCOMPARE(Ops::servedBy(Ops::NoOperation), Ops::Served::Unknown);
+    QCOMPARE(Ops::servedBy(Ops::OperationCount), Ops::Served::Unknown);
 }
 
-QVariantList TestKivoRoomOperations::argsOf(Ops::Operation op, quint64 module) const
+Ops::Call TestKivoRoomOperations::callOf(Ops::Operation op, quint64 module) const
 {
+    const QString other = QStringLiteral("u2");
+    const QString room = QStringLiteral("r1");
+    const QString canvas = QStringLiteral("canvas-1");
     switch (op) {
-    case Ops::ManagerSetRoomControl:
-        return {QStringLiteral("r1"), kKivoRoomControlEndFlag, true};
-    case Ops::ManagerKickoutMember:
-        return {QStringList{QStringLiteral("u2")}};
-    case Ops::ManagerSetAssistantHost:
-        return {QStringLiteral("r1"), QStringLiteral("u2"), QStringLiteral("Two"), true};
-    case Ops::RoomSetCurrentSharingModuleId:
-        return {QString::number(module), true};
+    case Ops::EngineInitialize: return Ops::engineInitialize(1, 0);
     case Ops::ManagerEnter:
-    case Ops::ManagerEnterWithToken:
-        return {QStringLiteral("r1"), QStringLiteral("me"), KivoUserRoleHost};
-    default:
-        break;
+    case Ops::ManagerEnterWithToken: return Ops::managerEnter(op, room, QStringLiteral("me"), KivoUserRoleHost);
+    case Ops::ManagerLeave: return Ops::managerLeave(QString(), false);
+    case Ops::ManagerSetRoomControl: return Ops::managerSetRoomControl(room, kKivoRoomControlEndFlag, true);
+    case Ops::ManagerGetRoomControl:
+    case Ops::ManagerGetAssistantHostList:
+    case Ops::ManagerGetCurrentSharingModule:
+    case Ops::ManagerGetWhiteboardCounter: return Ops::managerRoomRead(op, room);
+    case Ops::ManagerKickoutMember: return Ops::managerKickoutMember({other});
+    case Ops::ManagerSetAssistantHost: return Ops::managerSetAssistantHost(room, other, QStringLiteral("Two"), true);
+    case Ops::ManagerOnSetAssistantHostCallback: return Ops::managerOnSetAssistantHostCallback(1, 0);
+    case Ops::ManagerOnGetAssistantHostListCallback: return Ops::managerOnGetAssistantHostListCallback(1, 0, QString());
+    case Ops::RoomLock:
+    case Ops::RoomAllowControlCamera:
+    case Ops::RoomAllowControlMicrophone:
+    case Ops::RoomAllowControlChat:
+    case Ops::RoomCloseAllCamera:
+    case Ops::RoomMuteAll: return Ops::roomControl(op, room, true);
+    case Ops::RoomUnmuteAll: return Ops::roomControl(op, room, false);
+    case Ops::RoomUpdateLockStatus: return Ops::roomUpdateLockStatus(true);
+    case Ops::RoomUpdateRoomState: return Ops::roomUpdateRoomState({});
+    case Ops::RoomSetSharingState: return Ops::roomSetSharingState(true);
+    case Ops::RoomSetSharingStateRequest: return Ops::roomSetSharingStateRequest(room, true);
+    case Ops::RoomSetCurrentSharingModuleId: return Ops::roomSetCurrentSharingModuleId(QString::number(module), true);
+    case Ops::RoomUpdateCurrentSharingModuleInner: return Ops::roomUpdateCurrentSharingModuleInner({});
+    case Ops::RoomSynchronizeLayout: return Ops::roomSynchronizeLayout(true, 2, other, QStringLiteral("me"));
+    case Ops::UsersSetMemberMute: return Ops::usersSetMemberMute(other, true);
+    case Ops::UsersEnableMemberVideo: return Ops::usersEnableMemberVideo(other, true);
+    case Ops::UsersSetMemberPermissions: return Ops::usersSetMemberPermissions(other, 3);
+    case Ops::UserSetPermissions: return Ops::userSetPermissions(other, 3);
+    case Ops::UserSetMute:
+    case Ops::UserEnableVideo:
+    case Ops::UserSetSpeakerMute: return Ops::userSwitch(op, other, true);
+    case Ops::UserSetWaitStateToRemote: return Ops::userSetWaitStateToRemote(other, 1);
+    case Ops::UserBeginPlayStream: return Ops::userBeginPlayStream(other, true);
+    case Ops::UserEndPlayStream: return Ops::userEndPlayStream(other, true, 0);
+    case Ops::UserUpdateMainStreamParams: return Ops::userUpdateMainStreamParams(other);
+    case Ops::ModuleCreate: return Ops::moduleCreate({{QStringLiteral("module_type"), 1002}}, 1, 0);
+    case Ops::ModuleDestroy: return Ops::moduleDestroy(module);
+    case Ops::ModuleMove:
+    case Ops::ModuleResize:
+    case Ops::ModuleSetZOrder:
+    case Ops::ModuleSetVisible:
+    case Ops::ModuleSetEnable:
+    case Ops::ModuleSetWindowState:
+    case Ops::ModuleSetReserved:
+    case Ops::ModuleSetContent: return Ops::moduleProperty(op, module, 1);
+    case Ops::ModuleGetSharingModuleList: return Ops::moduleGetSharingModuleList(1);
+    case Ops::ModuleSetParentWindowSize: return Ops::moduleSetParentWindowSize(1, QSize(10, 10));
+    case Ops::ChatSend: return Ops::chatSend(1, 1, QStringLiteral("hello"));
+    case Ops::ChatGetHistory: return Ops::chatGetHistory(1, 1, true);
+    case Ops::ChatEnableBigRoomMessage: return Ops::chatEnableBigRoomMessage(true);
+    case Ops::CommandSend: return Ops::commandSend({other}, QStringLiteral("{}"));
+    case Ops::CanvasPutItem: return Ops::canvasPutItem(canvas, {{QStringLiteral("id"), QStringLiteral("i1")}});
+    case Ops::CanvasRemoveItem: return Ops::canvasRemoveItem(canvas, QStringLiteral("i1"));
+    case Ops::CanvasClearItems:
+    case Ops::CanvasGetItems: return Ops::canvasWhole(op, canvas);
+    default: return Ops::shape(op);
     }
-    const QString name = Ops::name(op);
-    if (name.startsWith(QLatin1String("KivoSharingModuleManager::")))
-        return {module, 1};
-    if (name.startsWith(QLatin1String("KivoCanvasItemManager::")))
-        return {QStringLiteral("canvas-1"), QVariantMap{{QStringLiteral("id"), QStringLiteral("i1")}}};
-    if (name.startsWith(QLatin1String("KivoMessageInterface::")))
-        return {1, 1, QStringLiteral("hello")};
-    return {QStringLiteral("u2"), true};
+}
+
+quint64 TestKivoRoomOperations::addModule()
+{
+    KivoSharingModuleManager *modules = m_f->engine->sharingModuleManager();
+    return modules->addRemoteModule({{kKivoSharingModuleId, quint64(77)}, {kKivoSharingModuleType, kKivoSharingModuleTypeCourseware}},
+                                    QStringLiteral("u2"));
+}
+
+void TestKivoRoomOperations::waitForALastLine()
+{
+    bool answered = false;
+    QObject context;
+    QVERIFY(KivoEngineCalls::start(&context, Ops::chatSend(1, 1, QStringLiteral("last")),
+                                   [&](const KivoEngineAnswer &) { answered = true; }) != 0);
+    QTRY_VERIFY(answered);
 }
 
 void TestKivoRoomOperations::theWholeTableAgainstTheRemoteRoom()
 {
-    // A module the room has (from another member), for the module operations to name.
-    KivoSharingModuleManager *modules = m_f->engine->sharingModuleManager();
-    const quint64 module = modules->addRemoteModule(
-        {{kKivoSharingModuleId, quint64(77)}, {kKivoSharingModuleType, kKivoSharingModuleTypeCourseware}},
-        QStringLiteral("u2"));
-    QVERIFY(modules->queryModule(module));
+    const quint64 module = addModule();
+    QVERIFY(m_f->engine->sharingModuleManager()->queryModule(module));
     QStringList expected;
     QObject context;
     for (int i = 0; i < Ops::OperationCount; ++i) {
@@ -264,15 +337,15 @@ void TestKivoRoomOperations::theWholeTableAgainstTheRemoteRoom()
         if (served)
             expected << RiloRoomProtocol::name(Ops::intent(op));
         if (!Ops::isRequest(op)) {
-            KivoEngineCalls::record(name, argsOf(op, module));
+            KivoEngineCalls::record(callOf(op, module));
             continue;
         }
         bool answered = false;
         int error = -1;
-        KivoEngineCalls::start(&context, name, argsOf(op, module), [&](const KivoEngineAnswer &answer) {
+        QVERIFY2(KivoEngineCalls::start(&context, callOf(op, module), [&](const KivoEngineAnswer &answer) {
             answered = true;
             error = answer.error;
-        });
+        }) != 0, qPrintable(name));
         QTRY_VERIFY2(answered, qPrintable(name));
         QVERIFY2(error == 0, qPrintable(QStringLiteral("%1: %2").arg(name).arg(error)));
         // A request the room service serves is answered by it: its intent is there by then.
@@ -280,72 +353,180 @@ void TestKivoRoomOperations::theWholeTableAgainstTheRemoteRoom()
             QVERIFY2(m_service.intents() == expected,
                      qPrintable(name + QStringLiteral(": ") + m_service.intents().join(QLatin1Char(','))));
     }
-    // The last notices are there once a last request is answered (one connection, in order):
-    // the room service got the intents of its operations, in the table's order, and nothing else.
-    bool answered = false;
-    KivoEngineCalls::start(&context, Ops::name(Ops::ChatSend), {1, 1, QStringLiteral("last")},
-                           [&](const KivoEngineAnswer &) { answered = true; });
+    // The last notices are there once a last request is answered: the room service got the
+    // intents of its operations, in the table's order, and nothing else.
+    waitForALastLine();
     expected << RiloRoomProtocol::name(Ops::intent(Ops::ChatSend));
-    QTRY_VERIFY(answered);
     QCOMPARE(m_service.intents(), expected);
-    // What the intents carry, for a few that take their values from the operation's arguments.
-    const int end = expected.indexOf(QStringLiteral("room_end"));
-    QVERIFY(end >= 0);
-    const int kick = expected.indexOf(QStringLiteral("room_kick"));
-    QCOMPARE(m_service.argsOf(kick).value(QStringLiteral("user")).toString(), QStringLiteral("u2"));
-    const int current = expected.indexOf(QStringLiteral("room_module_current"));
-    QCOMPARE(m_service.argsOf(current).value(QStringLiteral("id")).toString(), QString::number(module));
-    const int destroy = expected.indexOf(QStringLiteral("room_module_destroy"));
-    QCOMPARE(m_service.argsOf(destroy).value(QStringLiteral("id")).toString(), QString::number(module));
+}
+
+void TestKivoRoomOperations::eachIntentCarriesItsCallsFields_data()
+{
+    using I = RiloRoomProtocol::Intent;
+    using C = RiloRoomProtocol::Control;
+    QTest::addColumn<Ops::Operation>("op");
+    QTest::addColumn<RiloRoomProtocol::Intent>("intent");
+    // What the room service gets, in its own words (the walk's module is 77).
+    QTest::addColumn<QJsonObject>("args");
+    const auto control = [](C c, bool value) { return QJsonObject{{"key", RiloRoomProtocol::name(c)}, {"value", value}}; };
+    const auto property = [](const QString &key) { return QJsonObject{{"id", "77"}, {"key", key}, {"value", 1}}; };
+    QTest::newRow("enter") << Ops::ManagerEnter << I::Join << QJsonObject{{"room", "r1"}};
+    QTest::newRow("enter with token") << Ops::ManagerEnterWithToken << I::Join << QJsonObject{{"room", "r1"}};
+    QTest::newRow("leave") << Ops::ManagerLeave << I::Leave << QJsonObject();
+    QTest::newRow("end") << Ops::ManagerSetRoomControl << I::End << QJsonObject();
+    QTest::newRow("kick") << Ops::ManagerKickoutMember << I::Kick << QJsonObject{{"user", "u2"}};
+    QTest::newRow("assistant") << Ops::ManagerSetAssistantHost << I::Assistant << QJsonObject{{"user", "u2"}, {"set", true}};
+    QTest::newRow("lock") << Ops::RoomLock << I::Control << control(C::Locked, true);
+    QTest::newRow("cameras allowed") << Ops::RoomAllowControlCamera << I::Control << control(C::AllowControlCamera, true);
+    QTest::newRow("microphones allowed") << Ops::RoomAllowControlMicrophone << I::Control
+                                         << control(C::AllowControlMicrophone, true);
+    QTest::newRow("chat allowed") << Ops::RoomAllowControlChat << I::Control << control(C::AllowControlChat, true);
+    QTest::newRow("cameras off") << Ops::RoomCloseAllCamera << I::Control << control(C::CloseAllCamera, true);
+    QTest::newRow("mute all") << Ops::RoomMuteAll << I::Control << control(C::MuteAll, true);
+    QTest::newRow("unmute all") << Ops::RoomUnmuteAll << I::Control << control(C::MuteAll, false);
+    QTest::newRow("sharing") << Ops::RoomSetSharingStateRequest << I::Sharing << QJsonObject{{"sharing", true}};
+    QTest::newRow("current module") << Ops::RoomSetCurrentSharingModuleId << I::ModuleCurrent << QJsonObject{{"id", "77"}};
+    QTest::newRow("layout") << Ops::RoomSynchronizeLayout << I::Layout
+                            << QJsonObject{{"syncing", true}, {"mode", 2}, {"speaker", "u2"}};
+    QTest::newRow("mute") << Ops::UsersSetMemberMute << I::Mute << QJsonObject{{"user", "u2"}, {"mute", true}};
+    QTest::newRow("camera") << Ops::UsersEnableMemberVideo << I::Video << QJsonObject{{"user", "u2"}, {"enable", true}};
+    QTest::newRow("permissions") << Ops::UsersSetMemberPermissions << I::Permissions
+                                 << QJsonObject{{"user", "u2"}, {"permissions", 3}};
+    QTest::newRow("admit") << Ops::UserSetWaitStateToRemote << I::Admit << QJsonObject{{"user", "u2"}, {"wait", true}};
+    QTest::newRow("module create") << Ops::ModuleCreate << I::ModuleCreate
+                                   << QJsonObject{{"params", QJsonObject{{"module_type", 1002}}}, {"delete_flag", 1}, {"unique_flag", 0}};
+    QTest::newRow("module destroy") << Ops::ModuleDestroy << I::ModuleDestroy << QJsonObject{{"id", "77"}};
+    QTest::newRow("module move") << Ops::ModuleMove << I::ModuleSet << property(kKivoSharingModulePosition);
+    QTest::newRow("module resize") << Ops::ModuleResize << I::ModuleSet << property(kKivoSharingModuleSize);
+    QTest::newRow("module z-order") << Ops::ModuleSetZOrder << I::ModuleSet << property(kKivoSharingModuleZOrder);
+    QTest::newRow("module visible") << Ops::ModuleSetVisible << I::ModuleSet << property(kKivoSharingModuleVisible);
+    QTest::newRow("module enable") << Ops::ModuleSetEnable << I::ModuleSet << property(kKivoSharingModuleEnable);
+    QTest::newRow("module window state") << Ops::ModuleSetWindowState << I::ModuleSet << property(kKivoSharingModuleWindowState);
+    QTest::newRow("module reserved") << Ops::ModuleSetReserved << I::ModuleSet << property(kKivoSharingModuleReserved);
+    QTest::newRow("module content") << Ops::ModuleSetContent << I::ModuleSet << property(kKivoSharingModuleContent);
+    QTest::newRow("chat") << Ops::ChatSend << I::Chat << QJsonObject{{"text", "hello"}};
+    QTest::newRow("chat history") << Ops::ChatGetHistory << I::ChatHistory << QJsonObject{{"after", 1}, {"count", 1}};
+    QTest::newRow("command") << Ops::CommandSend << I::Command << QJsonObject{{"to", QJsonArray{"u2"}}, {"content", "{}"}};
+    QTest::newRow("canvas put") << Ops::CanvasPutItem << I::CanvasPut
+                                << QJsonObject{{"canvas", "canvas-1"}, {"item", QJsonObject{{"id", "i1"}}}};
+    QTest::newRow("canvas remove") << Ops::CanvasRemoveItem << I::CanvasRemove << QJsonObject{{"canvas", "canvas-1"}, {"id", "i1"}};
+    QTest::newRow("canvas clear") << Ops::CanvasClearItems << I::CanvasClear << QJsonObject{{"canvas", "canvas-1"}};
+    QTest::newRow("canvas read") << Ops::CanvasGetItems << I::CanvasGet << QJsonObject{{"canvas", "canvas-1"}};
+}
+
+// Each operation the room service serves, made as its call: it reaches the room service once,
+// as its intent, carrying that call's fields in the room service's words.
+void TestKivoRoomOperations::eachIntentCarriesItsCallsFields()
+{
+    QFETCH(Ops::Operation, op);
+    QFETCH(RiloRoomProtocol::Intent, intent);
+    QFETCH(QJsonObject, args);
+    QCOMPARE(Ops::servedBy(op), Ops::Served::RoomService);
+    const quint64 module = addModule();
+    QCOMPARE(module, quint64(77));
+    QObject context;
+    if (Ops::isRequest(op)) {
+        int error = -1;
+        QVERIFY(KivoEngineCalls::start(&context, callOf(op, module), [&](const KivoEngineAnswer &answer) {
+            error = answer.error;
+        }) != 0);
+        QTRY_COMPARE(error, 0);
+    } else {
+        KivoEngineCalls::record(callOf(op, module));
+        waitForALastLine();
+        m_service.calls.removeLast();
+        m_service.requests.removeLast();
+    }
+    QCOMPARE(m_service.intents(), QStringList{RiloRoomProtocol::name(intent)});
+    QCOMPARE(m_service.argsOf(0), args);
+}
+
+void TestKivoRoomOperations::aCallThatDoesNotFitItsOperationIsRefused_data()
+{
+    QTest::addColumn<Ops::Call>("call");
+    QTest::addColumn<bool>("request");
+    QTest::addColumn<QString>("why");
+    Ops::Call missing = Ops::usersSetMemberMute(QStringLiteral("u2"), true);
+    missing.fields.remove(QStringLiteral("mute"));
+    QTest::newRow("a field missing") << missing << true << "field mute missing";
+    Ops::Call wrong = Ops::usersSetMemberMute(QStringLiteral("u2"), true);
+    wrong.fields.insert(QStringLiteral("mute"), QStringLiteral("yes"));
+    QTest::newRow("a field of another kind") << wrong << true << "field mute is a QString";
+    Ops::Call number = Ops::moduleDestroy(77);
+    number.fields.insert(QStringLiteral("id"), 77);
+    QTest::newRow("a number of another kind") << number << true << "field id is a int";
+    Ops::Call more = Ops::chatSend(1, 1, QStringLiteral("hello"));
+    more.fields.insert(QStringLiteral("to"), QStringList{QStringLiteral("u2")});
+    QTest::newRow("a field the operation has not") << more << true << "field to unknown";
+    Ops::Call notice = Ops::roomSetCurrentSharingModuleId(QStringLiteral("77"), true);
+    notice.fields.insert(QStringLiteral("by_member"), 1);
+    QTest::newRow("a notice") << notice << false << "field by_member is a int";
+    Ops::Call none = Ops::usersSetMemberMute(QStringLiteral("u2"), true);
+    none.operation = Ops::OperationCount;
+    QTest::newRow("no operation, as a request") << none << true << "no operation of the engine";
+    QTest::newRow("no operation, as a notice") << none << false << "no operation of the engine";
+}
+
+// Such a call is refused where it is made (a request returns 0 and is never answered), named in
+// the log, and reaches neither the room service nor anything here.
+void TestKivoRoomOperations::aCallThatDoesNotFitItsOperationIsRefused()
+{
+    QFETCH(Ops::Call, call);
+    QFETCH(bool, request);
+    QFETCH(QString, why);
+    QCOMPARE(Ops::misfit(call), why);
+    addModule();
+    KivoLogCapture log;
+    bool answered = false;
+    QObject context;
+    if (request)
+        QCOMPARE(KivoEngineCalls::start(&context, call, [&](const KivoEngineAnswer &) { answered = true; }), 0u);
+    else
+        KivoEngineCalls::record(call);
+    QVERIFY2(log.contains(Ops::name(call.operation) + QStringLiteral(" refused: ") + why), qPrintable(log.lines().join('\n')));
+    waitForALastLine();
+    QVERIFY(!answered);
+    QCOMPARE(m_service.intents(), QStringList{RiloRoomProtocol::name(RiloRoomProtocol::Intent::Chat)});
 }
 
 void TestKivoRoomOperations::anOperationWithoutARouteIsAnError_data()
 {
-    QTest::addColumn<QString>("operation");
-    QTest::addColumn<bool>("request");
-    // A name outside the table, as a request and as a notice.
-    QTest::newRow("unknown request") << QStringLiteral("KivoRoomManager::setSomethingNew") << true;
-    QTest::newRow("unknown notice") << QStringLiteral("KivoRoomModelQt::somethingNew") << false;
+    QTest::addColumn<Ops::Call>("call");
+    // A removal that names nobody: no intent to carry.
+    QTest::newRow("removal of nobody") << Ops::managerKickoutMember({});
     // A room control the room service takes in no other way than through its own intent.
-    QTest::newRow("room control other than the end") << Ops::name(Ops::ManagerSetRoomControl) << true;
+    QTest::newRow("room control other than the end")
+        << Ops::managerSetRoomControl(QStringLiteral("r1"), kKivoRoomControlLockFlag, true);
 }
 
 void TestKivoRoomOperations::anOperationWithoutARouteIsAnError()
 {
-    QFETCH(QString, operation);
-    QFETCH(bool, request);
+    QFETCH(Ops::Call, call);
     KivoLogCapture log;
     const auto room = m_f->room();
     QVERIFY(room);
     const bool locked = room->isLocked();
     int error = 0;
     bool answered = false;
-    if (request && Ops::find(operation) == Ops::ManagerSetRoomControl) {
+    QObject context;
+    if (call.operation == Ops::ManagerSetRoomControl) {
         // Through the room manager as a caller would use it: its completion gets the error.
         QVERIFY(m_f->manager()->setRoomControl(QStringLiteral("r1"), kKivoRoomControlLockFlag, !locked, [&](int code) {
             answered = true;
             error = code;
         }));
-    } else if (request) {
-        QObject context;
-        QVERIFY(KivoEngineCalls::start(&context, operation, {QStringLiteral("r1")}, [&](const KivoEngineAnswer &answer) {
+    } else {
+        QVERIFY(KivoEngineCalls::start(&context, call, [&](const KivoEngineAnswer &answer) {
             answered = true;
             error = answer.error;
         }) != 0);
-        QTRY_VERIFY(answered);
-    } else {
-        KivoEngineCalls::record(operation, {QStringLiteral("r1")});
     }
-    QTRY_VERIFY(!request || answered);
-    if (request)
-        QCOMPARE(error, Ops::kUnroutedError);
-    QVERIFY2(log.contains(operation + QStringLiteral(" has no way to the room service")), qPrintable(log.lines().join('\n')));
+    QTRY_VERIFY(answered);
+    QCOMPARE(error, Ops::kUnroutedError);
+    QVERIFY2(log.contains(Ops::name(call.operation) + QStringLiteral(" has no way to the room service")),
+             qPrintable(log.lines().join('\n')));
     // Nothing reached the server, and nothing changed here: a later intent is the first one.
-    bool later = false;
-    QObject context;
-    KivoEngineCalls::start(&context, Ops::name(Ops::ChatSend), {1, 1, QStringLiteral("after")},
-                           [&](const KivoEngineAnswer &) { later = true; });
-    QTRY_VERIFY(later);
+    waitForALastLine();
     QCOMPARE(m_service.intents(), QStringList{RiloRoomProtocol::name(Ops::intent(Ops::ChatSend))});
     QCOMPARE(room->isLocked(), locked);
 }

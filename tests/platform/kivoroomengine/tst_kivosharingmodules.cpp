@@ -103,21 +103,21 @@ private slots:
         QTest::addColumn<int>("which");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QVariant>("value");
-        QTest::addColumn<QString>("operation");
-        QTest::newRow("move") << 0 << kKivoSharingModulePosition << QVariant(QPoint(5, 6)) << "KivoSharingModuleManager::move";
-        QTest::newRow("resize") << 1 << kKivoSharingModuleSize << QVariant(QSize(300, 200)) << "KivoSharingModuleManager::resize";
-        QTest::newRow("z-order") << 2 << kKivoSharingModuleZOrder << QVariant(77u) << "KivoSharingModuleManager::setZOrder";
-        QTest::newRow("visible") << 3 << kKivoSharingModuleVisible << QVariant(false) << "KivoSharingModuleManager::setVisible";
-        QTest::newRow("enable") << 4 << kKivoSharingModuleEnable << QVariant(false) << "KivoSharingModuleManager::setEnable";
-        QTest::newRow("window state") << 5 << kKivoSharingModuleWindowState << QVariant(4) << "KivoSharingModuleManager::setWindowState";
-        QTest::newRow("reserved") << 6 << kKivoSharingModuleReserved << QVariant(0x02000010u) << "KivoSharingModuleManager::setReserved";
+        QTest::addColumn<KivoRoomOperations::Operation>("operation");
+        QTest::newRow("move") << 0 << kKivoSharingModulePosition << QVariant(QPoint(5, 6)) << KivoRoomOperations::ModuleMove;
+        QTest::newRow("resize") << 1 << kKivoSharingModuleSize << QVariant(QSize(300, 200)) << KivoRoomOperations::ModuleResize;
+        QTest::newRow("z-order") << 2 << kKivoSharingModuleZOrder << QVariant(77u) << KivoRoomOperations::ModuleSetZOrder;
+        QTest::newRow("visible") << 3 << kKivoSharingModuleVisible << QVariant(false) << KivoRoomOperations::ModuleSetVisible;
+        QTest::newRow("enable") << 4 << kKivoSharingModuleEnable << QVariant(false) << KivoRoomOperations::ModuleSetEnable;
+        QTest::newRow("window state") << 5 << kKivoSharingModuleWindowState << QVariant(4) << KivoRoomOperations::ModuleSetWindowState;
+        QTest::newRow("reserved") << 6 << kKivoSharingModuleReserved << QVariant(0x02000010u) << KivoRoomOperations::ModuleSetReserved;
     }
     void propertyRequests()
     {
         QFETCH(int, which);
         QFETCH(QString, key);
         QFETCH(QVariant, value);
-        QFETCH(QString, operation);
+        QFETCH(KivoRoomOperations::Operation, operation);
         KivoRoomEngineFixture f;
         QVERIFY(f.enterRoom());
         KivoSharingModuleManager *m = f.engine->sharingModuleManager();

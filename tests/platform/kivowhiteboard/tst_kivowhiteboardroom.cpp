@@ -270,13 +270,13 @@ private slots:
         face->seedCanvasItems(QStringLiteral("doc-2"),
                               {QVariantMap{{"id", "old"}, {"type", 8}, {"color", "#ff0000ff"}, {"size", 2},
                                            {"rect", QVariantList{1, 2, 3, 4}}}});
-        face->replyNever(QStringLiteral("KivoCanvasItemManager::getItems"));
+        face->replyNever(KivoRoomOperations::CanvasGetItems);
         WhiteboardCanvas canvas = makeCanvas(QStringLiteral("doc-2"));
         QVERIFY(canvas);
         boards()->setCurrentGraphic(kKivoWhiteboardGraphicPath);
         kivoCanvasStroke(canvas.data(), QPointF(10, 10), QPointF(60, 80));
         QCOMPARE(kinds(canvas), QStringList{"path"});
-        face->clearScript(QStringLiteral("KivoCanvasItemManager::getItems"));
+        face->clearScript(KivoRoomOperations::CanvasGetItems);
         canvas->loadGraphics();
         QVERIFY(roomAnswered());
         QCOMPARE(kinds(canvas), (QStringList{"rect", "path"}));
@@ -304,9 +304,9 @@ private slots:
         WhiteboardCanvas canvas = openedCanvas(name);
         QVERIFY(canvas);
         // In step: loading again does not read the room.
-        const int reads = face->callCount(QStringLiteral("KivoCanvasItemManager::getItems"));
+        const int reads = face->callCount(KivoRoomOperations::CanvasGetItems);
         canvas->loadGraphics();
-        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::getItems")), reads);
+        QCOMPARE(face->callCount(KivoRoomOperations::CanvasGetItems), reads);
 
         if (waited)
             canvas->onWaitStateChanged(true);
@@ -320,7 +320,7 @@ private slots:
         canvas->loadGraphics();
         QVERIFY(roomAnswered());
         QCOMPARE(idsShown(canvas), QStringList{"missed"});
-        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::getItems")), reads + 2);
+        QCOMPARE(face->callCount(KivoRoomOperations::CanvasGetItems), reads + 2);
     }
 
     // An open canvas follows what another member draws, writes, undoes and clears, at once,
@@ -393,9 +393,9 @@ private slots:
         WhiteboardCanvas canvas = openedCanvas(name);
         QVERIFY(canvas);
         const int loads = canvas->loadCount();
-        const int reads = face->callCount(QStringLiteral("KivoCanvasItemManager::getItems"));
-        const int puts = face->callCount(QStringLiteral("KivoCanvasItemManager::putItem"));
-        const int removals = face->callCount(QStringLiteral("KivoCanvasItemManager::removeItem"));
+        const int reads = face->callCount(KivoRoomOperations::CanvasGetItems);
+        const int puts = face->callCount(KivoRoomOperations::CanvasPutItem);
+        const int removals = face->callCount(KivoRoomOperations::CanvasRemoveItem);
 
         const QVariantMap p1 = othersPath(QStringLiteral("o1"));
         const QVariantMap r1 = othersRect(QStringLiteral("o2"));
@@ -420,9 +420,9 @@ private slots:
         QVERIFY(canvas->graphics().isEmpty());
         QVERIFY(roomAnswered());
         QCOMPARE(canvas->loadCount(), loads);
-        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::getItems")), reads + 1);
-        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::putItem")), puts);
-        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::removeItem")), removals);
+        QCOMPARE(face->callCount(KivoRoomOperations::CanvasGetItems), reads + 1);
+        QCOMPARE(face->callCount(KivoRoomOperations::CanvasPutItem), puts);
+        QCOMPARE(face->callCount(KivoRoomOperations::CanvasRemoveItem), removals);
     }
 
     // What the member is doing survives the others' changes: the stroke being drawn, an undo on
@@ -453,19 +453,19 @@ private slots:
         const QString strokeId = face->canvasItems(name).at(2).value(QStringLiteral("id")).toString();
         QCOMPARE(idsShown(canvas), (QStringList{rectId, "o1", strokeId}));
 
-        face->replyNever(QStringLiteral("KivoCanvasItemManager::removeItem"));
+        face->replyNever(KivoRoomOperations::CanvasRemoveItem);
         canvas->undo();
         QVERIFY(face->injectCanvasItems(name, face->canvasItems(name) + QList<QVariantMap>{othersPath(QStringLiteral("o2"))}));
         QCOMPARE(idsShown(canvas), (QStringList{rectId, "o1", "o2"}));
-        face->clearScript(QStringLiteral("KivoCanvasItemManager::removeItem"));
+        face->clearScript(KivoRoomOperations::CanvasRemoveItem);
 
-        face->replyNever(QStringLiteral("KivoCanvasItemManager::putItem"));
+        face->replyNever(KivoRoomOperations::CanvasPutItem);
         kivoCanvasStroke(canvas.data(), QPointF(300, 300), QPointF(350, 320));
         const QString onItsWay = idsShown(canvas).last();
         QVERIFY(face->injectCanvasItems(name, {}));
         QCOMPARE(idsShown(canvas), QStringList{onItsWay});
         QCOMPARE(canvas->items().size(), 1);
-        face->clearScript(QStringLiteral("KivoCanvasItemManager::putItem"));
+        face->clearScript(KivoRoomOperations::CanvasPutItem);
     }
 
     // Undo takes back the member's own last drawing, never one another member drew after it or
@@ -476,7 +476,7 @@ private slots:
         const QString name = QStringLiteral("Canvas_3_me");
         WhiteboardCanvas canvas = openedCanvas(name);
         QVERIFY(canvas);
-        const int removals = face->callCount(QStringLiteral("KivoCanvasItemManager::removeItem"));
+        const int removals = face->callCount(KivoRoomOperations::CanvasRemoveItem);
         canvas->undo();
         QVERIFY(canvas->graphics().isEmpty());
 
@@ -486,7 +486,7 @@ private slots:
         canvas->undo();
         QCOMPARE(idsShown(canvas), QStringList{"o1"});
         QVERIFY(roomAnswered());
-        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::removeItem")), removals);
+        QCOMPARE(face->callCount(KivoRoomOperations::CanvasRemoveItem), removals);
 
         boards()->setCurrentGraphic(kKivoWhiteboardGraphicRect);
         kivoCanvasStroke(canvas.data(), QPointF(10, 10), QPointF(60, 80));
@@ -509,7 +509,7 @@ private slots:
         canvas->undo();
         QCOMPARE(idsShown(canvas), (QStringList{"o1", "o2"}));
         QVERIFY(roomAnswered());
-        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::removeItem")), removals + 1);
+        QCOMPARE(face->callCount(KivoRoomOperations::CanvasRemoveItem), removals + 1);
     }
 
     // An undo or erasure the room refuses leaves the drawing in the room: the canvas shows it
@@ -536,7 +536,7 @@ private slots:
         const QStringList drawn = idsShown(canvas);
         QCOMPARE(drawn.size(), 2);
 
-        face->replyError(QStringLiteral("KivoCanvasItemManager::removeItem"), 10002);
+        face->replyError(KivoRoomOperations::CanvasRemoveItem, 10002);
         if (erase) {
             boards()->setOperationMode(kKivoWhiteboardModeErase);
             kivoCanvasMouse(canvas.data(), QEvent::GraphicsSceneMousePress, QPointF(30, 40));
@@ -550,7 +550,7 @@ private slots:
         QCOMPARE(canvas->items().size(), 2);
         QCOMPARE(face->canvasItems(name).size(), 2);
 
-        face->clearScript(QStringLiteral("KivoCanvasItemManager::removeItem"));
+        face->clearScript(KivoRoomOperations::CanvasRemoveItem);
         canvas->undo();
         QVERIFY(roomAnswered());
         QCOMPARE(idsShown(canvas), QStringList{drawn.at(0)});
@@ -575,7 +575,7 @@ private slots:
         WhiteboardCanvas canvas = openedCanvas(name);
         QVERIFY(canvas);
         QVERIFY(roomAnswered());
-        face->replyError(QStringLiteral("KivoCanvasItemManager::putItem"), error);
+        face->replyError(KivoRoomOperations::CanvasPutItem, error);
         boards()->setCurrentGraphic(kKivoWhiteboardGraphicPath);
         kivoCanvasStroke(canvas.data(), QPointF(300, 300), QPointF(350, 320));
         QCOMPARE(idsShown(canvas).size(), 2);
@@ -585,7 +585,7 @@ private slots:
         QCOMPARE(face->canvasItems(name).size(), 1);
 
         // Accepted again: the next stroke stays, and the undo finds it.
-        face->clearScript(QStringLiteral("KivoCanvasItemManager::putItem"));
+        face->clearScript(KivoRoomOperations::CanvasPutItem);
         kivoCanvasStroke(canvas.data(), QPointF(100, 100), QPointF(150, 120));
         QVERIFY(roomAnswered());
         QCOMPARE(idsShown(canvas).size(), 2);
@@ -613,15 +613,15 @@ private slots:
         WhiteboardCanvas canvas = openedCanvas(name);
         QVERIFY(canvas);
         QVERIFY(roomAnswered());
-        const int puts = face->callCount(QStringLiteral("KivoCanvasItemManager::putItem"));
-        face->replyError(QStringLiteral("KivoCanvasItemManager::putItem"), -102);
+        const int puts = face->callCount(KivoRoomOperations::CanvasPutItem);
+        face->replyError(KivoRoomOperations::CanvasPutItem, -102);
         boards()->setCurrentGraphic(kKivoWhiteboardGraphicPath);
         kivoCanvasStroke(canvas.data(), QPointF(300, 300), QPointF(350, 320));
         QVERIFY(roomAnswered());
         const QStringList mine = idsShown(canvas);
         QCOMPARE(mine.size(), 1);
         QVERIFY(face->canvasItems(name).isEmpty());
-        face->clearScript(QStringLiteral("KivoCanvasItemManager::putItem"));
+        face->clearScript(KivoRoomOperations::CanvasPutItem);
 
         // The room comes back with another member's drawing (and, where it kept it, this one).
         QList<QVariantMap> back{othersRect(QStringLiteral("o1"))};
@@ -636,7 +636,7 @@ private slots:
             inRoom << item.value(QStringLiteral("id")).toString();
         QCOMPARE(inRoom, (QStringList{QStringLiteral("o1"), mine.first()}));
         QCOMPARE(idsShown(canvas), inRoom);
-        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::putItem")), puts + (roomHasIt ? 1 : 2));
+        QCOMPARE(face->callCount(KivoRoomOperations::CanvasPutItem), puts + (roomHasIt ? 1 : 2));
     }
 
     // A text goes to the room once per pause in the writing, not at each key, and at once when
@@ -647,7 +647,7 @@ private slots:
         const QString name = QStringLiteral("Canvas_6_me");
         WhiteboardCanvas canvas = openedCanvas(name);
         QVERIFY(canvas);
-        const int puts = face->callCount(QStringLiteral("KivoCanvasItemManager::putItem"));
+        const int puts = face->callCount(KivoRoomOperations::CanvasPutItem);
         boards()->setCurrentGraphic(kKivoWhiteboardGraphicText);
         kivoCanvasMouse(canvas.data(), QEvent::GraphicsSceneMousePress, QPointF(40, 40));
         auto *text = qgraphicsitem_cast<QGraphicsTextItem *>(canvas->graphics().last());
@@ -658,7 +658,7 @@ private slots:
         QVERIFY(face->injectCanvasItems(name, {othersPath(QStringLiteral("o1"))}));
         QCOMPARE(kinds(canvas), (QStringList{"path", "text:note"}));
         QTRY_COMPARE(face->canvasItems(name).size(), 2);
-        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::putItem")), puts + 1);
+        QCOMPARE(face->callCount(KivoRoomOperations::CanvasPutItem), puts + 1);
         QCOMPARE(face->canvasItems(name).last().value(QStringLiteral("text")).toString(), QStringLiteral("note"));
 
         // Written on and left at once for a stroke: the stroke finds the text in the room first.
@@ -666,15 +666,15 @@ private slots:
         text->textCursor().insertText(QStringLiteral("s"));
         boards()->setCurrentGraphic(kKivoWhiteboardGraphicPath);
         kivoCanvasMouse(canvas.data(), QEvent::GraphicsSceneMousePress, QPointF(200, 200));
-        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::putItem")), puts + 2);
+        QCOMPARE(face->callCount(KivoRoomOperations::CanvasPutItem), puts + 2);
         kivoCanvasMouse(canvas.data(), QEvent::GraphicsSceneMouseRelease, QPointF(240, 210));
         QVERIFY(roomAnswered());
         QCOMPARE(face->canvasItems(name).at(1).value(QStringLiteral("text")).toString(), QStringLiteral("notes"));
-        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::putItem")), puts + 3);
+        QCOMPARE(face->callCount(KivoRoomOperations::CanvasPutItem), puts + 3);
         // The canvas read the room when it was made and follows it: loading reads nothing again.
-        const int reads = face->callCount(QStringLiteral("KivoCanvasItemManager::getItems"));
+        const int reads = face->callCount(KivoRoomOperations::CanvasGetItems);
         canvas->loadGraphics();
-        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::getItems")), reads);
+        QCOMPARE(face->callCount(KivoRoomOperations::CanvasGetItems), reads);
     }
 
     void clearedDrawingsStayGone()
@@ -694,11 +694,11 @@ private slots:
         QCOMPARE(idsShown(canvas), (QStringList{"o1", "o2"}));
 
         // A clear the room refuses shows the room's drawings again.
-        face->replyError(QStringLiteral("KivoCanvasItemManager::clearItems"), 10002);
+        face->replyError(KivoRoomOperations::CanvasClearItems, 10002);
         canvas->clearGraphics();
         QVERIFY(canvas->graphics().isEmpty());
         QTRY_COMPARE(idsShown(canvas), (QStringList{"o1", "o2"}));
-        face->clearScript(QStringLiteral("KivoCanvasItemManager::clearItems"));
+        face->clearScript(KivoRoomOperations::CanvasClearItems);
 
         // Cleared: gone from the room too, also when the canvas is made again.
         canvas->clearGraphics();
