@@ -35,16 +35,16 @@ uint KivoMessageInterface::send(int type, int category, const QString &text, Sen
     QPointer<KivoMessageInterface> guard(this);
     const QString userId = self->id();
     const QString userName = self->name();
-    // The room core decides (chat allowed, or a manager; a line of 1 to 4000 characters); a room
-    // kept elsewhere decides itself.
-    const int refusal = KivoEngineCalls::forwarding()
-        ? 0
-        : KivoRoomCore::decide(room.data(), RiloRoomProtocol::Intent::Chat, {{QStringLiteral("text"), text}}).error;
     return KivoEngineCalls::start(this, KivoRoomOperations::chatSend(type, category, text),
-                                  [guard, userId, userName, text, refusal, result](const KivoEngineAnswer &answer) {
+                                  [guard, userId, userName, text, result](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
-        const int error = answer.verdict([refusal] { return refusal; });
+        // The room decides (chat allowed, or a manager; a line of 1 to 4000 characters) as it is
+        // when the line reaches it; a room kept elsewhere decides itself.
+        const int error = answer.verdict([&] {
+            const auto room = guard->m_roomManager ? guard->m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+            return KivoRoomCore::decide(room.data(), RiloRoomProtocol::Intent::Chat, {{QStringLiteral("text"), text}}).error;
+        });
         if (error != 0) {
             if (result)
                 result(answer.seq, error, false, QString(), QDateTime::currentMSecsSinceEpoch());

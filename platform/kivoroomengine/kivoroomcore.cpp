@@ -2,11 +2,8 @@
 
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
-#include "platform/riloroomcore/riloroom.h"
 
 #include <QDateTime>
-#include <QHash>
-#include <QJsonArray>
 #include <QPoint>
 #include <QSize>
 
@@ -15,37 +12,6 @@ namespace {
 using Intent = RiloRoomProtocol::Intent;
 using Decision = KivoRoomCore::Decision;
 using Control = RiloRoomProtocol::Control;
-
-// The engine's member ids and the core's numbers: members count from 1 in the room's order;
-// an id the room does not know gets a number no member has.
-struct Ids
-{
-    QHash<QString, quint32> number;
-    QStringList id; // id[n - 1] is member n's
-
-    quint32 numberOf(const QString &memberId) const { return number.value(memberId, quint32(id.size()) + 1); }
-    QString idOf(const QString &text) const
-    {
-        const int n = text.toInt();
-        return n >= 1 && n <= id.size() ? id.at(n - 1) : text;
-    }
-};
-
-// The intent's member fields as the core numbers them.
-QJsonObject numbered(QJsonObject args, const Ids &ids)
-{
-    const QString user = QStringLiteral("user");
-    if (args.contains(user))
-        args.insert(user, RiloRoom::idText(ids.numberOf(args.value(user).toString())));
-    const QString to = QStringLiteral("to");
-    if (args.contains(to)) {
-        QJsonArray numbers;
-        for (const QJsonValue &v : args.value(to).toArray())
-            numbers.append(RiloRoom::idText(ids.numberOf(v.toString())));
-        args.insert(to, numbers);
-    }
-    return args;
-}
 
 // One member field of an object (when it has it) renamed by `rename`.
 template<typename Rename>
@@ -68,56 +34,30 @@ QJsonObject renamedSharing(QJsonObject object, const QString &key, Rename rename
     return object;
 }
 
-// An event's member fields as the engine names them.
-QJsonObject named(QJsonObject event, const Ids &ids)
+// The room's configuration as the core reads it.
+QJsonObject configOf(const KivoRoomModelQt *room)
 {
-    const auto idOf = [&ids](const QString &text) { return ids.idOf(text); };
-    for (const QString &key : {QStringLiteral("user"), QStringLiteral("by"), QStringLiteral("from")})
-        renameField(&event, key, idOf);
-    for (const QString &key : {QStringLiteral("module"), QStringLiteral("item"), QStringLiteral("layout")}) {
-        if (event.contains(key))
-            event = renamedSharing(event, key, idOf);
+    QJsonObject config;
+    for (const QString &key : {QStringLiteral("host_control_others_camera"), QStringLiteral("max_sharing_whiteboards_count")}) {
+        const QVariant value = room->getRoomConfig(key, QVariant());
+        if (value.isValid())
+            config.insert(key, QJsonValue::fromVariant(value));
     }
-    event.remove(QStringLiteral("room"));
-    event.remove(QStringLiteral("seq"));
-    return event;
+    return config;
 }
 
-// The engine's sharing side as the core keeps it, members numbered.
-void fillSharing(RiloRoom::Saved *saved, RiloRoomProtocol::Intent intent, const QJsonObject &args,
-                 const KivoRoomCore::Sharing &sharing, const Ids &ids)
+bool drawing(Intent intent)
 {
-    const auto numberOf = [&ids](const QString &id) { return RiloRoom::idText(ids.numberOf(id)); };
-    for (const QJsonValue &v : sharing.modules) {
-        QJsonObject record = renamedSharing(v.toObject(), QStringLiteral("params"), numberOf);
-        renameField(&record, QStringLiteral("creator"), numberOf);
-        saved->modules.append(record);
-    }
-    saved->sharing = QJsonObject{{QStringLiteral("current_module"), sharing.currentModule},
-                                 {QStringLiteral("sharing"), sharing.sharing}};
-    const QString canvas = args.value(QStringLiteral("canvas")).toString();
-    const bool drawing = intent == Intent::CanvasPut || intent == Intent::CanvasRemove || intent == Intent::CanvasClear
+    return intent == Intent::CanvasPut || intent == Intent::CanvasRemove || intent == Intent::CanvasClear
         || intent == Intent::CanvasGet;
-    if (!drawing || canvas.isEmpty())
-        return;
-    if (!sharing.canvas.isEmpty())
-        saved->canvases.insert(canvas, sharing.canvas);
-    saved->otherCanvases = sharing.otherCanvases;
-    saved->otherDrawingBytes = sharing.otherBytes;
 }
-
-// What a decision is made with besides the room itself.
-struct Extras
-{
-    const KivoRoomCore::Sharing *sharing = nullptr;
-    const QJsonArray *chat = nullptr;
-};
-
-// actorId: the member who acts; empty for the own member.
-Decision run(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const Extras &extras,
-             const QString &actorId = QString());
 
 } // namespace
+
+KivoRoomCore::KivoRoomCore(Applier applier)
+    : m_applier(std::move(applier))
+{
+}
 
 QJsonValue KivoRoomCore::wireValue(const QVariant &value)
 {
@@ -135,178 +75,308 @@ QJsonValue KivoRoomCore::wireValue(const QVariant &value)
     return QJsonValue::fromVariant(value);
 }
 
-KivoRoomCore::Decision KivoRoomCore::decide(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args)
+quint32 KivoRoomCore::numberOf(const QString &memberId)
 {
-    return run(room, intent, args, Extras());
+    const auto known = m_numbers.constFind(memberId);
+    if (known != m_numbers.constEnd())
+        return known.value();
+    bool ok = false;
+    quint32 number = memberId.toUInt(&ok);
+    if (!ok || number == 0 || number >= 0x80000000u || m_ids.contains(number)) {
+        while (m_ids.contains(m_nextOther))
+            ++m_nextOther;
+        number = m_nextOther++;
+    }
+    m_numbers.insert(memberId, number);
+    m_ids.insert(number, memberId);
+    return number;
 }
 
-KivoRoomCore::Decision KivoRoomCore::decide(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args,
-                                            const Sharing &sharing)
+QString KivoRoomCore::idOf(quint32 number) const
 {
-    Extras extras;
-    extras.sharing = &sharing;
-    return run(room, intent, args, extras);
+    return m_ids.value(number, RiloRoom::idText(number));
 }
 
-KivoRoomCore::Decision KivoRoomCore::decide(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args,
-                                            const QJsonArray &chat)
+QJsonObject KivoRoomCore::numbered(QJsonObject args)
 {
-    Extras extras;
-    extras.chat = &chat;
-    return run(room, intent, args, extras);
+    const QString user = QStringLiteral("user");
+    if (args.contains(user))
+        args.insert(user, RiloRoom::idText(numberOf(args.value(user).toString())));
+    const QString to = QStringLiteral("to");
+    if (args.contains(to)) {
+        QJsonArray numbers;
+        for (const QJsonValue &v : args.value(to).toArray())
+            numbers.append(RiloRoom::idText(numberOf(v.toString())));
+        args.insert(to, numbers);
+    }
+    return args;
 }
 
-KivoRoomCore::Decision KivoRoomCore::decideBy(const KivoRoomModelQt *room, const QString &memberId, Intent intent,
-                                              const QJsonObject &args)
+QJsonObject KivoRoomCore::named(QJsonObject event) const
+{
+    const auto engineId = [this](const QString &text) {
+        bool ok = false;
+        const quint32 n = text.toUInt(&ok);
+        return ok && m_ids.contains(n) ? m_ids.value(n) : text;
+    };
+    for (const QString &key : {QStringLiteral("user"), QStringLiteral("by"), QStringLiteral("from")})
+        renameField(&event, key, engineId);
+    for (const QString &key : {QStringLiteral("module"), QStringLiteral("item"), QStringLiteral("layout")}) {
+        if (event.contains(key))
+            event = renamedSharing(event, key, engineId);
+    }
+    if (event.contains(QStringLiteral("message"))) {
+        QJsonObject line = event.value(QStringLiteral("message")).toObject();
+        renameField(&line, QStringLiteral("from"), engineId);
+        event.insert(QStringLiteral("message"), line);
+    }
+    if (event.contains(QStringLiteral("member"))) {
+        QJsonObject member = event.value(QStringLiteral("member")).toObject();
+        renameField(&member, QStringLiteral("id"), engineId);
+        event.insert(QStringLiteral("member"), member);
+    }
+    event.remove(QStringLiteral("room"));
+    event.remove(QStringLiteral("seq"));
+    return event;
+}
+
+void KivoRoomCore::bringIn(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const QString &actor,
+                           const Sharing *sharing, const QJsonArray *chat)
+{
+    RiloRoom::Saved saved = m_room ? m_room->saved() : RiloRoom::Saved();
+    saved.id = room->id();
+    saved.waitingRoom = room->supportAttendeeWait();
+    const UserModel self = room->self();
+    const QString selfId = self ? self->id() : QString();
+    // The own microphone and camera switch while waiting, as they do with a server.
+    const bool ownDevice = !selfId.isEmpty() && actor == selfId && (intent == Intent::Mute || intent == Intent::Video)
+        && args.value(QStringLiteral("user")).toString() == selfId;
+    saved.members = QJsonArray();
+    QSet<quint32> present;
+    for (int i = 0; i < room->memberListCount(); ++i) {
+        const UserModel m = room->memberAt(i);
+        if (!m)
+            continue;
+        RiloRoom::Member member;
+        member.id = numberOf(m->id());
+        if (present.contains(member.id))
+            continue;
+        present.insert(member.id);
+        member.name = m->name();
+        member.role = m->role();
+        member.speaking = !m->isMuted();
+        member.video = m->isVideoEnabled();
+        member.permissions = m->permissions();
+        member.waitState = m->id() == selfId && ownDevice ? 0 : int(m->waitState());
+        member.enterMs = m->enterTime();
+        saved.members.append(RiloRoom::memberJson(member));
+    }
+    saved.hostId = room->hostId().isEmpty() ? 0 : numberOf(room->hostId());
+    for (const auto &control : {qMakePair(Control::Locked, room->isLocked()), qMakePair(Control::MuteAll, room->isMuted()),
+                                qMakePair(Control::CloseAllCamera, room->isCloseAllCamera()),
+                                qMakePair(Control::AllowControlCamera, room->isAllowControlCamera()),
+                                qMakePair(Control::AllowControlMicrophone, room->isAllowControlMicrophone()),
+                                qMakePair(Control::AllowControlChat, room->isAllowControlChat())})
+        saved.controls.insert(RiloRoomProtocol::name(control.first), control.second);
+    const auto number = [this](const QString &id) { return RiloRoom::idText(numberOf(id)); };
+    if (sharing) {
+        saved.modules = QJsonArray();
+        for (const QJsonValue &v : sharing->modules) {
+            QJsonObject record = renamedSharing(v.toObject(), QStringLiteral("params"), number);
+            renameField(&record, QStringLiteral("creator"), number);
+            saved.modules.append(record);
+        }
+        saved.sharing.insert(QStringLiteral("current_module"), sharing->currentModule);
+        saved.sharing.insert(QStringLiteral("sharing"), sharing->sharing);
+        const QString canvas = args.value(QStringLiteral("canvas")).toString();
+        if (drawing(intent) && !canvas.isEmpty()) {
+            saved.canvases.clear();
+            if (!sharing->canvas.isEmpty())
+                saved.canvases.insert(canvas, sharing->canvas);
+            saved.otherCanvases = sharing->otherCanvases;
+            saved.otherDrawingBytes = sharing->otherBytes;
+        }
+    }
+    if (chat) {
+        saved.chat = QJsonArray();
+        for (const QJsonValue &v : *chat) {
+            QJsonObject line = v.toObject();
+            renameField(&line, QStringLiteral("from"), number);
+            saved.chat.append(line);
+        }
+    }
+    m_room.reset(new RiloRoom(saved));
+    m_room->setConfig(configOf(room));
+}
+
+Decision KivoRoomCore::decisionOf(const RiloRoom::Outcome &outcome, quint32 viewer) const
+{
+    Decision decision;
+    decision.error = outcome.error;
+    // A member out of the room hears of its removal and of the end only, as a server's client
+    // that left or was removed (nothing at all after leaving).
+    const bool out = !m_room->contains(viewer);
+    for (const RiloRoom::Event &event : outcome.events) {
+        const RiloRoomProtocol::Event kind = RiloRoomProtocol::eventOf(event.body);
+        if (out && kind != RiloRoomProtocol::Event::Kicked && kind != RiloRoomProtocol::Event::Ended)
+            continue;
+        if (m_room->reaches(event, viewer))
+            decision.events.append(named(event.body));
+    }
+    if (outcome.error == 0) {
+        decision.reply = outcome.reply;
+        renameField(&decision.reply, QStringLiteral("module_creator_id"), [this](const QString &text) {
+            return idOf(text.toUInt());
+        });
+    }
+    return decision;
+}
+
+Decision KivoRoomCore::enter(const KivoRoomModelQt *room, const QString &memberId, const QString &name, int role)
+{
+    Decision decision;
+    if (!room || memberId.isEmpty()) {
+        decision.error = RiloRoomProtocol::NotFound;
+        return decision;
+    }
+    m_room.reset();
+    bringIn(room, Intent::Join, QJsonObject(), QString(), nullptr, nullptr);
+    RiloRoom::Saved saved = m_room->saved();
+    const quint32 number = numberOf(memberId);
+    if (role == RiloRoomProtocol::RoleHost) {
+        saved.hostId = number;
+    } else if (RiloRoomProtocol::manages(role)) {
+        // An assistant (or administrator) is a member the room keeps in that role: it comes in
+        // again as itself, let in and past the lock, as a server lets in a member it still has.
+        RiloRoom::Member member;
+        member.id = number;
+        member.name = name;
+        member.role = role;
+        member.permissions = RiloRoom::kAllPermissions;
+        member.enterMs = QDateTime::currentMSecsSinceEpoch();
+        saved.members.append(RiloRoom::memberJson(member));
+        if (role == RiloRoomProtocol::RoleAssistant)
+            saved.assistants.append(RiloRoom::idText(number));
+    }
+    m_room.reset(new RiloRoom(saved));
+    m_room->setConfig(configOf(room));
+    decision = decisionOf(m_room->join(number, name), number);
+    QJsonObject self = decision.reply.value(QStringLiteral("self")).toObject();
+    if (!self.isEmpty()) {
+        self.insert(QStringLiteral("id"), memberId);
+        decision.reply.insert(QStringLiteral("self"), self);
+    }
+    return decision;
+}
+
+Decision KivoRoomCore::apply(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const QString &actorId,
+                             const Sharing *sharing, const QJsonArray *chat)
+{
+    Decision decision;
+    const UserModel self = room ? room->self() : UserModel();
+    if (!self || (actorId.isEmpty() && self->id().isEmpty())) {
+        decision.error = RiloRoomProtocol::NotInRoom;
+        return decision;
+    }
+    const QString actor = actorId.isEmpty() ? self->id() : actorId;
+    bringIn(room, intent, args, actor, sharing, chat);
+    const quint32 number = numberOf(actor);
+    if (!m_room->contains(number)) {
+        decision.error = RiloRoomProtocol::NotInRoom;
+        return decision;
+    }
+    const RiloRoom::Outcome outcome = m_room->apply(number, intent, numbered(args));
+    // What the own member learns of it, as a server tells its client.
+    decision = decisionOf(outcome, numberOf(self->id()));
+    if (actor != self->id()) {
+        // Another member's reply is not the own member's to read.
+        decision.reply = QJsonObject();
+    }
+    if (m_applier && !decision.events.isEmpty())
+        m_applier(decision.events);
+    return decision;
+}
+
+Decision KivoRoomCore::join(const KivoRoomModelQt *room, const QString &memberId, const QString &name)
+{
+    Decision decision;
+    const UserModel self = room ? room->self() : UserModel();
+    if (!self || memberId.isEmpty()) {
+        decision.error = RiloRoomProtocol::NotFound;
+        return decision;
+    }
+    bringIn(room, Intent::Join, QJsonObject(), QString(), nullptr, nullptr);
+    decision = decisionOf(m_room->join(numberOf(memberId), name), numberOf(self->id()));
+    decision.reply = QJsonObject();
+    if (m_applier && !decision.events.isEmpty())
+        m_applier(decision.events);
+    return decision;
+}
+
+bool KivoRoomCore::copy(const KivoRoomModelQt *room, RiloRoom *out)
+{
+    if (!m_room || !room || !out)
+        return false;
+    bringIn(room, Intent::Unknown, QJsonObject(), QString(), nullptr, nullptr);
+    *out = *m_room;
+    return true;
+}
+
+std::shared_ptr<KivoRoomCore> KivoRoomCore::coreOf(const KivoRoomModelQt *room)
+{
+    return room ? room->roomCore() : nullptr;
+}
+
+namespace {
+
+Decision decideOn(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const QString &actor,
+                  const KivoRoomCore::Sharing *sharing, const QJsonArray *chat,
+                  const std::shared_ptr<KivoRoomCore> &core)
+{
+    if (core)
+        return core->apply(room, intent, args, actor, sharing, chat);
+    // A room without its own core (kept at a server): checked on one made for this call.
+    KivoRoomCore once;
+    return once.apply(room, intent, args, actor, sharing, chat);
+}
+
+} // namespace
+
+Decision KivoRoomCore::decide(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args)
+{
+    return decideOn(room, intent, args, QString(), nullptr, nullptr, coreOf(room));
+}
+
+Decision KivoRoomCore::decide(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const Sharing &sharing)
+{
+    return decideOn(room, intent, args, QString(), &sharing, nullptr, coreOf(room));
+}
+
+Decision KivoRoomCore::decide(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const QJsonArray &chat)
+{
+    return decideOn(room, intent, args, QString(), nullptr, &chat, coreOf(room));
+}
+
+Decision KivoRoomCore::decideBy(const KivoRoomModelQt *room, const QString &memberId, Intent intent, const QJsonObject &args)
 {
     if (memberId.isEmpty()) {
         Decision refused;
         refused.error = RiloRoomProtocol::NotInRoom;
         return refused;
     }
-    return run(room, intent, args, Extras(), memberId);
+    return decideOn(room, intent, args, memberId, nullptr, nullptr, coreOf(room));
 }
 
-namespace {
-
-// The room as the core keeps it, members numbered in the room's order (`joining`, not yet among
-// them, last).
-RiloRoom::Saved savedOf(const KivoRoomModelQt *room, const QString &selfId, Intent intent, const QJsonObject &args,
-                        const QString &joining, Ids *ids)
+int KivoRoomCore::check(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args)
 {
-    RiloRoom::Saved saved;
-    saved.id = room->id();
-    saved.waitingRoom = room->supportAttendeeWait();
-    for (int i = 0; i < room->memberListCount(); ++i) {
-        const UserModel m = room->memberAt(i);
-        if (!m || ids->number.contains(m->id()))
-            continue;
-        ids->id.append(m->id());
-        ids->number.insert(m->id(), quint32(ids->id.size()));
-        RiloRoom::Member member;
-        member.id = quint32(ids->id.size());
-        member.name = m->name();
-        member.role = m->role();
-        member.speaking = !m->isMuted();
-        member.video = m->isVideoEnabled();
-        member.permissions = m->permissions();
-        member.waitState = int(m->waitState());
-        member.enterMs = m->enterTime();
-        // The own microphone and camera switch while waiting, as they do with a server.
-        const bool ownDevice = (intent == Intent::Mute || intent == Intent::Video)
-            && args.value(QStringLiteral("user")).toString() == selfId;
-        if (m->id() == selfId && ownDevice)
-            member.waitState = 0;
-        saved.members.append(RiloRoom::memberJson(member));
+    // On a copy of the room, which tells nobody.
+    KivoRoomCore once;
+    if (const std::shared_ptr<KivoRoomCore> core = coreOf(room)) {
+        once.m_numbers = core->m_numbers;
+        once.m_ids = core->m_ids;
+        once.m_nextOther = core->m_nextOther;
+        if (core->m_room)
+            once.m_room.reset(new RiloRoom(*core->m_room));
     }
-    if (!joining.isEmpty() && !ids->number.contains(joining)) {
-        ids->id.append(joining);
-        ids->number.insert(joining, quint32(ids->id.size()));
-    }
-    saved.hostId = ids->number.value(room->hostId());
-    saved.controls = QJsonObject{{RiloRoomProtocol::name(Control::Locked), room->isLocked()},
-                                 {RiloRoomProtocol::name(Control::MuteAll), room->isMuted()},
-                                 {RiloRoomProtocol::name(Control::CloseAllCamera), room->isCloseAllCamera()},
-                                 {RiloRoomProtocol::name(Control::AllowControlCamera), room->isAllowControlCamera()},
-                                 {RiloRoomProtocol::name(Control::AllowControlMicrophone), room->isAllowControlMicrophone()},
-                                 {RiloRoomProtocol::name(Control::AllowControlChat), room->isAllowControlChat()}};
-    return saved;
-}
-
-// The room's configuration as the core reads it.
-QJsonObject configOf(const KivoRoomModelQt *room)
-{
-    QJsonObject config;
-    for (const QString &key : {QStringLiteral("host_control_others_camera"), QStringLiteral("max_sharing_whiteboards_count")}) {
-        const QVariant value = room->getRoomConfig(key, QVariant());
-        if (value.isValid())
-            config.insert(key, QJsonValue::fromVariant(value));
-    }
-    return config;
-}
-
-// The outcome as the acting member learns it: the events that reach it.
-Decision decisionOf(const RiloRoom::Outcome &outcome, const Ids &ids, const RiloRoom &core, quint32 actor)
-{
-    Decision decision;
-    decision.error = outcome.error;
-    for (const RiloRoom::Event &event : outcome.events)
-        if (core.reaches(event, actor))
-            decision.events.append(named(event.body, ids));
-    if (outcome.error == 0) {
-        decision.reply = outcome.reply;
-        renameField(&decision.reply, QStringLiteral("module_creator_id"), [&ids](const QString &text) { return ids.idOf(text); });
-    }
-    return decision;
-}
-
-Decision run(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const Extras &extras,
-             const QString &actorId)
-{
-    Decision decision;
-    const UserModel self = room ? room->self() : UserModel();
-    if (!self) {
-        decision.error = RiloRoomProtocol::NotInRoom;
-        return decision;
-    }
-    const QString actor = actorId.isEmpty() ? self->id() : actorId;
-    Ids ids;
-    // The own devices' exception is the own member's (another member's switches are the room's).
-    RiloRoom::Saved saved = savedOf(room, actor == self->id() ? actor : QString(), intent, args, QString(), &ids);
-    if (!ids.number.contains(actor)) {
-        decision.error = RiloRoomProtocol::NotInRoom;
-        return decision;
-    }
-    if (extras.sharing)
-        fillSharing(&saved, intent, args, *extras.sharing, ids);
-    if (extras.chat) {
-        for (const QJsonValue &v : *extras.chat) {
-            QJsonObject line = v.toObject();
-            renameField(&line, QStringLiteral("from"), [&ids](const QString &id) { return RiloRoom::idText(ids.numberOf(id)); });
-            saved.chat.append(line);
-        }
-    }
-    RiloRoom core(saved);
-    core.setConfig(configOf(room));
-    const quint32 number = ids.number.value(actor);
-    const RiloRoom::Outcome outcome = core.apply(number, intent, numbered(args, ids));
-    return decisionOf(outcome, ids, core, number);
-}
-
-} // namespace
-
-KivoRoomCore::Decision KivoRoomCore::decideEntry(const KivoRoomModelQt *room, const QString &memberId, const QString &name,
-                                                 int role)
-{
-    if (!room || memberId.isEmpty()) {
-        Decision refused;
-        refused.error = RiloRoomProtocol::NotFound;
-        return refused;
-    }
-    Ids ids;
-    RiloRoom::Saved saved = savedOf(room, QString(), Intent::Join, QJsonObject(), memberId, &ids);
-    if (role == RiloRoomProtocol::RoleHost) {
-        saved.hostId = ids.number.value(memberId);
-    } else if (RiloRoomProtocol::manages(role)) {
-        // An assistant (or administrator) is a member the room keeps in that role: it comes in
-        // again as itself, let in and past the lock, as a server lets in a member it still has.
-        RiloRoom::Member member;
-        member.id = ids.number.value(memberId);
-        member.name = name;
-        member.role = role;
-        member.permissions = RiloRoom::kAllPermissions;
-        member.enterMs = QDateTime::currentMSecsSinceEpoch();
-        saved.members.append(RiloRoom::memberJson(member));
-    }
-    RiloRoom core(saved);
-    core.setConfig(configOf(room));
-    const quint32 number = ids.number.value(memberId);
-    const RiloRoom::Outcome outcome = core.join(number, name);
-    Decision decision = decisionOf(outcome, ids, core, number);
-    const auto rename = [&ids](const QString &text) { return ids.idOf(text); };
-    QJsonObject self = decision.reply.value(QStringLiteral("self")).toObject();
-    renameField(&self, QStringLiteral("id"), rename);
-    if (!self.isEmpty())
-        decision.reply.insert(QStringLiteral("self"), self);
-    return decision;
+    return once.apply(room, intent, args).error;
 }

@@ -1,37 +1,47 @@
 #pragma once
-// The embedded room's rules: every intent of the own member on the room (microphones, cameras,
-// permissions, room controls, removals, the waiting room, assistants, chat lines, custom
-// commands) is decided by the room core (RiloRoom), the same code rilo-server decides with, so
-// the embedded room and the server refuse and allow alike.
+// The embedded room of one meeting: the room core (RiloRoom, the code rilo-server runs its rooms
+// with) held for as long as the meeting lasts, so that the embedded room and the server refuse,
+// allow and change alike. The room manager makes it at the embedded entry (enter()), hangs it on
+// the room model it builds (KivoRoomModelQt::setRoomCore) and lets it go with the room.
 //
-// decide() runs the intent on a room core made from the room as the engine holds it now: its
-// members with their roles, microphones, cameras, permissions and waiting states, its controls,
-// its waiting room and its configuration ("host_control_others_camera": managers may switch
-// another member's camera on; "max_sharing_whiteboards_count": the whiteboards the room holds at
-// most). The own member acts. Member ids are the engine's on both sides:
-// "user" and the addressees ("to") of the intent, and the members the events name. An id that
-// names no member of the room is not found. The own member's microphone and camera switch while
-// it waits in the waiting room, as with a server (where the own switches act locally until the
-// member is let in). Nothing of the engine changes: the caller applies the accepted intent.
+// Every intent of a member on the room (microphones, cameras, permissions, room controls,
+// removals, the waiting room, assistants, chat lines and their history, custom commands, sharing
+// modules, the current module, the sharing state, the layout, the drawing, leaving, ending) is
+// applied to it as the intent the remote face sends the server: refused with the room's code
+// (nothing changes), or applied, and the events that reach the own member go to the models
+// through the one event applier (KivoRoomEvents), as the remote face applies the server's pushes.
+// What the room keeps lives on between intents: the assistants (who come back as such), the
+// room's event numbers, its chat lines and their ids, its sharing modules' id counter.
 //
-// decideEntry() is the own member's entry (the join intent) into the room the engine has just
-// built from the entry's facts, before the member is in it: refused as the room refuses it (a
-// locked room lets in its host only, 10002), or accepted with the room's snapshot as the reply ("self"
-// named by the engine's id, with the waiting state the room gives it: an attendee waits where
-// the room has a waiting room; the host does not). An assistant or administrator enters as a
-// member the room keeps in that role (as a server lets in again a member it still has: not
-// waiting, past the lock). Leaving and the chat history are intents of the own member like the
-// others (decide(); the history with the chat lines the engine keeps).
+// Member ids are the engine's on both sides ("user", "to", and the members the events name); the
+// room numbers them: an engine id that is a decimal number (the backend's members) keeps that
+// number, any other (simulated members) gets one from the top half. An id that names no member
+// of the room is not found.
 //
-// decideBy() is an intent of another member of the room (a host letting the own member in, as
-// the engine's test face plays it); a member id the room does not know is not in the room.
+// Facts that reach the models from outside the room enter it before each intent: the members
+// and their states (the simulated members, the test face's members), the room's controls and
+// configuration ("host_control_others_camera", "max_sharing_whiteboards_count"), and with a
+// sharing intent the modules, the current module, the sharing state and the drawing the sharing
+// managers hold; with a history page, the chat lines the chat holds. The own microphone and
+// camera switch while the own member waits in the waiting room, as with a server (where the own
+// switches act locally until the member is let in).
+//
+// The statics work on the room core a room model holds; a model without one (a room kept at a
+// server, whose answers are the server's) is checked on a core made from the model for that
+// one call, which changes nothing.
 
+#include "platform/riloroomcore/riloroom.h"
 #include "platform/riloroomcore/riloroomprotocol.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QStringList>
 #include <QVariant>
+
+#include <functional>
+#include <memory>
 
 class KivoRoomModelQt;
 
@@ -41,7 +51,7 @@ public:
     struct Decision
     {
         int error = 0;             // 0 or the room's refusal code (RiloRoomProtocol::Error)
-        QList<QJsonObject> events; // the events the room tells the acting member, member ids as the engine's
+        QList<QJsonObject> events; // the events the room tells the own member, member ids as the engine's
         QJsonObject reply;         // the answer's fields on success (a new module's parameters)
     };
 
@@ -60,7 +70,36 @@ public:
         qint64 otherBytes = 0;
     };
 
-    // Without a room or an own member the intent is refused as not in the room.
+    using Applier = std::function<void(const QList<QJsonObject> &events)>;
+
+    // applier: where the events that reach the own member go (null: nowhere).
+    explicit KivoRoomCore(Applier applier = Applier());
+
+    // The own member's entry into the room the engine has just built from the entry's facts
+    // (the room model, before the member is in it): refused as the room refuses it (a locked
+    // room lets in its host only, 10002), or accepted with the room's snapshot as the reply
+    // ("self" named by the engine's id, with the waiting state the room gives it: an attendee
+    // waits where the room has a waiting room; the host does not). An assistant or
+    // administrator enters as a member the room keeps in that role (as a server lets in again a
+    // member it still has: not waiting, past the lock). role: the role the member enters with;
+    // the host enters as the room's host whatever host the room names. Without a room or a
+    // member id refused as not found.
+    Decision enter(const KivoRoomModelQt *room, const QString &memberId, const QString &name, int role);
+
+    // Another member enters the room as it enters a server's room (the own member hears of it).
+    Decision join(const KivoRoomModelQt *room, const QString &memberId, const QString &name);
+    // An intent of the own member (actorId empty) or of another member of the room.
+    Decision apply(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args,
+                   const QString &actorId = QString(), const Sharing *sharing = nullptr, const QJsonArray *chat = nullptr);
+
+    // A copy of the room as it is now, with the facts the room model holds (its members
+    // numbered as above); false before the entry.
+    bool copy(const KivoRoomModelQt *room, RiloRoom *out);
+    // The room's number of an engine member id, and back.
+    quint32 numberOf(const QString &memberId);
+    QString idOf(quint32 number) const;
+
+    // The room model's core decides (and changes) for the own member.
     static Decision decide(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args);
     static Decision decide(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args,
                            const Sharing &sharing);
@@ -68,17 +107,28 @@ public:
     // "time"}. The reply's lines keep the ids; their "from" is not the engine's.
     static Decision decide(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args,
                            const QJsonArray &chat);
-    // Another member of the room acts.
+    // Another member of the room acts; a member id the room does not know is not in the room.
     static Decision decideBy(const KivoRoomModelQt *room, const QString &memberId, RiloRoomProtocol::Intent intent,
                              const QJsonObject &args);
-    // role: the role the member enters with; the host enters as the room's host whatever host
-    // the room names (the engine's room may name none). Without a room or a member id refused
-    // as not found.
-    static Decision decideEntry(const KivoRoomModelQt *room, const QString &memberId, const QString &name, int role);
+    // Whether the room would allow the own member's intent now: its code, nothing changes.
+    static int check(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args);
 
     // A value of the engine (module parameters, item fields) as the room's intents carry it:
     // points as {"x", "y"}, sizes as {"width", "height"}, maps as objects.
     static QJsonValue wireValue(const QVariant &value);
 
-    KivoRoomCore() = delete;
+private:
+    // The room with the facts the models hold now (see above).
+    void bringIn(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args,
+                 const QString &actor, const Sharing *sharing, const QJsonArray *chat);
+    QJsonObject numbered(QJsonObject args);
+    QJsonObject named(QJsonObject event) const;
+    Decision decisionOf(const RiloRoom::Outcome &outcome, quint32 actor) const;
+    static std::shared_ptr<KivoRoomCore> coreOf(const KivoRoomModelQt *room);
+
+    Applier m_applier;
+    std::unique_ptr<RiloRoom> m_room;
+    QHash<QString, quint32> m_numbers;
+    QHash<quint32, QString> m_ids;
+    quint32 m_nextOther = 0x80000000u;
 };

@@ -117,12 +117,10 @@ void KivoRoomEvents::applyState(const QString &userId, const QVariantMap &state,
     if (!member)
         return;
     const bool own = member->isCurrentUser();
-    // The own client's requests took effect with their answer.
-    if (own && by == userId)
-        return;
     const bool admitted = own && state.value(QStringLiteral("wait_state"), 1).toInt() == 0 && member->waitState() != 0;
     const bool movedBack = own && state.value(QStringLiteral("wait_state"), 0).toInt() != 0 && member->waitState() == 0;
-    if (own)
+    // Another member's change of the own member is announced as such.
+    if (own && by != userId)
         member->applyByOther([&] { manager->applyMemberState(member, state); });
     else
         manager->applyMemberState(member, state);

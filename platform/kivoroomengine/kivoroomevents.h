@@ -4,10 +4,10 @@
 // the engine's; the remote room checks first that an event is about its room and keeps its
 // transport's own state). Events of the room's words (RiloRoomProtocol::Event):
 // "member_joined" adds the member, "member_left" takes it away; "member_state" changes a
-// member's microphone, camera, permissions, role or waiting state (a change of the own member by
-// another member announced as such; the own member's change by itself took effect with its
-// answer; the own member let in from the waiting room or sent back to it tells the room
-// manager); "controls" by another member switches the room controls (the own switches took
+// member's microphone, camera, permissions, role or waiting state (the own member's changes by
+// itself too: they take effect here, not with the answer; a change of the own member by another
+// member announced as such; the own member let in from the waiting room or sent back to it tells
+// the room manager); "controls" by another member switches the room controls (the own switches took
 // effect with their answer); "chat" from another member is delivered; "command" reaches the
 // custom commands; the sharing events (modules added, removed, changed, the current module, the
 // sharing state, the layout, a canvas operation) reach the sharing-module and canvas managers and

@@ -1,5 +1,6 @@
 #include "platform/kivoroomengine/kivoroommanager.h"
 
+#include "platform/kivoappdc/kivoappdcrooms.h"
 #include "platform/kivoroomengine/kivoenginecalls.h"
 #include "platform/kivoroomengine/kivoroomcore.h"
 #include "platform/kivoroomengine/kivoroomengineinterceptor.h"
@@ -34,6 +35,8 @@ KivoRoomManager::KivoRoomManager(QObject *parent)
 
 KivoRoomManager::~KivoRoomManager()
 {
+    if (m_roomsSource != 0)
+        KivoAppDCRooms::removeSource(m_roomsSource);
     if (m_room)
         m_room->clearRegisteredFuncs();
 }
@@ -162,11 +165,18 @@ void KivoRoomManager::finishEntry(const Entry &entry, int error, bool decided)
         // The room decides whether the member enters, and whether it waits in the waiting room
         // (where it lives at a server, the server did, and its answer tells the remote face).
         if (!decided) {
-            const KivoRoomCore::Decision decision = KivoRoomCore::decideEntry(room.data(), entry.userId, entry.userName, entry.role);
+            // The embedded room: its core lives as long as the meeting, on the room model.
+            auto core = std::make_shared<KivoRoomCore>(m_applyEvents);
+            const KivoRoomCore::Decision decision = core->enter(room.data(), entry.userId, entry.userName, entry.role);
+            room->setRoomCore(core);
             error = decision.error;
+            // The own member as the room keeps it (its microphone and camera are this
+            // client's), unless the entry's plan says otherwise.
             const QJsonObject own = decision.reply.value(QStringLiteral("self")).toObject();
-            if (error == 0 && !plan.selfState.contains(QStringLiteral("wait_state")))
-                plan.selfState.insert(QStringLiteral("wait_state"), own.value(QStringLiteral("wait_state")).toInt());
+            for (const QString &key : {QStringLiteral("wait_state"), QStringLiteral("permissions")}) {
+                if (error == 0 && own.contains(key) && !plan.selfState.contains(key))
+                    plan.selfState.insert(key, own.value(key).toVariant());
+            }
         }
     }
     if (error != 0) {
@@ -186,7 +196,6 @@ void KivoRoomManager::finishEntry(const Entry &entry, int error, bool decided)
     self->setActionsAllowed(true);
     self->setRoomRules(roomRules(room));
     room->setSharingRules(sharingRules(room));
-    room->setEventApplier(m_applyEvents);
     room->setSelf(self);
     QPointer<KivoRoomManager> guard(this);
     room->setUserStateHook([guard](const QString &userId) {
@@ -207,6 +216,16 @@ void KivoRoomManager::finishEntry(const Entry &entry, int error, bool decided)
              entry.userId.toUtf8().constData(), entry.role);
     if (entry.reportOp >= 0)
         reportFinished(entry.reportOp, 0, entry.roomId, QString());
+    if (!decided) {
+        // The backend's room requests (removals, assistants, the lock, the end) are decided by
+        // this room too.
+        QPointer<KivoRoomManager> source(this);
+        m_roomsSource = KivoAppDCRooms::setSource([source](const QString &meetingId, RiloRoom *out) {
+            const QSharedPointer<KivoRoomModelQt> current = source ? source->m_room : QSharedPointer<KivoRoomModelQt>();
+            const std::shared_ptr<KivoRoomCore> core = current && current->id() == meetingId ? current->roomCore() : nullptr;
+            return core && core->copy(current.data(), out);
+        });
+    }
     emit currentRoomChanged(room);
     // Entered into the waiting room: told as the room tells it later (the meeting window shows
     // the waiting view until a host lets the member in).
@@ -274,6 +293,10 @@ void KivoRoomManager::dropRoom()
 {
     if (!m_room)
         return;
+    if (m_roomsSource != 0) {
+        KivoAppDCRooms::removeSource(m_roomsSource);
+        m_roomsSource = 0;
+    }
     m_room->clearRegisteredFuncs();
     m_room->setUserStateHook(nullptr);
     if (m_userInterface)
@@ -382,29 +405,27 @@ bool KivoRoomManager::kickoutMember(const QStringList &ids, Completion completio
     if (!m_room || ids.isEmpty())
         return false;
     // The engine's own room decides each removal (managers remove members; nobody removes a
-    // host, an administrator or oneself; an assistant removes attendees only); a room kept
-    // elsewhere decides itself.
-    QList<QJsonObject> events;
+    // host, an administrator or oneself; an assistant removes attendees only): refused at once
+    // when it would refuse one of them now; a room kept elsewhere decides itself.
     if (!KivoEngineCalls::forwarding()) {
         for (const QString &id : ids) {
-            const KivoRoomCore::Decision decision =
-                KivoRoomCore::decide(m_room.data(), RiloRoomProtocol::Intent::Kick, {{QStringLiteral("user"), id}});
-            if (decision.error != 0) {
+            if (KivoRoomCore::check(m_room.data(), RiloRoomProtocol::Intent::Kick, {{QStringLiteral("user"), id}}) != 0) {
                 KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] removal of %s refused", id.toUtf8().constData());
                 return false;
             }
-            events << decision.events;
         }
     }
     QPointer<KivoRoomManager> guard(this);
     const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::managerKickoutMember(ids),
-                                            [guard, ids, events, completion](const KivoEngineAnswer &answer) {
+                                            [guard, ids, completion](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
         // The members leave as the room tells (a room kept elsewhere with its own events).
-        if (answer.error == 0 && !answer.roomService && guard->m_applyEvents)
-            guard->m_applyEvents(events);
-        guard->complete(completion, answer.error, ids.join(QLatin1Char(',')), QVariant(ids));
+        int error = answer.error;
+        for (int i = 0; error == 0 && !answer.roomService && guard->m_room && i < ids.size(); ++i)
+            error = KivoRoomCore::decide(guard->m_room.data(), RiloRoomProtocol::Intent::Kick,
+                                         {{QStringLiteral("user"), ids.at(i)}}).error;
+        guard->complete(completion, error, ids.join(QLatin1Char(',')), QVariant(ids));
     });
     return seq != 0;
 }
@@ -419,8 +440,8 @@ bool KivoRoomManager::setAssistantHost(const QString &roomId, const QString &use
     // decides; a room kept elsewhere decides itself).
     if (roomId != m_room->id()
         || (!KivoEngineCalls::forwarding()
-            && KivoRoomCore::decide(m_room.data(), RiloRoomProtocol::Intent::Assistant,
-                                {{QStringLiteral("user"), userId}, {QStringLiteral("set"), set}}).error != 0)) {
+            && KivoRoomCore::check(m_room.data(), RiloRoomProtocol::Intent::Assistant,
+                                   {{QStringLiteral("user"), userId}, {QStringLiteral("set"), set}}) != 0)) {
         KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] assistant change of %s refused", userId.toUtf8().constData());
         return false;
     }
@@ -470,10 +491,13 @@ void KivoRoomManager::onSetAssistantHostCallback(uint seq, int code)
     if (!takePending(seq, 2, &p))
         return;
     if (code == 0 && m_room) {
-        // Where the room lives at a server, the role is the room's: its event brings it.
+        // The role and its permission bits are the room's: its events bring them (where the room
+        // lives at a server, from there).
         if (!KivoEngineCalls::forwarding())
-            m_room->applyRole(p.userId, p.set ? KivoUserRoleAssistant : KivoUserRoleAttendee);
-        m_room->applyAssistantNotice(p.userId, p.userName, p.set ? 0 : 1);
+            code = KivoRoomCore::decide(m_room.data(), RiloRoomProtocol::Intent::Assistant,
+                                        {{QStringLiteral("user"), p.userId}, {QStringLiteral("set"), p.set}}).error;
+        if (code == 0)
+            m_room->applyAssistantNotice(p.userId, p.userName, p.set ? 0 : 1);
     }
     complete(p.completion, code, p.userId, QVariant(p.set));
 }

@@ -103,8 +103,8 @@ public:
     // --- engine side -------------------------------------------------------------------------
     void setUserInterface(KivoUserInterface *userInterface);
     void setSharingModuleManager(KivoSharingModuleManager *manager);
-    // The room's one event applier (the engine's KivoRoomEvents): the events of the own
-    // member's accepted intents go there where the engine's own room answers.
+    // The room's one event applier (the engine's KivoRoomEvents): the embedded room's core (made
+    // at the entry, living as long as the room) tells it the events of the room.
     void setEventApplier(std::function<void(const QList<QJsonObject> &events)> applier);
     // Where members find their streams (the stream manager).
     void setStreamResolver(std::function<StreamModel(const QString &userId, bool main)> resolver);
@@ -197,6 +197,8 @@ private:
 
     QSharedPointer<KivoRoomModelQt> m_room;
     QSharedPointer<KivoUserModelQt> m_self;
+    // The backend's way to the embedded room (KivoAppDCRooms), while there is one.
+    int m_roomsSource = 0;
     bool m_entering = false;
     // The connection to the current room ended for good (real disconnect or removal).
     bool m_roomLost = false;

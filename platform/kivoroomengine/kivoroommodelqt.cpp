@@ -253,9 +253,14 @@ void KivoRoomModelQt::setSharingRules(std::function<int(RiloRoomProtocol::Intent
     m_sharingRules = std::move(rules);
 }
 
-void KivoRoomModelQt::setEventApplier(std::function<void(const QList<QJsonObject> &)> applier)
+void KivoRoomModelQt::setRoomCore(std::shared_ptr<KivoRoomCore> core)
 {
-    m_eventApplier = std::move(applier);
+    m_core = std::move(core);
+}
+
+std::shared_ptr<KivoRoomCore> KivoRoomModelQt::roomCore() const
+{
+    return m_core;
 }
 
 QString KivoRoomModelQt::localSpeakerId() const { return m_localSpeakerId; }
@@ -548,7 +553,8 @@ void KivoRoomModelQt::onControlAction(const QString &key, bool checked)
         control = Control::AllowControlChat;
     } else if (key == kKivoRoomControlEnableVideo) {
         operation = KivoRoomOperations::RoomCloseAllCamera;
-        // Its effect is closing all cameras, whatever the check state.
+        // Its effect is closing all cameras, whatever the check state (so the request says).
+        wanted = true;
         control = Control::CloseAllCamera;
         value = true;
     } else if (key == kKivoRoomControlDisableAudio) {
@@ -565,22 +571,16 @@ void KivoRoomModelQt::onControlAction(const QString &key, bool checked)
         return;
     }
     KIVO_LOG("RoomEngine", "[%s][%s] room control: %s, value: %d", key.toUtf8().constData(), int(wanted));
-    // The room core decides, as the room is when asked (managers change room-wide controls);
-    // a room kept elsewhere decides itself.
-    const KivoRoomCore::Decision decision = KivoEngineCalls::forwarding()
-        ? KivoRoomCore::Decision()
-        : KivoRoomCore::decide(this, RiloRoomProtocol::Intent::Control,
-                               {{QStringLiteral("key"), RiloRoomProtocol::name(control)}, {QStringLiteral("value"), value}});
     QPointer<KivoRoomModelQt> guard(this);
+    const QJsonObject intent{{QStringLiteral("key"), RiloRoomProtocol::name(control)}, {QStringLiteral("value"), value}};
     const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::roomControl(operation, m_facts.id, wanted),
-                                            [guard, key, wanted, decision](const KivoEngineAnswer &answer) {
+                                            [guard, key, wanted, intent](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
-        const int error = answer.verdict([&decision] { return decision.error; });
-        // The members the switch reaches (the room's events; a room kept elsewhere tells them
-        // itself).
-        if (error == 0 && !answer.roomService && guard->m_eventApplier)
-            guard->m_eventApplier(decision.events);
+        // The room decides as it is when the switch reaches it (managers change room-wide
+        // controls) and tells the members it switches; a room kept elsewhere decides itself.
+        const int error = answer.verdict(
+            [&] { return KivoRoomCore::decide(guard.data(), RiloRoomProtocol::Intent::Control, intent).error; });
         if (error != 0)
             KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] room control: %s failed, error: %d",
                           key.toUtf8().constData(), error);

@@ -21,6 +21,9 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
+
+class KivoRoomCore;
 
 struct KivoRoomFacts
 {
@@ -122,9 +125,10 @@ public:
     // sharing side): 0 or the refusal code. The sharing state, the layout and the own choice of
     // the current module follow them where the engine's own room answers.
     void setSharingRules(std::function<int(RiloRoomProtocol::Intent intent, const QJsonObject &args)> rules);
-    // Where the events of the own member's accepted room controls go where the engine's own room
-    // answers (the room's one event applier, KivoRoomEvents): the members they switch.
-    void setEventApplier(std::function<void(const QList<QJsonObject> &events)> applier);
+    // The room core of the meeting where the engine's own room answers (none where the room is
+    // kept at a server): it decides the intents on this room and tells their events.
+    void setRoomCore(std::shared_ptr<KivoRoomCore> core);
+    std::shared_ptr<KivoRoomCore> roomCore() const;
     void setSelf(const UserModel &self);
     // updateRoomState without the journal entry.
     void applyRoomState(const QVariantMap &state);
@@ -231,5 +235,5 @@ private:
     QMap<QString, QSharedPointer<QAction>> m_actions;
     std::function<void(const QString &)> m_userStateHook;
     std::function<int(RiloRoomProtocol::Intent, const QJsonObject &)> m_sharingRules;
-    std::function<void(const QList<QJsonObject> &)> m_eventApplier;
+    std::shared_ptr<KivoRoomCore> m_core;
 };

@@ -16,6 +16,15 @@ QSharedPointer<KivoRoomModelQt> roomOf(const QPointer<KivoRoomManager> &manager)
     return manager ? manager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
 }
 
+// The own member while it waits in the waiting room, when the intent is about it: its
+// microphone and camera are this client's alone then (the room hears of them once it lets the
+// member in). Null otherwise.
+UserModel ownWhileWaiting(const QSharedPointer<KivoRoomModelQt> &room, const QString &userId)
+{
+    const UserModel self = room ? room->self() : UserModel();
+    return self && self->id() == userId && self->waitState() != 0 ? self : UserModel();
+}
+
 } // namespace
 
 KivoUserInterface::KivoUserInterface(QObject *parent)
@@ -57,14 +66,14 @@ bool KivoUserInterface::setMemberMute(const QString &userId, bool mute, Completi
         if (!guard)
             return;
         const auto room = roomOf(guard->m_roomManager);
-        const int error = answer.verdict([&] {
+        const UserModel waiting = ownWhileWaiting(room, userId);
+        const int error = waiting ? answer.error : answer.verdict([&] {
             return KivoRoomCore::decide(room.data(), Intent::Mute, {{QStringLiteral("user"), userId}, {QStringLiteral("mute"), mute}})
                 .error;
         });
-        const UserModel member = error == 0 && room ? room->queryMember(userId) : UserModel();
-        if (member)
-            member->applyMute(mute);
-        else
+        if (error == 0 && waiting)
+            waiting->applyMute(mute);
+        else if (error != 0)
             KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] set member mute failed, user: %s, error: %d",
                           userId.toUtf8().constData(), error);
         if (completion)
@@ -81,14 +90,14 @@ bool KivoUserInterface::enableMemberVideo(const QString &userId, bool enable, Co
         if (!guard)
             return;
         const auto room = roomOf(guard->m_roomManager);
-        const int error = answer.verdict([&] {
+        const UserModel waiting = ownWhileWaiting(room, userId);
+        const int error = waiting ? answer.error : answer.verdict([&] {
             return KivoRoomCore::decide(room.data(), Intent::Video,
                                         {{QStringLiteral("user"), userId}, {QStringLiteral("enable"), enable}})
                 .error;
         });
-        const UserModel member = error == 0 && room ? room->queryMember(userId) : UserModel();
-        if (member)
-            member->applyVideo(enable);
+        if (error == 0 && waiting)
+            waiting->applyVideo(enable);
         if (completion)
             completion(error, userId, answer.scriptedValue ? answer.value : QVariant(enable));
     });
@@ -109,13 +118,9 @@ bool KivoUserInterface::setMemberPermissions(const QString &userId, uint permiss
                                         {{QStringLiteral("user"), userId}, {QStringLiteral("permissions"), double(permissions)}})
                 .error;
         });
-        if (error != 0) {
+        if (error != 0)
             KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] set member permissions failed, user: %s, error: %d",
                           userId.toUtf8().constData(), error);
-            return;
-        }
-        if (const UserModel member = room ? room->queryMember(userId) : UserModel())
-            member->applyPermissions(permissions);
     });
     return seq != 0;
 }

@@ -27,7 +27,10 @@ public:
     // member's state, and any member's permissions, need the own role host, assistant or
     // administrator; the own microphone (camera) may not be opened while the room forbids it
     // and all are muted (all cameras are closed); another member's camera is switched on only
-    // when the room configuration "host_control_others_camera" is true.
+    // when the room configuration "host_control_others_camera" is true. The member changes as
+    // the room's events tell (KivoRoomEvents), before the completion where the room is the
+    // engine's own; the own microphone and camera while the own member waits in the waiting
+    // room are this client's alone and switch with the answer.
     bool setMemberMute(const QString &userId, bool mute, Completion completion = Completion());
     bool enableMemberVideo(const QString &userId, bool enable, Completion completion = Completion());
     bool setMemberPermissions(const QString &userId, uint permissions);

@@ -121,3 +121,6 @@ rilo_test_timeout(900 tst_riloroomfaces)
 add_dependencies(tst_riloadmin rilo-server)
 target_compile_definitions(tst_riloadmin PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>")
 set_tests_properties(tst_riloadmin PROPERTIES LABELS net)
+# The room engine's embedded face and its face through an in-process rilo-server, side by side.
+target_link_libraries(tst_kivoroomtwofaces PRIVATE riloserver)
+set_tests_properties(tst_kivoroomtwofaces PROPERTIES LABELS net)

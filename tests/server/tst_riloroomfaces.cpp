@@ -35,6 +35,7 @@
 #include "server/rilorequestrouter.h"
 #include "server/riloserver.h"
 #include "server/riloserverconnection.h"
+#include "tests/server/riloloopbackrooms.h"
 #include "tests/support/kivopumping.h"
 #include "tests/support/kivotestwireclient.h"
 
@@ -249,8 +250,9 @@ private:
     // The sharing intents and the end through the engine: false when not sent.
     static bool startSharing(KivoRoomEngine &engine, Intent intent, const QJsonObject &fields, int *error);
 
-    std::unique_ptr<RiloServer> m_server;
-    std::unique_ptr<RiloRoomService> m_rooms;
+    RiloLoopbackRooms m_loop;
+    RiloServer *m_server = nullptr;
+    RiloRoomService *m_rooms = nullptr;
     QHash<quint32, std::shared_ptr<Member>> m_members;
     // The room's configuration of the meeting (the row's).
     QJsonObject m_config;
@@ -262,25 +264,9 @@ void TestRiloRoomFaces::init()
 {
     kivoSetTimeScale(0.01);
     KivoRoomEngine::registerMetaType();
-    RiloServerConfig config;
-    config.address = QHostAddress(QHostAddress::LocalHost);
-    config.port = 0;
-    config.requestsPerSecond = 1000;
-    config.requestBurst = 1000;
-    m_server = std::make_unique<RiloServer>(config);
-    m_server->setResumer([](RiloServerConnection *c, const QByteArray &token) {
-        if (!token.startsWith("member-"))
-            return false;
-        c->memberId = token.mid(7).toUInt();
-        return c->memberId != 0;
-    });
-    m_rooms = std::make_unique<RiloRoomService>(m_server.get());
-    RiloRequestRouter router(m_server.get());
-    router.serve(QLatin1String(RiloRoomService::kCallPrefix), m_rooms.get(), &RiloRoomService::serve);
-    router.otherwise([this](RiloServerConnection *c, qint64 id, const QString &, const QJsonArray &) {
-        m_server->reply(c, id, KivoAppDCAnswer());
-    });
-    router.install();
+    m_loop.make();
+    m_server = m_loop.server.get();
+    m_rooms = m_loop.rooms.get();
     m_config = QJsonObject();
     m_waitingRoom = true;
     m_rooms->setMeetingLookup([this](const QString &meeting, RiloRoomService::Meeting *out) {
@@ -300,8 +286,9 @@ void TestRiloRoomFaces::init()
 void TestRiloRoomFaces::cleanup()
 {
     m_members.clear();
-    m_rooms.reset();
-    m_server.reset();
+    m_loop.reset();
+    m_rooms = nullptr;
+    m_server = nullptr;
     KivoRoomEngineTesting::destroy();
 }
 

@@ -5,7 +5,6 @@
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
 #include "platform/kivoroomengine/kivoroomcore.h"
-#include "platform/kivoroomengine/kivoroomevents.h"
 #include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
@@ -277,12 +276,26 @@ int KivoRoomEngineTesting::admitBy(const QString &byId, const QString &memberId,
         return RiloRoomProtocol::NotInRoom;
     const KivoRoomCore::Decision decision = KivoRoomCore::decideBy(
         room.data(), byId, RiloRoomProtocol::Intent::Admit, {{QStringLiteral("user"), memberId}, {QStringLiteral("wait"), wait}});
-    if (decision.error != 0)
-        return decision.error;
-    // As the remote face applies the server's events.
-    if (engine())
-        engine()->roomEvents()->apply(decision.events);
-    return 0;
+    // The room tells the own member what became of it, as the remote face applies the server's
+    // events.
+    return decision.error;
+}
+
+int KivoRoomEngineTesting::joinMember(const QString &id, const QString &name)
+{
+    KivoRoomManager *m = roomManager();
+    const auto room = m ? m->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+    const std::shared_ptr<KivoRoomCore> core = room ? room->roomCore() : nullptr;
+    return core ? core->join(room.data(), id, name).error : RiloRoomProtocol::NotInRoom;
+}
+
+int KivoRoomEngineTesting::actBy(const QString &memberId, RiloRoomProtocol::Intent intent, const QJsonObject &args)
+{
+    KivoRoomManager *m = roomManager();
+    const auto room = m ? m->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+    if (!room || !room->roomCore())
+        return RiloRoomProtocol::NotInRoom;
+    return KivoRoomCore::decideBy(room.data(), memberId, intent, args).error;
 }
 
 // --- room events ---------------------------------------------------------------------------
@@ -379,14 +392,9 @@ void KivoRoomEngineTesting::switchAllBy(const QString &control, bool on)
         by = room->self()->id();
     if (by.isEmpty())
         return;
-    const KivoRoomCore::Decision decision = KivoRoomCore::decideBy(
-        room.data(), by, RiloRoomProtocol::Intent::Control, {{QStringLiteral("key"), control}, {QStringLiteral("value"), on}});
-    // The members the switch reaches, as their events tell them; the switch itself below.
-    QList<QJsonObject> states;
-    for (const QJsonObject &event : decision.events)
-        if (RiloRoomProtocol::eventOf(event) == RiloRoomProtocol::Event::MemberState)
-            states << event;
-    engine()->roomEvents()->apply(states);
+    // The members the switch reaches, as the room's events tell them.
+    KivoRoomCore::decideBy(room.data(), by, RiloRoomProtocol::Intent::Control,
+                           {{QStringLiteral("key"), control}, {QStringLiteral("value"), on}});
 }
 
 void KivoRoomEngineTesting::injectMuteAll(bool muted)

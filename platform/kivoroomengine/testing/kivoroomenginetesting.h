@@ -21,7 +21,9 @@
 // place of the numeric id.
 
 #include "platform/kivoroomengine/kivoroomengineinterceptor.h"
+#include "platform/riloroomcore/riloroomprotocol.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -128,6 +130,13 @@ public:
     // applied; the own member is told as the room tells it (selfNeedEntryWaitStateNotify).
     // Returns 0 or the room's refusal code (not in the room without a room).
     int admitBy(const QString &byId, const QString &memberId, bool wait = false);
+    // A member enters the embedded room as a member's client enters a server's room (an attendee
+    // waits where the room has a waiting room; the room's host does not), or acts in it with an
+    // intent of the room's words (its fields with member ids as the engine's); what the room
+    // tells the own member of it is applied. Returns 0 or the room's refusal code (not in the
+    // room without a room kept here).
+    int joinMember(const QString &id, const QString &name);
+    int actBy(const QString &memberId, RiloRoomProtocol::Intent intent, const QJsonObject &args);
 
     // --- room events -------------------------------------------------------------------------
     void injectDisconnect(int errorCode, bool temporaryBroken);

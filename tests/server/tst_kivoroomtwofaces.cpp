@@ -1,0 +1,291 @@
+// The room engine's two faces change the room alike. The own member, the room's host, acts
+// through the engine (its user interface, its room's control actions, the member models) once in
+// the embedded room and once as a client of rilo-server (real sockets on 127.0.0.1); the other
+// members act as members of the room (in the embedded room through the engine's test face, at
+// the server as clients of their own): an attendee with its microphone and camera on, and a
+// member let in, switched on and sent back to the waiting room. After each row the two engines'
+// models (every member's role, microphone, camera, permissions and waiting state, and the room's
+// controls) are the same, and show what the row expects.
+#include "platform/kivoappdc/kivoappdcremote.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivouserinterface.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "tests/platform/kivoroomengine/kivoroomenginefixture.h"
+#include "tests/server/riloloopbackrooms.h"
+#include "tests/support/kivotestwireclient.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Intent = RiloRoomProtocol::Intent;
+
+const QString kHost = QStringLiteral("1");
+const QString kAttendee = QStringLiteral("3");
+const QString kWaiting = QStringLiteral("4");
+
+QString nameOf(const QString &id)
+{
+    return QStringLiteral("Member %1").arg(id);
+}
+
+// The engine's models as lines: one per member ("3 role=2 muted=false video=true
+// permissions=0 wait=0") and one for the controls, sorted.
+QStringList modelsOf(const KivoRoomModelQt &room)
+{
+    QStringList lines;
+    for (int i = 0; i < room.memberListCount(); ++i) {
+        const UserModel m = room.memberAt(i);
+        if (!m)
+            continue;
+        lines << QStringLiteral("%1 role=%2 muted=%3 video=%4 permissions=%5 wait=%6")
+                     .arg(m->id())
+                     .arg(m->role())
+                     .arg(m->isMuted() ? "true" : "false", m->isVideoEnabled() ? "true" : "false")
+                     .arg(m->permissions())
+                     .arg(m->waitState());
+    }
+    lines << QStringLiteral("controls locked=%1 mute_all=%2 close_all_camera=%3")
+                 .arg(room.isLocked() ? "true" : "false", room.isMuted() ? "true" : "false",
+                      room.isCloseAllCamera() ? "true" : "false");
+    lines.sort();
+    return lines;
+}
+
+// One member's client of rilo-server.
+class Member : public KivoTestWireClient
+{
+public:
+    int act(Intent intent, const QJsonObject &fields)
+    {
+        return call(RiloRoomProtocol::name(intent), {fields.toVariantMap()}).value(QStringLiteral("error")).toInt(-1);
+    }
+};
+
+} // namespace
+
+class TestKivoRoomTwoFaces : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void sameModels_data();
+    void sameModels();
+
+private:
+    // The engine through the face in use, in a room of the meeting with the other members as
+    // the rows begin; false when it could not be made so.
+    bool prepare(const QString &room);
+    // What another member does, through the face in use.
+    int memberActs(const QString &id, Intent intent, const QJsonObject &fields);
+    // The own member's step of the row, through the engine; false when it was not sent.
+    bool ownStep(const QString &step);
+    bool startServer();
+    void stopServer();
+
+    QTemporaryDir m_dir;
+    RiloLoopbackRooms m_loop;
+    QHash<QString, std::shared_ptr<Member>> m_members;
+    std::unique_ptr<KivoRoomEngineFixture> m_f;
+    bool m_remote = false;
+};
+
+void TestKivoRoomTwoFaces::init()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestKivoRoomTwoFaces::cleanup()
+{
+    stopServer();
+}
+
+bool TestKivoRoomTwoFaces::startServer()
+{
+    m_loop.make();
+    m_loop.rooms->setMeetingLookup([](const QString &meeting, RiloRoomService::Meeting *out) {
+        out->id = meeting;
+        out->hostId = kHost.toUInt();
+        out->waitingRoom = true;
+        return true;
+    });
+    m_loop.rooms->setNameLookup([](quint32 member) { return nameOf(QString::number(member)); });
+    QString error;
+    if (!m_loop.server->start(&error)) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    // The own client presents the host's session.
+    QFile session(m_dir.filePath(QStringLiteral("server-session")));
+    if (!session.open(QIODevice::WriteOnly | QIODevice::Truncate) || session.write("member-1") <= 0)
+        return false;
+    session.close();
+    KivoAppDCRemote::setServerUrl(m_loop.server->url().toString());
+    KivoAppDCRemote::start(m_dir.path());
+    // The connection is up once a request of the library comes back.
+    std::atomic_bool done{false};
+    int answer = -1;
+    std::thread t([&] {
+        answer = KivoAppDCRemote::call(QStringLiteral("ping"), {}).error;
+        done = true;
+    });
+    const bool answered = QTest::qWaitFor([&] { return done.load(); }, 30000);
+    t.join();
+    return answered && answer == 0 && KivoAppDCRemote::active();
+}
+
+void TestKivoRoomTwoFaces::stopServer()
+{
+    m_f.reset();
+    m_members.clear();
+    if (m_loop.server) {
+        KivoAppDCRemote::stop();
+        KivoAppDCRemote::setServerUrl(QString());
+    }
+    m_loop.reset();
+}
+
+int TestKivoRoomTwoFaces::memberActs(const QString &id, Intent intent, const QJsonObject &fields)
+{
+    if (m_remote)
+        return m_members.value(id)->act(intent, fields);
+    return m_f->testing->actBy(id, intent, fields);
+}
+
+bool TestKivoRoomTwoFaces::prepare(const QString &roomId)
+{
+    if (m_remote && !startServer())
+        return false;
+    m_f = std::make_unique<KivoRoomEngineFixture>();
+    if (!m_remote) {
+        m_f->testing->setRoomFacts({{"id", roomId}, {"host_id", kHost}});
+        m_f->testing->setRoomSwitch(QStringLiteral("support_wait"), true);
+    }
+    QSignalSpy entered(m_f->manager(), &KivoRoomManager::enterResult);
+    if (!m_f->manager()->enter(roomId, QStringLiteral("Weekly"), kHost, nameOf(kHost), KivoUserRoleHost)
+        || !entered.wait(30000) || entered.at(0).at(0).toInt() != 0)
+        return false;
+    const auto room = m_f->room();
+    for (const QString &id : {kAttendee, kWaiting}) {
+        if (m_remote) {
+            auto member = std::make_shared<Member>();
+            if (member->connectTo(m_loop.server->url(), QStringLiteral("member-%1").arg(id)).isEmpty()
+                || member->act(Intent::Join, QJsonObject{{QStringLiteral("room"), roomId}}) != 0)
+                return false;
+            m_members.insert(id, member);
+        } else if (m_f->testing->joinMember(id, nameOf(id)) != 0) {
+            return false;
+        }
+        // The host lets the member in; it switches its microphone and camera on.
+        if (!QTest::qWaitFor([&] { return room->queryMember(id); }, 30000))
+            return false;
+        if (!room->queryMember(id)->setWaitStateToRemote(0, {}) || !QTest::qWaitFor([&] {
+                return room->queryMember(id)->waitState() == 0;
+            }, 30000))
+            return false;
+        if (memberActs(id, Intent::Mute, {{"user", id}, {"mute", false}}) != 0
+            || memberActs(id, Intent::Video, {{"user", id}, {"enable", true}}) != 0)
+            return false;
+        if (!QTest::qWaitFor([&] {
+                const UserModel m = room->queryMember(id);
+                return m && !m->isMuted() && m->isVideoEnabled();
+            }, 30000))
+            return false;
+    }
+    // One goes back to the waiting room with its microphone and camera on.
+    if (!room->queryMember(kWaiting)->setWaitStateToRemote(1, {}))
+        return false;
+    return QTest::qWaitFor([&] { return room->queryMember(kWaiting)->waitState() != 0; }, 30000);
+}
+
+bool TestKivoRoomTwoFaces::ownStep(const QString &step)
+{
+    KivoUserInterface *users = m_f->engine->userInterface();
+    const auto room = m_f->room();
+    if (step == QLatin1String("mute the attendee"))
+        return users->setMemberMute(kAttendee, true);
+    if (step == QLatin1String("camera of the attendee off"))
+        return users->enableMemberVideo(kAttendee, false);
+    if (step == QLatin1String("permissions of the attendee"))
+        return users->setMemberPermissions(kAttendee, 5);
+    if (step == QLatin1String("own microphone on"))
+        return users->setMemberMute(kHost, false);
+    if (step == QLatin1String("own camera on"))
+        return users->enableMemberVideo(kHost, true);
+    if (step == QLatin1String("mute all")) {
+        room->action(kKivoRoomControlDisableAudio)->trigger();
+        return true;
+    }
+    if (step == QLatin1String("cameras off")) {
+        room->action(kKivoRoomControlEnableVideo)->trigger();
+        return true;
+    }
+    if (step == QLatin1String("lock")) {
+        room->action(kKivoRoomControlLockFlag)->trigger();
+        return true;
+    }
+    return false;
+}
+
+void TestKivoRoomTwoFaces::sameModels_data()
+{
+    QTest::addColumn<QString>("step");
+    // Lines the models show after the step (besides what both faces show alike).
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a member's microphone") << "mute the attendee"
+                                           << QStringList{"3 role=2 muted=true video=true permissions=0 wait=0"};
+    QTest::newRow("a member's camera") << "camera of the attendee off"
+                                       << QStringList{"3 role=2 muted=false video=false permissions=0 wait=0"};
+    QTest::newRow("a member's permissions") << "permissions of the attendee"
+                                            << QStringList{"3 role=2 muted=false video=true permissions=5 wait=0"};
+    QTest::newRow("own microphone") << "own microphone on" << QStringList{"1 role=1 muted=false video=false permissions=4294967295 wait=0"};
+    QTest::newRow("own camera") << "own camera on" << QStringList{"1 role=1 muted=true video=true permissions=4294967295 wait=0"};
+    // The member in the waiting room keeps its microphone and camera: the room's switches reach
+    // the members in the meeting.
+    QTest::newRow("mute all, one waiting") << "mute all"
+                                           << QStringList{"3 role=2 muted=true video=true permissions=0 wait=0",
+                                                          "4 role=2 muted=false video=true permissions=0 wait=1"};
+    QTest::newRow("cameras off, one waiting") << "cameras off"
+                                              << QStringList{"3 role=2 muted=false video=false permissions=0 wait=0",
+                                                             "4 role=2 muted=false video=true permissions=0 wait=1"};
+    QTest::newRow("lock") << "lock" << QStringList{"controls locked=true mute_all=false close_all_camera=false"};
+}
+
+void TestKivoRoomTwoFaces::sameModels()
+{
+    QFETCH(QString, step);
+    QFETCH(QStringList, expected);
+    QStringList faces[2];
+    for (const bool remote : {false, true}) {
+        m_remote = remote;
+        const char *face = remote ? "through rilo-server" : "embedded";
+        QVERIFY2(prepare(QStringLiteral("faces-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))),
+                 face);
+        const auto room = m_f->room();
+        QVERIFY2(ownStep(step), face);
+        const bool shown = QTest::qWaitFor([&] {
+            const QStringList models = modelsOf(*room);
+            for (const QString &line : expected)
+                if (!models.contains(line))
+                    return false;
+            return true;
+        }, 30000);
+        faces[remote ? 1 : 0] = modelsOf(*room);
+        QVERIFY2(shown, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(face), faces[remote ? 1 : 0].join(QLatin1String("; ")))));
+        stopServer();
+        KivoRoomEngineTesting::destroy();
+    }
+    QCOMPARE(faces[0], faces[1]);
+}
+
+QTEST_MAIN(TestKivoRoomTwoFaces)
+#include "tst_kivoroomtwofaces.moc"
