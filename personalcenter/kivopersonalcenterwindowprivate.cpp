@@ -101,12 +101,21 @@ QFormLayout *formLayout(QWidget *host)
     return form;
 }
 
+// Where the values of a tab start after their titles' column: 12 px in from the field.
+constexpr int kValueIndent = 12;
+// Room kept free between a value and the window's right edge.
+constexpr int kValueRightInset = 12;
+// Least room between a title's last letter and the start of its value's field.
+constexpr int kTitleGap = 12;
+
 QLabel *rowTitle(const QString &text, QWidget *parent, int width)
 {
     QLabel *title = label(QStringLiteral("label_form_title"), parent, text);
-    // wider than given where a language's title is longer: the form's fields move right
+    // wider than given where a language's title is longer, with a gap after it: the form's
+    // fields move right, and a long title does not run into its value
     title->ensurePolished();
-    title->setFixedSize(qMax(width, title->sizeHint().width()), 34);
+    const int need = title->contentsMargins().left() + title->fontMetrics().horizontalAdvance(text) + kTitleGap;
+    title->setFixedSize(qMax(width, need), 34);
     return title;
 }
 
@@ -124,9 +133,17 @@ QWidget *editorRow(QWidget *parent, QLineEdit **edit, KivoToolButton **confirm, 
 {
     auto *row = new QWidget(parent);
     QHBoxLayout *layout = hbox(row);
+    // the field's box starts where the shown value's text starts, so nothing moves when the
+    // editor opens
+    row->setContentsMargins(kValueIndent, 0, 0, 0);
     *edit = new QLineEdit(row);
     (*edit)->setObjectName(editName);
-    (*edit)->setFixedSize(160, 30);
+    // 160 px wide where the field has the room; narrower in a language whose titles take more,
+    // so that the confirm and cancel icons stay inside the window
+    (*edit)->setFixedHeight(30);
+    (*edit)->setMinimumWidth(96);
+    (*edit)->setMaximumWidth(160);
+    (*edit)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     (*edit)->setAttribute(Qt::WA_MacShowFocusRect, false);
     *confirm = iconButton(kKivoIconPersonalEditorTick, QStringLiteral("btn_confirm"), QSize(18, 32), row);
     *cancel = iconButton(kKivoIconPersonalEditorClose, QStringLiteral("btn_cancel"), QSize(18, 32), row);
@@ -316,6 +333,7 @@ void KivoPersonalCenterWindowPrivate::initPersonalPage()
     page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     outer->addWidget(page);
     outer->addStretch();
+    page->setContentsMargins(0, 0, kValueRightInset, 0);
     QFormLayout *form = formLayout(page);
     const int titleWidth = languageIsChinese() ? 50 : 80;
 
@@ -376,6 +394,8 @@ void KivoPersonalCenterWindowPrivate::initPersonalPage()
         auto *versionHost = new QWidget(page);
         QHBoxLayout *versionLayout = hbox(versionHost);
         appVersion = label(QStringLiteral("label_app_version"), versionHost);
+        // in line with the other rows' values
+        appVersion->setContentsMargins(kValueIndent, 0, 0, 0);
         KivoToolButton *more =
             textButton(QStringLiteral("btn_more_version"), kText_company_more_version, versionHost, false);
         // The edition is shown whole; the link beside it, in the skin's small size, is elided
@@ -487,8 +507,8 @@ void KivoPersonalCenterWindowPrivate::initPersonalPage()
     form->addRow(titleOrganization, organizationContainer);
 
     department = label(QStringLiteral("label_department"), page);
-    // in line with the other rows' values, which are indented 12 px
-    department->setContentsMargins(12, 0, 0, 0);
+    // in line with the other rows' values
+    department->setContentsMargins(kValueIndent, 0, 0, 0);
     form->addRow(rowTitle(kText_user_center_department, page, titleWidth), department);
 }
 
@@ -501,6 +521,7 @@ void KivoPersonalCenterWindowPrivate::initSecurityPage()
     page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     outer->addWidget(page);
     outer->addStretch();
+    page->setContentsMargins(0, 0, kValueRightInset, 0);
     QFormLayout *form = formLayout(page);
 
     // A bound value, or "not bound" with an optional bind button that shows a page.

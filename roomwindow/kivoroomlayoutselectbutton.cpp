@@ -19,6 +19,8 @@ KivoRoomLayoutSelectButton::KivoRoomLayoutSelectButton(QWidget *parent)
     m_left = new KivoToolButton(QStringLiteral("day_schedule_arrow_down"), this);
     m_left->setObjectName(QStringLiteral("layout_select_button_left"));
     m_left->setFixedSize(12, 12);
+    // the layout's icon drawn whole at the button's size (the skin draws it larger elsewhere)
+    m_left->setIconSize(QSize(12, 12));
     m_left->enableHoverDetected(true);
     m_left->setCheckable(true);
 

@@ -1521,7 +1521,7 @@
     </message>
     <message>
         <source>company_enterprise</source>
-        <translation>Enterprise Edition</translation>
+        <translation>Enterprise</translation>
     </message>
     <message>
         <source>company_enterprise_to_personal_p</source>
@@ -1549,11 +1549,11 @@
     </message>
     <message>
         <source>company_personal</source>
-        <translation>Personal Edition</translation>
+        <translation>Personal</translation>
     </message>
     <message>
         <source>company_professional</source>
-        <translation>Professional Edition</translation>
+        <translation>Professional</translation>
     </message>
     <message>
         <source>enterprise_edition</source>
@@ -1565,7 +1565,7 @@
     </message>
     <message>
         <source>company_personal_to_enterprise_p</source>
-        <translation>You have joined &quot;%1&quot;. Your account has changed to the %2.</translation>
+        <translation>You have joined &quot;%1&quot;. Your account has changed to the %2 edition.</translation>
     </message>
     <message>
         <source>company_quit_description</source>
@@ -1573,7 +1573,7 @@
     </message>
     <message>
         <source>org_bind_change_only_biz_yes_p</source>
-        <translation>You have joined &quot;%1&quot; and your account has changed to the %2. Please sign in again.</translation>
+        <translation>You have joined &quot;%1&quot; and your account has changed to the %2 edition. Please sign in again.</translation>
     </message>
     <message>
         <source>company_reapply</source>

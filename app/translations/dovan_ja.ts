@@ -1521,7 +1521,7 @@
     </message>
     <message>
         <source>company_enterprise</source>
-        <translation>エンタープライズ版</translation>
+        <translation>法人版</translation>
     </message>
     <message>
         <source>company_enterprise_to_personal_p</source>
@@ -1553,7 +1553,7 @@
     </message>
     <message>
         <source>company_professional</source>
-        <translation>プロフェッショナル版</translation>
+        <translation>プロ版</translation>
     </message>
     <message>
         <source>enterprise_edition</source>

@@ -1553,7 +1553,7 @@
     </message>
     <message>
         <source>company_professional</source>
-        <translation>프로페셔널 버전</translation>
+        <translation>프로 버전</translation>
     </message>
     <message>
         <source>enterprise_edition</source>
@@ -1561,7 +1561,7 @@
     </message>
     <message>
         <source>company_more_version</source>
-        <translation>다른 버전 보기</translation>
+        <translation>버전 비교</translation>
     </message>
     <message>
         <source>company_personal_to_enterprise_p</source>

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QFrame>
 #include <QPainter>
+#include <QRadialGradient>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,12 +35,23 @@ protected:
             p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
         }
         if (m_colour) {
-            // A thin ring a shade darker than the colour, grey for the light ones, so that a
-            // white or pale swatch still shows on the panel's white.
+            // A thin ring a shade darker than the colour. A white or pale swatch on the panel's
+            // white would be a ring alone, like an empty choice: its disc is shaded towards
+            // its edge, a ball of its colour.
             const QColor fill(m_data.toString());
-            p.setPen(QPen(fill.lightness() > 200 ? QColor(0x9A, 0xA4, 0xB2) : fill.darker(130), 1));
-            p.setBrush(fill);
-            p.drawEllipse(QRectF(rect()).adjusted(5.5, 5.5, -5.5, -5.5));
+            const QRectF disc = QRectF(rect()).adjusted(5.5, 5.5, -5.5, -5.5);
+            if (fill.lightness() > 200) {
+                QRadialGradient shade(disc.center() - QPointF(1.5, 1.5), disc.width() / 2 + 1.5);
+                shade.setColorAt(0.0, fill);
+                shade.setColorAt(0.55, fill);
+                shade.setColorAt(1.0, fill.darker(118));
+                p.setPen(QPen(QColor(0x8F, 0x99, 0xA8), 1));
+                p.setBrush(shade);
+            } else {
+                p.setPen(QPen(fill.darker(130), 1));
+                p.setBrush(fill);
+            }
+            p.drawEllipse(disc);
         } else {
             const qreal d = qBound(2.0, m_data.toReal() / 2.0 + 2.0, 16.0);
             p.setPen(Qt::NoPen);

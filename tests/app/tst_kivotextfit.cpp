@@ -67,6 +67,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QFile>
 #include <QGraphicsProxyWidget>
 #include <QLabel>
@@ -578,6 +579,18 @@ private:
             window->showPage(page);
             check(&host, QStringLiteral("personal centre page %1").arg(page), language);
         }
+        // the main page with its name editor open, and its security tab
+        window->showPage(0);
+        auto *tabs = window->findChild<QAbstractButton *>(QStringLiteral("btn_list_person_info"));
+        auto *edit = window->findChild<QAbstractButton *>(QStringLiteral("btn_edit_name"));
+        QVERIFY(tabs && edit);
+        tabs->click();
+        edit->click();
+        check(&host, QStringLiteral("personal centre, name editor"), language);
+        auto *security = window->findChild<QAbstractButton *>(QStringLiteral("btn_list_account_security"));
+        QVERIFY(security);
+        security->click();
+        check(&host, QStringLiteral("personal centre, security"), language);
     }
 
     void plans(const QString &language)
@@ -1453,6 +1466,138 @@ private slots:
         }
         window->hide();
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral("; "))));
+    }
+
+    // The personal centre's values stand in one column on each tab: they start where the others
+    // start (the avatar, the name and its editor, the edition, the company, the department), a
+    // gap after their titles' last letters, and end well inside the window; the column stays
+    // where it is while the name editor is open.
+    void personalCentreColumns_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const QString &language : KivoTextFit::languages())
+            QTest::addRow("%s", qPrintable(language)) << language;
+    }
+
+    void personalCentreColumns()
+    {
+        QFETCH(QString, language);
+        KivoTextFit::installLanguage(language);
+        QVERIFY(kivoSettingsModel());
+        kivoSettingsModel()->setCurrentLanguage(KivoTextFit::languages().indexOf(language));
+        QWidget host;
+        auto *window = new KivoPersonalCenterWindow(3, &host);
+        host.resize(window->sizeHint());
+        window->updatePersonalPage(sampleAccount());
+        KivoTextFit::settle(&host);
+        auto *frame = window->findChild<QWidget *>(QStringLiteral("container"));
+        QVERIFY(frame);
+        QStringList faults;
+        // where a widget's first letter (or, for the avatar, its picture) starts, in the frame
+        const auto textStart = [frame](QWidget *w) {
+            if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+                // the cursor before the first letter (the edit scrolls its text when it paints)
+                const int at = edit->cursorPosition();
+                edit->setCursorPosition(0);
+                edit->grab();
+                const QRect cursor = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+                edit->setCursorPosition(at);
+                return edit->mapTo(frame, QPoint(cursor.center().x(), 0)).x();
+            }
+            if (auto *tool = qobject_cast<KivoToolButton *>(w))
+                return tool->mapTo(frame, tool->textRect().topLeft()).x();
+            if (auto *label = qobject_cast<QLabel *>(w); label && !label->text().isEmpty()
+                                                         && !label->objectName().contains(QLatin1String("icon")))
+                return label->mapTo(frame, label->contentsRect().topLeft()).x();
+            return w->mapTo(frame, QPoint()).x();
+        };
+        const auto shown = [&host](const char *name) {
+            QWidget *found = nullptr;
+            for (QWidget *w : host.findChildren<QWidget *>(QLatin1String(name)))
+                if (w->isVisible())
+                    found = w;
+            return found;
+        };
+        const auto isText = [](QWidget *w) {
+            return qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w);
+        };
+        // Each title ends a gap before its row's value; every value ends inside the window.
+        const auto rowsOf = [&](const QString &tab) {
+            for (QLabel *title : host.findChildren<QLabel *>(QStringLiteral("label_form_title"))) {
+                auto *form = title->parentWidget() ? qobject_cast<QFormLayout *>(title->parentWidget()->layout()) : nullptr;
+                if (!title->isVisible() || !form)
+                    continue;
+                int row = -1;
+                QFormLayout::ItemRole role;
+                form->getWidgetPosition(title, &row, &role);
+                QLayoutItem *item = form->itemAt(row, QFormLayout::FieldRole);
+                QWidget *field = item ? item->widget() : nullptr;
+                QVERIFY(field);
+                QList<QWidget *> parts = field->findChildren<QWidget *>();
+                parts.prepend(field);
+                const int titleEnd = title->mapTo(frame, QPoint()).x() + title->contentsRect().left()
+                                     + title->fontMetrics().horizontalAdvance(title->text());
+                for (QWidget *w : qAsConst(parts)) {
+                    if (!w->isVisible() || !isText(w))
+                        continue;
+                    const int start = textStart(w);
+                    if (start - titleEnd < 12)
+                        faults << QStringLiteral("%1: \"%2\" ends %3 px before its value %4")
+                                      .arg(tab, title->text()).arg(start - titleEnd).arg(w->objectName());
+                    int right = w->mapTo(frame, QPoint(w->width(), 0)).x();
+                    if (auto *label = qobject_cast<QLabel *>(w); label && !label->text().isEmpty())
+                        right = start + label->fontMetrics().horizontalAdvance(label->text());
+                    if (auto *tool = qobject_cast<KivoToolButton *>(w); tool && !tool->text().isEmpty()) {
+                        right = start + tool->fontMetrics().horizontalAdvance(tool->shownText());
+                        if (tool->shownText() != tool->text())
+                            faults << QStringLiteral("%1: %2 shows \"%3\" of \"%4\"")
+                                          .arg(tab, w->objectName(), tool->shownText(), tool->text());
+                    }
+                    if (frame->width() - right < 12)
+                        faults << QStringLiteral("%1: %2 ends %3 px from the window's edge")
+                                      .arg(tab, w->objectName()).arg(frame->width() - right);
+                }
+            }
+        };
+
+        QList<int> starts;
+        QStringList names;
+        for (const char *name : {"label_account_icon", "label_account_name", "label_app_version",
+                                 "label_joined_department", "label_department"}) {
+            QWidget *w = shown(name);
+            QVERIFY2(w, name);
+            starts << textStart(w);
+            names << QStringLiteral("%1 at %2").arg(QLatin1String(name)).arg(starts.last());
+        }
+        if (std::any_of(starts.cbegin(), starts.cend(), [&starts](int x) { return x != starts.first(); }))
+            faults << QStringLiteral("the values start apart: ") + names.join(QStringLiteral(", "));
+        rowsOf(QStringLiteral("personal"));
+        QList<int> titleLefts;
+        for (QLabel *title : host.findChildren<QLabel *>(QStringLiteral("label_form_title")))
+            if (title->isVisible())
+                titleLefts << title->mapTo(frame, QPoint()).x();
+
+        // the name editor open: the field's text starts where the name did, the titles stay
+        qobject_cast<QAbstractButton *>(shown("btn_edit_name"))->click();
+        KivoTextFit::settle(&host);
+        QWidget *edit = shown("lineedit_account_name");
+        QVERIFY(edit);
+        if (qAbs(textStart(edit) - starts.first()) > 4)
+            faults << QStringLiteral("the name editor's text starts at %1, the name at %2")
+                          .arg(textStart(edit)).arg(starts.first());
+        QList<int> editingLefts;
+        for (QLabel *title : host.findChildren<QLabel *>(QStringLiteral("label_form_title")))
+            if (title->isVisible())
+                editingLefts << title->mapTo(frame, QPoint()).x();
+        if (editingLefts != titleLefts)
+            faults << QStringLiteral("the titles move while the name is edited");
+        rowsOf(QStringLiteral("personal, name editor"));
+        qobject_cast<QAbstractButton *>(shown("btn_cancel"))->click();
+
+        qobject_cast<QAbstractButton *>(shown("btn_list_account_security"))->click();
+        KivoTextFit::settle(&host);
+        rowsOf(QStringLiteral("security"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     void textsFit_data()

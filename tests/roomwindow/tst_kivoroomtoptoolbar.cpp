@@ -180,6 +180,30 @@ private slots:
         QCOMPARE(manager->layoutMode(), RoomService::LayoutModeGallery);
     }
 
+    // The layout's icon on the bar is drawn whole in its small button, for every layout.
+    void layoutIconsWhole()
+    {
+        QWidget window;
+        KivoRoomTopToolbar bar(&window);
+        auto *icon = bar.layoutSelectButton()->findChild<KivoToolButton *>(QStringLiteral("layout_select_button_left"));
+        QVERIFY(icon);
+        for (RoomService::LayoutMode mode :
+             { RoomService::LayoutModeGallery, RoomService::LayoutModeSpeaker, RoomService::LayoutModeSideBySide,
+               RoomService::LayoutModeEmbeddedVideo, RoomService::LayoutModeDataOnly }) {
+            emit KivoRoomLayoutManager::instance()->layoutModeChanged(mode);
+            QVERIFY(!icon->iconName().isEmpty());
+            QVERIFY2(icon->rect().contains(icon->iconRect()),
+                     qPrintable(QStringLiteral("%1: the icon at %2,%3 %4x%5 in a %6x%7 button")
+                                    .arg(icon->iconName())
+                                    .arg(icon->iconRect().x())
+                                    .arg(icon->iconRect().y())
+                                    .arg(icon->iconRect().width())
+                                    .arg(icon->iconRect().height())
+                                    .arg(icon->width())
+                                    .arg(icon->height())));
+        }
+    }
+
     void selectionPopupTogglesUnderTheBar()
     {
         QWidget window;

@@ -63,6 +63,21 @@ private slots:
         QVERIFY(fixed.nameLabel()->fontMetrics().horizontalAdvance(fixed.nameLabel()->text()) <= 236);
     }
 
+    // A chip is a rounded tag: its name lies on a ground of its own, which leaves the corners
+    // free, and the close mark lies inside it.
+    void chipLooksLikeATag()
+    {
+        KivoAttendeesLabel chip(5, QStringLiteral("Alice Chen"), QString(), true);
+        chip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chip));
+        const QImage picture = chip.grab().toImage();
+        const QColor corner = picture.pixelColor(0, 0);
+        const QColor ground = picture.pixelColor(3, picture.height() / 2);
+        QVERIFY2(ground != corner, qPrintable(ground.name()));
+        const QRect close(chip.closeButton()->mapTo(&chip, QPoint()), chip.closeButton()->size());
+        QVERIFY(QRect(QPoint(), chip.size()).adjusted(1, 1, -1, -1).contains(close));
+    }
+
     void chipKeys()
     {
         QCOMPARE(KivoAttendeesLabel::chipKey(42, QStringLiteral("x@y")), 42);

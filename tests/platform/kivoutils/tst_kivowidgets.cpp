@@ -8,6 +8,7 @@
 #include "platform/kivoutils/kivomenu.h"
 #include "platform/kivoutils/kivomousearea.h"
 #include "platform/kivoutils/kivopainteroptionmodel.h"
+#include "platform/kivoutils/kivopainteroptionwidget.h"
 #include "platform/kivoutils/kivoroomwindowfixedaspectratiolayout.h"
 #include "platform/kivoutils/kivorotatingwidget.h"
 #include "platform/kivoutils/kivospinner.h"
@@ -28,6 +29,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
+
+#include <cmath>
 
 class TestKivoWidgets : public QObject
 {
@@ -147,6 +150,37 @@ private slots:
         KivoPainterOptionModel text("painter_text_option");
         QCOMPARE(text.sections(), (QStringList{"text_color", "text_size"}));
         QVERIFY(text.currentUserData("text_size").toInt() > 0);
+    }
+
+    // A white swatch reads as a white disc, not as an empty ring: inside its ring its disc is
+    // told from the panel's white.
+    void whiteSwatchIsADisc()
+    {
+        KivoPainterOptionModel path("painter_path_option");
+        KivoPainterOptionWidget panel(&path);
+        panel.setStyleSheet(QStringLiteral("background: #ffffff;"));
+        int white = -1;
+        const QVariantList colours = path.items(QStringLiteral("path_color"));
+        for (int i = 0; i < colours.size(); ++i)
+            if (QColor(colours.at(i).toString()) == QColor(Qt::white))
+                white = i;
+        QVERIFY(white >= 0);
+        QAbstractButton *swatch = panel.itemButton(QStringLiteral("path_color"), white);
+        QVERIFY(swatch);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const QImage picture = panel.grab().toImage();
+        const qreal ratio = picture.devicePixelRatio();
+        const QPointF centre = QRectF(swatch->geometry()).center();
+        const qreal radius = swatch->width() / 2.0 - 5.5;
+        // the darkest point of the disc halfway between its middle and its ring
+        int darkest = 255;
+        for (int angle = 0; angle < 360; angle += 15) {
+            const QPointF at = centre + radius * 0.7 * QPointF(std::cos(angle * M_PI / 180), std::sin(angle * M_PI / 180));
+            darkest = qMin(darkest, picture.pixelColor((at * ratio).toPoint()).lightness());
+        }
+        const int ground = picture.pixelColor((swatch->geometry().topLeft() + QPoint(1, 1)) * ratio).lightness();
+        QVERIFY2(ground - darkest >= 12, qPrintable(QStringLiteral("disc %1, panel %2").arg(darkest).arg(ground)));
     }
 
     void flowLayoutWrapsTiles()
