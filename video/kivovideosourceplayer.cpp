@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -127,7 +128,7 @@ void KivoVideoSourcePlayer::attach(QSharedPointer<KivoVideoSourceModel> source)
     connect(source->privateModel(), &KivoVideoSourceModelPrivate::frameSerialAdvanced_p, this,
             &KivoVideoSourcePlayer::onSourceFrameArrived);
     connect(source->privateModel(), &KivoVideoSourceModelPrivate::overlayStateChanged_p, this,
-            &KivoVideoSourcePlayer::scheduleSync);
+            &KivoVideoSourcePlayer::onSourceOverlayStateChanged);
     if (isVisible())
         setRenderZoneFlag(width() * height() <= kSmallRenderZonePixels, true);
     if (KivoVideoSourcePlayerSurface *surface = overlay()) {
@@ -164,7 +165,7 @@ void KivoVideoSourcePlayer::dettach()
         disconnect(model, &KivoVideoSourceModelPrivate::frameSerialAdvanced_p, this,
                    &KivoVideoSourcePlayer::onSourceFrameArrived);
         disconnect(model, &KivoVideoSourceModelPrivate::overlayStateChanged_p, this,
-                   &KivoVideoSourcePlayer::scheduleSync);
+                   &KivoVideoSourcePlayer::onSourceOverlayStateChanged);
         disconnect(model, &KivoVideoSourceModelPrivate::descriptionChanged_p, this,
                    &KivoVideoSourcePlayer::setSourceDisplayName);
         if (QAction *close = m_source->closeAction()) {
@@ -401,6 +402,18 @@ void KivoVideoSourcePlayer::onSourceFrameArrived()
 {
     if (m_renderEnabled && isVisible())
         emit frameArrived();
+}
+
+void KivoVideoSourcePlayer::onSourceOverlayStateChanged()
+{
+    if (!isVisible())
+        return;
+    // A sound level comes with each frame of its member: brought up to date in the same pass
+    // as the frame, its glyph is drawn in the frame's paint and not in a paint of its own.
+    if (isSignalConnected(QMetaMethod::fromSignal(&KivoVideoSourcePlayer::frameArrived)))
+        emit frameArrived();
+    else
+        scheduleSync();
 }
 
 void KivoVideoSourcePlayer::scheduleSync()

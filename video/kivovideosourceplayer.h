@@ -8,8 +8,8 @@
 // (syncWithSource), then repaints the video only when the source has a frame newer than the one
 // painted (renderTick). A shown player says when its source has something new to show
 // (frameArrived), and the render helper asks at its next display refresh; no timer polls it.
-// What the overlay shows besides the frame (sound level, quality, video state, hover) is brought
-// up to date when it changes (scheduleSync).
+// What the overlay shows besides the frame (sound level, quality, video state) is brought up to
+// date in the same pass when it changes; the pointer's coming, going and clicks at once.
 // A paint of part of the view (an overlay item changed) shows the frame the last paint showed,
 // so the view never shows two frames at once; only a frame newer than that is taken in a partial
 // paint too (a view shown in part never gets a whole paint), and the rest of the view is
@@ -82,8 +82,9 @@ public:
 
 signals:
     void videoFrameRectFUpdated(QRectF rect);
-    // The source has something new to show and the player is shown with rendering on; the
-    // render helper answers with a renderTick at its next display refresh.
+    // The source has something new to show (a frame while rendering is on, or what the overlay
+    // shows) and the player is shown; the render helper answers with a renderTick at its next
+    // display refresh.
     void frameArrived();
 
 public slots:
@@ -109,6 +110,9 @@ protected:
 
 private:
     void onSourceFrameArrived();
+    // What the overlay shows of the source changed: brought up to date with the next frame's
+    // pass of the render helper (syncWithSource in renderTick), or on its own without a helper.
+    void onSourceOverlayStateChanged();
     KivoVideoSourcePlayerSurface *overlay() const;
     bool updateFrameRect(const QRectF &viewRect, const QImage &frame);
     bool pullFrame(QImage &frame) const;
