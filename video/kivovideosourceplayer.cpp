@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -31,6 +32,9 @@ namespace {
 
 constexpr const char *kModule = "VideoSource";
 constexpr int kMenuWidth = 140;
+// A scaled frame reaches this far beyond the area it is fitted to, so that no seam of the
+// background shows at its edges.
+constexpr qreal kFrameMargin = 2;
 const QColor kNoFrameColor(QStringLiteral("#0c0b0f"));
 
 enum MenuKind { CameraEntry, MicrophoneEntry, PermissionsEntry };
@@ -123,6 +127,8 @@ void KivoVideoSourcePlayer::attach(QSharedPointer<KivoVideoSourceModel> source)
             &KivoVideoSourcePlayer::onSourceBackgroundIconChanged);
     connect(source->privateModel(), &KivoVideoSourceModelPrivate::frameSerialAdvanced_p, this,
             &KivoVideoSourcePlayer::onSourceFrameArrived);
+    connect(source->privateModel(), &KivoVideoSourceModelPrivate::overlayStateChanged_p, this,
+            &KivoVideoSourcePlayer::onSourceOverlayStateChanged);
     if (isVisible())
         setRenderZoneFlag(width() * height() <= kSmallRenderZonePixels, true);
     if (KivoVideoSourcePlayerSurface *surface = overlay()) {
@@ -158,6 +164,8 @@ void KivoVideoSourcePlayer::dettach()
                    &KivoVideoSourcePlayer::onSourceBackgroundIconChanged);
         disconnect(model, &KivoVideoSourceModelPrivate::frameSerialAdvanced_p, this,
                    &KivoVideoSourcePlayer::onSourceFrameArrived);
+        disconnect(model, &KivoVideoSourceModelPrivate::overlayStateChanged_p, this,
+                   &KivoVideoSourcePlayer::onSourceOverlayStateChanged);
         disconnect(model, &KivoVideoSourceModelPrivate::descriptionChanged_p, this,
                    &KivoVideoSourcePlayer::setSourceDisplayName);
         if (QAction *close = m_source->closeAction()) {
@@ -170,6 +178,8 @@ void KivoVideoSourcePlayer::dettach()
     m_paintedSinceAttach = false;
     m_painted = PaintedState();
     m_shownFrame = QImage();
+    m_mirroredFrame = QImage();
+    m_mirroredKey = 0;
     m_pulled = PaintedState();
     m_pulledFrame = QImage();
     m_pulledShown = false;
@@ -320,7 +330,8 @@ bool KivoVideoSourcePlayer::updateFrameRect(const QRectF &viewRect, const QImage
     }
     const qreal width = wf * W + 0.5;
     const qreal height = hf * H + 0.5;
-    m_frameRect = QRectF((W - width) / 2 - 2, (H - height) / 2 - 2, width + 4, height + 4);
+    m_frameRect = QRectF((W - width) / 2 - kFrameMargin, (H - height) / 2 - kFrameMargin, width + 2 * kFrameMargin,
+                         height + 2 * kFrameMargin);
     emit videoFrameRectFUpdated(m_frameRect);
     m_cachedViewRect = viewRect;
     return true;
@@ -393,6 +404,32 @@ void KivoVideoSourcePlayer::onSourceFrameArrived()
         emit frameArrived();
 }
 
+void KivoVideoSourcePlayer::onSourceOverlayStateChanged()
+{
+    if (!isVisible())
+        return;
+    // A sound level comes with each frame of its member: brought up to date in the same pass
+    // as the frame, its glyph is drawn in the frame's paint and not in a paint of its own.
+    if (isSignalConnected(QMetaMethod::fromSignal(&KivoVideoSourcePlayer::frameArrived)))
+        emit frameArrived();
+    else
+        scheduleSync();
+}
+
+void KivoVideoSourcePlayer::scheduleSync()
+{
+    if (m_syncQueued || !isVisible())
+        return;
+    m_syncQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_syncQueued = false;
+            syncWithSource();
+        },
+        Qt::QueuedConnection);
+}
+
 void KivoVideoSourcePlayer::renderTick()
 {
     syncWithSource();
@@ -424,13 +461,16 @@ void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect
     applyFrameState(viewRect, painted, frame);
 
     if (painted) {
+        const bool mirrored = m_source && m_source->isMirrored();
+        QPoint unscaledAt;
+        const bool unscaled = fitsUnscaled(painter, frame, &unscaledAt);
+        const QRectF drawn = unscaled ? QRectF(QRect(unscaledAt, frame.size())) : m_frameRect;
         // Where the frame leaves the view uncovered, the view's own fill shows.
         QRegion uncovered(viewport()->rect());
         if (!frame.hasAlphaChannel() || m_additive) {
             // The pixels wholly inside the frame's rectangle.
-            const QRect inside(QPoint(int(std::ceil(m_frameRect.left())), int(std::ceil(m_frameRect.top()))),
-                               QPoint(int(std::floor(m_frameRect.right())) - 1,
-                                      int(std::floor(m_frameRect.bottom())) - 1));
+            const QRect inside(QPoint(int(std::ceil(drawn.left())), int(std::ceil(drawn.top()))),
+                               QPoint(int(std::floor(drawn.right())) - 1, int(std::floor(drawn.bottom())) - 1));
             uncovered -= inside;
         }
         fillOwnBackground(painter, uncovered);
@@ -439,16 +479,30 @@ void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect
         if (m_additive) {
             // Added onto black, the frame shows as it is whatever the view lies on (a light
             // panel would otherwise turn it white).
-            painter->fillRect(m_frameRect, Qt::black);
+            painter->fillRect(drawn, Qt::black);
             painter->setCompositionMode(QPainter::CompositionMode_Plus);
         }
-        // The frame is shared with the source and drawn as it is; a mirrored source is turned
-        // about the frame's vertical middle line by the painter.
-        if (m_source && m_source->isMirrored()) {
-            painter->translate(m_frameRect.left() + m_frameRect.right(), 0);
-            painter->scale(-1, 1);
+        if (unscaled) {
+            // A frame of the view's own size is copied pixel for pixel; mirrored, it is turned
+            // once per frame rather than sampled through a turned painter.
+            if (!mirrored) {
+                painter->drawImage(unscaledAt, frame);
+            } else {
+                if (m_mirroredKey != frame.cacheKey() || m_mirroredFrame.isNull()) {
+                    m_mirroredFrame = frame.mirrored(true, false);
+                    m_mirroredKey = frame.cacheKey();
+                }
+                painter->drawImage(unscaledAt, m_mirroredFrame);
+            }
+        } else {
+            // The frame is shared with the source and drawn as it is; a mirrored source is
+            // turned about the frame's vertical middle line by the painter.
+            if (mirrored) {
+                painter->translate(m_frameRect.left() + m_frameRect.right(), 0);
+                painter->scale(-1, 1);
+            }
+            painter->drawImage(m_frameRect, frame);
         }
-        painter->drawImage(m_frameRect, frame);
         painter->restore();
         if (whole)
             ++m_drawnFrames;
@@ -461,6 +515,23 @@ void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect
     if (!m_renderEnabled || !m_placeholder)
         painter->fillRect(m_frameRect, kNoFrameColor);
     drawIcon(painter);
+}
+
+bool KivoVideoSourcePlayer::fitsUnscaled(const QPainter *painter, const QImage &frame, QPoint *at) const
+{
+    // The area the frame is fitted to, without the margin its rectangle reaches beyond it.
+    const QRectF fit = m_frameRect.adjusted(kFrameMargin, kFrameMargin, -kFrameMargin, -kFrameMargin);
+    if (frame.devicePixelRatio() != 1.0 || std::abs(fit.width() - frame.width()) >= 1.0
+        || std::abs(fit.height() - frame.height()) >= 1.0)
+        return false;
+    // Only where the view's pixels are the device's, moved by whole pixels, is a copy exact.
+    const QTransform device = painter->deviceTransform();
+    const QPaintDevice *target = painter->device();
+    if (device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx())
+        || device.dy() != std::floor(device.dy()) || !target || target->devicePixelRatioF() != 1.0)
+        return false;
+    *at = QPoint(qRound(fit.center().x() - frame.width() / 2.0), qRound(fit.center().y() - frame.height() / 2.0));
+    return true;
 }
 
 void KivoVideoSourcePlayer::updateOpaquePainting()
@@ -482,9 +553,15 @@ void KivoVideoSourcePlayer::fillOwnBackground(QPainter *painter, const QRegion &
 
 bool KivoVideoSourcePlayer::viewportEvent(QEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+    const QEvent::Type type = event->type();
+    if (type == QEvent::PaletteChange || type == QEvent::StyleChange)
         updateOpaquePainting();
-    return QGraphicsView::viewportEvent(event);
+    const bool handled = QGraphicsView::viewportEvent(event);
+    // The overlay's hover buttons and its statistics view follow the pointer and clicks: the
+    // overlay is brought up to date once the scene has seen them.
+    if (type == QEvent::Enter || type == QEvent::Leave || type == QEvent::MouseButtonRelease)
+        scheduleSync();
+    return handled;
 }
 
 void KivoVideoSourcePlayer::syncWithSource()

@@ -7,7 +7,9 @@
 // render helper asks: it first brings the placeholder and the overlay up to date
 // (syncWithSource), then repaints the video only when the source has a frame newer than the one
 // painted (renderTick). A shown player says when its source has something new to show
-// (frameArrived), and the render helper asks at its next display refresh; its timer asks too.
+// (frameArrived), and the render helper asks at its next display refresh; no timer polls it.
+// What the overlay shows besides the frame (sound level, quality, video state) is brought up to
+// date in the same pass when it changes; the pointer's coming, going and clicks at once.
 // A paint of part of the view (an overlay item changed) shows the frame the last paint showed,
 // so the view never shows two frames at once; only a frame newer than that is taken in a partial
 // paint too (a view shown in part never gets a whole paint), and the rest of the view is
@@ -61,6 +63,10 @@ public:
     // shown and its source has a frame newer than the one painted last (or it lost its source,
     // its frame or its rendering). Nothing else is repainted: overlay items repaint themselves.
     void renderTick();
+    // Brings the overlay up to date (syncWithSource) once, on the next turn of the event loop,
+    // when the player is shown: what the source's overlay shows changed, or the pointer came,
+    // went or clicked.
+    void scheduleSync();
     // Whether the source has something the view has not painted yet.
     bool hasNewFrame() const;
     // How many times a frame was drawn over the whole view since the player was made.
@@ -76,8 +82,9 @@ public:
 
 signals:
     void videoFrameRectFUpdated(QRectF rect);
-    // The source has something new to show and the player is shown with rendering on; the
-    // render helper answers with a renderTick at its next display refresh.
+    // The source has something new to show (a frame while rendering is on, or what the overlay
+    // shows) and the player is shown; the render helper answers with a renderTick at its next
+    // display refresh.
     void frameArrived();
 
 public slots:
@@ -103,6 +110,9 @@ protected:
 
 private:
     void onSourceFrameArrived();
+    // What the overlay shows of the source changed: brought up to date with the next frame's
+    // pass of the render helper (syncWithSource in renderTick), or on its own without a helper.
+    void onSourceOverlayStateChanged();
     KivoVideoSourcePlayerSurface *overlay() const;
     bool updateFrameRect(const QRectF &viewRect, const QImage &frame);
     bool pullFrame(QImage &frame) const;
@@ -118,10 +128,15 @@ private:
     // painted again with each frame.
     void updateOpaquePainting();
     void fillOwnBackground(QPainter *painter, const QRegion &region);
+    // Whether the frame is the size of the area it is fitted to or fills, in the device's own
+    // pixels (no pixel ratio, the painter only moving by whole pixels): then it is copied
+    // unscaled, its top left corner at `at`.
+    bool fitsUnscaled(const QPainter *painter, const QImage &frame, QPoint *at) const;
     void drawIcon(QPainter *painter);
     void onMenuRequested(const char *function, int kind);
 
     bool m_renderEnabled = true;
+    bool m_syncQueued = false;
     QSharedPointer<KivoVideoSourceModel> m_source;
     bool m_transparentBackground = false;
     int m_displayMode = 1;
@@ -142,6 +157,9 @@ private:
     QImage m_pulledFrame;
     bool m_pulledShown = false;
     QImage m_shownFrame;
+    // The last frame drawn unscaled and mirrored, turned, and the frame it was made from.
+    QImage m_mirroredFrame;
+    qint64 m_mirroredKey = 0;
     quint64 m_drawnFrames = 0;
     QRectF m_cachedViewRect;
     QRectF m_frameRect;

@@ -36,6 +36,7 @@ KivoRenderHelper::~KivoRenderHelper()
     m_timer->stop();
     m_refreshTimer->stop();
     m_arrived.clear();
+    m_polled.clear();
     m_widgets.clear();
     m_scenes.clear();
 }
@@ -52,8 +53,13 @@ void KivoRenderHelper::addWidget(QObject *object)
         KIVO_LOG(kModule, "[%s][%s] add widget: %p, %s", static_cast<void *>(widget),
                  widget->objectName().toUtf8().constData());
         m_widgets.append(widget);
-        if (widget->metaObject()->indexOfSignal("frameArrived()") >= 0)
+        // A widget that says when it has something new is repainted then; only the others
+        // need the timer.
+        if (widget->metaObject()->indexOfSignal("frameArrived()") >= 0) {
             connect(widget, SIGNAL(frameArrived()), this, SLOT(onFrameArrived()));
+            return;
+        }
+        m_polled.append(widget);
     } else if (auto *scene = qobject_cast<QGraphicsScene *>(object)) {
         for (const QPointer<QGraphicsScene> &each : qAsConst(m_scenes)) {
             if (each == scene)
@@ -145,4 +151,7 @@ void KivoRenderHelper::renderTimeout()
             continue;
         repaint(widget);
     }
+    m_polled.removeAll(QPointer<QWidget>());
+    if (m_scenes.isEmpty() && m_polled.isEmpty())
+        m_timer->stop();
 }

@@ -1,16 +1,18 @@
 #pragma once
 // Paces the painting of video: views and graphics scenes register once, and one timer asks the
-// live ones to repaint at a fixed rate (15 per second). A widget is repainted only while it is
+// live ones to repaint at a fixed rate (15 per second) while any of them cannot say when it has
+// something new (a scene, a widget without frameArrived()). A widget is repainted only while it is
 // visible and carries the dynamic property "render_enable" set to true; a video player only when
 // its source has a frame it has not painted yet (the meeting layer, which owns the players, takes
 // their repaint through IKivoSettingsMeetingHooks::renderTick). Entries are held weakly and
 // dropped on the tick after their object is destroyed.
 //
-// A registered widget that has a frameArrived() signal (a video player) is also repainted when
-// a frame arrives, without waiting for a tick: arrivals are gathered and repainted together in
-// one pass, at once when the last pass is at least one display refresh ago, else when that
-// refresh is over, so that the widgets are repainted at most once per display refresh however
-// many frames arrive. A tick leaves a widget waiting for such a pass to it. GUI thread only.
+// A registered widget that has a frameArrived() signal (a video player) is repainted when a
+// frame arrives, without waiting for a tick, and starts no timer: arrivals are gathered and
+// repainted together in one pass, at once when the last pass is at least one display refresh
+// ago, else when that refresh is over, so that the widgets are repainted at most once per
+// display refresh however many frames arrive. A tick leaves a widget waiting for such a pass to
+// it. The timer stops on the tick that finds nothing left that needs it. GUI thread only.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -52,6 +54,8 @@ private:
 
     int m_frameRate = 15;
     QVector<QPointer<QWidget>> m_widgets;
+    // The registered widgets without frameArrived(), which only the timer repaints.
+    QVector<QPointer<QWidget>> m_polled;
     QVector<QPointer<QGraphicsScene>> m_scenes;
     QTimer *m_timer = nullptr;
     QVector<QPointer<QWidget>> m_arrived;

@@ -115,13 +115,19 @@ void KivoVideoSourceModel::onDescriptionChanged(const QString &description)
 
 void KivoVideoSourceModel::updateSoundLevel(int soundLevel, bool aboveThreshold)
 {
+    if (d->soundLevel == soundLevel && d->aboveThreshold == aboveThreshold)
+        return;
     d->soundLevel = soundLevel;
     d->aboveThreshold = aboveThreshold;
+    emit d->overlayStateChanged_p();
 }
 
 void KivoVideoSourceModel::setQuality(int quality)
 {
+    if (d->quality == quality)
+        return;
     d->quality = quality;
+    emit d->overlayStateChanged_p();
 }
 
 QString KivoVideoSourceModel::id() const
@@ -176,7 +182,10 @@ int KivoVideoSourceModel::videoState() const
 
 void KivoVideoSourceModel::setVideoState(int state)
 {
+    if (d->videoState == state)
+        return;
     d->videoState = state;
+    emit d->overlayStateChanged_p();
 }
 
 bool KivoVideoSourceModel::isAudioOnly() const
@@ -278,5 +287,8 @@ bool KivoVideoSourceModel::setResolution(const QSize &resolution)
 
 void KivoVideoSourceModel::setQualityDetail(const QString &detail)
 {
+    if (d->qualityDetail == detail)
+        return;
     d->qualityDetail = detail;
+    emit d->overlayStateChanged_p();
 }

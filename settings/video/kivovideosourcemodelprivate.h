@@ -58,4 +58,7 @@ signals:
     void resolutionChanged_p(QSize resolution);
     // What the source shows may have changed (a frame arrived, presenting, mirroring).
     void frameSerialAdvanced_p();
+    // What a player's overlay shows of the source changed (sound level, quality and its detail,
+    // video state); players bring their overlay up to date on it, no timer polls them.
+    void overlayStateChanged_p();
 };

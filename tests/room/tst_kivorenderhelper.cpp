@@ -1,7 +1,8 @@
 // The render timer: registration once, weak entries dropped on the next tick, repaints only of
 // visible widgets that carry "render_enable", of players only when their source has a new
 // frame, scenes updated, and the player's registration. A player is also repainted when its
-// frame arrives, without a tick, and at most once per display refresh.
+// frame arrives, without a tick, and at most once per display refresh; players start no timer,
+// their overlay follows the source without one, and the timer stops once nothing needs it.
 
 #include "settings/room/kivorenderhelper.h"
 #include "services/kivoappmiscservice.h"
@@ -10,12 +11,15 @@
 #include "tests/support/kivoteststart.h"
 #include "video/kivoroomvideoseatcell.h"
 #include "video/kivovideosourceplayer.h"
+#include "video/kivovideosourceplayersurface.h"
 
 #include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -146,7 +150,65 @@ private slots:
         QVERIFY(log.contains("[RenderHelper][KivoRenderHelper::addWidget] add widget: "));
         QVERIFY(log.contains(QString("[VideoSource][KivoVideoSourcePlayer::KivoVideoSourcePlayer] @@@@@@ new playerId: %1")
                                  .arg(player.playerId())));
-        QVERIFY(misc->renderHelper()->isTicking());
+        // A player says when it has something new: it starts no timer.
+        QVERIFY(!misc->renderHelper()->isTicking());
+    }
+
+    void theTimerRunsOnlyWhileSomethingNeedsIt()
+    {
+        KivoRenderHelper helper(nullptr);
+        KivoRoomVideoSeatCell cell(0, nullptr);
+        cell.resize(320, 180);
+        cell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cell));
+        helper.addWidget(cell.player());
+        QVERIFY(!helper.isTicking());
+
+        auto *plain = new CountingWidget;
+        plain->setProperty("render_enable", true);
+        plain->show();
+        QVERIFY(QTest::qWaitForWindowExposed(plain));
+        helper.addWidget(plain);
+        QVERIFY(helper.isTicking());
+        tick(helper);
+        QVERIFY(helper.isTicking());
+        // The tick after the last widget that needs it is gone stops the timer; the next such
+        // widget starts it again.
+        delete plain;
+        tick(helper);
+        QVERIFY(!helper.isTicking());
+        auto scene = std::make_unique<QGraphicsScene>();
+        helper.addWidget(scene.get());
+        QVERIFY(helper.isTicking());
+        scene.reset();
+        tick(helper);
+        QVERIFY(!helper.isTicking());
+    }
+
+    void theOverlayFollowsItsSourceWithoutATick()
+    {
+        KivoRenderHelper helper(nullptr);
+        KivoRoomVideoSeatCell cell(0, nullptr);
+        cell.resize(320, 180);
+        auto source = QSharedPointer<PresentingSource>::create();
+        cell.attachSource(source);
+        cell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cell));
+        helper.addWidget(cell.player());
+        QVERIFY(!helper.isTicking());
+        KivoVideoSourcePlayerSurface *overlay = cell.surface();
+        QVERIFY(overlay);
+        const int silent = overlay->levelSteps();
+
+        source->updateSoundLevel(80, true);
+        QTRY_VERIFY(overlay->levelSteps() > silent);
+        source->updateSoundLevel(0, false);
+        QTRY_COMPARE(overlay->levelSteps(), silent);
+        // A frame is painted when it arrives, and the overlay shows it has one.
+        const quint64 drawn = cell.player()->drawnFrameCount();
+        source->setFrame(frame(Qt::gray), 0);
+        QTRY_COMPARE(cell.player()->drawnFrameCount(), drawn + 1);
+        QVERIFY(!helper.isTicking());
     }
 
     void aTickPaintsTheVideoOfEverySeatThatHasANewFrame()

@@ -435,6 +435,64 @@ private slots:
         QCOMPARE(again.pixelColor(40, 90), QColor(mirrored ? Qt::red : Qt::blue));
     }
 
+    void aFrameOfTheViewsSizeIsCopiedPixelForPixel_data()
+    {
+        QTest::addColumn<QSize>("view");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("mirrored");
+        QTest::addColumn<bool>("additive");
+        QTest::newRow("filled") << QSize(320, 180) << 2 << false << false;
+        QTest::newRow("fitted") << QSize(320, 180) << 1 << false << false;
+        QTest::newRow("mirrored") << QSize(320, 180) << 2 << true << false;
+        QTest::newRow("mirrored, added") << QSize(320, 180) << 2 << true << true;
+        QTest::newRow("fitted between bars") << QSize(320, 200) << 1 << false << false;
+        QTest::newRow("a pixel wider") << QSize(321, 180) << 1 << false << false;
+    }
+
+    void aFrameOfTheViewsSizeIsCopiedPixelForPixel()
+    {
+        QFETCH(QSize, view);
+        QFETCH(int, mode);
+        QFETCH(bool, mirrored);
+        QFETCH(bool, additive);
+        // One-pixel squares of red and blue: any resampling mixes them.
+        QImage checks(320, 180, QImage::Format_RGB32);
+        for (int y = 0; y < checks.height(); ++y) {
+            for (int x = 0; x < checks.width(); ++x)
+                checks.setPixel(x, y, (x + y) % 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+        }
+        checks.setPixel(0, 0, qRgb(0, 255, 0));
+        auto source = presentingSource(checks);
+        source->setMirrored(mirrored);
+        KivoVideoSourcePlayer player(nullptr);
+        player.setAdditiveComposition(additive);
+        player.setDisplayMode(mode);
+        player.resize(view);
+        player.attach(source);
+        const QImage shot = player.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage expected = mirrored ? checks.mirrored(true, false) : checks;
+        // Where the frame lies: centred, whole pixels.
+        const int top = (view.height() - 180) / 2;
+        const int left = view.width() > 320 ? qRound((view.width() - 320) / 2.0) : 0;
+        for (int y = 0; y < 180; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                if (shot.pixel(left + x, top + y) != expected.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, not %4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(QColor(shot.pixel(left + x, top + y)).name(),
+                                              QColor(expected.pixel(x, y)).name())));
+            }
+        }
+        // Beside the frame the view's own ground shows, nothing of the frame.
+        for (int y : {0, top - 1, top + 180, view.height() - 1}) {
+            if (y >= 0 && (y < top || y >= top + 180)) {
+                const QRgb ground = shot.pixel(view.width() / 2, y);
+                QVERIFY(ground != qRgb(255, 0, 0) && ground != qRgb(0, 0, 255));
+            }
+        }
+    }
+
     void renderZoneReports_data()
     {
         QTest::addColumn<QSize>("size");
