@@ -17,6 +17,7 @@
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivomeetingroom/kivomeetingroom.h"
 #include "platform/kivoappdc/kivoappdcremote.h"
+#include "platform/kivoroomengine/kivojoinpace.h"
 #include "platform/kivoroomengine/kivoremotemedia.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
@@ -78,6 +79,9 @@ constexpr int kPendingPreference = 1;
 
 constexpr int kPreferenceUpdateDelayMs = 20;
 constexpr int kAnalyticsFlushCount = 100;
+// The longest the meeting window waits for the media's first signalling (GStreamer's first
+// start with a new plugin registry takes longer: then the window does not wait for it).
+constexpr int kRoomWindowWaitMs = 800;
 
 KivoAppMiscService *appMisc()
 {
@@ -329,7 +333,7 @@ void KivoDovanEntry::showEntryView()
                     prepareMeetingMedia();
             },
             Qt::QueuedConnection);
-    connect(homeController, &KivoHomeController::roomLoginSucceed, this, &KivoDovanEntry::showRoomWindow,
+    connect(homeController, &KivoHomeController::roomLoginSucceed, this, &KivoDovanEntry::onRoomLoginSucceed,
             Qt::DirectConnection);
 
     homeController->showMainView(true, true);
@@ -390,6 +394,13 @@ QPoint KivoDovanEntry::settingsWindowPosition(const QSize &size) const
         }
     }
     return QPoint(0, 0);
+}
+
+void KivoDovanEntry::onRoomLoginSucceed()
+{
+    // With a media join under way its first signalling goes first: the network's and
+    // GStreamer's waits then run while the window is built, not after it.
+    KivoJoinPace::instance()->whenWindowMayBuild(this, [this] { showRoomWindow(); }, kivoScaledMs(kRoomWindowWaitMs));
 }
 
 void KivoDovanEntry::showRoomWindow()

@@ -84,6 +84,8 @@ private slots:
     void onUpgradeRequestAppQuit();
     void onPrimaryRoomWindowDestroyed();
     void onPrimaryRoomWindowDestroyedByQueue();
+    // Builds the meeting window once the media of the join went first (KivoJoinPace).
+    void onRoomLoginSucceed();
     void showRoomWindow();
     // Signed in: the meetings' media made ready ahead of the first join, off this thread.
     void prepareMeetingMedia();

@@ -243,6 +243,10 @@ void KivoRoomControllerManager::onRoomLoginSucceed()
     if (!room)
         return;
     KIVO_LOG(kModule, "[%s][%s] load for enter");
+    // The own microphone and camera are decided as the room is entered, before the meeting
+    // window shows them: a click on its buttons from then on is the member's latest wish, which
+    // nothing later in the join (the preparation, the media's start) takes back.
+    applyOwnChoice();
     loadPhases(kReasonEntered, 0);
 
     const QList<KivoRoomController *> controllers = m_controllers;
@@ -596,7 +600,7 @@ bool KivoRoomControllerManager::getVideoEnableState()
     return attendType == 4 || attendType == 8;
 }
 
-void KivoRoomControllerManager::tryPlaySelfStream()
+void KivoRoomControllerManager::applyOwnChoice()
 {
     bool mute = m_savedMute;
     bool video = m_savedVideo;
@@ -607,6 +611,11 @@ void KivoRoomControllerManager::tryPlaySelfStream()
         KIVO_LOG(kModule, "[%s][%s] mute=%d, video=%d", mute ? 1 : 0, video ? 1 : 0);
     }
     forceSetSelfState(mute, video, m_savedPermissions);
+}
+
+void KivoRoomControllerManager::tryPlaySelfStream()
+{
+    // The own state was decided at the entry; what the member switched since stays.
     if (QSharedPointer<KivoUserModelQt> self = selfOf(roomService()))
         self->beginPlayStream(true);
 }

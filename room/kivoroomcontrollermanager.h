@@ -14,8 +14,10 @@ class KivoRoomService;
 // it is constructed; the manager becomes its parent) and turns room events into phased calls
 // on them. After entering it loads every controller for reason 1, prepares the room's modules
 // (room post-enter data 0, documents 1, whiteboard 2, video sharing 3, courseware 4) with
-// progress in percent, decides and applies the own microphone and camera state, plays the own
-// stream and loads every controller for reason 3. Leaving, disconnection and removal unload
+// progress in percent, plays the own stream and loads every controller for reason 3. The own
+// microphone and camera state is decided and applied as the room is entered, before the first
+// load (and so before the meeting window shows it); the preparation's end does not apply it
+// again, so that what the member switched meanwhile stays. Leaving, disconnection and removal unload
 // with reason 3, 1 and 2; the own mute, camera and permission state recorded then is restored
 // on the next entry of the same room service. GUI thread only.
 class KivoRoomControllerManager : public QObject
@@ -70,6 +72,10 @@ public:
     // True: join with the camera on.
     bool getVideoEnableState();
     void forceSetSelfState(bool mute, bool video, unsigned int permissions);
+    // The entry's own state: the join's choice on the first entry, else the one recorded when
+    // the room was lost.
+    void applyOwnChoice();
+    // Plays the own stream once the room is prepared.
     void tryPlaySelfStream();
 
 public slots:

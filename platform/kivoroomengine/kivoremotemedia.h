@@ -17,7 +17,8 @@
 // setSending() sets what the own publisher sends (off sends nothing); leave() ends it all.
 // receiving() tells that a member's feed connected (its first frame can come); refused() that
 // Janus refused the token or a step; inRoom() that the own publisher is in under its camera id;
-// idTaken() that another participant holds the own publisher id it names. Signals come on the GUI thread.
+// idTaken() that another participant holds the own publisher id it names; settled() that the
+// join's first signalling is done. Signals come on the GUI thread.
 
 #include "platform/kivoroomengine/kivomediarelay.h"
 
@@ -84,6 +85,11 @@ signals:
     // publisher, or announced it while the own one did not publish under it); once per id and
     // grant. The one who granted them is to hear of it, with the id (it gives new ids).
     void idTaken(qint64 feed);
+    // The join's first signalling is done: the own publisher is in the media room and the
+    // members' feeds received from the start have their answers sent (their connections go on
+    // off the GUI thread), or there was none to receive, or the join failed, ended or was left.
+    // Once per join; what the GUI thread does next no longer holds up the first pictures.
+    void settled();
 };
 
 // The factory the media library exports (a KivoRemoteMedia::Factory), and its start of

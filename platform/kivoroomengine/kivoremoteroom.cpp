@@ -4,6 +4,7 @@
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivodevicemanager.h"
 #include "platform/kivoroomengine/kivoenginecalls.h"
+#include "platform/kivoroomengine/kivojoinpace.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivomediarelay.h"
 #include "platform/kivoroomengine/kivoremotemedia.h"
@@ -552,14 +553,18 @@ void KivoRemoteRoom::startMedia()
             if (!m_roomId.isEmpty())
                 send(Intent::MediaPublishing, QJsonObject(), 0, {});
         });
+        connect(m_media, &KivoRemoteMedia::settled, KivoJoinPace::instance(), &KivoJoinPace::mediaSettled);
     }
     updateMediaSending();
+    // The media's first signalling goes before the meeting window is built (if it is not yet).
+    KivoJoinPace::instance()->mediaJoining();
     m_media->join(grant);
 }
 
 void KivoRemoteRoom::stopMedia()
 {
     m_mediaGrant = QJsonObject();
+    KivoJoinPace::instance()->mediaSettled();
     if (m_media)
         m_media->leave();
 }

@@ -33,7 +33,9 @@
 // participant is reported ("room_media_taken": the server puts the holder out and grants new
 // ids), and each join of the own publisher is told ("room_media_publishing": the others then
 // learn new ids). Without the media library the meeting goes on without media and
-// its room says so (KivoRoomModelQt::mediaUnavailable).
+// its room says so (KivoRoomModelQt::mediaUnavailable). A media start tells the join's pace
+// (KivoJoinPace) that its first signalling goes before the meeting window; its settling, or the
+// media's stop, lets the window be built.
 
 #include "platform/kivoroomengine/kivoenginecalls.h"
 #include "platform/kivoroomengine/kivoroomoperations.h"

@@ -194,7 +194,7 @@ private slots:
         QVERIFY(self()->isMuted());
         QVERIFY(self()->isVideoEnabled());
         QVERIFY(log.contains("[CtrlMgr][KivoRoomControllerManager::checkIfRoomPrepared] prepare process: 1/2"));
-        QVERIFY(log.contains("[CtrlMgr][KivoRoomControllerManager::tryPlaySelfStream] mute=1, video=1"));
+        QVERIFY(log.contains("[CtrlMgr][KivoRoomControllerManager::applyOwnChoice] mute=1, video=1"));
 
         // A retry while nothing runs prepares again; a second one while it runs only logs.
         order.events.clear();
@@ -305,9 +305,28 @@ private slots:
         QVERIFY(enterAndPrepare());
         QCOMPARE(manager()->getMuteState(), muted);
         QCOMPARE(manager()->getVideoEnableState(), video);
-        // The decisions were applied to the own user when the preparation ended.
+        // The decisions were applied to the own user.
         QCOMPARE(self()->isMuted(), muted);
         QCOMPARE(self()->isVideoEnabled(), video);
+    }
+
+    void switchesRightAfterTheEntryStay()
+    {
+        // Attend type 4: the join's choice is muted with the camera on. The member switches both
+        // with the own actions (as the meeting window's buttons do) the moment the room is
+        // entered, long before the preparation ends.
+        core()->appMiscService()->protocolParser()->setAttendType(4);
+        bool choiceShown = false;
+        connect(core()->roomService()->loginHandler(), &KivoRoomLoginHandler::loginSucceed, this, [&choiceShown] {
+            choiceShown = self()->isMuted() && self()->isVideoEnabled();
+            self()->action(kKivoUserVideoAction)->trigger();
+            self()->action(kKivoUserMuteAction)->trigger();
+        });
+        QVERIFY(enterAndPrepare());
+        // What the buttons showed then was already the join's choice, and the switches stay.
+        QVERIFY(choiceShown);
+        QTRY_VERIFY(!self()->isVideoEnabled() && !self()->isMuted());
+        QCOMPARE(engineFace()->lastCall("KivoUserModelQt::beginPlayStream").args, (QVariantList{kSelfId, true}));
     }
 
     void newEntryRestoresTheRecordedState_data()

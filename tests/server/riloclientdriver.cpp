@@ -32,6 +32,13 @@
 //                                 certificate), made ready at the sign-in, is there
 //   meet MEETING                  joins the meeting from the home screen; answers once in the
 //                                 meeting's room
+//   meet-clicking MEETING TOOL... joins as meet does and clicks the meeting window's tool bar
+//                                 button of each TOOL (camera_device, microphone_device) once,
+//                                 at the first turn of the event loop that shows it on the
+//                                 screen (as the room is still prepared and the media starts);
+//                                 answers "ok STATE..." with each own device's state once the
+//                                 preparation ended and the clicks took effect (1 on; waits a
+//                                 bounded time for that)
 //   join-timed MEETING ID|-       puts MEETING into the home window's join box and clicks its
 //                                 join button, then waits until a seat painted a frame of member
 //                                 ID (-: of any other member); answers "ok CLICK ROOM MEDIA FRAME
@@ -52,8 +59,8 @@
 //   admit ID, send-back ID        lets member ID in from the waiting room (sends it back);
 //                                 answers the code
 //   mic                           answers 1 when the own microphone is on, else 0
-//   mic-of ID [STATE]             member ID's microphone as this client shows it (1 on, 0 off);
-//                                 waits until it is STATE, when given
+//   mic-of ID [STATE], camera-of ID [STATE]  member ID's microphone (camera) as this client
+//                                 shows it (1 on, 0 off); waits until it is STATE, when given
 //   muted-by-other                waits until another member switched the own microphone off
 //   timed-mute ID 0|1             as mute (1) or unmute (0); answers "CODE NS", NS the monotonic
 //                                 clock (CLOCK_MONOTONIC, nanoseconds) just before the request
@@ -469,6 +476,12 @@ private:
             return QStringLiteral("fail no home screen");
         // As the join box does with a meeting's number or id.
         emit home->attendConferenceRequested(meeting, QString(), true);
+        return entered();
+    }
+
+    // Waits until the own member is in the room, and follows the room from then on.
+    QString entered()
+    {
         if (!QTest::qWaitFor([] { return room() && room()->self(); }, kWaitMs))
             return QStringLiteral("fail not in the room");
         m_mutedByOther = std::make_unique<QSignalSpy>(engine()->userInterface(), &KivoUserInterface::selfMuteStateChanged);
@@ -1103,17 +1116,82 @@ private:
     // (it may come a moment after the room, once the media's first signalling went out).
     KivoToolButton *toolButton(const QString &tool)
     {
-        // Each entry's window tells when it is ready ("prepare succeed" after the room's
-        // preparation); its buttons count from then on.
-        const auto ready = [this] {
-            return m_log.matching(QStringLiteral("[KivoRoomWindowController::viewDidLoad] prepare succeed")).size()
-                >= m_log.matching(QStringLiteral("[KivoRoomControllerManager::onRoomLoginSucceed] load for enter")).size();
-        };
         KivoToolButton *button = nullptr;
-        (void)QTest::qWaitFor([&] {
-            return ready() && (button = roomWindow() ? roomWindow()->centralToolButton(tool) : nullptr) != nullptr;
-        }, kWaitMs);
+        (void)QTest::qWaitFor([&] { return windowPrepared() && (button = shownToolButton(tool)) != nullptr; }, kWaitMs);
         return button;
+    }
+
+    // Each entry's window tells when it is ready ("prepare succeed" after the room's preparation).
+    bool windowPrepared() const
+    {
+        return m_log.matching(QStringLiteral("[KivoRoomWindowController::viewDidLoad] prepare succeed")).size()
+            >= m_log.matching(QStringLiteral("[KivoRoomControllerManager::onRoomLoginSucceed] load for enter")).size();
+    }
+
+    static bool ownDeviceOn(const QString &tool)
+    {
+        const auto self = room() ? room()->self() : UserModel();
+        return self && (tool == QLatin1String("camera_device") ? self->isVideoEnabled() : !self->isMuted());
+    }
+
+    // The tool bar's button as a person can click it: on the screen, laid out.
+    static KivoToolButton *shownToolButton(const QString &tool)
+    {
+        KivoToolButton *button = room() && room()->self() && roomWindow() ? roomWindow()->centralToolButton(tool) : nullptr;
+        return button && button->isVisible() && button->isEnabled() && !button->rect().isEmpty() ? button : nullptr;
+    }
+
+    // Joins and clicks each tool's button at the first turn of the event loop that shows it.
+    QString meetClicking(const QString &meeting, const QStringList &tools)
+    {
+        auto *home = KivoTestStart::homeWindow() ? KivoTestStart::homeWindow()->findChild<KivoConferenceHomeWindow *>() : nullptr;
+        if (!home)
+            return QStringLiteral("fail no home screen");
+        QStringList pending = tools;
+        QStringList late; // clicked only once the room was prepared
+        QHash<QString, bool> before; // each device's state at its click
+        QEventLoop loop;
+        QTimer turn;
+        turn.setInterval(0);
+        QObject::connect(&turn, &QTimer::timeout, &loop, [&] {
+            for (auto it = pending.begin(); it != pending.end();) {
+                KivoToolButton *button = shownToolButton(*it);
+                if (!button) {
+                    ++it;
+                    continue;
+                }
+                if (windowPrepared())
+                    late.append(*it);
+                before.insert(*it, ownDeviceOn(*it));
+                QTest::mouseClick(button, Qt::LeftButton);
+                it = pending.erase(it);
+            }
+            if (pending.isEmpty())
+                loop.quit();
+        });
+        QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+        turn.start();
+        emit home->attendConferenceRequested(meeting, QString(), true);
+        loop.exec();
+        turn.stop();
+        if (!pending.isEmpty())
+            return QStringLiteral("fail no %1 button").arg(pending.first());
+        if (!late.isEmpty())
+            std::cerr << "meet-clicking: clicked once the room was prepared: " << late.join(QLatin1Char(' ')).toStdString() << std::endl;
+        const QString joined = entered();
+        if (joined != QLatin1String("ok"))
+            return joined;
+        // Once the room is prepared and each click took effect (or the wait is over).
+        (void)QTest::qWaitFor([&] {
+            bool all = windowPrepared();
+            for (const QString &tool : tools)
+                all = all && ownDeviceOn(tool) != before.value(tool);
+            return all;
+        }, kWaitMs);
+        QString states;
+        for (const QString &tool : tools)
+            states += ownDeviceOn(tool) ? QStringLiteral(" 1") : QStringLiteral(" 0");
+        return (windowPrepared() ? QStringLiteral("ok") : QStringLiteral("fail not prepared")) + states;
     }
 
     // The participants list's table while it shows.
@@ -1210,12 +1288,13 @@ private:
         return QStringLiteral("ok ") + state();
     }
 
-    QString micOf(const QString &member, const QString &expected)
+    QString deviceOf(const QString &member, bool camera, const QString &expected)
     {
         QString shown;
         const auto state = [&] {
             const UserModel m = room() ? room()->queryMember(member) : UserModel();
-            shown = m ? (m->isMuted() ? QStringLiteral("0") : QStringLiteral("1")) : QStringLiteral("none");
+            const bool on = m && (camera ? m->isVideoEnabled() : !m->isMuted());
+            shown = m ? (on ? QStringLiteral("1") : QStringLiteral("0")) : QStringLiteral("none");
             return shown == expected;
         };
         (void)QTest::qWaitFor(state, expected.isEmpty() ? 0 : kWaitMs);
@@ -2328,6 +2407,8 @@ private slots:
                 result = back();
             else if (command == QLatin1String("meet") && words.size() == 2)
                 result = meet(words.at(1));
+            else if (command == QLatin1String("meet-clicking") && words.size() >= 3)
+                result = meetClicking(words.at(1), words.mid(2));
             else if (command == QLatin1String("join-timed") && words.size() == 3)
                 result = joinTimed(words.at(1), words.at(2));
             else if (command == QLatin1String("members"))
@@ -2340,8 +2421,8 @@ private slots:
                 result = mute(words.at(1), command == QLatin1String("mute"));
             else if (command == QLatin1String("mic"))
                 result = room() ? QStringLiteral("ok %1").arg(room()->self()->isMuted() ? 0 : 1) : QStringLiteral("fail not in a room");
-            else if (command == QLatin1String("mic-of") && words.size() >= 2)
-                result = micOf(words.at(1), words.value(2));
+            else if ((command == QLatin1String("mic-of") || command == QLatin1String("camera-of")) && words.size() >= 2)
+                result = deviceOf(words.at(1), command == QLatin1String("camera-of"), words.value(2));
             else if (command == QLatin1String("timed-mute") && words.size() == 3) {
                 const qint64 at = monotonicNs();
                 result = mute(words.at(1), words.at(2) == QLatin1String("1"));

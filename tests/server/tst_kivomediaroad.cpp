@@ -74,6 +74,7 @@ private slots:
     void aRestartedServerTakesItsMediaRoomsUp();
     void aTakenIdIsWonBack();
     void aSeatForEveryoneHeardOrSeen();
+    void switchesTheMomentTheWindowShows();
     void leavingWithLiveMedia();
     void endingForEverybodyWithLiveMedia();
 
@@ -431,6 +432,34 @@ void TestKivoMediaRoad::aSeatForEveryoneHeardOrSeen()
     QCOMPARE(b.ask(QStringLiteral("own-mic 1")), QStringLiteral("ok 1"));
     QCOMPARE(seatsAtB(both), QString());
     QCOMPARE(a.ask(QStringLiteral("seats ") + both), QStringLiteral("ok ") + both);
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+}
+
+void TestKivoMediaRoad::switchesTheMomentTheWindowShows()
+{
+    KivoTestDriverClient a(QStringLiteral("media-a"), QStringLiteral(RILO_CLIENT_DRIVER));
+    KivoTestDriverClient b(QStringLiteral("media-b"), QStringLiteral(RILO_CLIENT_DRIVER));
+    QVERIFY(a.start(m_dir.filePath(QStringLiteral("a-early")), m_url));
+    QVERIFY(b.start(m_dir.filePath(QStringLiteral("b-early")), m_url));
+    QCOMPARE(a.startSignedIn(QLatin1String(kDemoMail), QLatin1String(kDemoPassword)), QStringLiteral("ok"));
+    QCOMPARE(b.startSignedIn(QLatin1String(kAliceMail), QLatin1String(kAlicePassword)), QStringLiteral("ok"));
+    const QString scheduled = a.ask(QStringLiteral("schedule Early %1 %2").arg(kAliceId).arg(QLatin1String(kAliceMail)));
+    QVERIFY2(scheduled.startsWith(QLatin1String("ok ")), qPrintable(scheduled));
+    const QString meeting = scheduled.mid(3);
+    const QString alice = QString::number(kAliceId);
+    QCOMPARE(a.ask(QStringLiteral("meet ") + meeting), QStringLiteral("ok"));
+
+    // B joins with camera and microphone on (the join's choice) and, as soon as its meeting
+    // window shows them, switches both off with its buttons, while the room is still being
+    // prepared and the media is starting: that is what stays.
+    QCOMPARE(b.ask(QStringLiteral("meet-clicking %1 camera_device microphone_device").arg(meeting)), QStringLiteral("ok 0 0"));
+    QCOMPARE(b.ask(QStringLiteral("members %1|%2").arg(kDemoId).arg(alice)), QStringLiteral("ok %1|%2").arg(kDemoId).arg(alice));
+    // A sees it so, and B's publisher sends no picture.
+    QCOMPARE(a.ask(QStringLiteral("camera-of %1 0").arg(alice)), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("mic-of %1 0").arg(alice)), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("sends-video 0")), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("camera-of %1").arg(alice)), QStringLiteral("ok 0"));
     QVERIFY(a.quit());
     QVERIFY(b.quit());
 }

@@ -117,7 +117,8 @@ bool KivoJanusMedia::available(QString *why)
 
 void KivoJanusMedia::join(const Grant &grant)
 {
-    leave();
+    stop();
+    m_settled = false;
     m_grant = grant;
     m_taken.clear();
     m_ownSharingIn = false;
@@ -134,6 +135,7 @@ void KivoJanusMedia::join(const Grant &grant)
     if (!why.isEmpty() || !available(&why)) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] no media: %s", qUtf8Printable(why));
         QTimer::singleShot(0, this, [this, why] { emit ended(why); });
+        settle();
         return;
     }
     m_rejoinMs = m_settings.rejoinFirstMs;
@@ -174,6 +176,31 @@ void KivoJanusMedia::connectSession()
 }
 
 void KivoJanusMedia::leave()
+{
+    stop();
+    settle();
+}
+
+void KivoJanusMedia::settle()
+{
+    if (m_settled)
+        return;
+    m_settled = true;
+    emit settled();
+}
+
+void KivoJanusMedia::checkSettled()
+{
+    if (m_settled || !isJoined() || m_privateId == 0)
+        return;
+    for (const Subscription &s : qAsConst(m_subscriptions))
+        if (!s.answered)
+            return;
+    KIVO_LOG(kModule, "[%s][%s] media signalled: %d feed(s) on their way", int(m_subscriptions.size()));
+    settle();
+}
+
+void KivoJanusMedia::stop()
 {
     ++m_sessionSerial;
     m_rejoin->stop();
@@ -407,6 +434,7 @@ void KivoJanusMedia::onSessionReady()
                     emit inRoom();
             });
             takePublishers(joined.data.value(QStringLiteral("publishers")).toArray());
+            checkSettled();
             if (m_settings.publish) {
                 startPublisher(0);
                 onOwnStreamsChanged();
@@ -512,6 +540,7 @@ void KivoJanusMedia::republishLater(int which, const QString &why)
 
 void KivoJanusMedia::refuseLater(int code, const QString &why)
 {
+    settle();
     // Not from inside a session's answer: a slot may well leave, and the session go with it.
     QTimer::singleShot(0, this, [this, code, why] { emit refused(code, why); });
 }
@@ -761,6 +790,15 @@ void KivoJanusMedia::subscribe(qint64 feed)
                     stream->updateSoundLevel(level);
             });
             connect(peer, &KivoWebRtcPeer::localDescription, this, [this, handle, feed](const QString &type, const QString &sdp) {
+                // The rest of its way (ICE, DTLS, the first frame) no longer needs this thread first.
+                const auto answered = m_subscriptions.find(feed);
+                if (answered != m_subscriptions.end() && answered->handle == handle && !answered->answered) {
+                    answered->answered = true;
+                    QTimer::singleShot(0, this, [this, serial = m_sessionSerial] {
+                        if (serial == m_sessionSerial)
+                            checkSettled();
+                    });
+                }
                 m_session->message(handle, {{kRequest, QStringLiteral("start")}}, jsepOf(type, sdp),
                                    [this, handle, feed](const KivoJanusSession::Answer &started) {
                                        const auto it = m_subscriptions.constFind(feed);
@@ -904,6 +942,7 @@ void KivoJanusMedia::collectStats()
 void KivoJanusMedia::end(const QString &why)
 {
     KIVO_LOG(kModule, "[%s][%s] media ended: %s", qUtf8Printable(why));
+    settle();
     QTimer::singleShot(0, this, [this, why, serial = m_sessionSerial] {
         if (serial != m_sessionSerial)
             return; // left or joined anew meanwhile

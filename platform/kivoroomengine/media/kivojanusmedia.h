@@ -121,6 +121,7 @@ private:
         bool stalled = false;
         QString videoMid;      // the feed's video in this subscription
         bool videoSent = true; // whether Janus sends it (the seat shows the video)
+        bool answered = false; // the answer to Janus's offer went out
     };
 
     void onSessionReady();
@@ -146,6 +147,11 @@ private:
     void subscribe(qint64 feed);
     void unsubscribe(qint64 feed);
     bool pulled(const QString &display) const;
+    // Emits settled() once the join's first signalling is done (see KivoRemoteMedia).
+    void checkSettled();
+    void settle();
+    // leave() without telling that the join settled (a join starting anew).
+    void stop();
     QSharedPointer<KivoStreamModelQt> feedStream(const QString &display) const;
     void wireOwnStream(int which);
     void checkStreams();
@@ -198,6 +204,7 @@ private:
     QHash<QString, Watched> m_watched; // feeds' owners whose stream's play state is followed
     QSet<QString> m_playing; // members whose stream plays
     QSet<QString> m_stopped; // members whose stream was stopped after it played
+    bool m_settled = true; // settled() emitted for the last join
     QTimer *m_watch = nullptr;
     QTimer *m_rejoin = nullptr;
     int m_rejoinMs = 0;

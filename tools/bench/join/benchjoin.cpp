@@ -2,7 +2,7 @@
 // member painted in a seat of the meeting window, median of --joins fresh joins, with the
 // share of each step, against a floor measured in the same run.
 //
-//   build/bin/benchjoin [--joins 10] [--x11] [--keep] [--media-ready]   (as root)
+//   build/bin/benchjoin [--joins 10] [--x11] [--keep] [--media-ready] [--earlier DIR]   (as root)
 //   build/bin/benchjoin --local [--joins 10] [--x11] [--keep]
 //   build/bin/benchjoin --screen SECONDS :A,:B [--keep]            (as root)
 // --media-ready: the joining client clicks once the meetings' media it makes ready at the
@@ -10,6 +10,10 @@
 // signing in; without it the click follows the sign-in at once.
 // --keep keeps the clients' folders with their logs (the path is printed); a joining client's
 // stderr.log then has the join's log lines with their ms from the click.
+// --earlier DIR: an earlier build's client joins as well (DIR/bin/riloclientdriver with the
+// libraries of DIR/lib, e.g. a copy of another build folder's bin/ and lib/), alternating with
+// this build's in the same rounds against the same floor and meeting; both are reported, with
+// the ratio of the two.
 //
 // Over the network (the default): inside a private network namespace the bench makes, a Janus
 // and the rilo-server program of the build; two client programs (the program's own objects in
@@ -107,7 +111,15 @@ struct Options
     bool mediaReady = false; // the joining client's media made ready before the click
     int seconds = 0; // camera to screen for that long (0: join times)
     QStringList displays; // A's and B's X displays there
+    QString earlier; // an earlier build's folder (bin/, lib/) whose client joins as well
 };
+
+// The machine's load average (1, 5, 15 minutes) as /proc tells it.
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2) : QStringLiteral("?");
+}
 
 void keepIfAsked(QTemporaryDir &dir, const Options &o)
 {
@@ -120,9 +132,13 @@ void keepIfAsked(QTemporaryDir &dir, const Options &o)
 // starts GStreamer) and one home folder, as the runs of one user's client do: a fresh home would
 // make the registry anew at every first join, which only a first run ever does.
 KivoTestDriverClient *client(std::unique_ptr<KivoTestDriverClient> &slot, const QString &name, const QTemporaryDir &dir,
-                             const Options &o)
+                             const Options &o, const QString &build = QString())
 {
-    slot = std::make_unique<KivoTestDriverClient>(name, QStringLiteral(RILO_CLIENT_DRIVER));
+    slot = std::make_unique<KivoTestDriverClient>(
+        name, build.isEmpty() ? QStringLiteral(RILO_CLIENT_DRIVER) : build + QStringLiteral("/bin/riloclientdriver"));
+    // An earlier build's client loads its own libraries, not this build's.
+    if (!build.isEmpty())
+        slot->setEnvironment(QStringLiteral("LD_LIBRARY_PATH"), build + QStringLiteral("/lib"));
     if (o.x11)
         slot->setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     slot->setEnvironment(QStringLiteral("GST_REGISTRY_1_0"), dir.filePath(QStringLiteral("gstreamer-registry.bin")));
@@ -268,31 +284,52 @@ int joins(const Options &o, KivoBenchJanus &janus, const QTemporaryDir &dir)
     Meeting m;
     if (!holdMeeting(janus, dir, o, m))
         return 1;
-    QList<Join> joins;
+    const QString loadBefore = loadAverage();
+    // This build's client, and the earlier build's when asked, in turns (which goes first alternates).
+    QStringList builds{QString()};
+    if (!o.earlier.isEmpty())
+        builds << o.earlier;
+    QList<Join> joins[2];
     for (int i = 0; i < o.joins; ++i) {
-        std::unique_ptr<KivoTestDriverClient> guestSlot;
-        KivoTestDriverClient *b = client(guestSlot, QStringLiteral("join-b%1").arg(i + 1), dir, o);
-        QString answer = b->start(dir.filePath(QStringLiteral("b%1").arg(i + 1)), m.url)
-            ? b->startSignedIn(kAliceMail, kAlicePassword) : QStringLiteral("fail not started");
-        // As a user who signs in and joins a little later: the media made ready at the sign-in.
-        if (answer == QLatin1String("ok") && o.mediaReady)
-            answer = b->ask(QStringLiteral("media-ready"));
-        if (answer == QLatin1String("ok"))
-            answer = b->ask(QStringLiteral("join-timed %1 %2").arg(m.id, kDemoId));
-        if (const std::optional<Join> j = parseJoin(answer))
-            joins << *j;
-        else
-            std::fprintf(stderr, "benchjoin: join %d: %s\n", i + 1, qPrintable(answer));
-        b->ask(QStringLiteral("leave"));
-        b->quit();
-        // The host sees the guest go before the next one comes.
-        m.host->ask(QStringLiteral("left ") + kAliceId);
+        for (int turn = 0; turn < builds.size(); ++turn) {
+            const int which = (turn + i) % builds.size();
+            const QString tag = QStringLiteral("%1%2").arg(which ? QStringLiteral("e") : QStringLiteral("b")).arg(i + 1);
+            std::unique_ptr<KivoTestDriverClient> guestSlot;
+            KivoTestDriverClient *b = client(guestSlot, QStringLiteral("join-") + tag, dir, o, builds.at(which));
+            QString answer = b->start(dir.filePath(tag), m.url) ? b->startSignedIn(kAliceMail, kAlicePassword)
+                                                                : QStringLiteral("fail not started");
+            // As a user who signs in and joins a little later: the media made ready at the sign-in.
+            if (answer == QLatin1String("ok") && o.mediaReady)
+                answer = b->ask(QStringLiteral("media-ready"));
+            if (answer == QLatin1String("ok"))
+                answer = b->ask(QStringLiteral("join-timed %1 %2").arg(m.id, kDemoId));
+            if (const std::optional<Join> j = parseJoin(answer))
+                joins[which] << *j;
+            else
+                std::fprintf(stderr, "benchjoin: join %s: %s\n", qPrintable(tag), qPrintable(answer));
+            b->ask(QStringLiteral("leave"));
+            b->quit();
+            // The host sees the guest go before the next one comes.
+            m.host->ask(QStringLiteral("left ") + kAliceId);
+        }
     }
-    report(o.mediaReady ? (o.x11 ? "network, clients on X, media ready" : "network, clients offscreen, media ready")
-                        : (o.x11 ? "network, clients on X" : "network, clients offscreen"),
-           joins, o.joins, floor,
-           "bare media join to first frame", true);
-    return joins.isEmpty() ? 1 : 0;
+    const QByteArray what = QByteArray(o.x11 ? "network, clients on X" : "network, clients offscreen")
+        + (o.mediaReady ? ", media ready" : "");
+    std::printf("benchjoin: load average %s at the start, %s at the end\n", qPrintable(loadBefore), qPrintable(loadAverage()));
+    report(what.constData(), joins[0], o.joins, floor, "bare media join to first frame", true);
+    if (builds.size() > 1) {
+        report((what + ", earlier build " + o.earlier.toUtf8()).constData(), joins[1], o.joins, floor,
+               "bare media join to first frame", true);
+        const auto totals = [](const QList<Join> &list) {
+            QList<double> t;
+            for (const Join &j : list)
+                t << j.paint;
+            return median(t);
+        };
+        if (totals(joins[1]) > 0)
+            std::printf("benchjoin: this build / earlier build: %.2f\n", totals(joins[0]) / totals(joins[1]));
+    }
+    return joins[0].isEmpty() ? 1 : 0;
 }
 
 double percentile(std::vector<double> values, double fraction)
@@ -448,11 +485,13 @@ int main(int argc, char *argv[])
             o.keep = true;
         else if (args.at(i) == QLatin1String("--media-ready"))
             o.mediaReady = true;
+        else if (args.at(i) == QLatin1String("--earlier") && i + 1 < args.size())
+            o.earlier = QDir(args.at(++i)).absolutePath();
         else if (args.at(i) == QLatin1String("--screen") && i + 2 < args.size()) {
             o.seconds = qMax(1, args.at(++i).toInt());
             o.displays = args.at(++i).split(QLatin1Char(','));
         } else {
-            std::fprintf(stderr, "usage: benchjoin [--local] [--joins N] [--x11] [--keep] [--media-ready]\n"
+            std::fprintf(stderr, "usage: benchjoin [--local] [--joins N] [--x11] [--keep] [--media-ready] [--earlier DIR]\n"
                                  "       benchjoin --screen SECONDS :A,:B [--keep]\n");
             return 2;
         }

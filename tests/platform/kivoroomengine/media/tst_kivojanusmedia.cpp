@@ -209,6 +209,8 @@ private slots:
     void anIdTakenByAnotherIsWonBack_data();
     void anIdTakenByAnotherIsWonBack();
     // Last: the other member leaves.
+    void aJoinSettlesBeforeItsFirstFrame_data();
+    void aJoinSettlesBeforeItsFirstFrame();
     void aMemberLeavingEndsItsFeed();
     void peerProcess();
 
@@ -635,6 +637,49 @@ void TestKivoJanusMedia::aFeedOfNoMemberIsNotShown()
     QVERIFY(!m_a->streams.queryUserStream(QStringLiteral("b"), false));
     QVERIFY(!m_a->streams.queryUserStream(QStringLiteral("intruder"), true));
     rogue.media.leave();
+}
+
+void TestKivoJanusMedia::aJoinSettlesBeforeItsFirstFrame_data()
+{
+    QTest::addColumn<bool>("ownToken");
+    QTest::newRow("granted") << true;
+    QTest::newRow("a token Janus refuses") << false;
+}
+
+void TestKivoJanusMedia::aJoinSettlesBeforeItsFirstFrame()
+{
+    // A member joining: its first signalling (in the room, the other's feed asked for and the
+    // answer sent) settles once, before the other's first frame arrives, so the program may
+    // build its windows then without holding the pictures up; a refused join settles as well.
+    QFETCH(bool, ownToken);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_a->media.feedMembers().isEmpty(), kMediaMs);
+    const auto granted = grant(QStringLiteral("c"));
+    QVERIFY(granted);
+    KivoJanusMedia::Settings settings = mediaSettings();
+    settings.publish = false;
+    Member c(QStringLiteral("c"), QStringLiteral("b"));
+    KivoJanusMedia media(&c.streams, settings);
+    QSignalSpy settled(&media, &KivoRemoteMedia::settled);
+    QSignalSpy refused(&media, &KivoRemoteMedia::refused);
+    qint64 framesAtSettle = -1;
+    connect(&media, &KivoRemoteMedia::settled, this, [&] { framesAtSettle = qint64(c.seen->deliveredFrameCount()); });
+    KivoJanusMedia::Grant g = grantFrom(grantJson(m_janusUrl, m_room, *granted, QStringLiteral("c"), m_rooms->feedsOf(QStringLiteral("m1"))));
+    if (!ownToken)
+        g.token = QStringLiteral("not-the-members-token");
+    media.join(g);
+    if (ownToken) {
+        QTRY_VERIFY_WITH_TIMEOUT(c.seen->deliveredFrameCount() >= 3, kMediaMs);
+        QCOMPARE(framesAtSettle, qint64(0));
+        QCOMPARE(media.receivedMembers(), QStringList{QStringLiteral("b")});
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!refused.isEmpty(), kMediaMs);
+        QTRY_COMPARE_WITH_TIMEOUT(settled.count(), 1, 5000);
+    }
+    QCOMPARE(settled.count(), 1);
+    // Once per join: leaving after it settled tells nothing new.
+    media.leave();
+    QCOMPARE(settled.count(), 1);
+    QVERIFY(serverCall(&RiloJanusRooms::memberLeft, QStringLiteral("c")).ok);
 }
 
 void TestKivoJanusMedia::aMemberLeavingEndsItsFeed()
