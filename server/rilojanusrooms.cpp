@@ -1,5 +1,7 @@
 #include "server/rilojanusrooms.h"
 
+#include "server/rilojanuslink.h"
+
 #include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 
@@ -12,7 +14,6 @@
 #include <QRandomGenerator>
 #include <QCryptographicHash>
 #include <QTimer>
-#include <QWebSocket>
 
 #include <memory>
 
@@ -49,9 +50,14 @@ QString pluginError(const QJsonObject &data)
 } // namespace
 
 RiloJanusRooms::RiloJanusRooms(const Settings &settings, QObject *parent)
+    : RiloJanusRooms(settings, new RiloJanusLink, parent)
+{
+}
+
+RiloJanusRooms::RiloJanusRooms(const Settings &settings, RiloJanusLink *link, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
-    , m_socket(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this))
+    , m_link(link)
     , m_keepAlive(new QTimer(this))
     , m_retry(new QTimer(this))
     , m_connectTimeout(new QTimer(this))
@@ -62,11 +68,11 @@ RiloJanusRooms::RiloJanusRooms(const Settings &settings, QObject *parent)
     m_retryDelayMs = firstRetryMs();
     m_connectTimeout->setSingleShot(true);
     m_connectTimeout->setInterval(m_settings.requestTimeoutMs);
-    connect(m_socket, &QWebSocket::connected, this, &RiloJanusRooms::onConnected);
-    connect(m_socket, &QWebSocket::disconnected, this, &RiloJanusRooms::onDisconnected);
-    connect(m_socket, &QWebSocket::textMessageReceived, this, &RiloJanusRooms::onMessage);
-    connect(m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
-            [this](QAbstractSocket::SocketError) { goDown(m_socket->errorString()); });
+    m_link->setParent(this);
+    connect(m_link, &RiloJanusLink::connected, this, &RiloJanusRooms::onConnected);
+    connect(m_link, &RiloJanusLink::disconnected, this, &RiloJanusRooms::onDisconnected);
+    connect(m_link, &RiloJanusLink::textReceived, this, &RiloJanusRooms::onMessage);
+    connect(m_link, &RiloJanusLink::failed, this, [this] { goDown(m_link->errorString()); });
     connect(m_retry, &QTimer::timeout, this, &RiloJanusRooms::connectNow);
     connect(m_connectTimeout, &QTimer::timeout, this, [this] {
         goDown(QStringLiteral("no answer within %1 ms").arg(m_settings.requestTimeoutMs));
@@ -84,8 +90,8 @@ RiloJanusRooms::~RiloJanusRooms()
     // Answers that can no longer be given are dropped with the object.
     m_pending.clear();
     m_queue.clear();
-    m_socket->disconnect(this);
-    m_socket->abort();
+    m_link->disconnect(this);
+    m_link->abort();
 }
 
 bool RiloJanusRooms::isConfigured() const
@@ -150,12 +156,12 @@ void RiloJanusRooms::start()
 
 void RiloJanusRooms::connectNow()
 {
-    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+    if (!m_link->isClosed())
         return;
     QNetworkRequest request(m_settings.url);
     request.setRawHeader("Sec-WebSocket-Protocol", "janus-protocol");
     m_connectTimeout->start();
-    m_socket->open(request);
+    m_link->open(request);
 }
 
 void RiloJanusRooms::onConnected()
@@ -197,7 +203,7 @@ void RiloJanusRooms::createSession()
 
 void RiloJanusRooms::onDisconnected()
 {
-    goDown(m_socket->errorString().isEmpty() ? QStringLiteral("connection closed") : m_socket->errorString());
+    goDown(m_link->errorString().isEmpty() ? QStringLiteral("connection closed") : m_link->errorString());
 }
 
 void RiloJanusRooms::goDown(const QString &reason)
@@ -223,8 +229,8 @@ void RiloJanusRooms::goDown(const QString &reason)
                                                           {QStringLiteral("session_id"), r.session}});
     // Whatever waits for an answer gets the outage instead; a closed socket answers nothing more.
     const QHash<QString, Answer> pending = std::exchange(m_pending, {});
-    if (m_socket->state() != QAbstractSocket::UnconnectedState)
-        m_socket->abort();
+    if (!m_link->isClosed())
+        m_link->abort();
     for (const Answer &answer : pending)
         answer({}, unavailableText());
     if (wasReady)
@@ -266,7 +272,7 @@ void RiloJanusRooms::sendRaw(QJsonObject message)
 {
     if (!m_apiSecret.isEmpty())
         message.insert(QStringLiteral("apisecret"), m_apiSecret);
-    m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    m_link->sendText(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
 }
 
 void RiloJanusRooms::onMessage(const QString &text)

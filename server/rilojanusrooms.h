@@ -49,7 +49,7 @@
 #include <functional>
 
 class QTimer;
-class QWebSocket;
+class RiloJanusLink;
 
 class RiloJanusRooms : public QObject
 {
@@ -88,6 +88,9 @@ public:
     using Done = std::function<void(const Result &)>;
 
     explicit RiloJanusRooms(const Settings &settings, QObject *parent = nullptr);
+    // The same over a link of the caller's (taken over): Janus reached another way than by the
+    // WebSocket of RiloJanusLink itself.
+    RiloJanusRooms(const Settings &settings, RiloJanusLink *link, QObject *parent = nullptr);
     ~RiloJanusRooms() override;
 
     // Connects (and keeps connecting) to Janus; does nothing when no url is configured.
@@ -237,7 +240,7 @@ private:
     QString derivedSecret(qint64 room) const;
 
     Settings m_settings;
-    QWebSocket *m_socket = nullptr;
+    RiloJanusLink *m_link = nullptr;
     QTimer *m_keepAlive = nullptr;
     QTimer *m_retry = nullptr;
     QTimer *m_connectTimeout = nullptr;

@@ -246,6 +246,9 @@ public:
         request(seq, p, function, args);
     }
 
+    // A frame as if the server had sent it on the connection open now.
+    void received(const QByteArray &frame) { onMessage(frame, m_socket); }
+
     void call(const QString &function, const QVariantList &args, const CallSlotPtr &slot)
     {
         Pending p;
@@ -840,6 +843,16 @@ bool KivoAppDCRemote::active()
 int KivoAppDCRemote::pingsSent()
 {
     return pingCount().load();
+}
+
+bool KivoAppDCRemote::receive(const QByteArray &frame)
+{
+    QMutexLocker lock(&state().mutex);
+    Link *link = state().link.data();
+    if (!link)
+        return false;
+    QMetaObject::invokeMethod(link, [link, frame] { link->received(frame); }, Qt::QueuedConnection);
+    return true;
 }
 
 void KivoAppDCRemote::send(KivoAppDCReply kind, KivoSeq seq, const QString &function, const QVariantList &args)

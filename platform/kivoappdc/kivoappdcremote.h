@@ -89,5 +89,8 @@ private:
     // ---- seam of the test face (KivoAppDCTesting) ----
     // The keep-alive's pings sent so far by this process (every connection).
     static int pingsSent();
+    // Reads the frame as one the server sent on the connection open now, on the connection's
+    // thread; false without a connection.
+    static bool receive(const QByteArray &frame);
     friend class KivoAppDCTesting;
 };

@@ -207,10 +207,11 @@ void TestKivoDovanEntryUpgrade::installerFailsOutsideMeeting()
     QPointer<KivoUpgradeInfoWindow> window = checker()->mainView();
     QTest::mouseClick(window->findChild<KivoToolButton *>("upgrade_now"), Qt::LeftButton);
 
-    // The window goes, the tip shows on the home window, and the program keeps running.
+    // The window goes, the tip shows on the home window, and the program keeps running (the
+    // answer to the click comes through the event loop: a slow machine takes its time for it).
+    QTRY_VERIFY(m_log.contains("[AppEntry][KivoDovanEntry::onUpgradeTriggered] need upgrade"));
+    QTRY_VERIFY(window.isNull());
     QVERIFY(!quitsWithin(300));
-    QVERIFY(window.isNull());
-    QVERIFY(m_log.contains("[AppEntry][KivoDovanEntry::onUpgradeTriggered] need upgrade"));
     // Nobody is signed in: the sign-in screen of the home window shows the tip.
     const QStringList tips = KivoUtilsTesting::noticeTexts("text_hud");
     QVERIFY(!tips.isEmpty());

@@ -233,6 +233,7 @@ private slots:
     void requestsAreServedByTheServer();
     void anUnansweredRequestGetsTheNetworkError();
     void roomRepliesReachTheLivingListenerOnly();
+    void aFrameHandedOverIsReadAsTheServers();
     void theConnectionsThreadHasAnAlternateStack();
     void lossAndReturnWithoutANewSignIn();
     void aSilentServerIsTakenForLost();
@@ -410,6 +411,23 @@ void TestKivoAppDCRemote::roomRepliesReachTheLivingListenerOnly()
     QCoreApplication::processEvents();
     QVERIFY(!heard);
     KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes), {});
+}
+
+void TestKivoAppDCRemote::aFrameHandedOverIsReadAsTheServers()
+{
+    // The test face hands the connection a frame as its server would send it: read by the same
+    // reading, in order with what came before, unreadable ones dropped.
+    RoomInbox inbox;
+    QVERIFY(KivoAppDCTesting::receiveRemoteFrame("{\"push\":\"room\",\"event\":\"chat\",\"n\":1}"));
+    QVERIFY(KivoAppDCTesting::receiveRemoteFrame("{\"push\":\"room\",\"event\":\"chat\",\"n\":"));
+    QVERIFY(KivoAppDCTesting::receiveRemoteFrame("{\"push\":\"room\",\"event\":\"chat\",\"n\":2}"));
+    // A room reply of the server's comes after them.
+    const qint64 id = KivoAppDCRemote::sendRoom(QStringLiteral("room_join"), {{"room", "no-such-meeting"}});
+    QVERIFY(!inbox.waitFor(QStringLiteral("id"), double(id)).isEmpty());
+    QCOMPARE(inbox.messages.size(), 3);
+    QCOMPARE(inbox.messages.at(0).value(QStringLiteral("n")).toInt(), 1);
+    QCOMPARE(inbox.messages.at(1).value(QStringLiteral("n")).toInt(), 2);
+    QVERIFY(!inbox.offThread);
 }
 
 void TestKivoAppDCRemote::theConnectionsThreadHasAnAlternateStack()

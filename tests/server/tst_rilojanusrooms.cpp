@@ -17,6 +17,7 @@
 // name only, in its own room, and may ask nothing that is the server's (lists, kicks, rooms,
 // forwarding, another member's handle or feed); a member put out of the meeting loses its
 // session at Janus with what it joined, and whatever it signals after is refused.
+#include "server/rilojanuslink.h"
 #include "server/rilojanuspool.h"
 #include "server/rilojanusrelayrules.h"
 #include "server/rilojanusrooms.h"
@@ -339,6 +340,61 @@ void endJanus(QProcess *process)
     process->waitForFinished(5000);
 }
 
+// A link of the test's own: what the rooms send is kept, and answered as Janus answers a
+// session's start (info with the VideoRoom plugin, a session, a handle) and every VideoRoom
+// request (success), each on the event loop; close() is Janus going away.
+class ScriptedLink : public RiloJanusLink
+{
+public:
+    void open(const QNetworkRequest &request) override
+    {
+        ++opened;
+        protocol = request.rawHeader("Sec-WebSocket-Protocol");
+        m_open = true;
+        QMetaObject::invokeMethod(this, [this] { emit connected(); }, Qt::QueuedConnection);
+    }
+    bool isClosed() const override { return !m_open; }
+    void sendText(const QString &text) override
+    {
+        const QJsonObject request = QJsonDocument::fromJson(text.toUtf8()).object();
+        sent.append(request);
+        const QString kind = request.value(QStringLiteral("janus")).toString();
+        QJsonObject answer{{QStringLiteral("transaction"), request.value(QStringLiteral("transaction"))}};
+        if (kind == QLatin1String("info")) {
+            answer.insert(QStringLiteral("janus"), QStringLiteral("server_info"));
+            answer.insert(QStringLiteral("plugins"), QJsonObject{{QStringLiteral("janus.plugin.videoroom"), QJsonObject()}});
+        } else if (kind == QLatin1String("message")) {
+            answer.insert(QStringLiteral("janus"), QStringLiteral("success"));
+            answer.insert(QStringLiteral("plugindata"),
+                          QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("videoroom"), QStringLiteral("created")},
+                                                                          {QStringLiteral("room"), 4242}}}});
+        } else {
+            answer.insert(QStringLiteral("janus"), QStringLiteral("success"));
+            answer.insert(QStringLiteral("data"), QJsonObject{{QStringLiteral("id"), 7000 + sent.size()}});
+        }
+        const QString reply = QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+        QMetaObject::invokeMethod(this, [this, reply] {
+            if (m_open)
+                emit textReceived(reply);
+        }, Qt::QueuedConnection);
+    }
+    void abort() override { close(); }
+    QString errorString() const override { return QString(); }
+    void close()
+    {
+        if (!std::exchange(m_open, false))
+            return;
+        emit disconnected();
+    }
+
+    int opened = 0;
+    QByteArray protocol;
+    QList<QJsonObject> sent;
+
+private:
+    bool m_open = false;
+};
+
 } // namespace
 
 class TestRiloJanusRooms : public QObject
@@ -366,6 +422,7 @@ private slots:
     void aServerStartedAnewReachesTheRoomsItLeft();
     void janusAbsentAnswersAtOnceAndLogsOnce();
     void janusWithoutVideoRoomIsNoMediaServer();
+    void aLinkOfTheCallersCarriesJanussMessages();
     void notConfigured();
     void configFile_data();
     void configFile();
@@ -1136,6 +1193,40 @@ void TestRiloJanusRooms::janusGoneAnswersErrors()
     const auto after = await([&](auto done) { m_rooms->meetingStarted(QStringLiteral("m-6"), done); });
     QVERIFY(after && after->ok);
     QVERIFY(await([&](auto done) { m_rooms->meetingEnded(QStringLiteral("m-6"), done); })->ok);
+}
+
+void TestRiloJanusRooms::aLinkOfTheCallersCarriesJanussMessages()
+{
+    // Janus reached another way than by the rooms' own WebSocket: the same messages, the same
+    // life cycle (ready once the session and handle are made, down and opened again when the
+    // link closes).
+    RiloJanusRooms::Settings s = settings(1);
+    s.retryMs = 1;
+    auto *link = new ScriptedLink;
+    RiloJanusRooms rooms(s, link);
+    QSignalSpy ready(&rooms, &RiloJanusRooms::readyChanged);
+    rooms.start();
+    QTRY_VERIFY(rooms.isReady());
+    QCOMPARE(link->opened, 1);
+    QCOMPARE(link->protocol, QByteArray("janus-protocol"));
+    QStringList kinds;
+    for (const QJsonObject &o : qAsConst(link->sent)) {
+        kinds.append(o.value(QStringLiteral("janus")).toString());
+        QCOMPARE(o.value(QStringLiteral("apisecret")).toString(), RiloJanusRooms::apiSecretFor(kAdminKey));
+    }
+    QCOMPARE(kinds, (QStringList{QStringLiteral("info"), QStringLiteral("create"), QStringLiteral("attach")}));
+
+    const auto started = await([&](auto done) { rooms.meetingStarted(QStringLiteral("m-9"), done); }, 5000);
+    QVERIFY(started && started->ok);
+    const QJsonObject create = link->sent.last().value(QStringLiteral("body")).toObject();
+    QCOMPARE(create.value(QStringLiteral("request")).toString(), QStringLiteral("create"));
+    QCOMPARE(create.value(QStringLiteral("admin_key")).toString(), kAdminKey);
+
+    link->close();
+    QVERIFY(!rooms.isReady());
+    QTRY_COMPARE(link->opened, 2);
+    QTRY_VERIFY(rooms.isReady());
+    QCOMPARE(ready.size(), 3); // up, down, up again
 }
 
 void TestRiloJanusRooms::janusAbsentAnswersAtOnceAndLogsOnce()

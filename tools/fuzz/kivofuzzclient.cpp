@@ -4,6 +4,7 @@
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoroomengine/kivodevicemanager.h"
 #include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
@@ -16,6 +17,7 @@
 #include "platform/oscompat/kivotimescale.h"
 #include "tools/fuzz/kivofuzzrule.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -53,11 +55,13 @@ public:
 
     // The next entry is answered with this record (text, sent as it stands).
     void setEntryRecord(const QByteArray &record) { m_entry = record; }
+    // A frame the server sends: read by the library's connection as it reads what comes over
+    // its socket, without the socket's round trip.
     void send(QByteArray frame)
     {
         frame.replace("$ID", QByteArray::number(m_lastId));
-        if (m_socket)
-            m_socket->sendTextMessage(QString::fromUtf8(frame));
+        if (!KivoAppDCTesting::receiveRemoteFrame(QString::fromUtf8(frame).toUtf8()))
+            KivoFuzzRule::broken("the library has no connection to read a frame on", QString());
     }
     int entries() const { return m_entries; }
 
@@ -147,6 +151,14 @@ bool waitFor(const std::function<bool()> &done, int ms)
     return done();
 }
 
+// Handles what is there to handle at once, without waiting.
+void handlePending()
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    for (int round = 0; round < 10000 && dispatcher->processEvents(QEventLoop::AllEvents); ++round) {
+    }
+}
+
 // A "media" push with its Janus address replaced; any other frame as it is.
 QByteArray harmless(const QByteArray &frame)
 {
@@ -231,5 +243,6 @@ void KivoFuzzClient::run(const QByteArray &input)
         if (!waitFor([manager] { return !manager->currentRoom(); }, 60000))
             KivoFuzzRule::broken("the room was never left", shown);
     }
-    waitFor([] { return false; }, 2);
+    // What the leave set off is done with before the next input.
+    handlePending();
 }

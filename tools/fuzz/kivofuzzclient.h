@@ -2,7 +2,9 @@
 // The fuzz entry of what rilo-server sends a client in a meeting (target "client"): the
 // data-collection library's remote face (its connection reads every frame: replies, pushes,
 // room events) talks to a stand-in server on 127.0.0.1, and the room engine's remote room
-// (KivoRemoteRoom) turns the room's events into the engine's models, as in the program.
+// (KivoRemoteRoom) turns the room's events into the engine's models, as in the program. The
+// client's requests go over the socket; the frames of the input are handed to the connection's
+// reading directly (KivoAppDCTesting::receiveRemoteFrame), without a round trip each.
 //
 // The client enters meeting "m1" as member 10001. The input's first line is the record the
 // server answers the entry with (the room's snapshot: members, controls, chat, sharing); every

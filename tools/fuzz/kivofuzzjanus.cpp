@@ -105,13 +105,43 @@ void KivoFuzzJanus::dropConnections()
         socket->abort();
         socket->deleteLater();
     }
+    // What was on its way on a line is lost with it, as with a socket.
+    const QHash<quint64, Line> lines = std::exchange(m_lines, {});
+    for (const Line &line : lines) {
+        if (line.closed)
+            QMetaObject::invokeMethod(this, line.closed, Qt::QueuedConnection);
+    }
+}
+
+quint64 KivoFuzzJanus::openLine(std::function<void(const QString &)> received, std::function<void()> closed)
+{
+    const quint64 number = m_nextLine++;
+    m_lines.insert(number, Line{std::move(received), std::move(closed)});
+    return number;
+}
+
+void KivoFuzzJanus::sendOnLine(quint64 line, const QString &text)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, line, text] {
+            if (m_lines.contains(line))
+                onText(Peer{nullptr, line}, text);
+        },
+        Qt::QueuedConnection);
+}
+
+void KivoFuzzJanus::closeLine(quint64 line)
+{
+    m_lines.remove(line);
 }
 
 void KivoFuzzJanus::onConnection()
 {
     while (QWebSocket *socket = m_server->nextPendingConnection()) {
         m_sockets.append(socket);
-        connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &text) { onText(socket, text); });
+        connect(socket, &QWebSocket::textMessageReceived, this,
+                [this, socket](const QString &text) { onText(Peer{socket, 0}, text); });
         connect(socket, &QWebSocket::disconnected, this, [this, socket] {
             m_sockets.removeOne(socket);
             socket->deleteLater();
@@ -119,13 +149,25 @@ void KivoFuzzJanus::onConnection()
     }
 }
 
-void KivoFuzzJanus::send(QWebSocket *socket, const QByteArray &text)
+void KivoFuzzJanus::send(const Peer &peer, const QByteArray &text)
 {
     ++m_traffic;
-    socket->sendTextMessage(QString::fromUtf8(text));
+    if (peer.socket) {
+        peer.socket->sendTextMessage(QString::fromUtf8(text));
+        return;
+    }
+    const QString message = QString::fromUtf8(text);
+    QMetaObject::invokeMethod(
+        this,
+        [this, line = peer.line, message] {
+            const auto it = m_lines.constFind(line);
+            if (it != m_lines.constEnd() && it->received)
+                it->received(message);
+        },
+        Qt::QueuedConnection);
 }
 
-void KivoFuzzJanus::onText(QWebSocket *socket, const QString &text)
+void KivoFuzzJanus::onText(const Peer &peer, const QString &text)
 {
     ++m_traffic;
     const QJsonObject request = KivoJsonReader::read(text.toUtf8()).object();
@@ -150,17 +192,17 @@ void KivoFuzzJanus::onText(QWebSocket *socket, const QString &text)
             line.replace("$T", transaction.toUtf8());
             line.replace("$S", QByteArray::number(number(request.value(QStringLiteral("session_id")))));
             line.replace("$H", QByteArray::number(number(request.value(QStringLiteral("handle_id")))));
-            send(socket, line);
+            send(peer, line);
         }
     } else {
         QList<QJsonObject> events;
         const QJsonObject reply = answer(request, &events);
-        send(socket, QJsonDocument(reply).toJson(QJsonDocument::Compact));
+        send(peer, QJsonDocument(reply).toJson(QJsonDocument::Compact));
         for (const QJsonObject &event : qAsConst(events))
-            send(socket, QJsonDocument(event).toJson(QJsonDocument::Compact));
+            send(peer, QJsonDocument(event).toJson(QJsonDocument::Compact));
     }
     for (const QByteArray &event : std::exchange(m_unasked, {}))
-        send(socket, event);
+        send(peer, event);
 }
 
 QJsonObject KivoFuzzJanus::answer(const QJsonObject &request, QList<QJsonObject> *events)

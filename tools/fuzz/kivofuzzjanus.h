@@ -12,6 +12,10 @@
 // itself again. unasked() texts go out after the next answer (events Janus sends on its own).
 // What the clients sent is kept, whoever answered it: the secrets and tokens they named and
 // every token they asked Janus to allow, for the targets' rules.
+//
+// Besides its sockets the stand-in takes connections inside the process (openLine()): the same
+// messages without a socket, each handed over on the event loop (never inside the call that
+// sent it), so that a target's input costs no loopback round trips.
 
 #include <QHash>
 #include <QJsonObject>
@@ -51,6 +55,14 @@ public:
     // Closes every connection to it (a Janus that went away).
     void dropConnections();
 
+    // A connection inside the process: what the stand-in sends comes to `received`, its closing
+    // (dropConnections()) to `closed`, both on the event loop. Returns the line's number.
+    quint64 openLine(std::function<void(const QString &text)> received, std::function<void()> closed);
+    // A message of the line's client, read on the event loop (nothing once the line closed).
+    void sendOnLine(quint64 line, const QString &text);
+    // The client closes its line (no `closed` then).
+    void closeLine(quint64 line);
+
     struct Room
     {
         QString secret;
@@ -65,14 +77,27 @@ public:
     const QSet<QString> &tokensAllowed() const { return m_allowedEver; }
 
 private:
+    // A client's connection: a socket, or a line inside the process.
+    struct Peer
+    {
+        QWebSocket *socket = nullptr;
+        quint64 line = 0;
+    };
+    struct Line
+    {
+        std::function<void(const QString &text)> received;
+        std::function<void()> closed;
+    };
     void onConnection();
-    void onText(QWebSocket *socket, const QString &text);
+    void onText(const Peer &peer, const QString &text);
     QJsonObject answer(const QJsonObject &request, QList<QJsonObject> *events);
     QJsonObject plugin(const QJsonObject &request, const QJsonObject &body, QList<QJsonObject> *events);
-    void send(QWebSocket *socket, const QByteArray &text);
+    void send(const Peer &peer, const QByteArray &text);
 
     QWebSocketServer *m_server = nullptr;
     QList<QWebSocket *> m_sockets;
+    QHash<quint64, Line> m_lines;
+    quint64 m_nextLine = 1;
     QList<QByteArray> m_script;
     QList<QByteArray> m_unasked;
     QHash<qint64, Room> m_rooms;

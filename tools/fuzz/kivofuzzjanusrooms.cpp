@@ -2,6 +2,7 @@
 
 #include "server/rilojanusrooms.h"
 #include "tools/fuzz/kivofuzzjanus.h"
+#include "tools/fuzz/kivofuzzjanuslink.h"
 #include "tools/fuzz/kivofuzzrule.h"
 
 #include <QAbstractEventDispatcher>
@@ -16,9 +17,10 @@ const QString kAdminKey = QStringLiteral("janus-admin-key-93be51c7");
 const QByteArray kRoomKey = QByteArrayLiteral("media-room-key-4d2a0f6e18");
 // Time Janus has for an answer (a script line "-", or one that answers nothing the rooms asked,
 // makes the rooms wait this long), and the wait before the rooms connect again: short, as these
-// are the only waits an input spends real time on, yet far above a loopback exchange.
-constexpr int kRequestTimeoutMs = 20;
-constexpr int kRetryMs = 2;
+// are the only waits an input spends real time on, yet far above an exchange with the stand-in
+// (a few events on the loop: the rooms reach it inside the process).
+constexpr int kRequestTimeoutMs = 3;
+constexpr int kRetryMs = 1;
 
 struct Call
 {
@@ -65,12 +67,7 @@ void handlePending()
 
 void KivoFuzzJanusRooms::run(const QByteArray &input)
 {
-    static KivoFuzzJanus *janus = [] {
-        auto *j = new KivoFuzzJanus;
-        if (!j->listen())
-            KivoFuzzRule::broken("the stand-in Janus cannot listen", QString());
-        return j;
-    }();
+    static KivoFuzzJanus *janus = new KivoFuzzJanus;
     janus->dropConnections();
     janus->reset();
     QList<QByteArray> lines = input.split('\n');
@@ -85,14 +82,15 @@ void KivoFuzzJanusRooms::run(const QByteArray &input)
     janus->setScript(script);
 
     RiloJanusRooms::Settings settings;
-    settings.url = janus->url();
+    // Named only: the rooms reach the stand-in by a line of its own (KivoFuzzJanusLink).
+    settings.url = QUrl(QStringLiteral("ws://127.0.0.1:1"));
     settings.adminKey = kAdminKey;
     if (!plan.isEmpty() && (uchar(plan.at(0)) & 0x80))
         settings.roomKey = kRoomKey;
     settings.keepAliveMs = 3600 * 1000;
     settings.retryMs = kRetryMs;
     settings.requestTimeoutMs = kRequestTimeoutMs;
-    auto rooms = std::make_unique<RiloJanusRooms>(settings);
+    auto rooms = std::make_unique<RiloJanusRooms>(settings, new KivoFuzzJanusLink(janus));
     int downs = 0;
     QObject::connect(rooms.get(), &RiloJanusRooms::readyChanged, [&downs](bool ready) { downs += ready ? 0 : 1; });
     rooms->start();

@@ -2,6 +2,7 @@
 
 #include "platform/kivoappdc/kivoappdccalls.h"
 #include "platform/kivoappdc/kivoappdccontext.h"
+#include "platform/kivoappdc/kivoappdcattempts.h"
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
@@ -23,6 +24,7 @@
 #include "server/riloserverconnection.h"
 #include "tests/support/kivostorecommitfault.h"
 #include "tools/fuzz/kivofuzzjanus.h"
+#include "tools/fuzz/kivofuzzjanuslink.h"
 #include "tools/fuzz/kivofuzzrule.h"
 
 #include <QCoreApplication>
@@ -31,6 +33,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -69,10 +73,20 @@ QString idKey(const QJsonValue &id)
     return QString::fromUtf8(QJsonDocument(QJsonArray{id}).toJson(QJsonDocument::Compact));
 }
 
+// Where the store goes: a file system in memory where there is one, so that the store's syncs
+// (a room's changes are put on the disk before their answers go out) cost no disk waits.
+QString storeTemplate()
+{
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    const QString name = QStringLiteral("rilo-fuzz-server-XXXXXX");
+    return memory.isDir() && memory.isWritable() ? memory.filePath() + QLatin1Char('/') + name
+                                                  : QDir::temp().filePath(name);
+}
+
 // The process's store, library, stand-in Janus and media rooms, made on first use and kept.
 struct Environment
 {
-    QTemporaryDir dir;
+    QTemporaryDir dir{storeTemplate()};
     QString store;
     RiloServer *openerServer = nullptr;
     RiloBackendService *opener = nullptr;
@@ -188,16 +202,15 @@ Environment *environment()
         KivoLocalBackend::exec(QStringLiteral("PRAGMA synchronous=OFF"));
         if (!seedMeetings() || !seedDocument(e))
             return e;
+        // The media rooms reach the stand-in Janus inside the process (the same messages, no socket).
         e->janus = new KivoFuzzJanus;
-        if (!e->janus->listen())
-            return e;
         RiloJanusRooms::Settings media;
-        media.url = e->janus->url();
+        media.url = QUrl(QStringLiteral("ws://127.0.0.1:1"));
         media.adminKey = QStringLiteral("fuzz-admin-key-5c1d8e0b");
         media.keepAliveMs = 3600 * 1000;
         media.retryMs = 50;
         media.requestTimeoutMs = 5000;
-        e->media = new RiloJanusRooms(media);
+        e->media = new RiloJanusRooms(media, new KivoFuzzJanusLink(e->janus));
         e->media->start();
         QElapsedTimer waited;
         waited.start();
@@ -326,6 +339,9 @@ public:
                 KivoFuzzRule::broken("call served without a session", call);
             m_router.dispatch(c, id, call, args);
         });
+        // Each input its own story: what strangers tried in an earlier one (codes asked, passwords
+        // guessed) is forgotten, so that its refusals follow from this input alone.
+        KivoAppDCAttempts::clear();
         seedMeetings();
         m_rooms.restoreRooms();
         m_tokens = newSessions();
@@ -373,6 +389,12 @@ public:
         } while (!differs.isEmpty() && waited.elapsed() < 3000);
         if (!differs.isEmpty())
             KivoFuzzRule::broken("the store keeps other rooms than the service runs", differs);
+        // A refusal of the back-off (too many tries) is answered only a while later, on a timer.
+        waited.restart();
+        while (owesAnswers() && waited.elapsed() < 4 * RiloBackendService::kRefusalHoldMs) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            settleRun();
+        }
         checkAnswers();
     }
 
@@ -387,16 +409,21 @@ private:
 
     qint64 activity() const { return m_activity + (m_env->janus ? m_env->janus->traffic() : 0); }
 
-    // Until nothing more happens and no pass's writes wait for their commit.
+    // Until nothing more happens and no answer is held back for the store: the sync it waits
+    // for ends on a thread of the store's and says so on the event loop, however long the
+    // machine takes for it.
     void settleRun(int waitMs = 0)
     {
-        for (int round = 0; round < 100; ++round) {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
             settle([this] { return activity(); }, waitMs);
-            if (!m_server.outputHeld())
+            if (!m_server.outputHeld() || waited.elapsed() > 30000)
                 return;
             // The rooms' writes go on a thread of their own: what waits for them goes once
             // they are written.
             m_rooms.writeChanges();
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         }
     }
 
@@ -554,6 +581,19 @@ private:
         }
     }
 
+    // Whether an open connection waits for the answer to a frame.
+    bool owesAnswers() const
+    {
+        for (const Peer &peer : m_peers) {
+            int answers = 0;
+            for (const int n : peer.answered)
+                answers += n;
+            if (!peer.closed && answers < peer.frames - peer.silent)
+                return true;
+        }
+        return false;
+    }
+
     // Every frame of an open connection is answered, none more often than it was sent.
     void checkAnswers() const
     {
@@ -564,9 +604,18 @@ private:
                 if (it.value() > peer.sent.value(it.key()))
                     KivoFuzzRule::broken("frame answered more than once", it.key());
             }
-            if (!peer.closed && answers < peer.frames - peer.silent)
-                KivoFuzzRule::broken("frame left unanswered",
-                                     QStringLiteral("%1 frames, %2 answers").arg(peer.frames).arg(answers));
+            if (!peer.closed && answers < peer.frames - peer.silent) {
+                // The ids answered fewer times than sent.
+                QStringList owed;
+                for (auto it = peer.sent.begin(); it != peer.sent.end(); ++it) {
+                    if (peer.answered.value(it.key()) < it.value())
+                        owed.append(it.key());
+                }
+                KivoFuzzRule::broken("frame left unanswered", QStringLiteral("%1 frames, %2 answers, owed: %3")
+                                                                  .arg(peer.frames)
+                                                                  .arg(answers)
+                                                                  .arg(owed.join(QLatin1Char(' '))));
+            }
         }
     }
 

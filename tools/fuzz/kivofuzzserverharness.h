@@ -2,11 +2,11 @@
 // rilo-server as the fuzz targets "server" and "docservice" run it: its front (RiloServer) with
 // the real backend dispatch (RiloBackendService over the data-collection library's handlers,
 // KivoAppDCCalls), the room service with its store (RiloRoomService, RiloRoomStore) and media
-// rooms at a stand-in Janus (KivoFuzzJanus on 127.0.0.1), and the document service
-// (RiloDocumentService), all on one temporary store made once per process: a SQLite file with
-// the seeded company, the meetings "m1" (host 10001, 10002 invited), "w1" (the same with a
-// waiting room), "p1" (the same with the password "pw") and "over" (ended), and a converted
-// text document of 10001's. The library runs deterministically: its work runs between frames,
+// rooms at a stand-in Janus (KivoFuzzJanus, reached inside the process), and the document
+// service (RiloDocumentService), all on one temporary store made once per process (in memory,
+// under /dev/shm, where the machine has it): a SQLite file with the seeded company, the meetings
+// "m1" (host 10001, 10002 invited), "w1" (the same with a waiting room), "p1" (the same with the
+// password "pw") and "over" (ended), and a converted text document of 10001's. The library runs deterministically: its work runs between frames,
 // on this thread; the office converter is left out (office uploads fail at once).
 //
 // An input is lines of frames of three connections without sockets. A line's first byte picks
@@ -19,7 +19,9 @@
 //
 // Rules for any input:
 //  - every frame is answered: at most once for each time its id was sent, and without an answer
-//    only when its call answers nothing by design or the connection closed;
+//    only when its call answers nothing by design or the connection closed (a refusal of the
+//    back-off of tries comes a while later: it is waited for). What strangers tried is forgotten
+//    between inputs;
 //  - a call that needs a session reaches the services only on a connection with one;
 //  - every room event a frame causes names that frame's member as its actor;
 //  - once the frames are read and the retries done, the store keeps exactly the rooms the room

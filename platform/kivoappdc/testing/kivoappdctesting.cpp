@@ -146,6 +146,11 @@ int KivoAppDCTesting::remotePingsSent()
     return KivoAppDCRemote::pingsSent();
 }
 
+bool KivoAppDCTesting::receiveRemoteFrame(const QByteArray &frame)
+{
+    return KivoAppDCRemote::receive(frame);
+}
+
 void KivoAppDCTesting::scriptNext(KivoAppDCReply kind, const KivoAppDCScript &script)
 {
     if (kind <= KivoAppDCReply::None || kind >= KivoAppDCReply::Count)

@@ -50,6 +50,10 @@ public:
     // The remote face's keep-alive pings sent so far by this process (every connection): how
     // long a silent server was waited for, counted in pings rather than in time.
     static int remotePingsSent();
+    // The remote face reads the frame as one its server sent on the connection open now (on the
+    // connection's thread, after what came before): its reading without a socket's round trip.
+    // False without a connection.
+    static bool receiveRemoteFrame(const QByteArray &frame);
 
     // The number the next accepted request gets (skipping numbers still outstanding; 0 is
     // never used).

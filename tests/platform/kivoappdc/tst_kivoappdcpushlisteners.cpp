@@ -4,6 +4,7 @@
 // stream of replies from a thread of the test's own.
 
 #include "platform/kivoappdc/kivoappdcremote.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 
 #include <QtTest>
 
@@ -66,6 +67,8 @@ void TestKivoAppDCPushListeners::aContextGoingWhileRepliesComeIsNeverReached()
     QCOMPARE(reply.value(QStringLiteral("id")).toDouble(), double(id));
     QCOMPARE(reply.value(QStringLiteral("error")).toInt(), KivoAppDCRemote::kNetworkError);
     KivoAppDCRemote::setPushListener(kind, {});
+    // Without a connection there is nothing to hand a frame to.
+    QVERIFY(!KivoAppDCTesting::receiveRemoteFrame("{\"push\":\"room\"}"));
 }
 
 QTEST_GUILESS_MAIN(TestKivoAppDCPushListeners)
