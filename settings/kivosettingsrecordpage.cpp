@@ -6,6 +6,7 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivowindowing.h"
+#include "settings/kivopathfield.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,9 +75,8 @@ void KivoSettingsRecordPage::setupUi()
     m_formatCombo = createCombo(content, kComboSize);
     m_formatCombo->setObjectName(QStringLiteral("record_format_combo"));
     m_pathLabel = createFormLabel(content);
-    m_pathEdit = new QLineEdit(content);
+    m_pathEdit = new KivoPathField(content);
     m_pathEdit->setObjectName(QStringLiteral("record_save_path"));
-    m_pathEdit->setReadOnly(true);
     fitFieldWidth(m_pathEdit, kComboSize);
 
     QFormLayout *firstForm = createForm();
@@ -157,7 +157,7 @@ void KivoSettingsRecordPage::setSavedPath(const QString &path)
     if (!m_pathEdit || m_pathEdit->text() == path)
         return;
     m_pathEdit->setText(path);
-    // A long folder shows its beginning; the whole path is in the tool tip.
+    // A long folder shows its end (the field elides its start); the whole path is in the tool tip.
     m_pathEdit->setToolTip(path);
     if (!path.isEmpty())
         m_pathEdit->setCursorPosition(0);
@@ -183,6 +183,7 @@ void KivoSettingsRecordPage::onChangePathClicked()
     probe.close();
     probe.remove();
     m_pathEdit->setText(folder);
+    m_pathEdit->setToolTip(folder);
     if (!folder.isEmpty())
         m_pathEdit->setCursorPosition(0);
     emit savedPathChanged(folder);

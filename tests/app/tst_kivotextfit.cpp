@@ -51,6 +51,8 @@
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "settings/kivosettingsmodelprivate.h"
+#include "settings/kivopathfield.h"
+#include "settings/kivosettingsrecordpage.h"
 #include "signin/kivohomeentrycontroller.h"
 #include "signin/kivohomeentrywindow.h"
 #include "tests/support/kivocolourcontrast.h"
@@ -1598,6 +1600,52 @@ private slots:
         KivoTextFit::settle(&host);
         rowsOf(QStringLiteral("security"));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // The recording page's folder field shows where recordings go: a path wider than the field
+    // shows its last folders after an ellipsis, the whole path in its tool tip; the field's text
+    // and cursor stay the whole path's, and a short path shows whole.
+    void recordFolderShowsItsEnd_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("ja")})
+            QTest::addRow("%s", qPrintable(language)) << language;
+    }
+
+    void recordFolderShowsItsEnd()
+    {
+        QFETCH(QString, language);
+        useLanguage(language);
+        KivoSettingsController *controller = KivoCoreService::instance()->appMiscService()->settingsController();
+        QVERIFY(controller);
+        QWidget *window = freshSettingsWindow(controller);
+        KivoSettingsContainer *container = controller->container();
+        QVERIFY(window && container);
+        container->setCurrentPage(QStringLiteral("record"));
+        auto *page = qobject_cast<KivoSettingsRecordPage *>(container->page(QStringLiteral("record")));
+        QVERIFY(page);
+        auto *field = page->findChild<KivoPathField *>(QStringLiteral("record_save_path"));
+        QVERIFY(field);
+        KivoTextFit::settle(window);
+        QVERIFY(field->isVisible());
+        const QString deep = QStringLiteral("/home/someone/Documents/Work/Projects/2026/Meetings/Rilo recordings");
+        const QString shallow = QStringLiteral("/tmp/rec");
+        for (const QString &path : {deep, shallow}) {
+            page->setSavedPath(path);
+            QCOMPARE(field->text(), path);
+            QCOMPARE(field->toolTip(), path);
+            QCOMPARE(field->cursorPosition(), 0);
+            const QString shown = field->shownText();
+            QVERIFY2(field->fontMetrics().horizontalAdvance(shown) < field->width(), qPrintable(shown));
+            if (path == shallow) {
+                QCOMPARE(shown, path);
+                continue;
+            }
+            QVERIFY2(shown.startsWith(QChar(0x2026)) && shown.endsWith(QStringLiteral("/Meetings/Rilo recordings")),
+                     qPrintable(shown));
+            QVERIFY(path.endsWith(shown.mid(1)));
+        }
+        window->hide();
     }
 
     void textsFit_data()
