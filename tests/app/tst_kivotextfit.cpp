@@ -1458,7 +1458,7 @@ private slots:
         QWidget *window = freshSettingsWindow(controller);
         KivoSettingsContainer *container = controller->container();
         QVERIFY(window && container);
-        for (const QString &id : {"camera", "audio", "video_quality", "network", "record", "accessibility", "statistics",
+        for (const char *id : {"camera", "audio", "video_quality", "network", "record", "accessibility", "statistics",
                                   "watermark", "feedback", "security", "about"}) {
             container->setPageVisible(id, true);
             if (!container->page(id))

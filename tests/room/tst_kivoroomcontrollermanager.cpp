@@ -326,7 +326,7 @@ private slots:
         // What the buttons showed then was already the join's choice, and the switches stay.
         QVERIFY(choiceShown);
         QTRY_VERIFY(!self()->isVideoEnabled() && !self()->isMuted());
-        QCOMPARE(engineFace()->lastCall("KivoUserModelQt::beginPlayStream").args, (QVariantList{kSelfId, true}));
+        QCOMPARE(engineFace()->lastCall(KivoRoomOperations::UserBeginPlayStream).args, (QVariantList{kSelfId, true}));
     }
 
     void newEntryRestoresTheRecordedState_data()
