@@ -189,7 +189,6 @@ void KivoDovanEntry::initialize(bool firstInstance)
     KivoAppMiscService *misc = core->appMiscService();
 
     initLogger();
-    displaySystemInfo();
     displayAppInfo();
 
     misc->initialize();
@@ -264,14 +263,15 @@ void KivoDovanEntry::processAfterAppDCFinished()
 
     initAnalytics();
 
-    const QPair<QString, QString> device = initDeviceInfo();
-    KIVO_LOG(kModule, "[%s][%s] device id:%s, device name:%s", device.first.toUtf8().constData(),
-             device.second.toUtf8().constData());
     crashCallback();
 
     initCache();
 
     showEntryView();
+
+    // The system's and the device's description (time zone, mounted volumes, network interfaces)
+    // only goes to the log and the data-collection library: it waits for the first window.
+    firstWindowQueue->add(this, [this]() { describeDevice(); });
 
     // The meeting layer comes once the first window is on screen (or with its first use before
     // that), and with it the document service.
@@ -1304,6 +1304,14 @@ void KivoDovanEntry::displayAppInfo()
     KIVO_LOG(kModule, "[%s][%s] distribution number:%d", misc ? static_cast<int>(misc->distributionNumber()) : 0);
     KIVO_LOG(kModule, "[%s][%s] qt version:%s", KivoMachineInfo::qtVersionText());
     KIVO_LOG(kModule, "[%s][%s] application scale_factor:%s", property("scale_factor").toString().toUtf8().constData());
+}
+
+void KivoDovanEntry::describeDevice()
+{
+    displaySystemInfo();
+    const QPair<QString, QString> device = initDeviceInfo();
+    KIVO_LOG(kModule, "[%s][%s] device id:%s, device name:%s", device.first.toUtf8().constData(),
+             device.second.toUtf8().constData());
 }
 
 QPair<QString, QString> KivoDovanEntry::initDeviceInfo()

@@ -139,6 +139,8 @@ private:
     void displaySystemInfo();
     void displayAppInfo();
     QPair<QString, QString> initDeviceInfo();
+    // Both of the above, with the device's line in the log; runs once the first window is shown.
+    void describeDevice();
 
     KivoLocalPeer *instancePeer = nullptr;
     QPointer<QWidget> activationWindow;

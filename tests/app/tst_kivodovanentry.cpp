@@ -115,14 +115,13 @@ void TestKivoDovanEntry::startUpShowsHomeWindow()
     const int ready = KivoLogCapture::indexOf(lines, "error code:5", logger);
     QVERIFY(ready > logger);
     // The start-up after the library's answer, in its order: the preferences, the settings
-    // controller, the translators, analytics, the device information, the cache, the home window.
+    // controller, the translators, analytics, the cache, the home window.
     int at = ready;
     for (const char *line : {"[AppEntry][KivoDovanEntry::processAfterAppDCFinished] processing item 1, is ready:true",
                              "[Settings][KivoSettingsController::initialize] entry",
                              "[Settings][KivoSettingsController::initialize] exit",
                              "[AppEntry][KivoDovanEntry::initTranslator] entry",
                              "[CoreService][KivoCoreService::initAnalytics] entry",
-                             "[AppEntry][KivoDovanEntry::processAfterAppDCFinished] device id:",
                              "[AppEntry][KivoDovanEntry::initCache] exit",
                              "[AppEntry][KivoDovanEntry::showEntryView] show schedule window",
                              "[AppEntry][KivoDovanEntry::showEntryView] exit"}) {
@@ -149,6 +148,12 @@ void TestKivoDovanEntry::startUpShowsHomeWindow()
             > completion);
     QCOMPARE(kivo_base_get_appid(), 0u);
     QVERIFY(!settings->mainView()->isVisible());
+
+    // The system's and the device's description waits for the window to be on screen.
+    QTRY_VERIFY(m_log.contains("[AppEntry][KivoDovanEntry::describeDevice] device id:"));
+    for (const char *line : {"[AppEntry][KivoDovanEntry::displaySystemInfo] [timezone] id:",
+                             "[AppEntry][KivoDovanEntry::describeDevice] device id:"})
+        QVERIFY2(KivoLogCapture::indexOf(m_log.lines(), line) >= exposure.logLines(), line);
 
     // The meeting layer and with it the document service come once the window is on screen.
     QTRY_VERIFY(KivoCoreService::instance()->documentService());

@@ -158,10 +158,11 @@ void TestKivoDovanEntryAnalytics::startEventAndCommonProperties()
     QCOMPARE(kivoSettingsModel()->appLaunchTime(), g_now.toSecsSinceEpoch());
 
     // After the translators and the country codes, before the device information.
+    QTRY_VERIFY(m_log.contains("[AppEntry][KivoDovanEntry::describeDevice] device id:"));
     const QStringList lines = m_log.lines();
     const int translators = KivoLogCapture::indexOf(lines, "load :locale/qt_ko");
     const int init = KivoLogCapture::indexOf(lines, "[Analytics][KivoAnalytics::init] stat file:");
-    const int device = KivoLogCapture::indexOf(lines, "[AppEntry][KivoDovanEntry::processAfterAppDCFinished] device id:");
+    const int device = KivoLogCapture::indexOf(lines, "[AppEntry][KivoDovanEntry::describeDevice] device id:");
     QVERIFY(translators >= 0);
     QVERIFY(init > translators);
     QVERIFY(device > init);
@@ -169,6 +170,8 @@ void TestKivoDovanEntryAnalytics::startEventAndCommonProperties()
 
 void TestKivoDovanEntryAnalytics::diagnosticsAndDeviceInformation()
 {
+    // Written once the first window is on screen.
+    QTRY_VERIFY(m_log.contains("[AppEntry][KivoDovanEntry::describeDevice] device id:"));
     QVERIFY(m_log.contains("[AppEntry][KivoDovanEntry::displaySystemInfo] [system info] *** windows version:0, mac version:65535, build abi:"));
     QVERIFY(m_log.contains(QString("[AppEntry][KivoDovanEntry::displaySystemInfo] [qt info] --qtversion=%1").arg(qVersion())));
     QVERIFY(m_log.contains("[AppEntry][KivoDovanEntry::displaySystemInfo] [timezone] id:" + QTimeZone::systemTimeZoneId()));
@@ -178,7 +181,7 @@ void TestKivoDovanEntryAnalytics::diagnosticsAndDeviceInformation()
     QVERIFY(m_log.contains(QString("[AppEntry][KivoDovanEntry::displayAppInfo] qt version:%1").arg(qVersion())));
     QVERIFY(m_log.contains("[AppEntry][KivoDovanEntry::displayAppInfo] application scale_factor:"));
 
-    const QString device = QString("[AppEntry][KivoDovanEntry::processAfterAppDCFinished] device id:%1, device name:%2")
+    const QString device = QString("[AppEntry][KivoDovanEntry::describeDevice] device id:%1, device name:%2")
                                .arg(appMisc()->deviceGuid(), QSysInfo::machineHostName());
     QVERIFY(m_log.contains(device));
 
