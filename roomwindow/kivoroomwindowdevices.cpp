@@ -342,7 +342,8 @@ void KivoRoomWindowDevices::onDeviceError(const QString &deviceName, int errorCo
 void KivoRoomWindowDevices::onSelfSoundLevelChanged(int soundLevel)
 {
     KivoSettingsModel *settings = kivoSettingsModel();
-    if (w->roomWindow && settings && soundLevel > 0 && !settings->availableSpeakers().isEmpty())
+    // Sound heard from a microphone the machine does not list proves nothing.
+    if (w->roomWindow && settings && soundLevel > 0 && !settings->availableSpeakers().isEmpty() && !microphoneMissing())
         w->roomWindow->setMicrophoneDeviceError(false);
 }
 

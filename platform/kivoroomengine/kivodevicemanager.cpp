@@ -19,7 +19,6 @@
 #include <QtConcurrent>
 
 const QString KivoDeviceManager::kTestPatternCameraId = QStringLiteral("kivo_test_pattern");
-const QString KivoDeviceManager::kVirtualMicrophoneId = QStringLiteral("kivo_virtual_microphone");
 const QString KivoDeviceManager::kVirtualSpeakerId = QStringLiteral("kivo_virtual_speaker");
 
 namespace {
@@ -152,12 +151,10 @@ QMap<QString, QString> KivoDeviceManagerPrivate::systemList(const QString &kind)
     const QStringList &devices = input ? audio.microphones : audio.speakers;
     for (const QString &name : devices)
         result.insert(name, name);
-    if (result.isEmpty()) {
-        if (input)
-            result.insert(KivoDeviceManager::kVirtualMicrophoneId, QStringLiteral("Virtual microphone"));
-        else
-            result.insert(KivoDeviceManager::kVirtualSpeakerId, QStringLiteral("Virtual speaker"));
-    }
+    // No microphone stands in for a missing one: nothing could be heard from it, and an empty
+    // list is what tells the settings and the meeting that the member cannot speak.
+    if (result.isEmpty() && !input)
+        result.insert(KivoDeviceManager::kVirtualSpeakerId, QStringLiteral("Virtual speaker"));
     return result;
 }
 

@@ -3,8 +3,9 @@
 // mute and enable switches (kept in memory), volume observation and device errors.
 //
 // Lists come from the media backend plus a virtual camera "Test pattern", and a virtual
-// microphone / speaker where the system has none. Device arrival and removal are found by
-// polling and announced through the state signals (state 0 = present, 1 = removed); the
+// speaker where the system has none; the microphones are the system's only (none listed: the
+// machine has no microphone). Device arrival and removal are found by polling and announced
+// through the state signals (state 0 = present, 1 = removed); the
 // cameras and the default camera given are those of the last poll (or of the construction). The
 // microphones and speakers are listed on a worker thread (the sound system reads its
 // configuration for every listing); the lists and defaults the manager gives are those of the
@@ -50,7 +51,6 @@ class KivoDeviceManager : public QObject
     Q_OBJECT
 public:
     static const QString kTestPatternCameraId;
-    static const QString kVirtualMicrophoneId;
     static const QString kVirtualSpeakerId;
     // Device state values of the state signals.
     static constexpr int kDevicePresent = 0;

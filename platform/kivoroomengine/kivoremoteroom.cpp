@@ -522,8 +522,6 @@ void KivoRemoteRoom::startMedia()
         QString microphone = devices ? devices->currentMicrophone() : QString();
         if (microphone.isEmpty() && devices)
             microphone = devices->defaultMicrophone();
-        if (microphone == KivoDeviceManager::kVirtualMicrophoneId)
-            microphone.clear();
         m_media = KivoRemoteMedia::create(m_engine->streamManager(), microphone, this);
         // Without the media library the meeting goes on without media (logged once by create(),
         // the meeting's windows tell the user).

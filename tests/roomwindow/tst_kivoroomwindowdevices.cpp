@@ -186,27 +186,65 @@ private slots:
         }
     }
 
+    void withoutMicrophoneTheOwnMemberStaysMuted_data()
+    {
+        QTest::addColumn<bool>("machineListsNone");
+        QTest::addColumn<bool>("atJoin");
+        // The system's devices left out of the lists, or a machine whose sound system lists no
+        // microphone at all (no stand-in counts as one); lost while speaking, or never there.
+        QTest::newRow("lost, system devices left out") << false << false;
+        QTest::newRow("lost, the machine lists none") << true << false;
+        QTest::newRow("none at the join") << true << true;
+    }
+
     void withoutMicrophoneTheOwnMemberStaysMuted()
     {
-        // The machine loses its only microphone while the own member speaks: the member goes
-        // muted (the tool shows it), and unmuting says why it cannot be until one is plugged.
-        KivoRoomWindowController *window = enterWithDevices(1);
-        QVERIFY(window);
+        QFETCH(bool, machineListsNone);
+        QFETCH(bool, atJoin);
+        // The machine loses its only microphone while the own member speaks, or joins without
+        // one: the member is muted (the tool shows it), and unmuting says why it cannot be until
+        // one is plugged.
+        KivoRoomWindowController *window = nullptr;
+        auto noMicrophone = [machineListsNone](KivoRoomEngineMediaTesting *media) {
+            if (machineListsNone)
+                media->setAudioDeviceListing([] { return KivoAudioDeviceList(); });
+            else
+                media->hideSystemDevices(QStringLiteral("microphone"), true);
+        };
+        if (atJoin) {
+            window = KivoTestRoomWindow::enter(1, false);
+            QVERIFY(window);
+            auto media = mediaFace();
+            media->plugDevice(QStringLiteral("camera"), QStringLiteral("cam-1"), QStringLiteral("Desk camera"));
+            media->plugDevice(QStringLiteral("speaker"), QStringLiteral("spk-1"), QStringLiteral("Desk speaker"));
+            noMicrophone(media.get());
+            QVERIFY(KivoRoomEngineMediaTesting::waitForAudioListings());
+            QTRY_VERIFY(KivoTestRoom::engine()->deviceManager()->microphoneList().isEmpty());
+            KivoTestRoomWindow::load(window, 1, 0);
+            KivoTestRoomWindow::load(window, 3, 0);
+        } else {
+            window = enterWithDevices(1);
+            QVERIFY(window);
+            if (self()->isMuted())
+                self()->setMute(false);
+            QTRY_VERIFY(!self()->isMuted());
+            QTRY_VERIFY(!toolAction(window, "microphone_device")->isChecked());
+        }
         KivoRoomWindow *frame = window->roomWindow();
-        if (self()->isMuted())
-            self()->setMute(false);
-        QTRY_VERIFY(!self()->isMuted());
         QAction *tool = toolAction(window, "microphone_device");
         QVERIFY(tool);
-        QTRY_VERIFY(!tool->isChecked());
         KivoUtilsTesting::clearNotices();
 
         auto media = mediaFace();
-        media->hideSystemDevices(QStringLiteral("microphone"), true);
-        media->unplugDevice(QStringLiteral("microphone"), QStringLiteral("mic-1"));
+        if (!atJoin) {
+            noMicrophone(media.get());
+            media->unplugDevice(QStringLiteral("microphone"), QStringLiteral("mic-1"));
+        }
         QTRY_VERIFY(self()->isMuted());
         QTRY_VERIFY(tool->isChecked());
         QVERIFY(frame->microphoneDeviceError());
+        // The settings say the same: no microphone.
+        QTRY_VERIFY(kivoSettingsModel()->availableMicrophones().isEmpty());
 
         KivoToolButton *button = frame->centralToolButton("microphone_device");
         button->click();
@@ -223,6 +261,10 @@ private slots:
         QVERIFY(self()->isMuted());
         button->click();
         QTRY_VERIFY(!self()->isMuted());
+
+        // The headset goes with this meeting's machine: the settings forget it before the next.
+        media->unplugDevice(QStringLiteral("microphone"), QStringLiteral("mic-2"));
+        QTRY_VERIFY(kivoSettingsModel()->availableMicrophones().isEmpty());
     }
 
     void deniedAccessAsksAndSwitchesTheDeviceOff_data()

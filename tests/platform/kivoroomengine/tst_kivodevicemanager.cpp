@@ -52,19 +52,28 @@ private slots:
         kivoSetTimeScale(0.01);
     }
 
-    void listsAlwaysOfferSomething()
+    void listsOfferACameraAndASpeakerButNoStandInMicrophone()
     {
         KivoDeviceManager devices;
         const auto cameras = devices.cameraList();
         QCOMPARE(cameras.value(KivoDeviceManager::kTestPatternCameraId), QStringLiteral("Test pattern"));
-        QVERIFY(!devices.microphoneList().isEmpty());
         QVERIFY(!devices.speakerList().isEmpty());
-        QVERIFY(devices.microphoneList().contains(devices.defaultMicrophone()));
         QVERIFY(devices.speakerList().contains(devices.defaultSpeaker()));
+        const auto microphones = devices.microphoneList();
+        QVERIFY(microphones.isEmpty() ? devices.defaultMicrophone().isEmpty()
+                                      : microphones.contains(devices.defaultMicrophone()));
         QVERIFY(cameras.contains(devices.currentCamera()));
         // No camera (or one that works) is not an error.
         QCOMPARE(devices.queryLastDeviceErrorState(QStringLiteral("camera")), 0);
         QCOMPARE(devices.queryLastDeviceErrorState(QStringLiteral("microphone")), 0);
+
+        // A machine whose sound system lists nothing: a virtual speaker plays into nowhere, but
+        // no microphone is made up (nothing could be heard from it).
+        KivoRoomEngineMediaTesting testing(nullptr, &devices, nullptr);
+        testing.setAudioDeviceListing([] { return KivoAudioDeviceList(); });
+        QTRY_COMPARE(devices.speakerList().keys(), QStringList{KivoDeviceManager::kVirtualSpeakerId});
+        QVERIFY(devices.microphoneList().isEmpty());
+        QVERIFY(devices.defaultMicrophone().isEmpty());
     }
 
     void hotPlugIsAnnounced()
