@@ -44,10 +44,7 @@ void RiloRoomOwners::start()
 
 qint64 RiloRoomOwners::sessionId() const
 {
-    QList<QVariantMap> rows;
-    if (!KivoLocalBackend::exec(QStringLiteral("SELECT pg_backend_pid() AS session"), {}, &rows) || rows.isEmpty())
-        return 0;
-    return rows.first().value(QStringLiteral("session")).toLongLong();
+    return RiloRoomStore::sessionId();
 }
 
 void RiloRoomOwners::loseAll(const char *why)
@@ -161,11 +158,7 @@ void RiloRoomOwners::check()
     const qint64 session = sessionId();
     if (session == 0) {
         loseAll("the store cannot be reached");
-        // A connection PostgreSQL ended may still look open: closed, it is made anew at the
-        // next use.
-        QSqlDatabase db = KivoLocalBackend::database();
-        if (db.isOpen())
-            db.close();
+        m_store->dropConnection();
         if (!m_away)
             KIVO_LOG_WARN(kModule, "[WARN][%s][%s] the store cannot be reached: tried again from now on, no meeting is"
                                    " served here until it is back");

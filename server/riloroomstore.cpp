@@ -356,6 +356,23 @@ bool RiloRoomStore::runAll(const Statements &statements)
     return true;
 }
 
+qint64 RiloRoomStore::sessionId()
+{
+    QList<QVariantMap> rows;
+    if (!KivoLocalBackend::exec(QStringLiteral("SELECT pg_backend_pid() AS session"), {}, &rows) || rows.isEmpty())
+        return 0;
+    return rows.first().value(QStringLiteral("session")).toLongLong();
+}
+
+void RiloRoomStore::dropConnection()
+{
+    // The statements go before their connection does.
+    m_prepared.reset();
+    QSqlDatabase db = KivoLocalBackend::database();
+    if (db.isOpen())
+        db.close();
+}
+
 void RiloRoomStore::tidy()
 {
     if (m_batch)

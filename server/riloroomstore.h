@@ -111,6 +111,14 @@ public:
     // Whether the fence lets the room be written now (a refusal is logged).
     bool mayWrite(const QString &roomId) const;
 
+    // This thread's session on a PostgreSQL store (the id of its server process); 0 when the
+    // store cannot be reached on this thread's connection (and on a SQLite file).
+    static qint64 sessionId();
+    // Closes this thread's connection to the store, with the statements kept prepared on it: a
+    // connection PostgreSQL ended (a restart, an administrator, the network) may still look
+    // open; closed, it is made anew at its next use.
+    void dropConnection();
+
 private:
     // One room's writes: a transaction of their own, or a savepoint of the batch.
     template <class Write>

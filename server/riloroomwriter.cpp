@@ -1,10 +1,18 @@
 #include "server/riloroomwriter.h"
 
 #include "platform/localbackend/kivolocalbackend.h"
+#include "platform/localbackend/kivostoredialect.h"
+#include "platform/oscompat/kivolog.h"
 
 #include <QSqlDatabase>
 
 #include <utility>
+
+namespace {
+
+const char kModule[] = "RiloServer";
+
+} // namespace
 
 RiloRoomWriter::RiloRoomWriter(QObject *parent)
     : QObject(parent)
@@ -51,6 +59,9 @@ void RiloRoomWriter::run()
         // The writer's own store: its batch, statements and connection are this thread's (no
         // fence: the rooms were let through where they changed).
         RiloRoomStore store;
+        const QSqlDatabase db = KivoLocalBackend::database();
+        if (db.isOpen() && KivoStoreDialect::kindOf(db) == KivoStoreDialect::Kind::PostgreSQL)
+            m_session = RiloRoomStore::sessionId();
         serve(store);
     }
     // This thread's connection ends with it.
@@ -99,11 +110,29 @@ RiloRoomWriter::Result RiloRoomWriter::write(RiloRoomStore &store, const Job &jo
     }
     if (batch && store.commitBatch())
         return result;
-    // Nothing of the job is in the store: each write once more on its own.
+    dropIfGone(store);
+    // Nothing of the job is in the store: each write once more on its own (on a connection made
+    // anew when the store had ended the last).
     for (const int i : qAsConst(taken)) {
         const Write &w = job.writes.at(i);
         if (!store.writeStatements(w.roomId, w.what, w.statements))
             result.refused.insert(i);
     }
     return result;
+}
+
+void RiloRoomWriter::dropIfGone(RiloRoomStore &store)
+{
+    const QSqlDatabase db = KivoLocalBackend::database();
+    // Closed already (the store could not be reached the last time): the next use tries again.
+    if (!db.isOpen() || KivoStoreDialect::kindOf(db) != KivoStoreDialect::Kind::PostgreSQL)
+        return;
+    const qint64 session = RiloRoomStore::sessionId();
+    if (session != 0 && session == m_session)
+        return;
+    if (m_session != 0)
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] the room writer's connection to the store is gone: it is made anew");
+    store.dropConnection();
+    // Made anew at once (0 while the store cannot be reached: tried again by the next job).
+    m_session = RiloRoomStore::sessionId();
 }

@@ -7,8 +7,11 @@
 // store's reason). When the commit fails (logged), every write of the job is tried once more in a
 // transaction of its own. A job is done once its transaction is durable (SQLite: on the disk;
 // PostgreSQL: committed); jobs are written one after another, in the order given, and each is
-// answered with the writes the store did not take. written() is emitted from the writer's thread
-// after each job; takeResults() hands the answers over on the thread that gave the jobs.
+// answered with the writes the store did not take. When a job fails because PostgreSQL ended
+// the writer's connection (a restart, an administrator, the network), the connection is made
+// anew (logged) before the job's writes are tried once more, and again by each later job while
+// the store cannot be reached. written() is emitted from the writer's thread after each job;
+// takeResults() hands the answers over on the thread that gave the jobs.
 
 #include "server/riloroomstore.h"
 
@@ -59,7 +62,11 @@ private:
     void run();
     // Writes the jobs as they come until the writer stops.
     void serve(RiloRoomStore &store);
-    static Result write(RiloRoomStore &store, const Job &job);
+    Result write(RiloRoomStore &store, const Job &job);
+    // After a failure on PostgreSQL: a connection the store ended is closed, to be made anew at
+    // its next use; one made anew meanwhile (the driver may reconnect by itself) holds none of
+    // the statements prepared before, and they go.
+    void dropIfGone(RiloRoomStore &store);
 
     QThread *m_thread = nullptr;
     QMutex m_mutex;
@@ -69,4 +76,6 @@ private:
     QList<Result> m_results;
     bool m_busy = false;
     bool m_stopping = false;
+    // The writer thread's store session (PostgreSQL; 0: none known).
+    qint64 m_session = 0;
 };

@@ -4,12 +4,18 @@
 // differ behave alike on both stores, and so does a batch of running rooms' writes in which
 // the store refuses one room (the others are kept), and one whose commit the store refuses
 // (nothing of it kept, the store going on); rilo-server serves from the database its config names,
-// keeps the password out of its log and refuses a config file that others may read.
+// keeps the password out of its log and refuses a config file that others may read. When
+// PostgreSQL ends the connection of the server's room writer, the writer makes it anew: the change
+// then made is answered as done and stored, and so are those after it.
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/riloroomcore/riloroom.h"
+#include "server/riloroomservice.h"
 #include "server/riloroomstore.h"
+#include "server/rilorequestrouter.h"
+#include "server/riloserver.h"
+#include "server/riloserverconnection.h"
 #include "server/riloserverconfig.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoserverlistening.h"
@@ -75,6 +81,7 @@ private slots:
     void aBatchKeepsWhatTheStoreTook();
     void aFailedCommitKeepsNothingOfTheBatch_data();
     void aFailedCommitKeepsNothingOfTheBatch();
+    void theRoomWriterMakesAnEndedConnectionAnew();
     void configNamesTheDatabase_data();
     void configNamesTheDatabase();
     void serverRunsOnTheDatabase();
@@ -342,6 +349,106 @@ void TestRiloStorePostgres::aFailedCommitKeepsNothingOfTheBatch()
     QVERIFY(KivoStoreCommitFault::disarm());
     QVERIFY(store.save(room));
     QCOMPARE(chatKept(), 1);
+}
+
+void TestRiloStorePostgres::theRoomWriterMakesAnEndedConnectionAnew()
+{
+    needPostgres();
+    QString why;
+    const KivoStoreServer db = m_postgres.createDatabase(QStringLiteral("rilo_writer"), &why);
+    QVERIFY2(db.isSet(), qPrintable(why));
+    KivoLocalBackend::setStoreServer(db);
+    QVERIFY2(KivoLocalBackend::open(m_dir.filePath(QStringLiteral("writer"))), qPrintable(KivoLocalBackend::openError()));
+    RiloRoomStore store;
+    QVERIFY(store.createTables());
+
+    // A server's room service on the store, with one member (the meeting's host) on a connection
+    // without a socket: the server reads its requests at once and keeps what it sends.
+    RiloServerConfig config;
+    config.address = QHostAddress(QHostAddress::LocalHost);
+    config.port = 0;
+    RiloServer server(config);
+    server.setResumer([](RiloServerConnection *c, const QByteArray &token) {
+        c->memberId = token == "member-1" ? 1 : 0;
+        return c->memberId != 0;
+    });
+    RiloRoomService rooms(&server);
+    RiloRequestRouter router(&server);
+    router.serve(QLatin1String(RiloRoomService::kCallPrefix), &rooms, &RiloRoomService::serve);
+    router.otherwise([&server](RiloServerConnection *c, qint64 id, const QString &, const QJsonArray &) {
+        server.reply(c, id, KivoAppDCAnswer());
+    });
+    router.install();
+    rooms.setMeetingLookup([](const QString &meeting, RiloRoomService::Meeting *out) {
+        out->id = meeting;
+        out->hostId = 1;
+        return true;
+    });
+    rooms.setNameLookup([](quint32 member) { return QStringLiteral("Member %1").arg(member); });
+    rooms.setStore(&store);
+    rooms.restoreRooms();
+    QList<QJsonObject> received;
+    RiloServerConnection::Outlet outlet;
+    outlet.send = [&received](const QByteArray &frame) { received.append(QJsonDocument::fromJson(frame).object()); };
+    auto *host = new RiloServerConnection(QStringLiteral("127.0.0.1:4000"), outlet, 500, 1000);
+    server.addConnection(host);
+    server.readMessage(host, QString::fromUtf8(KivoAppDCWire::hello(KivoAppDCWire::version(), QStringLiteral("member-1"))));
+    qint64 nextId = 1;
+    const auto send = [&](const QString &call, const QVariantMap &fields) {
+        const qint64 id = nextId++;
+        server.readMessage(host, QString::fromUtf8(KivoAppDCWire::request(id, call, {fields})));
+        return id;
+    };
+    const auto answer = [&received](qint64 id) {
+        for (const QJsonObject &o : qAsConst(received)) {
+            if (!o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toDouble() == id)
+                return o;
+        }
+        return QJsonObject();
+    };
+    // The answer's code; none while unanswered.
+    const auto code = [&answer](qint64 id) {
+        const QJsonObject o = answer(id);
+        return o.isEmpty() ? INT_MIN : o.value(QStringLiteral("error")).toInt(-1);
+    };
+    const auto storedLines = [&db] {
+        return KivoTestPostgres::lookUp(db, QStringLiteral("SELECT string_agg(body::json->>'text', '|' ORDER BY id) FROM running_chat"))
+            .toString();
+    };
+    const qint64 join = send(QStringLiteral("room_join"), {{"room", "m1"}});
+    QTRY_COMPARE(code(join), 0);
+    const qint64 first = send(QStringLiteral("room_chat"), {{"text", "before"}});
+    QTRY_COMPARE(code(first), 0);
+    QCOMPARE(storedLines(), QStringLiteral("before"));
+
+    // PostgreSQL ends the writer's connection: every connection to the store but the server's
+    // main one (this thread's) and the test's own.
+    const qint64 main = RiloRoomStore::sessionId();
+    QVERIFY(main != 0);
+    KivoLogCapture log;
+    QCOMPARE(KivoTestPostgres::lookUp(db, QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                                                         " WHERE datname = current_database() AND pid <> pg_backend_pid() AND pid <> ?"),
+                                      {main})
+                 .toInt(),
+             1);
+    // The changes made from now on are answered as done and are in the store, each once.
+    const qint64 second = send(QStringLiteral("room_chat"), {{"text", "after"}});
+    QTRY_VERIFY_WITH_TIMEOUT(code(second) != INT_MIN, 20000);
+    QCOMPARE(code(second), 0);
+    QCOMPARE(storedLines(), QStringLiteral("before|after"));
+    const qint64 third = send(QStringLiteral("room_chat"), {{"text", "later"}});
+    QTRY_VERIFY_WITH_TIMEOUT(code(third) != INT_MIN, 20000);
+    QCOMPARE(code(third), 0);
+    QCOMPARE(storedLines(), QStringLiteral("before|after|later"));
+    QCOMPARE(log.matching(QStringLiteral("room writer's connection to the store is gone")).size(), 1);
+    // The room as it runs holds each line once too.
+    const qint64 again = send(QStringLiteral("room_join"), {{"room", "m1"}});
+    QTRY_COMPARE(code(again), 0);
+    QStringList lines;
+    for (const QJsonValue &line : answer(again).value(QStringLiteral("record")).toObject().value(QStringLiteral("chat")).toArray())
+        lines << line.toObject().value(QStringLiteral("text")).toString();
+    QCOMPARE(lines.join(QLatin1Char('|')), QStringLiteral("before|after|later"));
+    rooms.setStore(nullptr);
 }
 
 void TestRiloStorePostgres::configNamesTheDatabase_data()
