@@ -575,6 +575,7 @@ void KivoLocalBackend::applyDemoPassword(QSqlDatabase db)
     q.addBindValue(kDemoUserId);
     if (!q.exec() || !q.next() || !q.value(0).isNull())
         return; // a password is already set (possibly changed by the user)
+    q.finish(); // the read ends before the write (see applyServedDemoPasswords)
     const QByteArray salt = newSalt();
     run(db, QStringLiteral("UPDATE members SET pwd_salt = ?, pwd_hash = ? WHERE id = ?"),
         {QString::fromLatin1(salt), QString::fromLatin1(passwordHash(password, salt)), kDemoUserId});
@@ -612,11 +613,20 @@ void KivoLocalBackend::applyServedDemoPasswords(QSqlDatabase db, const QString &
         const bool none = q.value(1).isNull();
         const bool isPublic = !none && !known.isEmpty()
                              && checkPassword(known, q.value(0).toByteArray(), q.value(1).toByteArray());
+        // The read ends before the write: a write from a read that another connection (the
+        // room writer's) has overtaken fails at once instead of waiting its turn.
+        q.finish();
         if (demo == DemoData::None) {
-            if (isPublic && run(db, QStringLiteral("UPDATE members SET pwd_salt = NULL, pwd_hash = NULL WHERE id = ?"), {m.id}))
+            if (!isPublic)
+                continue;
+            if (run(db, QStringLiteral("UPDATE members SET pwd_salt = NULL, pwd_hash = NULL WHERE id = ?"), {m.id}))
                 KIVO_LOG_WARN("KivoLocalBackend", "[WARN][%s][%s] demo account %s had the demo password of the deployment "
                                                   "file, which anyone may read: it has no password now",
                               m.mail);
+            else
+                KIVO_LOG_ERROR("KivoLocalBackend", "[ERROR][%s][%s] demo account %s has the demo password of the deployment "
+                                                   "file, which anyone may read, and it could not be taken away",
+                               m.mail);
             continue;
         }
         if (!none && !isPublic)
