@@ -267,7 +267,11 @@ void KivoSettingsStatisticsPage::fitColumns()
     // what a cell loses to the grid line and the item's text margins
     const int textMargin = m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1;
     const int margin = 2 * textMargin + (m_table->showGrid() ? 1 : 0);
-    const int room = m_table->contentsRect().width();
+    // The columns end where the floating scroll bar begins: it stands on the frame's right edge
+    // and one pixel in from it (see the end), so that it never covers the last column's texts.
+    const QRect inside = m_table->contentsRect();
+    const int barLeft = m_table->width() - 1 - m_tableBar->width() - 1;
+    const int room = qMin(inside.width(), barLeft + 1 - inside.left());
     const int lineLimit = 3;
     // A text as the item delegate lays it out in a width: wrapped at word boundaries, centred.
     const auto layout = [&metrics](const QString &text, int width) {
@@ -311,13 +315,22 @@ void KivoSettingsStatisticsPage::fitColumns()
             need = qMax(need, cellNeed(text, lines));
         return need;
     };
-    // As few lines as let every column show its title within the table (a stream's row keeps to
-    // one line and is shortened where its column is too narrow, see the item delegate).
+    // A stream's row keeps to one line (see the item delegate): its figures (every column from the
+    // resolution on) show whole; who and which channel are shortened where their column is too
+    // narrow.
+    const int firstFigureColumn = 2;
+    const auto figuresNeed = [&](int column) {
+        int need = 0;
+        for (int row = 1; column >= firstFigureColumn && row < rows; ++row)
+            need = qMax(need, cellNeed(texts.at(column).at(row), 1));
+        return need;
+    };
+    // As few lines as let every column show its title (and its figures) within the table.
     QVector<int> widths(columns);
     for (int lines = 1; lines <= lineLimit; ++lines) {
         int total = 0;
         for (int column = 0; column < columns; ++column) {
-            widths[column] = rows > 0 ? cellNeed(texts.at(column).at(0), lines) : 0;
+            widths[column] = rows > 0 ? qMax(cellNeed(texts.at(column).at(0), lines), figuresNeed(column)) : 0;
             total += widths[column];
         }
         if (total <= room)
@@ -368,7 +381,6 @@ void KivoSettingsStatisticsPage::fitColumns()
     int used = 0;
     for (int width : qAsConst(widths))
         used += width;
-    const int columnsEnd = m_table->viewport()->geometry().x() + used;
-    const int barLeft = m_table->width() - 1 - m_tableBar->width() - 1;
+    const int columnsEnd = inside.left() + used;
     m_tableBar->setPosOffset(QPoint(qBound(0, columnsEnd - barLeft, 1), 0));
 }

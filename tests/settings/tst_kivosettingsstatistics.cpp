@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableView>
+#include <QStyle>
 #include <QToolTip>
 #include <QtTest>
 
@@ -197,6 +198,11 @@ private slots:
                                                                     KivoStreamModelQt::Kind::Remote);
             stream->setAudioActive(true);
             stream->setPlayState(2);
+            // figures as wide as a busy link gives them
+            stream->setQualityDetails({{KivoStreamModelQt::kStreamQualityAudioFramerate, 50.0},
+                                       {KivoStreamModelQt::kStreamQualityAudioBitrate, 1234.5},
+                                       {KivoStreamModelQt::kStreamQualityPkgLostRate, 12.5},
+                                       {KivoStreamModelQt::kStreamQualityRtt, 1250}});
             user->setStream(true, stream);
             QVERIFY(model.addUser(user, true, 0));
             users << user;
@@ -216,6 +222,17 @@ private slots:
         QVERIFY2(lastWhole >= 5, qPrintable(QStringLiteral("only rows up to %1 show whole").arg(lastWhole)));
         for (int row = 1; row <= lastWhole; ++row)
             QVERIFY(table->rowViewportPosition(row) + table->rowHeight(row) <= viewHeight);
+
+        // A stream's figures show whole on their one line.
+        const QFontMetrics metrics(table->font());
+        const int textMargins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+        for (int row = 1; row < model.rowCount(); ++row) {
+            for (int column = 2; column < model.columnCount(); ++column) {
+                const QString text = model.index(row, column).data().toString();
+                QVERIFY2(metrics.horizontalAdvance(text) + textMargins <= table->columnWidth(column) - 1,
+                         qPrintable(QStringLiteral("%1 in column %2 of %3 px").arg(text).arg(column).arg(table->columnWidth(column))));
+            }
+        }
 
         // The scroll bar shows (there is more to see) and stands right of the columns.
         auto *bar = table->findChild<KivoFloatScrollBar *>();
