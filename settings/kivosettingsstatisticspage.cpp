@@ -131,8 +131,8 @@ void KivoSettingsStatisticsPage::setupUi()
     m_table->horizontalHeader()->setMinimumSectionSize(1);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setFixedSize(318, 182);
-    auto *tableBar = new KivoFloatScrollBar(Qt::Vertical, m_table);
-    tableBar->setThickness(6);
+    m_tableBar = new KivoFloatScrollBar(Qt::Vertical, m_table);
+    m_tableBar->setThickness(6);
     // The columns are fitted again when the table gets its own type from the skin.
     m_table->installEventFilter(this);
 
@@ -250,9 +250,10 @@ void KivoSettingsStatisticsPage::setStreamInfoModel(QAbstractItemModel *model)
     }
 }
 
-// Each column keeps its own width where its texts fit. Where the texts of all columns need more
-// than the table is wide, the texts wrap (onto as few lines as make every column fit) and the rows
-// grow to show all their lines; the columns never reach past the table's right edge.
+// Each column keeps its own width where its texts fit. Where the titles of all columns need more
+// than the table is wide, the titles wrap (onto as few lines as make every column fit) and the
+// title row grows to show all their lines; room left over goes to columns whose texts would
+// otherwise be shortened; the columns never reach past the table's right edge.
 void KivoSettingsStatisticsPage::fitColumns()
 {
     if (!m_table || !m_table->model())
@@ -266,7 +267,11 @@ void KivoSettingsStatisticsPage::fitColumns()
     // what a cell loses to the grid line and the item's text margins
     const int textMargin = m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1;
     const int margin = 2 * textMargin + (m_table->showGrid() ? 1 : 0);
-    const int room = m_table->contentsRect().width();
+    // The columns end where the floating scroll bar begins: it stands on the frame's right edge
+    // and one pixel in from it (see the end), so that it never covers the last column's texts.
+    const QRect inside = m_table->contentsRect();
+    const int barLeft = m_table->width() - 1 - m_tableBar->width() - 1;
+    const int room = qMin(inside.width(), barLeft + 1 - inside.left());
     const int lineLimit = 3;
     // A text as the item delegate lays it out in a width: wrapped at word boundaries, centred.
     const auto layout = [&metrics](const QString &text, int width) {
@@ -310,12 +315,22 @@ void KivoSettingsStatisticsPage::fitColumns()
             need = qMax(need, cellNeed(text, lines));
         return need;
     };
-    // As few lines as let every column show its texts within the table.
+    // A stream's row keeps to one line (see the item delegate): its figures (every column from the
+    // resolution on) show whole; who and which channel are shortened where their column is too
+    // narrow.
+    const int firstFigureColumn = 2;
+    const auto figuresNeed = [&](int column) {
+        int need = 0;
+        for (int row = 1; column >= firstFigureColumn && row < rows; ++row)
+            need = qMax(need, cellNeed(texts.at(column).at(row), 1));
+        return need;
+    };
+    // As few lines as let every column show its title (and its figures) within the table.
     QVector<int> widths(columns);
     for (int lines = 1; lines <= lineLimit; ++lines) {
         int total = 0;
         for (int column = 0; column < columns; ++column) {
-            widths[column] = columnNeed(column, lines);
+            widths[column] = rows > 0 ? qMax(cellNeed(texts.at(column).at(0), lines), figuresNeed(column)) : 0;
             total += widths[column];
         }
         if (total <= room)
@@ -351,12 +366,21 @@ void KivoSettingsStatisticsPage::fitColumns()
     }
     for (int column = 0; column < columns; ++column)
         m_table->setColumnWidth(column, widths[column]);
-    // Every row as high as its most wrapped cell needs.
-    const int rowHeight = m_table->verticalHeader()->defaultSectionSize();
+    // The title row as high as its most wrapped title needs, a stream's row one line high, each
+    // with a small space above and below its lines: the table's fixed height then shows as many
+    // streams as it can.
+    const int padding = 8;
     for (int row = 0; row < rows; ++row) {
         int lines = 1;
-        for (int column = 0; column < columns; ++column)
+        for (int column = 0; row == 0 && column < columns; ++column)
             lines = qMax(lines, linesIn(texts.at(column).at(row), widths.at(column)));
-        m_table->setRowHeight(row, qMax(rowHeight, lines * metrics.lineSpacing() + (rowHeight - metrics.height())));
+        m_table->setRowHeight(row, (lines - 1) * metrics.lineSpacing() + metrics.height() + padding);
     }
+    // The floating scroll bar stands beside the last column, not over its texts: it moves right
+    // onto the table's frame as far as the frame leaves room.
+    int used = 0;
+    for (int width : qAsConst(widths))
+        used += width;
+    const int columnsEnd = inside.left() + used;
+    m_tableBar->setPosOffset(QPoint(qBound(0, columnsEnd - barLeft, 1), 0));
 }

@@ -11,6 +11,7 @@
 class QLabel;
 class QProgressBar;
 class QTableView;
+class KivoFloatScrollBar;
 
 class KivoSettingsStatisticsPage : public KivoSettingsPage
 {
@@ -64,4 +65,5 @@ private:
     UsageRow m_appMemory;
     UsageRow m_systemMemory;
     QTableView *m_table = nullptr;
+    KivoFloatScrollBar *m_tableBar = nullptr;
 };

@@ -7,11 +7,15 @@
 #include "settings/kivosettingsnetworkqualitypage.h"
 #include "settings/kivosettingsstatisticspage.h"
 #include "settings/kivostreaminfomodel.h"
+#include "platform/kivoutils/kivofloatscrollbar.h"
+#include "platform/kivoutils/kivothemer.h"
 #include "tests/support/kivomodelprobe.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableView>
+#include <QStyle>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -168,6 +172,101 @@ private slots:
         }
         QVERIFY(total >= parts);
         QVERIFY(total <= qMax(parts, table->viewport()->width()));
+    }
+
+    // A table of more streams than it can show: the rows are no taller than their lines need, so
+    // the fixed table shows several streams at once; the floating scroll bar stands clear of the
+    // last column; a name too long for its column shows whole as the cell's tool tip.
+    void aCrowdedTableStaysReadable()
+    {
+        auto page = makePage<KivoSettingsStatisticsPage>();
+        // the settings window's sheet, which gives the table its type
+        page->setStyleSheet(KivoThemer::instance()->queryStyleSheet(QStringLiteral("settings")));
+        QVERIFY(!page->styleSheet().isEmpty());
+        page->resize(560, 520);
+        KivoStreamInfoModel model;
+        model.clear();
+        const QString longName = QStringLiteral("Alexandra Konstantinopoulou-Whitfield");
+        QVector<QSharedPointer<KivoUserModelQt>> users;
+        for (int i = 0; i < 8; ++i) {
+            auto user = QSharedPointer<KivoUserModelQt>::create(QStringLiteral("u%1").arg(i),
+                                                                i == 0 ? longName : QStringLiteral("Bo %1").arg(i), 0,
+                                                                false);
+            user->applyMute(false);
+            auto stream = QSharedPointer<KivoStreamModelQt>::create(QStringLiteral("s%1").arg(i), user->id(),
+                                                                    user->name(), true,
+                                                                    KivoStreamModelQt::Kind::Remote);
+            stream->setAudioActive(true);
+            stream->setPlayState(2);
+            // figures as wide as a busy link gives them
+            stream->setQualityDetails({{KivoStreamModelQt::kStreamQualityAudioFramerate, 50.0},
+                                       {KivoStreamModelQt::kStreamQualityAudioBitrate, 1234.5},
+                                       {KivoStreamModelQt::kStreamQualityPkgLostRate, 12.5},
+                                       {KivoStreamModelQt::kStreamQualityRtt, 1250}});
+            user->setStream(true, stream);
+            QVERIFY(model.addUser(user, true, 0));
+            users << user;
+        }
+        page->setStreamInfoModel(&model);
+        model.refresh();
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        auto *table = page->findChild<QTableView *>(QStringLiteral("stream_table"));
+        QVERIFY(table);
+        QCOMPARE(table->size(), QSize(318, 182));
+        QVERIFY(model.rowCount() > 6);
+
+        // Several streams show whole in the table without scrolling.
+        const int viewHeight = table->viewport()->height();
+        const int lastWhole = table->rowAt(viewHeight - 1) - 1;
+        QVERIFY2(lastWhole >= 5, qPrintable(QStringLiteral("only rows up to %1 show whole").arg(lastWhole)));
+        for (int row = 1; row <= lastWhole; ++row)
+            QVERIFY(table->rowViewportPosition(row) + table->rowHeight(row) <= viewHeight);
+
+        // A stream's figures show whole on their one line.
+        const QFontMetrics metrics(table->font());
+        const int textMargins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+        for (int row = 1; row < model.rowCount(); ++row) {
+            for (int column = 2; column < model.columnCount(); ++column) {
+                const QString text = model.index(row, column).data().toString();
+                QVERIFY2(metrics.horizontalAdvance(text) + textMargins <= table->columnWidth(column) - 1,
+                         qPrintable(QStringLiteral("%1 in column %2 of %3 px").arg(text).arg(column).arg(table->columnWidth(column))));
+            }
+        }
+
+        // The scroll bar shows (there is more to see) and stands right of the columns.
+        auto *bar = table->findChild<KivoFloatScrollBar *>();
+        QVERIFY(bar && bar->isVisible());
+        int columnsEnd = table->viewport()->geometry().x();
+        for (int column = 0; column < model.columnCount(); ++column)
+            columnsEnd += table->columnWidth(column);
+        QVERIFY2(bar->geometry().left() >= columnsEnd,
+                 qPrintable(QStringLiteral("bar at %1, columns end at %2").arg(bar->geometry().left()).arg(columnsEnd)));
+        QVERIFY(table->rect().contains(bar->geometry()));
+
+        // The long name's cell offers the whole name; a short one that fits offers nothing.
+        const auto tipAt = [table](int row, int column) {
+            // (a tip hides after a short delay: the next one is asked for once it is gone)
+            QToolTip::hideText();
+            if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+                return QStringLiteral("<the previous tip stays>");
+            const QRect cell = table->visualRect(table->model()->index(row, column));
+            QHelpEvent help(QEvent::ToolTip, cell.center(), table->viewport()->mapToGlobal(cell.center()));
+            QCoreApplication::sendEvent(table->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        int longRow = -1;
+        int shortRow = -1;
+        for (int row = 1; row < model.rowCount(); ++row) {
+            const QString name = model.index(row, 0).data().toString();
+            if (name == longName)
+                longRow = row;
+            else if (name == QStringLiteral("Bo 3"))
+                shortRow = row;
+        }
+        QVERIFY(longRow > 0 && shortRow > 0);
+        QCOMPARE(tipAt(longRow, 0), longName);
+        QCOMPARE(tipAt(shortRow, 0), QString());
     }
 
     void resolutionLabels_data()
