@@ -57,11 +57,10 @@ void RiloRoomWriter::run()
 {
     {
         // The writer's own store: its batch, statements and connection are this thread's (no
-        // fence: the rooms were let through where they changed).
+        // fence: the rooms were let through where they changed). Its connection is made by the
+        // first job, not here: the writer starts before the server opens (and perhaps makes and
+        // migrates) the store, and a second connection then would race the opening.
         RiloRoomStore store;
-        const QSqlDatabase db = KivoLocalBackend::database();
-        if (db.isOpen() && KivoStoreDialect::kindOf(db) == KivoStoreDialect::Kind::PostgreSQL)
-            m_session = RiloRoomStore::sessionId();
         serve(store);
     }
     // This thread's connection ends with it.
@@ -98,6 +97,13 @@ RiloRoomWriter::Result RiloRoomWriter::write(RiloRoomStore &store, const Job &jo
 {
     Result result;
     result.id = job.id;
+    if (m_session == 0) {
+        // The first job, or the first since the store could not be reached: the session the
+        // connection (made now) holds.
+        const QSqlDatabase db = KivoLocalBackend::database();
+        if (db.isOpen() && KivoStoreDialect::kindOf(db) == KivoStoreDialect::Kind::PostgreSQL)
+            m_session = RiloRoomStore::sessionId();
+    }
     const bool batch = store.beginBatch();
     QList<int> taken;
     for (int i = 0; i < job.writes.size(); ++i) {
