@@ -59,22 +59,6 @@ KivoRoomCore::KivoRoomCore(Applier applier)
 {
 }
 
-QJsonValue KivoRoomCore::wireValue(const QVariant &value)
-{
-    if (value.type() == QVariant::Point)
-        return QJsonObject{{QStringLiteral("x"), value.toPoint().x()}, {QStringLiteral("y"), value.toPoint().y()}};
-    if (value.type() == QVariant::Size)
-        return QJsonObject{{QStringLiteral("width"), value.toSize().width()}, {QStringLiteral("height"), value.toSize().height()}};
-    if (value.type() == QVariant::Map) {
-        QJsonObject o;
-        const QVariantMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it)
-            o.insert(it.key(), wireValue(it.value()));
-        return o;
-    }
-    return QJsonValue::fromVariant(value);
-}
-
 quint32 KivoRoomCore::numberOf(const QString &memberId)
 {
     const auto known = m_numbers.constFind(memberId);

@@ -58,7 +58,7 @@ public:
     // The room's sharing side as the engine holds it.
     struct Sharing
     {
-        // {"params" (wireValue of the module's parameters), "creator" (member id),
+        // {"params" (KivoRoomOperations::wireValue of the module's parameters), "creator" (member id),
         // "goes_with_creator"}, oldest first.
         QJsonArray modules;
         QString currentModule;
@@ -112,10 +112,6 @@ public:
                              const QJsonObject &args);
     // Whether the room would allow the own member's intent now: its code, nothing changes.
     static int check(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args);
-
-    // A value of the engine (module parameters, item fields) as the room's intents carry it:
-    // points as {"x", "y"}, sizes as {"width", "height"}, maps as objects.
-    static QJsonValue wireValue(const QVariant &value);
 
 private:
     // The room with the facts the models hold now (see above).

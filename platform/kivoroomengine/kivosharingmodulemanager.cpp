@@ -42,7 +42,7 @@ KivoRoomCore::Sharing KivoSharingModuleManager::coreSharing() const
 {
     KivoRoomCore::Sharing sharing;
     for (auto it = m_modules.cbegin(); it != m_modules.cend(); ++it) {
-        sharing.modules.append(QJsonObject{{QStringLiteral("params"), KivoRoomCore::wireValue(it.value()->params())},
+        sharing.modules.append(QJsonObject{{QStringLiteral("params"), KivoRoomOperations::wireValue(it.value()->params())},
                                            {QStringLiteral("creator"), it.value()->creatorId()},
                                            {QStringLiteral("goes_with_creator"), m_deleteFlags.value(it.key()) != 0}});
     }
@@ -72,7 +72,7 @@ uint KivoSharingModuleManager::create(const QVariantMap &params, int deleteFlag,
             error = kKivoErrorNotInRoom;
         // The room core decides (rights, the two known types, the room's limits).
         if (error == 0 && !answer.roomService)
-            error = guard->decide(Intent::ModuleCreate, {{QStringLiteral("params"), KivoRoomCore::wireValue(params)},
+            error = guard->decide(Intent::ModuleCreate, {{QStringLiteral("params"), KivoRoomOperations::wireValue(params)},
                                                          {QStringLiteral("delete_flag"), deleteFlag},
                                                          {QStringLiteral("unique_flag"), uniqueFlag}});
         if (error != 0) {
@@ -141,7 +141,7 @@ bool KivoSharingModuleManager::requestProperty(KivoRoomOperations::Operation ope
         if (error == 0 && !answer.roomService)
             error = guard->decide(Intent::ModuleSet, {{QStringLiteral("id"), QString::number(id)},
                                                       {QStringLiteral("key"), key},
-                                                      {QStringLiteral("value"), KivoRoomCore::wireValue(value)}});
+                                                      {QStringLiteral("value"), KivoRoomOperations::wireValue(value)}});
         if (error == 0 && !module)
             error = kKivoErrorModuleGone;
         if (error == 0)

@@ -512,6 +512,14 @@ private:
         return controller->mainView();
     }
 
+    // A row for each language the client ships, named after it.
+    static void languageRows()
+    {
+        QTest::addColumn<QString>("language");
+        for (const QString &language : KivoTextFit::languages())
+            QTest::newRow(qPrintable(language)) << language;
+    }
+
     static void useLanguage(const QString &language)
     {
         KivoTextFit::installLanguage(language);
@@ -1204,9 +1212,7 @@ private slots:
     // own text is a missing translation), and the translations carry no key names.
     void everyKeyHasItsText_data()
     {
-        QTest::addColumn<QString>("language");
-        for (const QString &language : KivoTextFit::languages())
-            QTest::newRow(qPrintable(language)) << language;
+        languageRows();
     }
 
     void everyKeyHasItsText()
@@ -1228,9 +1234,7 @@ private slots:
     // window and the month calendar's today button.
     void controlsShownWhole_data()
     {
-        QTest::addColumn<QString>("language");
-        for (const QString &language : KivoTextFit::languages())
-            QTest::addRow("%s", qPrintable(language)) << language;
+        languageRows();
     }
 
     void controlsShownWhole()
@@ -1357,9 +1361,7 @@ private slots:
     // and a password of usual length whole in its field (the dots do not scroll).
     void signInShownWhole_data()
     {
-        QTest::addColumn<QString>("language");
-        for (const QString &language : KivoTextFit::languages())
-            QTest::addRow("%s", qPrintable(language)) << language;
+        languageRows();
     }
 
     void signInShownWhole()
@@ -1476,9 +1478,7 @@ private slots:
     // where it is while the name editor is open.
     void personalCentreColumns_data()
     {
-        QTest::addColumn<QString>("language");
-        for (const QString &language : KivoTextFit::languages())
-            QTest::addRow("%s", qPrintable(language)) << language;
+        languageRows();
     }
 
     void personalCentreColumns()
