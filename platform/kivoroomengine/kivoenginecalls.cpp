@@ -52,6 +52,12 @@ void KivoEngineCalls::record(const KivoRoomOperations::Call &call)
                       qUtf8Printable(KivoRoomOperations::name(call.operation)));
 }
 
+void KivoEngineCalls::refused(const KivoRoomOperations::Call &call)
+{
+    if (fits(call))
+        KivoRoomEngineInterceptor::current()->called(call);
+}
+
 void KivoEngineCalls::post(QObject *context, std::function<void()> fn, int delayMs)
 {
     deliverLater(context, std::move(fn), delayMs);

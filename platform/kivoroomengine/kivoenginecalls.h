@@ -51,6 +51,9 @@ public:
     static uint start(QObject *context, const KivoRoomOperations::Call &call, Finish finish, int defaultDelayMs = 0);
     // A call that has no answer (shown to the seam only).
     static void record(const KivoRoomOperations::Call &call);
+    // A call refused before it was made: shown to the seam, never carried to a room kept
+    // elsewhere (the caller is told it failed).
+    static void refused(const KivoRoomOperations::Call &call);
     // Runs fn later on the GUI thread, delivered through the seam; used for the events that
     // follow a request (signals of the room after its effect).
     static void post(QObject *context, std::function<void()> fn, int delayMs = 0);

@@ -319,9 +319,11 @@ Decision decideOn(const KivoRoomModelQt *room, Intent intent, const QJsonObject 
 {
     if (core)
         return core->apply(room, intent, args, actor, sharing, chat);
-    // A room without its own core (kept at a server): checked on one made for this call.
-    KivoRoomCore once;
-    return once.apply(room, intent, args, actor, sharing, chat);
+    Decision decision;
+    // Outside a room nobody acts; a room kept at a server decides there, never here.
+    if (!room || !room->self() || !actor.isEmpty())
+        decision.error = RiloRoomProtocol::NotInRoom;
+    return decision;
 }
 
 } // namespace
@@ -353,14 +355,15 @@ Decision KivoRoomCore::decideBy(const KivoRoomModelQt *room, const QString &memb
 
 int KivoRoomCore::check(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args)
 {
+    const std::shared_ptr<KivoRoomCore> core = coreOf(room);
+    if (!core)
+        return decideOn(room, intent, args, QString(), nullptr, nullptr, core).error;
     // On a copy of the room, which tells nobody.
     KivoRoomCore once;
-    if (const std::shared_ptr<KivoRoomCore> core = coreOf(room)) {
-        once.m_numbers = core->m_numbers;
-        once.m_ids = core->m_ids;
-        once.m_nextOther = core->m_nextOther;
-        if (core->m_room)
-            once.m_room.reset(new RiloRoom(*core->m_room));
-    }
+    once.m_numbers = core->m_numbers;
+    once.m_ids = core->m_ids;
+    once.m_nextOther = core->m_nextOther;
+    if (core->m_room)
+        once.m_room.reset(new RiloRoom(*core->m_room));
     return once.apply(room, intent, args).error;
 }

@@ -26,9 +26,10 @@
 // camera switch while the own member waits in the waiting room, as with a server (where the own
 // switches act locally until the member is let in).
 //
-// The statics work on the room core a room model holds; a model without one (a room kept at a
-// server, whose answers are the server's) is checked on a core made from the model for that
-// one call, which changes nothing.
+// The statics work on the room core a room model holds. A model without one is a room kept at a
+// server, which alone decides: nothing is refused, nothing changes here (its events bring what
+// it changed); another member's intent is not in the room there (the server's clients act
+// for them).
 
 #include "platform/riloroomcore/riloroom.h"
 #include "platform/riloroomcore/riloroomprotocol.h"

@@ -433,18 +433,18 @@ bool KivoRoomManager::kickoutMember(const QStringList &ids, Completion completio
 bool KivoRoomManager::setAssistantHost(const QString &roomId, const QString &userId, const QString &userName,
                                        bool set, Completion completion)
 {
-    KivoEngineCalls::record(KivoRoomOperations::managerSetAssistantHost(roomId, userId, userName, set));
-    if (!m_room || !m_setAssistantFunc)
-        return false;
     // Hosts and administrators make attendees assistants and take the role back (the room core
-    // decides; a room kept elsewhere decides itself).
-    if (roomId != m_room->id()
+    // decides; a room kept elsewhere decides itself, and hears of a change only once it is not
+    // refused here: nothing goes out that this member is told failed).
+    if (!m_room || !m_setAssistantFunc || roomId != m_room->id()
         || (!KivoEngineCalls::forwarding()
             && KivoRoomCore::check(m_room.data(), RiloRoomProtocol::Intent::Assistant,
                                    {{QStringLiteral("user"), userId}, {QStringLiteral("set"), set}}) != 0)) {
+        KivoEngineCalls::refused(KivoRoomOperations::managerSetAssistantHost(roomId, userId, userName, set));
         KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] assistant change of %s refused", userId.toUtf8().constData());
         return false;
     }
+    KivoEngineCalls::record(KivoRoomOperations::managerSetAssistantHost(roomId, userId, userName, set));
     const uint seq = m_setAssistantFunc(roomId, userId, userName, set);
     if (seq == 0)
         return false;

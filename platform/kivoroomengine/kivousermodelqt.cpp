@@ -100,14 +100,15 @@ bool KivoUserModelQt::setWaitStateToRemote(uint waitState, WaitStateCompletion c
     const QString id = m_id;
     const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::userSetWaitStateToRemote(m_id, waitState),
                                             [guard, id, waitState, completion](const KivoEngineAnswer &answer) {
-        // The room decides: managers move attendees in and out; nobody moves oneself.
-        int error = answer.error;
-        if (error == 0 && guard)
-            error = guard->m_roomRules ? guard->m_roomRules(RiloRoomProtocol::Intent::Admit,
-                                                            {{QStringLiteral("user"), id},
-                                                             {QStringLiteral("wait"), waitState != 0}})
-                                       : kKivoErrorNotInRoom;
-        if (error == 0 && guard)
+        // The room decides: managers move attendees in and out; nobody moves oneself. A room
+        // kept at a server decided there, and its events move the member.
+        const int error = answer.verdict([&] {
+            if (!guard || !guard->m_roomRules)
+                return int(kKivoErrorNotInRoom);
+            return guard->m_roomRules(RiloRoomProtocol::Intent::Admit,
+                                      {{QStringLiteral("user"), id}, {QStringLiteral("wait"), waitState != 0}});
+        });
+        if (error == 0 && guard && !answer.roomService)
             guard->applyWaitState(waitState);
         else if (error != 0)
             KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] wait state of %s refused, error: %d", id.toUtf8().constData(),

@@ -6,6 +6,9 @@
 // member let in, switched on and sent back to the waiting room. After each row the two engines'
 // models (every member's role, microphone, camera, permissions and waiting state, and the room's
 // controls) are the same, and show what the row expects.
+// With a server the client decides nothing: a copy of the room that is behind (the own member
+// still an attendee there, as the server made it host) neither turns an answer the server gave
+// into a refusal nor sends what it refused itself.
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
@@ -80,6 +83,8 @@ private slots:
     void cleanup();
     void sameModels_data();
     void sameModels();
+    void theServersAnswerStands_data();
+    void theServersAnswerStands();
 
 private:
     // The engine through the face in use, in a room of the meeting with the other members as
@@ -285,6 +290,66 @@ void TestKivoRoomTwoFaces::sameModels()
         KivoRoomEngineTesting::destroy();
     }
     QCOMPARE(faces[0], faces[1]);
+}
+
+void TestKivoRoomTwoFaces::theServersAnswerStands_data()
+{
+    QTest::addColumn<QString>("step");
+    // The answer the own member is given (-1: the call was not made at all).
+    QTest::addColumn<int>("answer");
+    // Lines the models show afterwards.
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a member let in") << "admit the waiting member" << 0
+                                     << QStringList{"4 role=2 muted=false video=true permissions=0 wait=0"};
+    QTest::newRow("a member's microphone") << "mute the attendee" << 0
+                                           << QStringList{"3 role=2 muted=true video=true permissions=0 wait=0"};
+    QTest::newRow("the lock") << "lock" << 0 << QStringList{"controls locked=true mute_all=false close_all_camera=false"};
+    // Refused before it was made (another room): the attendee stays one at the server, which
+    // tells the own member of every change (the microphone that follows shows it had the chance).
+    QTest::newRow("an assistant refused here") << "assistant in another room" << -1
+                                               << QStringList{"3 role=2 muted=true video=true permissions=0 wait=0"};
+}
+
+void TestKivoRoomTwoFaces::theServersAnswerStands()
+{
+    QFETCH(QString, step);
+    QFETCH(int, answer);
+    QFETCH(QStringList, expected);
+    m_remote = true;
+    QVERIFY(prepare(QStringLiteral("stale-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    const auto room = m_f->room();
+    // The own member's copy is behind: an attendee here, the host at the server.
+    QVERIFY(m_f->testing->changeRole(kHost, KivoUserRoleAttendee));
+    QSignalSpy lockFailed(room.data(), &KivoRoomModelQt::roomLockFailed);
+    int got = -100;
+    const auto told = [&got](int error, const QString &, const QVariant &) { got = error; };
+    if (step == QLatin1String("admit the waiting member")) {
+        QVERIFY(room->queryMember(kWaiting)->setWaitStateToRemote(0, [&got](int error, QString, uint) { got = error; }));
+    } else if (step == QLatin1String("mute the attendee")) {
+        QVERIFY(m_f->engine->userInterface()->setMemberMute(kAttendee, true, told));
+    } else if (step == QLatin1String("lock")) {
+        room->action(kKivoRoomControlLockFlag)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(room->isLocked() || lockFailed.count() > 0, 30000);
+        got = lockFailed.isEmpty() ? 0 : lockFailed.first().at(1).toInt();
+    } else if (step == QLatin1String("assistant in another room")) {
+        QVERIFY(!m_f->manager()->setAssistantHost(QStringLiteral("another-room"), kAttendee, nameOf(kAttendee), true, told));
+        got = -1;
+        QVERIFY(m_f->engine->userInterface()->setMemberMute(kAttendee, true, {}));
+    } else {
+        QFAIL(qPrintable(step));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(got != -100, 30000);
+    QCOMPARE(got, answer);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        [&] {
+            const QStringList models = modelsOf(*room);
+            for (const QString &line : expected)
+                if (!models.contains(line))
+                    return false;
+            return true;
+        }(),
+        qPrintable(modelsOf(*room).join(QLatin1String("; "))), 30000);
+    QCOMPARE(lockFailed.count(), 0);
 }
 
 QTEST_MAIN(TestKivoRoomTwoFaces)
