@@ -3,6 +3,7 @@
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
 #include "platform/kivoroomengine/kivoenginecalls.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
+#include "platform/kivoroomengine/kivoroomcore.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoremoteroom.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
@@ -83,7 +84,12 @@ int KivoLocalRoom::addSimulatedMembers(int n)
         const int k = m_simulated++;
         const QString id = QStringLiteral("sim-%1").arg(k + 1);
         const QVariantMap state{{QStringLiteral("muted"), k % 2 == 0}, {QStringLiteral("video"), k % 3 != 2}};
-        if (!manager->addMember(id, QString::fromLatin1(kNames[k]), KivoUserRoleAttendee, state))
+        // A member of the embedded meeting: the room holds it, the models follow from what the
+        // room tells.
+        const auto room = manager->currentRoom();
+        const std::shared_ptr<KivoRoomCore> core = room ? room->roomCore() : nullptr;
+        if (!core || core->place(room.data(), id, QString::fromLatin1(kNames[k]), KivoUserRoleAttendee, state).error != 0
+            || !room->queryMember(id))
             continue;
         ++added;
         // A member who joins opens the documents already shared.

@@ -124,18 +124,17 @@ QJsonObject KivoRoomCore::named(QJsonObject event) const
     return event;
 }
 
-void KivoRoomCore::bringIn(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const QString &actor,
-                           const Sharing *sharing, const QJsonArray *chat)
+void KivoRoomCore::rebuild(const RiloRoom::Saved &saved)
 {
-    RiloRoom::Saved saved = m_room ? m_room->saved() : RiloRoom::Saved();
+    m_room.reset(new RiloRoom(saved));
+    m_room->setConfig(m_config);
+}
+
+void KivoRoomCore::fromEntry(const KivoRoomModelQt *room)
+{
+    RiloRoom::Saved saved;
     saved.id = room->id();
     saved.waitingRoom = room->supportAttendeeWait();
-    const UserModel self = room->self();
-    const QString selfId = self ? self->id() : QString();
-    // The own microphone and camera switch while waiting, as they do with a server.
-    const bool ownDevice = !selfId.isEmpty() && actor == selfId && (intent == Intent::Mute || intent == Intent::Video)
-        && args.value(QStringLiteral("user")).toString() == selfId;
-    saved.members = QJsonArray();
     QSet<quint32> present;
     for (int i = 0; i < room->memberListCount(); ++i) {
         const UserModel m = room->memberAt(i);
@@ -151,7 +150,7 @@ void KivoRoomCore::bringIn(const KivoRoomModelQt *room, Intent intent, const QJs
         member.speaking = !m->isMuted();
         member.video = m->isVideoEnabled();
         member.permissions = m->permissions();
-        member.waitState = m->id() == selfId && ownDevice ? 0 : int(m->waitState());
+        member.waitState = int(m->waitState());
         member.enterMs = m->enterTime();
         saved.members.append(RiloRoom::memberJson(member));
     }
@@ -162,6 +161,15 @@ void KivoRoomCore::bringIn(const KivoRoomModelQt *room, Intent intent, const QJs
                                 qMakePair(Control::AllowControlMicrophone, room->isAllowControlMicrophone()),
                                 qMakePair(Control::AllowControlChat, room->isAllowControlChat())})
         saved.controls.insert(RiloRoomProtocol::name(control.first), control.second);
+    m_config = configOf(room);
+    rebuild(saved);
+}
+
+void KivoRoomCore::bringIn(Intent intent, const QJsonObject &args, const Sharing *sharing, const QJsonArray *chat)
+{
+    if (!m_room || (!sharing && !chat))
+        return;
+    RiloRoom::Saved saved = m_room->saved();
     const auto number = [this](const QString &id) { return RiloRoom::idText(numberOf(id)); };
     if (sharing) {
         saved.modules = QJsonArray();
@@ -189,8 +197,7 @@ void KivoRoomCore::bringIn(const KivoRoomModelQt *room, Intent intent, const QJs
             saved.chat.append(line);
         }
     }
-    m_room.reset(new RiloRoom(saved));
-    m_room->setConfig(configOf(room));
+    rebuild(saved);
 }
 
 Decision KivoRoomCore::decisionOf(const RiloRoom::Outcome &outcome, quint32 viewer) const
@@ -223,8 +230,7 @@ Decision KivoRoomCore::enter(const KivoRoomModelQt *room, const QString &memberI
         decision.error = RiloRoomProtocol::NotFound;
         return decision;
     }
-    m_room.reset();
-    bringIn(room, Intent::Join, QJsonObject(), QString(), nullptr, nullptr);
+    fromEntry(room);
     RiloRoom::Saved saved = m_room->saved();
     const quint32 number = numberOf(memberId);
     if (role == RiloRoomProtocol::RoleHost) {
@@ -242,8 +248,7 @@ Decision KivoRoomCore::enter(const KivoRoomModelQt *room, const QString &memberI
         if (role == RiloRoomProtocol::RoleAssistant)
             saved.assistants.append(RiloRoom::idText(number));
     }
-    m_room.reset(new RiloRoom(saved));
-    m_room->setConfig(configOf(room));
+    rebuild(saved);
     decision = decisionOf(m_room->join(number, name), number);
     QJsonObject self = decision.reply.value(QStringLiteral("self")).toObject();
     if (!self.isEmpty()) {
@@ -263,9 +268,9 @@ Decision KivoRoomCore::apply(const KivoRoomModelQt *room, Intent intent, const Q
         return decision;
     }
     const QString actor = actorId.isEmpty() ? self->id() : actorId;
-    bringIn(room, intent, args, actor, sharing, chat);
+    bringIn(intent, args, sharing, chat);
     const quint32 number = numberOf(actor);
-    if (!m_room->contains(number)) {
+    if (!m_room || !m_room->contains(number)) {
         decision.error = RiloRoomProtocol::NotInRoom;
         return decision;
     }
@@ -285,11 +290,10 @@ Decision KivoRoomCore::join(const KivoRoomModelQt *room, const QString &memberId
 {
     Decision decision;
     const UserModel self = room ? room->self() : UserModel();
-    if (!self || memberId.isEmpty()) {
+    if (!self || memberId.isEmpty() || !m_room) {
         decision.error = RiloRoomProtocol::NotFound;
         return decision;
     }
-    bringIn(room, Intent::Join, QJsonObject(), QString(), nullptr, nullptr);
     decision = decisionOf(m_room->join(numberOf(memberId), name), numberOf(self->id()));
     decision.reply = QJsonObject();
     if (m_applier && !decision.events.isEmpty())
@@ -297,13 +301,174 @@ Decision KivoRoomCore::join(const KivoRoomModelQt *room, const QString &memberId
     return decision;
 }
 
-bool KivoRoomCore::copy(const KivoRoomModelQt *room, RiloRoom *out)
+bool KivoRoomCore::copy(RiloRoom *out) const
 {
-    if (!m_room || !room || !out)
+    if (!m_room || !out)
         return false;
-    bringIn(room, Intent::Unknown, QJsonObject(), QString(), nullptr, nullptr);
     *out = *m_room;
     return true;
+}
+
+Decision KivoRoomCore::place(const KivoRoomModelQt *room, const QString &memberId, const QString &name, int role,
+                             const QVariantMap &state, bool tell)
+{
+    Decision decision;
+    if (!m_room || !room || memberId.isEmpty()) {
+        decision.error = RiloRoomProtocol::NotInRoom;
+        return decision;
+    }
+    const quint32 number = numberOf(memberId);
+    RiloRoom::Saved saved = m_room->saved();
+    int at = -1;
+    for (int i = 0; i < saved.members.size() && at < 0; ++i) {
+        if (RiloRoom::memberFrom(saved.members.at(i).toObject()).id == number)
+            at = i;
+    }
+    const bool known = at >= 0;
+    RiloRoom::Member member;
+    if (known) {
+        member = RiloRoom::memberFrom(saved.members.at(at).toObject());
+    } else {
+        // As a member model starts: muted, without a camera, the rights of its role.
+        member.id = number;
+        member.name = name;
+        member.role = role;
+        member.speaking = false;
+        member.permissions = RiloRoomProtocol::manages(role) ? RiloRoom::kAllPermissions : 0;
+        member.enterMs = QDateTime::currentMSecsSinceEpoch();
+    }
+    QJsonObject changed;
+    if (state.contains(QStringLiteral("name")))
+        member.name = state.value(QStringLiteral("name")).toString();
+    if (state.contains(QStringLiteral("role")) && state.value(QStringLiteral("role")).toInt() != member.role) {
+        // A manager has every right; a member who no longer manages keeps none of them.
+        member.role = state.value(QStringLiteral("role")).toInt();
+        if (RiloRoomProtocol::manages(member.role))
+            member.permissions = RiloRoom::kAllPermissions;
+        else if (member.permissions == RiloRoom::kAllPermissions)
+            member.permissions = 0;
+    }
+    if (state.contains(QStringLiteral("muted")))
+        member.speaking = !state.value(QStringLiteral("muted")).toBool();
+    if (state.contains(QStringLiteral("video")))
+        member.video = state.value(QStringLiteral("video")).toBool();
+    if (state.contains(QStringLiteral("permissions")))
+        member.permissions = state.value(QStringLiteral("permissions")).toUInt();
+    if (state.contains(QStringLiteral("wait_state")))
+        member.waitState = state.value(QStringLiteral("wait_state")).toInt();
+    if (state.contains(QStringLiteral("enter_time")))
+        member.enterMs = state.value(QStringLiteral("enter_time")).toLongLong();
+    QJsonObject record = RiloRoom::memberJson(member);
+    if (known) {
+        saved.members.replace(at, record);
+        for (auto it = record.constBegin(); it != record.constEnd(); ++it) {
+            if (it.key() != QLatin1String("id") && state.contains(it.key()))
+                changed.insert(it.key(), it.value());
+        }
+    } else {
+        saved.members.append(record);
+    }
+    // The room's assistants are the members it holds in that role (and those who left as such).
+    QJsonArray assistants;
+    for (const QJsonValue &v : qAsConst(saved.assistants)) {
+        if (v.toString() != RiloRoom::idText(number))
+            assistants.append(v);
+    }
+    if (member.role == RiloRoomProtocol::RoleAssistant)
+        assistants.append(RiloRoom::idText(number));
+    saved.assistants = assistants;
+    if (member.role == RiloRoomProtocol::RoleHost && saved.hostId == 0)
+        saved.hostId = number;
+    rebuild(saved);
+    if (!tell || !m_applier)
+        return decision;
+    // This client's own view of the member travels with it.
+    for (const QString &key : {QStringLiteral("speaker_muted"), QStringLiteral("skip")}) {
+        if (state.contains(key))
+            (known ? changed : record).insert(key, QJsonValue::fromVariant(state.value(key)));
+    }
+    record.insert(QStringLiteral("id"), memberId);
+    if (known) {
+        if (changed.isEmpty())
+            return decision;
+        decision.events.append(QJsonObject{{QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::MemberState)},
+                                           {QStringLiteral("user"), memberId},
+                                           {QStringLiteral("state"), changed}});
+    } else {
+        decision.events.append(QJsonObject{{QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::MemberJoined)},
+                                           {QStringLiteral("member"), record}});
+    }
+    m_applier(decision.events);
+    return decision;
+}
+
+Decision KivoRoomCore::remove(const QString &memberId)
+{
+    Decision decision;
+    if (!m_room || memberId.isEmpty() || !m_numbers.contains(memberId)) {
+        decision.error = RiloRoomProtocol::NotInRoom;
+        return decision;
+    }
+    const QString number = RiloRoom::idText(m_numbers.value(memberId));
+    RiloRoom::Saved saved = m_room->saved();
+    QJsonArray members;
+    for (const QJsonValue &v : qAsConst(saved.members)) {
+        if (v.toObject().value(QStringLiteral("id")).toString() != number)
+            members.append(v);
+    }
+    if (members.size() == saved.members.size()) {
+        decision.error = RiloRoomProtocol::NotInRoom;
+        return decision;
+    }
+    saved.members = members;
+    rebuild(saved);
+    decision.events.append(QJsonObject{{QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::MemberLeft)},
+                                       {QStringLiteral("user"), memberId}});
+    if (m_applier)
+        m_applier(decision.events);
+    return decision;
+}
+
+void KivoRoomCore::followOwnDevices(const KivoRoomModelQt *room)
+{
+    const UserModel self = room ? room->self() : UserModel();
+    if (!m_room || !self || self->id().isEmpty() || self->waitState() != 0)
+        return;
+    const RiloRoom::Member *known = m_room->member(numberOf(self->id()));
+    if (!known || known->waitState != 0)
+        return;
+    if (known->speaking == self->isMuted())
+        apply(room, Intent::Mute, {{QStringLiteral("user"), self->id()}, {QStringLiteral("mute"), self->isMuted()}});
+    known = m_room->member(numberOf(self->id()));
+    if (known && known->video != self->isVideoEnabled())
+        apply(room, Intent::Video, {{QStringLiteral("user"), self->id()}, {QStringLiteral("enable"), self->isVideoEnabled()}});
+}
+
+void KivoRoomCore::setControls(const QJsonObject &controls)
+{
+    if (!m_room)
+        return;
+    RiloRoom::Saved saved = m_room->saved();
+    for (auto it = controls.constBegin(); it != controls.constEnd(); ++it)
+        saved.controls.insert(it.key(), it.value());
+    rebuild(saved);
+}
+
+void KivoRoomCore::setWaitingRoom(bool on)
+{
+    if (!m_room || m_room->waitingRoom() == on)
+        return;
+    RiloRoom::Saved saved = m_room->saved();
+    saved.waitingRoom = on;
+    rebuild(saved);
+}
+
+void KivoRoomCore::configure(const QJsonObject &config)
+{
+    for (auto it = config.constBegin(); it != config.constEnd(); ++it)
+        m_config.insert(it.key(), it.value());
+    if (m_room)
+        m_room->setConfig(m_config);
 }
 
 std::shared_ptr<KivoRoomCore> KivoRoomCore::coreOf(const KivoRoomModelQt *room)

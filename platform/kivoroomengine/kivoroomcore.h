@@ -18,13 +18,14 @@
 // number, any other (simulated members) gets one from the top half. An id that names no member
 // of the room is not found.
 //
-// Facts that reach the models from outside the room enter it before each intent: the members
-// and their states (the simulated members, the test face's members), the room's controls and
-// configuration ("host_control_others_camera", "max_sharing_whiteboards_count"), and with a
-// sharing intent the modules, the current module, the sharing state and the drawing the sharing
-// managers hold; with a history page, the chat lines the chat holds. The own microphone and
-// camera switch while the own member waits in the waiting room, as with a server (where the own
-// switches act locally until the member is let in).
+// The room keeps what it holds between intents: its members and their states, its controls and
+// its configuration. Facts of the meeting that arise outside the room's intents enter it where
+// they arise, and reach the models as the room's events as any change does: the own member's
+// facts at the entry, its own microphone and camera as this client switches them (not while it
+// waits in the waiting room, where they act here only: once it is let in), members the room
+// holds as given (the simulated members, the test face's), the controls and the configuration as
+// they are set. With a sharing intent the modules, the current module, the sharing state and the
+// drawing the sharing managers hold enter it; with a history page, the chat lines the chat holds.
 //
 // The statics work on the room core a room model holds. A model without one is a room kept at a
 // server, which alone decides: nothing is refused, nothing changes here (its events bring what
@@ -93,9 +94,27 @@ public:
     Decision apply(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args,
                    const QString &actorId = QString(), const Sharing *sharing = nullptr, const QJsonArray *chat = nullptr);
 
-    // A copy of the room as it is now, with the facts the room model holds (its members
-    // numbered as above); false before the entry.
-    bool copy(const KivoRoomModelQt *room, RiloRoom *out);
+    // A member the room holds as given (a member of the embedded meeting that no client of the
+    // room brings in: the simulated members, the test face's), or a change of a member it holds:
+    // "role", "muted", "video", "permissions", "wait_state", "enter_time", "name"; "speaker_muted"
+    // and "skip" are this client's own view of the member and travel with the event only. The own
+    // member hears of it as of a member who joined or whose state another member changed (tell
+    // false: not at all, it knows already). role: a new member's (ignored for a known one).
+    // Refused as not in the room before the entry.
+    Decision place(const KivoRoomModelQt *room, const QString &memberId, const QString &name, int role,
+                   const QVariantMap &state, bool tell = true);
+    // A member no longer in the room (as the room model lets it go: nothing else changes).
+    Decision remove(const QString &memberId);
+    // The own member's microphone and camera as the room model shows them reach the room where
+    // it knows them otherwise (as the own member's intents; nothing while it waits).
+    void followOwnDevices(const KivoRoomModelQt *room);
+    // The room's controls (by their names, as the room's events carry them), whether it has a
+    // waiting room, and its configuration, as they are set.
+    void setControls(const QJsonObject &controls);
+    void setWaitingRoom(bool on);
+    void configure(const QJsonObject &config);
+    // A copy of the room as it is now (its members numbered as above); false before the entry.
+    bool copy(RiloRoom *out) const;
     // The room's number of an engine member id, and back.
     quint32 numberOf(const QString &memberId);
     QString idOf(quint32 number) const;
@@ -115,9 +134,13 @@ public:
     static int check(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args);
 
 private:
-    // The room with the facts the models hold now (see above).
-    void bringIn(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args,
-                 const QString &actor, const Sharing *sharing, const QJsonArray *chat);
+    // The room as the entry finds it: the facts the room model was built with.
+    void fromEntry(const KivoRoomModelQt *room);
+    // The sharing side and the chat the engine holds (see above).
+    void bringIn(RiloRoomProtocol::Intent intent, const QJsonObject &args, const Sharing *sharing,
+                 const QJsonArray *chat);
+    // The room made again from what it keeps, with its configuration.
+    void rebuild(const RiloRoom::Saved &saved);
     QJsonObject numbered(QJsonObject args);
     QJsonObject named(QJsonObject event) const;
     Decision decisionOf(const RiloRoom::Outcome &outcome, quint32 actor) const;
@@ -125,6 +148,7 @@ private:
 
     Applier m_applier;
     std::unique_ptr<RiloRoom> m_room;
+    QJsonObject m_config;
     QHash<QString, quint32> m_numbers;
     QHash<quint32, QString> m_ids;
     quint32 m_nextOther = 0x80000000u;

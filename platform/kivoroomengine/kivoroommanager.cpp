@@ -208,6 +208,24 @@ void KivoRoomManager::finishEntry(const Entry &entry, int error, bool decided)
     });
     room->addMember(self);
     applyMemberState(self, selfState);
+    if (const std::shared_ptr<KivoRoomCore> core = room->roomCore()) {
+        // The own member as the entry made it is the room's own member from now on; its own
+        // microphone and camera reach the room as it switches them (once let in).
+        core->place(room.data(), self->id(), self->name(), self->role(),
+                    {{QStringLiteral("role"), self->role()}, {QStringLiteral("muted"), self->isMuted()},
+                     {QStringLiteral("video"), self->isVideoEnabled()}, {QStringLiteral("permissions"), self->permissions()},
+                     {QStringLiteral("wait_state"), self->waitState()}},
+                    false);
+        const QWeakPointer<KivoRoomModelQt> weak = room;
+        const auto follow = [weak] {
+            if (const QSharedPointer<KivoRoomModelQt> current = weak.toStrongRef())
+                if (const std::shared_ptr<KivoRoomCore> live = current->roomCore())
+                    live->followOwnDevices(current.data());
+        };
+        connect(self.data(), &KivoUserModelQt::muteStateChanged, this, follow);
+        connect(self.data(), &KivoUserModelQt::videoStateChanged, this, follow);
+        connect(self.data(), &KivoUserModelQt::waitStateChanged, this, follow);
+    }
     m_room = room;
     m_self = self;
     if (m_userInterface)
@@ -223,7 +241,7 @@ void KivoRoomManager::finishEntry(const Entry &entry, int error, bool decided)
         m_roomsSource = KivoAppDCRooms::setSource([source](const QString &meetingId, RiloRoom *out) {
             const QSharedPointer<KivoRoomModelQt> current = source ? source->m_room : QSharedPointer<KivoRoomModelQt>();
             const std::shared_ptr<KivoRoomCore> core = current && current->id() == meetingId ? current->roomCore() : nullptr;
-            return core && core->copy(current.data(), out);
+            return core && core->copy(out);
         });
     }
     emit currentRoomChanged(room);
@@ -512,10 +530,11 @@ void KivoRoomManager::onGetAssistantHostListCallback(uint seq, int code, const Q
     // enters again as one): a list of the meeting's that differs from it makes no role here.
     if (code == 0 && m_room && !KivoEngineCalls::forwarding()) {
         const QSet<QString> assistants = assistantIds(text);
-        for (int i = 0; i < m_room->memberListCount(); ++i) {
+        const std::shared_ptr<KivoRoomCore> core = m_room->roomCore();
+        for (int i = 0; core && i < m_room->memberListCount(); ++i) {
             const UserModel m = m_room->memberAt(i);
             if (m && assistants.contains(m->id()) && m->role() == KivoUserRoleAttendee)
-                m_room->applyRole(m->id(), KivoUserRoleAssistant);
+                core->place(m_room.data(), m->id(), m->name(), -1, {{QStringLiteral("role"), int(KivoUserRoleAssistant)}});
         }
     }
     complete(p.completion, code, text, QVariant(text));

@@ -94,6 +94,9 @@ bool KivoRoomModelQt::isLocked() const { return m_locked; }
 void KivoRoomModelQt::updateLockStatus(bool locked)
 {
     KivoEngineCalls::record(KivoRoomOperations::roomUpdateLockStatus(locked));
+    // The meeting's lock as the backend set it is the embedded room's too.
+    if (m_core)
+        m_core->setControls({{RiloRoomProtocol::name(RiloRoomProtocol::Control::Locked), locked}});
     if (m_locked == locked)
         return;
     m_locked = locked;
@@ -108,6 +111,8 @@ void KivoRoomModelQt::updateLockStatus(bool locked)
 void KivoRoomModelQt::updateRoomState(const QVariantMap &state)
 {
     KivoEngineCalls::record(KivoRoomOperations::roomUpdateRoomState(state));
+    if (m_core)
+        m_core->setControls(QJsonObject::fromVariantMap(state));
     applyRoomState(state);
 }
 
@@ -338,8 +343,19 @@ void KivoRoomModelQt::connectUI()
 }
 
 void KivoRoomModelQt::setSelf(const UserModel &self) { m_self = self; }
-void KivoRoomModelQt::setConfig(const QVariantMap &config) { m_config = config; }
-void KivoRoomModelQt::setConfigValue(const QString &key, const QVariant &value) { m_config.insert(key, value); }
+void KivoRoomModelQt::setConfig(const QVariantMap &config)
+{
+    m_config = config;
+    if (m_core)
+        m_core->configure(QJsonObject::fromVariantMap(config));
+}
+
+void KivoRoomModelQt::setConfigValue(const QString &key, const QVariant &value)
+{
+    m_config.insert(key, value);
+    if (m_core)
+        m_core->configure({{key, QJsonValue::fromVariant(value)}});
+}
 
 bool KivoRoomModelQt::addMember(const UserModel &member, bool skip)
 {

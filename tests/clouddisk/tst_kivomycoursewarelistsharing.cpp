@@ -213,7 +213,7 @@ private slots:
 
         // Without permissions nothing is asked.
         KivoUtilsTesting::clearNotices();
-        kivoCurrentUser()->applyPermissions(0);
+        KivoRoomEngineTesting::instance()->setMemberState(kivoCurrentUser()->id(), {{QStringLiteral("permissions"), 0u}});
         page.tryShareFile(shareDocument(QStringLiteral("d1")));
         QCOMPARE(KivoUtilsTesting::noticeTexts(QStringLiteral("text_hud")),
                  QStringList{kText_meetingRoom_no_permission_tips});

@@ -435,7 +435,8 @@ Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, const QJ
         return outcome;
     }
     const auto room = manager->currentRoom();
-    room->applyLock(snapshot.value(QStringLiteral("controls")).toObject().value(QStringLiteral("locked")).toBool(), false);
+    // Locked after the member entered.
+    testing->injectLock(snapshot.value(QStringLiteral("controls")).toObject().value(QStringLiteral("locked")).toBool());
     // The chat lines the server kept, as the engine stores them.
     for (const QJsonValue &v : snapshot.value(QStringLiteral("chat")).toArray()) {
         const QJsonObject line = v.toObject();

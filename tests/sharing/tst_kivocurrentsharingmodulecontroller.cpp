@@ -240,7 +240,8 @@ private slots:
         const QString first = addDocument(QStringLiteral("d1"), QStringLiteral("u2"), QStringLiteral("Plan"));
         const QString second = addDocument(QStringLiteral("d2"), QStringLiteral("u2"), QStringLiteral("Budget"));
         QVERIFY(!first.isEmpty() && !second.isEmpty());
-        KivoTestRoom::engine()->roomManager()->currentUser()->applyPermissions(0);
+        KivoRoomEngineTesting::instance()->setMemberState(KivoTestRoom::engine()->roomManager()->currentUser()->id(),
+                                                          {{QStringLiteral("permissions"), 0u}});
         QTRY_VERIFY(m_controller->listModel()->isReadOnly());
         QVERIFY(m_controller->view()->isReadOnly());
         QVERIFY(!csmcFactory()->queryCourseware(first)->isEnabled());

@@ -21,6 +21,30 @@ namespace {
 
 KivoRoomEngineTesting *g_instance = nullptr;
 
+QSharedPointer<KivoRoomModelQt> currentRoomOf(KivoRoomManager *m)
+{
+    return m ? m->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+}
+
+// The embedded room of the current meeting (null where the room is kept at a server).
+std::shared_ptr<KivoRoomCore> liveRoomOf(KivoRoomManager *m)
+{
+    const auto room = currentRoomOf(m);
+    return room ? room->roomCore() : nullptr;
+}
+
+// Controls set on the embedded room as the test sets them.
+void setRoomControls(KivoRoomManager *m, const QJsonObject &controls)
+{
+    if (const std::shared_ptr<KivoRoomCore> core = liveRoomOf(m))
+        core->setControls(controls);
+}
+
+QString controlName(RiloRoomProtocol::Control control)
+{
+    return RiloRoomProtocol::name(control);
+}
+
 } // namespace
 
 KivoRoomEngineTesting::KivoRoomEngineTesting() = default;
@@ -199,10 +223,14 @@ void KivoRoomEngineTesting::setRoomSwitch(const QString &name, bool on)
     // In a room the switch changes at once, announced as the room would.
     if (KivoRoomManager *m = roomManager())
         if (auto room = m->currentRoom()) {
-            if (name == QLatin1String("support_wait"))
+            if (name == QLatin1String("support_wait")) {
                 room->setSupportAttendeeWait(on);
-            else
+                if (const std::shared_ptr<KivoRoomCore> core = room->roomCore())
+                    core->setWaitingRoom(on);
+            } else {
+                setRoomControls(m, {{name, on}});
                 room->applyRoomState({{name, on}});
+            }
         }
 }
 void KivoRoomEngineTesting::setSelfRole(int role) { m_self.insert(QStringLiteral("role"), role); }
@@ -234,26 +262,45 @@ QVariantMap KivoRoomEngineTesting::enterExtraInfo() const { return m_extraInfo; 
 
 // --- members -------------------------------------------------------------------------------
 
+
+// The members the test brings enter the embedded room, and the models follow from what the room
+// tells; a room kept at a server has only the members its clients bring (the models are the
+// test's there).
 UserModel KivoRoomEngineTesting::addMember(const QString &id, const QString &name, int role, const QVariantMap &state)
 {
     KivoRoomManager *m = roomManager();
-    return m ? m->addMember(id, name, role, state) : UserModel();
+    const auto room = currentRoomOf(m);
+    if (!room || id.isEmpty() || room->queryMember(id))
+        return {};
+    if (const std::shared_ptr<KivoRoomCore> core = room->roomCore()) {
+        if (core->place(room.data(), id, name, role, state).error != 0)
+            return {};
+        return room->queryMember(id);
+    }
+    return m->addMember(id, name, role, state);
 }
 
 bool KivoRoomEngineTesting::removeMember(const QString &id)
 {
     KivoRoomManager *m = roomManager();
-    return m && m->removeMember(id);
+    const auto room = currentRoomOf(m);
+    if (!room || !room->queryMember(id))
+        return false;
+    if (const std::shared_ptr<KivoRoomCore> core = room->roomCore())
+        return core->remove(id).error == 0 && !room->queryMember(id);
+    return m->removeMember(id);
 }
 
 bool KivoRoomEngineTesting::setMemberState(const QString &id, const QVariantMap &state)
 {
     KivoRoomManager *m = roomManager();
-    const auto room = m ? m->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+    const auto room = currentRoomOf(m);
     const UserModel member = room ? room->queryMember(id) : UserModel();
     if (!member)
         return false;
     // Another member (a host) changes this member's state.
+    if (const std::shared_ptr<KivoRoomCore> core = room->roomCore())
+        return core->place(room.data(), id, member->name(), -1, state).error == 0;
     member->applyByOther([m, member, state]() { m->applyMemberState(member, state); });
     return true;
 }
@@ -261,9 +308,12 @@ bool KivoRoomEngineTesting::setMemberState(const QString &id, const QVariantMap 
 bool KivoRoomEngineTesting::changeRole(const QString &id, int role)
 {
     KivoRoomManager *m = roomManager();
-    const auto room = m ? m->currentRoom() : QSharedPointer<KivoRoomModelQt>();
-    if (!room || !room->queryMember(id))
+    const auto room = currentRoomOf(m);
+    const UserModel member = room ? room->queryMember(id) : UserModel();
+    if (!member)
         return false;
+    if (const std::shared_ptr<KivoRoomCore> core = room->roomCore())
+        return core->place(room.data(), id, member->name(), -1, {{QStringLiteral("role"), role}}).error == 0;
     room->applyRole(id, role);
     return true;
 }
@@ -299,15 +349,6 @@ int KivoRoomEngineTesting::actBy(const QString &memberId, RiloRoomProtocol::Inte
 }
 
 // --- room events ---------------------------------------------------------------------------
-
-namespace {
-
-QSharedPointer<KivoRoomModelQt> currentRoomOf(KivoRoomManager *m)
-{
-    return m ? m->currentRoom() : QSharedPointer<KivoRoomModelQt>();
-}
-
-} // namespace
 
 void KivoRoomEngineTesting::injectDisconnect(int errorCode, bool temporaryBroken)
 {
@@ -372,6 +413,7 @@ void KivoRoomEngineTesting::injectAssistantNotice(const QString &userId, const Q
 
 void KivoRoomEngineTesting::injectLock(bool locked)
 {
+    setRoomControls(roomManager(), {{controlName(RiloRoomProtocol::Control::Locked), locked}});
     if (auto room = currentRoomOf(roomManager()))
         room->applyLock(locked, true);
 }
@@ -400,6 +442,7 @@ void KivoRoomEngineTesting::switchAllBy(const QString &control, bool on)
 void KivoRoomEngineTesting::injectMuteAll(bool muted)
 {
     switchAllBy(RiloRoomProtocol::name(RiloRoomProtocol::Control::MuteAll), muted);
+    setRoomControls(roomManager(), {{controlName(RiloRoomProtocol::Control::MuteAll), muted}});
     if (auto room = currentRoomOf(roomManager()))
         room->applyMuteAll(muted, false);
 }
@@ -407,24 +450,28 @@ void KivoRoomEngineTesting::injectMuteAll(bool muted)
 void KivoRoomEngineTesting::injectCloseAllCamera()
 {
     switchAllBy(RiloRoomProtocol::name(RiloRoomProtocol::Control::CloseAllCamera), true);
+    setRoomControls(roomManager(), {{controlName(RiloRoomProtocol::Control::CloseAllCamera), true}});
     if (auto room = currentRoomOf(roomManager()))
         room->applyCloseAllCamera(false);
 }
 
 void KivoRoomEngineTesting::injectAllowControlCamera(bool allowed)
 {
+    setRoomControls(roomManager(), {{controlName(RiloRoomProtocol::Control::AllowControlCamera), allowed}});
     if (auto room = currentRoomOf(roomManager()))
         room->applyAllowControlCamera(allowed);
 }
 
 void KivoRoomEngineTesting::injectAllowControlMicrophone(bool allowed)
 {
+    setRoomControls(roomManager(), {{controlName(RiloRoomProtocol::Control::AllowControlMicrophone), allowed}});
     if (auto room = currentRoomOf(roomManager()))
         room->applyAllowControlMicrophone(allowed);
 }
 
 void KivoRoomEngineTesting::injectAllowControlChat(bool allowed)
 {
+    setRoomControls(roomManager(), {{controlName(RiloRoomProtocol::Control::AllowControlChat), allowed}});
     if (auto room = currentRoomOf(roomManager()))
         room->applyAllowControlChat(allowed, true);
 }

@@ -116,7 +116,10 @@ public:
 
     // --- members of the current room (need a room) ------------------------------------------
     // state keys: "muted", "video", "speaker_muted", "permissions", "wait_state",
-    // "enter_time", "skip".
+    // "enter_time", "skip". In the embedded room the members, their states and roles enter the
+    // room itself (KivoRoomCore::place), and the models follow from what the room tells; the
+    // room's switches and configuration set here are the room's too. Where the room is kept at a
+    // server the models alone are changed (its own members are the server's clients').
     UserModel addMember(const QString &id, const QString &name, int role = KivoUserRoleAttendee,
                         const QVariantMap &state = QVariantMap());
     bool removeMember(const QString &id);

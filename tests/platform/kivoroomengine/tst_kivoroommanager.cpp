@@ -3,6 +3,8 @@
 #include "tests/platform/kivoroomengine/kivoroomenginefixture.h"
 #include "tests/support/kivoscopedtimescale.h"
 
+#include <QAction>
+
 class TestKivoRoomManager : public QObject
 {
     Q_OBJECT
@@ -405,11 +407,6 @@ private slots:
         QCOMPARE(f.manager()->setAssistantHost(f.room()->id(), "u2", "Uma", true, nullptr), assistant);
         QVERIFY(!f.manager()->kickoutMember({"me"}, nullptr));
         QVERIFY(!f.manager()->kickoutMember({"nobody"}, nullptr));
-        // The meeting ends for everybody by the host or an administrator only.
-        int endErr = -1;
-        QVERIFY(f.manager()->setRoomControl(f.room()->id(), kKivoRoomControlEndFlag, true, [&endErr](int e) { endErr = e; }));
-        f.settle();
-        QCOMPARE(endErr, own == KivoUserRoleHost || own == KivoUserRoleAdministrator ? 0 : int(kKivoErrorNoPermission));
         int err = -1;
         QVERIFY(member->setWaitStateToRemote(1, [&err](int e, QString, uint) { err = e; }));
         f.settle();
@@ -425,6 +422,65 @@ private slots:
         f.settle();
         QCOMPARE(f.testing->calls(KivoRoomOperations::ManagerKickoutMember).size(), remove ? 1 : 0);
         QCOMPARE(bool(f.room()->queryMember("u2")), !remove);
+        // The meeting ends for everybody by the host or an administrator only.
+        int endErr = -1;
+        QVERIFY(f.manager()->setRoomControl(f.room()->id(), kKivoRoomControlEndFlag, true, [&endErr](int e) { endErr = e; }));
+        f.settle();
+        QCOMPARE(endErr, own == KivoUserRoleHost || own == KivoUserRoleAdministrator ? 0 : int(kKivoErrorNoPermission));
+    }
+
+    // The embedded room decides on what it holds itself: the facts that entered it (the members
+    // the test face brings, the lock the backend set, the configuration) count; a model changed
+    // by hand alone does not make the own member a manager.
+    void theRoomDecidesOnWhatItHolds_data()
+    {
+        QTest::addColumn<QString>("fact");
+        QTest::addColumn<int>("lockAnswer");
+        QTest::newRow("a role the models alone show") << "own role shown" << int(kKivoErrorNoPermission);
+        QTest::newRow("a role the room gave") << "own role given" << 0;
+    }
+
+    void theRoomDecidesOnWhatItHolds()
+    {
+        QFETCH(QString, fact);
+        QFETCH(int, lockAnswer);
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom(KivoUserRoleAttendee));
+        f.testing->setDeterministic(true);
+        const auto room = f.room();
+        if (fact == QLatin1String("own role shown"))
+            room->applyRole(QStringLiteral("me"), KivoUserRoleHost);
+        else
+            QVERIFY(f.testing->changeRole(QStringLiteral("me"), KivoUserRoleAssistant));
+        QVERIFY(RiloRoomProtocol::manages(f.manager()->currentUser()->role()));
+        QSignalSpy failed(room.data(), &KivoRoomModelQt::roomLockFailed);
+        room->action(kKivoRoomControlLockFlag)->trigger();
+        f.settle();
+        QCOMPARE(failed.isEmpty() ? 0 : failed.first().at(1).toInt(), lockAnswer);
+        QCOMPARE(room->isLocked(), lockAnswer == 0);
+
+        // A member the test face brings is the room's: it acts there, and the models follow.
+        QVERIFY(f.testing->addMember(QStringLiteral("u2"), QStringLiteral("Uma"), KivoUserRoleAssistant));
+        QCOMPARE(f.testing->actBy(QStringLiteral("u2"), RiloRoomProtocol::Intent::Control,
+                                  {{QStringLiteral("key"), RiloRoomProtocol::name(RiloRoomProtocol::Control::MuteAll)},
+                                   {QStringLiteral("value"), true}}),
+                 0);
+        f.settle();
+        QVERIFY(room->isMuted());
+        // The lock the backend set keeps a stranger out; the room's configuration counts as set.
+        room->updateLockStatus(true);
+        QCOMPARE(f.testing->joinMember(QStringLiteral("u9"), QStringLiteral("Nine")), int(kKivoErrorNoPermission));
+        QVERIFY(!room->queryMember(QStringLiteral("u9")));
+        QVERIFY(f.testing->addMember(QStringLiteral("u3"), QStringLiteral("Ian"), KivoUserRoleAttendee, {{"video", false}}));
+        QCOMPARE(f.testing->actBy(QStringLiteral("u2"), RiloRoomProtocol::Intent::Video,
+                                  {{QStringLiteral("user"), QStringLiteral("u3")}, {QStringLiteral("enable"), true}}),
+                 int(kKivoErrorNoPermission));
+        f.testing->setRoomConfig(QStringLiteral("host_control_others_camera"), 1);
+        QCOMPARE(f.testing->actBy(QStringLiteral("u2"), RiloRoomProtocol::Intent::Video,
+                                  {{QStringLiteral("user"), QStringLiteral("u3")}, {QStringLiteral("enable"), true}}),
+                 0);
+        f.settle();
+        QVERIFY(room->queryMember(QStringLiteral("u3"))->isVideoEnabled());
     }
 
     // Another member's camera is switched on only where the room lets managers do so; off always.
