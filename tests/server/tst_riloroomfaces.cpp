@@ -15,6 +15,10 @@
 // compared apart: a member joins the server's room, and enters an engine's room made with the
 // server's controls (its waiting room among them); both let it in or refuse it alike, and let it
 // wait in the waiting room alike, until the host lets it in.
+// The rules themselves are the room core's on both sides: the rows take each way an intent goes
+// through the engine (its call, its answer or refusal, the events back) and the members the
+// engine names otherwise than the server (one not in the room, one in the waiting room). What a
+// room-wide switch does to each member is compared through both faces' models apart.
 #include "platform/kivoappdc/kivoappdcanswer.h"
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
@@ -707,7 +711,6 @@ void TestRiloRoomFaces::sameDecisions_data()
         QJsonObject config = QJsonObject();
     };
     const QList<Row> rows{
-        {"mute the host", Intent::Mute, args({{"user", "1"}, {"mute", true}}), {}},
         {"mute an attendee", Intent::Mute, args({{"user", "6"}, {"mute", true}}), {}},
         {"mute oneself", Intent::Mute, args({{"user", kSelf}, {"mute", true}}), {}},
         {"open the own microphone while all are muted", Intent::Mute, args({{"user", kSelf}, {"mute", false}}),
@@ -715,7 +718,6 @@ void TestRiloRoomFaces::sameDecisions_data()
                {Intent::Control, control("mute_all", true)},
                {Intent::Mute, args({{"user", kSelf}, {"mute", true}})}}},
         {"mute a stranger", Intent::Mute, args({{"user", "9"}, {"mute", true}}), {}},
-        {"the host's camera off", Intent::Video, args({{"user", "1"}, {"enable", false}}), {}},
         {"an attendee's camera off", Intent::Video, args({{"user", "6"}, {"enable", false}}), {}},
         {"an attendee's camera on", Intent::Video, args({{"user", "6"}, {"enable", true}}),
          Steps{{Intent::Video, args({{"user", "6"}, {"enable", false}})}}},
@@ -726,23 +728,14 @@ void TestRiloRoomFaces::sameDecisions_data()
         {"lock", Intent::Control, control("locked", true), {}},
         {"mute all", Intent::Control, control("mute_all", true), {}},
         {"close all cameras", Intent::Control, control("close_all_camera", true), {}},
-        {"mute all with an attendee sent back to the waiting room", Intent::Control, control("mute_all", true),
-         Steps{{Intent::Admit, args({{"user", "6"}, {"wait", true}})}}},
-        {"close all cameras with an attendee sent back to the waiting room", Intent::Control, control("close_all_camera", true),
-         Steps{{Intent::Admit, args({{"user", "6"}, {"wait", true}})}}},
         {"forbid chat", Intent::Control, control("allow_control_chat", false), {}},
         {"forbid microphones", Intent::Control, control("allow_control_microphone", false), {}},
         {"remove an attendee", Intent::Kick, args({{"user", "6"}}), {}},
-        {"remove the host", Intent::Kick, args({{"user", "1"}}), {}},
-        {"remove the assistant", Intent::Kick, args({{"user", "2"}}), {}},
         {"remove oneself", Intent::Kick, args({{"user", kSelf}}), {}},
         {"name an assistant", Intent::Assistant, args({{"user", "6"}, {"set", true}}), {}},
         {"take the assistant role back", Intent::Assistant, args({{"user", "2"}, {"set", false}}), {}},
-        {"name the host assistant", Intent::Assistant, args({{"user", "1"}, {"set", true}}), {}},
         {"move an attendee to the waiting room", Intent::Admit, args({{"user", "6"}, {"wait", true}}), {}},
         {"let the waiting member in", Intent::Admit, args({{"user", "4"}, {"wait", false}}), {}},
-        {"move the assistant to the waiting room", Intent::Admit, args({{"user", "2"}, {"wait", true}}), {}},
-        {"move the host to the waiting room", Intent::Admit, args({{"user", "1"}, {"wait", true}}), {}},
         {"chat", Intent::Chat, args({{"text", "hello"}}), {}},
         {"chat while forbidden", Intent::Chat, args({{"text", "hello"}}),
          Steps{{Intent::Control, control("allow_control_chat", false)}}},
