@@ -85,6 +85,8 @@ private slots:
     void sameModels();
     void theServersAnswerStands_data();
     void theServersAnswerStands();
+    void managersBesideTheHostAreAnswered_data();
+    void managersBesideTheHostAreAnswered();
 
 private:
     // The engine through the face in use, in a room of the meeting with the other members as
@@ -102,11 +104,17 @@ private:
     QHash<QString, std::shared_ptr<Member>> m_members;
     std::unique_ptr<KivoRoomEngineFixture> m_f;
     bool m_remote = false;
+    // The member whose client the engine is (the host unless a row says otherwise), and the
+    // meeting's administrators.
+    QString m_own = kHost;
+    QSet<quint32> m_administrators;
 };
 
 void TestKivoRoomTwoFaces::init()
 {
     QVERIFY(m_dir.isValid());
+    m_own = kHost;
+    m_administrators.clear();
 }
 
 void TestKivoRoomTwoFaces::cleanup()
@@ -117,10 +125,12 @@ void TestKivoRoomTwoFaces::cleanup()
 bool TestKivoRoomTwoFaces::startServer()
 {
     m_loop.make();
-    m_loop.rooms->setMeetingLookup([](const QString &meeting, RiloRoomService::Meeting *out) {
+    const QSet<quint32> administrators = m_administrators;
+    m_loop.rooms->setMeetingLookup([administrators](const QString &meeting, RiloRoomService::Meeting *out) {
         out->id = meeting;
         out->hostId = kHost.toUInt();
         out->waitingRoom = true;
+        out->administrators = administrators;
         return true;
     });
     m_loop.rooms->setNameLookup([](quint32 member) { return nameOf(QString::number(member)); });
@@ -129,9 +139,9 @@ bool TestKivoRoomTwoFaces::startServer()
         qWarning("%s", qPrintable(error));
         return false;
     }
-    // The own client presents the host's session.
+    // The own client presents its member's session.
     QFile session(m_dir.filePath(QStringLiteral("server-session")));
-    if (!session.open(QIODevice::WriteOnly | QIODevice::Truncate) || session.write("member-1") <= 0)
+    if (!session.open(QIODevice::WriteOnly | QIODevice::Truncate) || session.write(QStringLiteral("member-%1").arg(m_own).toUtf8()) <= 0)
         return false;
     session.close();
     KivoAppDCRemote::setServerUrl(m_loop.server->url().toString());
@@ -350,6 +360,82 @@ void TestKivoRoomTwoFaces::theServersAnswerStands()
         }(),
         qPrintable(modelsOf(*room).join(QLatin1String("; "))), 30000);
     QCOMPARE(lockFailed.count(), 0);
+}
+
+void TestKivoRoomTwoFaces::managersBesideTheHostAreAnswered_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<bool>("rejoin");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("an assistant locks the room") << int(KivoUserRoleAssistant) << false << "lock";
+    QTest::newRow("an assistant back after leaving locks the room") << int(KivoUserRoleAssistant) << true << "lock";
+    QTest::newRow("an administrator ends the meeting") << int(KivoUserRoleAdministrator) << false << "end";
+}
+
+// A manager other than the host acts through the engine as a client of rilo-server: the server's
+// answer is the one the member is given. An assistant the host named keeps role and rights when
+// it comes back.
+void TestKivoRoomTwoFaces::managersBesideTheHostAreAnswered()
+{
+    QFETCH(int, role);
+    QFETCH(bool, rejoin);
+    QFETCH(QString, step);
+    const QString own = QStringLiteral("5");
+    m_own = own;
+    if (role == KivoUserRoleAdministrator)
+        m_administrators.insert(own.toUInt());
+    QVERIFY(startServer());
+    const QString roomId = QStringLiteral("managers-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    auto host = std::make_shared<Member>();
+    QVERIFY(!host->connectTo(m_loop.server->url(), QStringLiteral("member-%1").arg(kHost)).isEmpty());
+    QCOMPARE(host->act(Intent::Join, QJsonObject{{QStringLiteral("room"), roomId}}), 0);
+    m_members.insert(kHost, host);
+    m_f = std::make_unique<KivoRoomEngineFixture>();
+    const auto enter = [&] {
+        QSignalSpy entered(m_f->manager(), &KivoRoomManager::enterResult);
+        return m_f->manager()->enter(roomId, QStringLiteral("Weekly"), own, nameOf(own), KivoUserRoleAttendee)
+            && entered.wait(30000) && entered.at(0).at(0).toInt() == 0;
+    };
+    QVERIFY(enter());
+    if (role == KivoUserRoleAssistant) {
+        // Let in and named assistant by the host.
+        QTRY_VERIFY_WITH_TIMEOUT(m_f->manager()->currentUser()->waitState() != 0, 30000);
+        QCOMPARE(host->act(Intent::Admit, {{"user", own}, {"wait", false}}), 0);
+        QCOMPARE(host->act(Intent::Assistant, {{"user", own}, {"set", true}}), 0);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_f->manager()->currentUser()->role(), role, 30000);
+    if (rejoin) {
+        QSignalSpy left(m_f->manager(), &KivoRoomManager::leaveResult);
+        QVERIFY(m_f->manager()->leave(QString(), false));
+        QVERIFY(left.wait(30000));
+        QCOMPARE(left.first().at(0).toInt(), 0);
+        QVERIFY(enter());
+        QTRY_COMPARE_WITH_TIMEOUT(m_f->manager()->currentUser()->role(), role, 30000);
+    }
+    const auto self = m_f->manager()->currentUser();
+    QCOMPARE(self->waitState(), 0u);
+    QCOMPARE(self->permissions(), uint(RiloRoom::kAllPermissions));
+    const auto room = m_f->room();
+    const auto hostHeard = [&host](RiloRoomProtocol::Event kind) {
+        for (const QJsonObject &event : host->pushes(QStringLiteral("room")))
+            if (RiloRoomProtocol::eventOf(event) == kind)
+                return true;
+        return false;
+    };
+    int answer = -100;
+    if (step == QLatin1String("lock")) {
+        QSignalSpy failed(room.data(), &KivoRoomModelQt::roomLockFailed);
+        room->action(kKivoRoomControlLockFlag)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(room->isLocked() || !failed.isEmpty(), 30000);
+        answer = failed.isEmpty() ? 0 : failed.first().at(1).toInt();
+        // The host hears of it from the room.
+        QTRY_VERIFY_WITH_TIMEOUT(hostHeard(RiloRoomProtocol::Event::Controls), 30000);
+    } else {
+        QVERIFY(m_f->manager()->setRoomControl(roomId, kKivoRoomControlEndFlag, true, [&answer](int e) { answer = e; }));
+        QTRY_VERIFY_WITH_TIMEOUT(answer != -100, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(hostHeard(RiloRoomProtocol::Event::Ended), 30000);
+    }
+    QCOMPARE(answer, 0);
 }
 
 QTEST_MAIN(TestKivoRoomTwoFaces)
