@@ -1,6 +1,5 @@
 #include "platform/kivoroomengine/kivolocalroom.h"
 
-#include "platform/kivoroomengine/kivocustomcommandinterface.h"
 #include "platform/kivoroomengine/kivoenginecalls.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroomcore.h"
@@ -16,6 +15,7 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -125,14 +125,18 @@ void KivoLocalRoom::reportOpenedLater(int k, quint64 id)
         if (!room || !self || !module || module->creatorId() != self->id())
             return;
         const UserModel member = room->queryMember(QStringLiteral("sim-%1").arg(k + 1));
-        if (!member)
+        const std::shared_ptr<KivoRoomCore> core = room->roomCore();
+        if (!member || !core)
             return;
         const QJsonObject command{{QStringLiteral("cmd"), QString::number(kOpenSyncCommand)},
                                   {QStringLiteral("data"), QJsonObject{{QStringLiteral("module_id"), QString::number(id)}}}};
         KIVO_LOG("RoomEngine", "[%s][%s] simulated member %s opened module %llu", qUtf8Printable(member->id()),
                  static_cast<unsigned long long>(id));
-        guard->m_engine->customCommandInterface()->deliver(
-            member->id(), member->name(), QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact)));
+        // Sent through the room to the module's creator, as a member's client sends it.
+        core->apply(room.data(), RiloRoomProtocol::Intent::Command,
+                    {{QStringLiteral("to"), QJsonArray{self->id()}},
+                     {QStringLiteral("content"), QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact))}},
+                    member->id());
     }, kOpenDelayMs + kOpenSpreadMs * k);
 }
 
