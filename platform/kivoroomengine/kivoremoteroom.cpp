@@ -278,6 +278,10 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
         if (answer.error == 10001 || answer.error == KivoAppDCRemote::kNetworkError)
             answer.error = 0;
         m_roomId.clear();
+    } else if (answer.error == 0 && record.contains(QStringLiteral("event"))) {
+        // The own operation as the room made it (a drawing's put, removal or clearing) changes
+        // the models as the others' events do, before the request hears of its answer.
+        m_engine->roomEvents()->apply(record);
     } else if (waiting.call == Intent::ModuleCreate && answer.error == 0) {
         answer.value = KivoRoomEvents::decodeParams(record);
     } else if (waiting.call == Intent::CanvasGet && answer.error == 0) {

@@ -275,6 +275,11 @@ Decision KivoRoomCore::apply(const KivoRoomModelQt *room, Intent intent, const Q
     if (actor != self->id()) {
         // Another member's reply is not the own member's to read.
         decision.reply = QJsonObject();
+    } else if (decision.error == 0 && decision.reply.contains(QStringLiteral("event"))) {
+        // An answer that is the room's event (the own operation as the room made it) changes
+        // the models as the server's answer does with the remote face.
+        decision.reply = named(decision.reply);
+        decision.events.append(decision.reply);
     }
     if (m_applier && !decision.events.isEmpty())
         m_applier(decision.events);

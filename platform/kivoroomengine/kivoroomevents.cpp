@@ -12,6 +12,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivojsonreader.h"
 #include "platform/riloroomcore/riloroomprotocol.h"
+#include "platform/riloroomcore/riloroomsharing.h"
 
 #include <QJsonArray>
 #include <QPoint>
@@ -21,33 +22,6 @@
 namespace {
 
 using Event = RiloRoomProtocol::Event;
-
-// Another member's canvas operation (a "canvas" event) on a canvas's items:
-// "put" adds the item or replaces the item of its id, "remove" takes the item of "id" away,
-// "clear" empties the canvas.
-void applyCanvasOperation(QList<QVariantMap> &items, const QJsonObject &operation)
-{
-    const QString op = operation.value(QStringLiteral("op")).toString();
-    if (op == QLatin1String("clear")) {
-        items.clear();
-        return;
-    }
-    const QVariantMap item = operation.value(QStringLiteral("item")).toObject().toVariantMap();
-    const QString itemId = op == QLatin1String("put") ? item.value(QStringLiteral("id")).toString()
-                                                      : operation.value(QStringLiteral("id")).toString();
-    if (itemId.isEmpty())
-        return;
-    int at = -1;
-    for (int i = 0; i < items.size() && at < 0; ++i)
-        if (items.at(i).value(QStringLiteral("id")).toString() == itemId)
-            at = i;
-    if (op == QLatin1String("put") && at >= 0)
-        items[at] = item;
-    else if (op == QLatin1String("put"))
-        items.append(item);
-    else if (op == QLatin1String("remove") && at >= 0)
-        items.removeAt(at);
-}
 
 } // namespace
 
@@ -232,11 +206,20 @@ void KivoRoomEvents::applySharing(const QJsonObject &event) const
         state.modifyUserId = layout.value(QStringLiteral("modifier")).toString();
         room->applyLayoutSync(state);
     } else if (kind == Event::Canvas) {
-        // Another member's operation: the drawing the engine answers with follows it, and an
-        // open canvas hears of it.
+        // The drawing the engine answers with follows the operation as the room made it; an
+        // open canvas hears of another member's (its own drew it already).
+        const QString roomId = m_parts.rooms->currentRoomId();
         const QString canvas = event.value(QStringLiteral("canvas")).toString();
-        QList<QVariantMap> items = KivoCanvasItemManager::roomItems(m_parts.rooms->currentRoomId(), canvas);
-        applyCanvasOperation(items, event);
-        m_parts.canvases->applyOthersItems(canvas, items);
+        QJsonArray items;
+        for (const QVariantMap &item : KivoCanvasItemManager::roomItems(roomId, canvas))
+            items.append(QJsonObject::fromVariantMap(item));
+        RiloRoomSharing::applyCanvasOperation(&items, event);
+        QList<QVariantMap> drawing;
+        for (const QJsonValue &item : qAsConst(items))
+            drawing.append(item.toObject().toVariantMap());
+        if (event.value(QStringLiteral("by")).toString() == m_parts.rooms->currentUser()->id())
+            KivoCanvasItemManager::setRoomItems(roomId, canvas, drawing);
+        else
+            m_parts.canvases->applyOthersItems(canvas, drawing);
     }
 }

@@ -22,8 +22,11 @@
 // (a module made or changed past them is refused; a room kept beyond them, before a lower limit,
 // stays as it is until it shrinks). Module ids are the room's own, given at creation. Events: "module_added" {module}, "module_removed" {id},
 // "module_changed" {id, key, value}, "current_module" {id, user, name}, "sharing" {sharing,
-// user}, "layout" {layout}, "canvas" {canvas, op: "put", "remove" or "clear", item or id},
-// each to the other members (the acting member's own request took effect with its answer).
+// user}, "layout" {layout}, "canvas" {canvas, op: "put", "remove" or "clear", item or id, by},
+// each to the other members (the acting member's own request took effect with its answer). A
+// canvas event also names who drew ("by"), and it is the acting member's answer to its own
+// "room_canvas_put", "room_canvas_remove" or "room_canvas_clear": every copy of a drawing
+// follows it with applyCanvasOperation, the one rule of what each operation does.
 
 #include "platform/riloroomcore/riloroomprotocol.h"
 
@@ -81,6 +84,11 @@ public:
         QJsonObject reply;
         QList<QJsonObject> events; // to the members but the actor
     };
+
+    // A canvas's items (oldest first) after a "canvas" event: "put" adds the item or replaces
+    // the item of its id where it stands, "remove" takes the item of "id" away, "clear"
+    // empties the canvas; anything else changes nothing.
+    static void applyCanvasOperation(QJsonArray *items, const QJsonObject &operation);
 
     // A sharing intent (RiloRoomProtocol::isSharing); any other is refused as invalid.
     Result apply(const Actor &actor, RiloRoomProtocol::Intent call, const QJsonObject &args);

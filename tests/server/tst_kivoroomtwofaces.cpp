@@ -4,9 +4,11 @@
 // members act as members of the room (in the embedded room through the engine's test face, at
 // the server as clients of their own): an attendee with its microphone and camera on, and a
 // member let in, switched on and sent back to the waiting room. After each row the two engines'
-// models (every member's role, microphone, camera, permissions and waiting state, and the room's
-// controls) are the same, and show what the row expects.
+// models (every member's role, microphone, camera, permissions and waiting state, the room's
+// controls, and the drawing of a canvas with each item's author) are the same, and show what the
+// row expects.
 #include "platform/kivoappdc/kivoappdcremote.h"
+#include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
@@ -30,15 +32,22 @@ using Intent = RiloRoomProtocol::Intent;
 const QString kHost = QStringLiteral("1");
 const QString kAttendee = QStringLiteral("3");
 const QString kWaiting = QStringLiteral("4");
+const QString kCanvas = QStringLiteral("board");
 
 QString nameOf(const QString &id)
 {
     return QStringLiteral("Member %1").arg(id);
 }
 
+QVariantMap item(const QString &id)
+{
+    return {{QStringLiteral("id"), id}, {QStringLiteral("kind"), QStringLiteral("line")}};
+}
+
 // The engine's models as lines: one per member ("3 role=2 muted=false video=true
-// permissions=0 wait=0") and one for the controls, sorted.
-QStringList modelsOf(const KivoRoomModelQt &room)
+// permissions=0 wait=0"), one for the controls and one for the canvas's drawing ("canvas a=1
+// b=3": each item's id and author, oldest first), sorted.
+QStringList modelsOf(const KivoRoomModelQt &room, const KivoCanvasItemManager &canvases)
 {
     QStringList lines;
     for (int i = 0; i < room.memberListCount(); ++i) {
@@ -55,6 +64,11 @@ QStringList modelsOf(const KivoRoomModelQt &room)
     lines << QStringLiteral("controls locked=%1 mute_all=%2 close_all_camera=%3")
                  .arg(room.isLocked() ? "true" : "false", room.isMuted() ? "true" : "false",
                       room.isCloseAllCamera() ? "true" : "false");
+    QStringList drawing{QStringLiteral("canvas")};
+    for (const QVariantMap &item : canvases.storedItems(kCanvas))
+        drawing << QStringLiteral("%1=%2").arg(item.value(QStringLiteral("id")).toString(),
+                                               item.value(QStringLiteral("author")).toString());
+    lines << drawing.join(QLatin1Char(' '));
     lines.sort();
     return lines;
 }
@@ -233,6 +247,24 @@ bool TestKivoRoomTwoFaces::ownStep(const QString &step)
         room->action(kKivoRoomControlLockFlag)->trigger();
         return true;
     }
+    KivoCanvasItemManager *canvases = m_f->engine->canvasItemManager();
+    if (step == QLatin1String("draw, draw again"))
+        return canvases->putItem(kCanvas, item("a"), {}) && canvases->putItem(kCanvas, item("b"), {})
+            && canvases->putItem(kCanvas, item("a"), {});
+    if (step == QLatin1String("draw, erase"))
+        return canvases->putItem(kCanvas, item("a"), {}) && canvases->putItem(kCanvas, item("b"), {})
+            && canvases->removeItem(kCanvas, QStringLiteral("a"), {});
+    if (step == QLatin1String("a member draws, own over it") || step == QLatin1String("a member draws, own clears")) {
+        // The attendee may draw once it has a permission; its item reaches the own drawing.
+        if (!users->setMemberPermissions(kAttendee, 5)
+            || !QTest::qWaitFor([&] { return room->queryMember(kAttendee)->permissions() == 5; }, 30000)
+            || memberActs(kAttendee, Intent::CanvasPut, {{"canvas", kCanvas}, {"item", QJsonObject::fromVariantMap(item("x"))}}) != 0
+            || !QTest::qWaitFor([&] { return canvases->storedItems(kCanvas).size() == 1; }, 30000))
+            return false;
+        if (step.endsWith(QLatin1String("clears")))
+            return canvases->clearItems(kCanvas, {});
+        return canvases->putItem(kCanvas, item("y"), {}) && canvases->putItem(kCanvas, item("x"), {});
+    }
     return false;
 }
 
@@ -258,6 +290,11 @@ void TestKivoRoomTwoFaces::sameModels_data()
                                               << QStringList{"3 role=2 muted=false video=false permissions=0 wait=0",
                                                              "4 role=2 muted=false video=true permissions=0 wait=1"};
     QTest::newRow("lock") << "lock" << QStringList{"controls locked=true mute_all=false close_all_camera=false"};
+    // The drawing: an item put again keeps its place; each item is its last author's.
+    QTest::newRow("draw, draw again") << "draw, draw again" << QStringList{"canvas a=1 b=1"};
+    QTest::newRow("draw, erase") << "draw, erase" << QStringList{"canvas b=1"};
+    QTest::newRow("a member draws, own over it") << "a member draws, own over it" << QStringList{"canvas x=1 y=1"};
+    QTest::newRow("a member draws, own clears") << "a member draws, own clears" << QStringList{"canvas"};
 }
 
 void TestKivoRoomTwoFaces::sameModels()
@@ -273,16 +310,18 @@ void TestKivoRoomTwoFaces::sameModels()
         const auto room = m_f->room();
         QVERIFY2(ownStep(step), face);
         const bool shown = QTest::qWaitFor([&] {
-            const QStringList models = modelsOf(*room);
+            const QStringList models = modelsOf(*room, *m_f->engine->canvasItemManager());
             for (const QString &line : expected)
                 if (!models.contains(line))
                     return false;
             return true;
         }, 30000);
-        faces[remote ? 1 : 0] = modelsOf(*room);
+        faces[remote ? 1 : 0] = modelsOf(*room, *m_f->engine->canvasItemManager());
         QVERIFY2(shown, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(face), faces[remote ? 1 : 0].join(QLatin1String("; ")))));
         stopServer();
         KivoRoomEngineTesting::destroy();
+        // The embedded room's drawing outlives its engine; the other face starts without it.
+        KivoRoomEngineTesting::forgetCanvasItems();
     }
     QCOMPARE(faces[0], faces[1]);
 }
