@@ -168,6 +168,11 @@ void KivoRoomCore::bringIn(const KivoRoomModelQt *room, Intent intent, const QJs
         for (const QJsonValue &v : sharing->modules) {
             QJsonObject record = renamedSharing(v.toObject(), QStringLiteral("params"), number);
             renameField(&record, QStringLiteral("creator"), number);
+            // Which modules go with their creator is the room's own.
+            const QJsonValue idValue = record.value(QStringLiteral("params")).toObject().value(QStringLiteral("module_id"));
+            const quint64 id = idValue.isString() ? idValue.toString().toULongLong() : quint64(idValue.toDouble());
+            const QJsonObject known = m_room ? m_room->sharing().moduleRecord(id) : QJsonObject();
+            record.insert(QStringLiteral("goes_with_creator"), known.value(QStringLiteral("goes_with_creator")).toBool());
             saved.modules.append(record);
         }
         saved.sharing.insert(QStringLiteral("current_module"), sharing->currentModule);

@@ -215,7 +215,7 @@ RiloRoomSharing::Result RiloRoomSharing::create(const Actor &actor, const QJsonO
         return refuse(RiloRoomProtocol::NoPermission, QStringLiteral("the room's modules take at most %1 bytes").arg(most.bytes));
     Result r;
     for (const quint64 gone : qAsConst(replaced))
-        r.events.append(erase(gone));
+        r.toAll.append(erase(gone));
     ++m_nextModuleId;
     Module m;
     m.params = params;

@@ -20,7 +20,11 @@
 // "max_sharing_whiteboards_count", kMaxWhiteboards by default), and at most
 // moduleLimits() modules whose properties (as compact JSON) take at most so many bytes together
 // (a module made or changed past them is refused; a room kept beyond them, before a lower limit,
-// stays as it is until it shrinks). Module ids are the room's own, given at creation. Events: "module_added" {module}, "module_removed" {id},
+// stays as it is until it shrinks). Module ids are the room's own, given at creation, with the
+// creator and the creation time (the answer is the module's parameters); a module made with the
+// unique flag replaces its creator's modules of the same type and sub type (their removal goes
+// to every member, the creator too), one made with the delete flag goes when its creator
+// leaves. Events: "module_added" {module}, "module_removed" {id},
 // "module_changed" {id, key, value}, "current_module" {id, user, name}, "sharing" {sharing,
 // user}, "layout" {layout}, "canvas" {canvas, op: "put", "remove" or "clear", item or id, by},
 // each to the other members (the acting member's own request took effect with its answer). A
@@ -83,6 +87,9 @@ public:
         QString text;
         QJsonObject reply;
         QList<QJsonObject> events; // to the members but the actor
+        // Before those, to every member, the actor too: the removal of the modules a unique
+        // module replaced, which the actor's answer does not tell.
+        QList<QJsonObject> toAll;
     };
 
     // A canvas's items (oldest first) after a "canvas" event: "put" adds the item or replaces

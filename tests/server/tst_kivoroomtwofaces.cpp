@@ -5,12 +5,14 @@
 // the server as clients of their own): an attendee with its microphone and camera on, and a
 // member let in, switched on and sent back to the waiting room. After each row the two engines'
 // models (every member's role, microphone, camera, permissions and waiting state, the room's
-// controls, and the drawing of a canvas with each item's author) are the same, and show what the
-// row expects.
+// controls, the sharing modules with their ids and creators, and the drawing of a canvas with
+// each item's author) are the same, and show what the row expects.
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "tests/platform/kivoroomengine/kivoroomenginefixture.h"
@@ -44,10 +46,19 @@ QVariantMap item(const QString &id)
     return {{QStringLiteral("id"), id}, {QStringLiteral("kind"), QStringLiteral("line")}};
 }
 
+// A document module as a member shares it.
+QJsonObject document(const QString &title)
+{
+    return {{kKivoSharingModuleType, int(kKivoSharingModuleTypeCourseware)}, {kKivoSharingModuleSubType, 1},
+            {kKivoSharingModuleTitle, title}};
+}
+
 // The engine's models as lines: one per member ("3 role=2 muted=false video=true
-// permissions=0 wait=0"), one for the controls and one for the canvas's drawing ("canvas a=1
-// b=3": each item's id and author, oldest first), sorted.
-QStringList modelsOf(const KivoRoomModelQt &room, const KivoCanvasItemManager &canvases)
+// permissions=0 wait=0"), one for the controls, one for the sharing modules ("modules
+// 1:Notes:3": each module's id, title and creator, oldest first) and one for the canvas's
+// drawing ("canvas a=1 b=3": each item's id and author, oldest first), sorted.
+QStringList modelsOf(const KivoRoomModelQt &room, const KivoCanvasItemManager &canvases,
+                     const KivoSharingModuleManager &modules)
 {
     QStringList lines;
     for (int i = 0; i < room.memberListCount(); ++i) {
@@ -69,6 +80,12 @@ QStringList modelsOf(const KivoRoomModelQt &room, const KivoCanvasItemManager &c
         drawing << QStringLiteral("%1=%2").arg(item.value(QStringLiteral("id")).toString(),
                                                item.value(QStringLiteral("author")).toString());
     lines << drawing.join(QLatin1Char(' '));
+    QStringList shared{QStringLiteral("modules")};
+    for (const uint type : {kKivoSharingModuleTypeVideo, kKivoSharingModuleTypeCourseware})
+        for (const SharingModuleModel &m : modules.enumModuleList(type))
+            shared << QStringLiteral("%1:%2:%3").arg(m->id()).arg(m->params().value(kKivoSharingModuleTitle).toString(),
+                                                      m->creatorId());
+    lines << shared.join(QLatin1Char(' '));
     lines.sort();
     return lines;
 }
@@ -247,6 +264,22 @@ bool TestKivoRoomTwoFaces::ownStep(const QString &step)
         room->action(kKivoRoomControlLockFlag)->trigger();
         return true;
     }
+    KivoSharingModuleManager *modules = m_f->engine->sharingModuleManager();
+    const auto share = [&](const QString &title, int deleteFlag, int uniqueFlag) {
+        return modules->create(document(title).toVariantMap(), deleteFlag, uniqueFlag, {}) != 0;
+    };
+    if (step == QLatin1String("a unique module twice"))
+        return share(QStringLiteral("First"), 0, 1) && share(QStringLiteral("Second"), 0, 1);
+    if (step == QLatin1String("a member's module goes with it")) {
+        // The attendee shares a module that goes with it; the own member shares one meanwhile.
+        if (!users->setMemberPermissions(kAttendee, 5)
+            || !QTest::qWaitFor([&] { return room->queryMember(kAttendee)->permissions() == 5; }, 30000)
+            || memberActs(kAttendee, Intent::ModuleCreate, {{"params", document(QStringLiteral("Theirs"))}, {"delete_flag", 1}}) != 0
+            || !QTest::qWaitFor([&] { return modules->hasSharingModule(); }, 30000) || !share(QStringLiteral("Own"), 0, 0)
+            || !QTest::qWaitFor([&] { return modules->enumModuleList(kKivoSharingModuleTypeCourseware).size() == 2; }, 30000))
+            return false;
+        return memberActs(kAttendee, Intent::Leave, {}) == 0;
+    }
     KivoCanvasItemManager *canvases = m_f->engine->canvasItemManager();
     if (step == QLatin1String("draw, draw again"))
         return canvases->putItem(kCanvas, item("a"), {}) && canvases->putItem(kCanvas, item("b"), {})
@@ -295,6 +328,10 @@ void TestKivoRoomTwoFaces::sameModels_data()
     QTest::newRow("draw, erase") << "draw, erase" << QStringList{"canvas b=1"};
     QTest::newRow("a member draws, own over it") << "a member draws, own over it" << QStringList{"canvas x=1 y=1"};
     QTest::newRow("a member draws, own clears") << "a member draws, own clears" << QStringList{"canvas"};
+    // The sharing modules: the room gives their ids; a unique one replaces the own one of its
+    // kind; a member's module made to go with it goes when it leaves.
+    QTest::newRow("a unique module twice") << "a unique module twice" << QStringList{"modules 2:Second:1"};
+    QTest::newRow("a member's module goes with it") << "a member's module goes with it" << QStringList{"modules 2:Own:1"};
 }
 
 void TestKivoRoomTwoFaces::sameModels()
@@ -310,13 +347,13 @@ void TestKivoRoomTwoFaces::sameModels()
         const auto room = m_f->room();
         QVERIFY2(ownStep(step), face);
         const bool shown = QTest::qWaitFor([&] {
-            const QStringList models = modelsOf(*room, *m_f->engine->canvasItemManager());
+            const QStringList models = modelsOf(*room, *m_f->engine->canvasItemManager(), *m_f->engine->sharingModuleManager());
             for (const QString &line : expected)
                 if (!models.contains(line))
                     return false;
             return true;
         }, 30000);
-        faces[remote ? 1 : 0] = modelsOf(*room, *m_f->engine->canvasItemManager());
+        faces[remote ? 1 : 0] = modelsOf(*room, *m_f->engine->canvasItemManager(), *m_f->engine->sharingModuleManager());
         QVERIFY2(shown, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(face), faces[remote ? 1 : 0].join(QLatin1String("; ")))));
         stopServer();
         KivoRoomEngineTesting::destroy();
