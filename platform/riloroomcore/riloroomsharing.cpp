@@ -32,7 +32,7 @@ const QStringList &moduleKeys()
 
 bool isWhiteboard(const QJsonObject &params)
 {
-    return params.value(kModuleType).toInt() == 1002 && params.value(kModuleTitle).toString().startsWith(QLatin1String("Canvas_"));
+    return RiloRoomSharing::whiteboardNumber(params) > 0;
 }
 
 quint64 idOf(const QJsonValue &v)
@@ -76,6 +76,17 @@ QString authorOf(const QJsonValue &item)
 }
 
 } // namespace
+
+int RiloRoomSharing::whiteboardNumber(const QJsonObject &params)
+{
+    const QLatin1String prefix("Canvas_");
+    const QString title = params.value(kModuleTitle).toString();
+    if (params.value(kModuleType).toInt() != 1002 || !title.startsWith(prefix))
+        return 0;
+    bool ok = false;
+    const int number = title.mid(prefix.size()).toInt(&ok);
+    return ok && number > 0 ? number : 0;
+}
 
 RiloRoomSharing::ModuleLimits RiloRoomSharing::moduleLimits()
 {

@@ -16,7 +16,8 @@
 //
 // Rights: a member may operate (share, draw, turn pages) when it manages the room or its
 // permission mask is not zero; only managers synchronise the layout; a room holds at most
-// maxWhiteboards() whiteboards (courseware modules titled "Canvas_<n>"; the room's configuration
+// maxWhiteboards() whiteboards (courseware modules titled "Canvas_<n>", n a number from 1:
+// whiteboardNumber(); the room's configuration
 // "max_sharing_whiteboards_count", kMaxWhiteboards by default), and at most
 // moduleLimits() modules whose properties (as compact JSON) take at most so many bytes together
 // (a module made or changed past them is refused; a room kept beyond them, before a lower limit,
@@ -68,6 +69,10 @@ public:
     // server's part of what it may send a member at once, the same for every room of the process.
     static qint64 canvasPageBytes();
     static void setCanvasPageBytes(qint64 bytes);
+
+    // The number of a whiteboard module (a courseware module, type 1002, titled "Canvas_<n>" with
+    // n a number from 1) from its parameters; 0 for any other module.
+    static int whiteboardNumber(const QJsonObject &params);
 
     // The whiteboards this room holds at most (a new one past it is refused; 0 or less: none).
     // Not kept by the store: the room's configuration gives it.

@@ -268,6 +268,18 @@ bool TestKivoRoomTwoFaces::ownStep(const QString &step)
     const auto share = [&](const QString &title, int deleteFlag, int uniqueFlag) {
         return modules->create(document(title).toVariantMap(), deleteFlag, uniqueFlag, {}) != 0;
     };
+    if (step == QLatin1String("whiteboards to the room's limit")) {
+        // As many whiteboards as the room holds, a module whose title names no whiteboard, and
+        // one whiteboard too many; the last answer comes after all the others.
+        for (int n = 1; n <= RiloRoomSharing::kMaxWhiteboards; ++n)
+            if (!share(QStringLiteral("Canvas_%1").arg(n), 0, 0))
+                return false;
+        auto refusal = std::make_shared<int>(-1);
+        return share(QStringLiteral("Canvas_notes"), 0, 0)
+            && modules->create(document(QStringLiteral("Canvas_%1").arg(RiloRoomSharing::kMaxWhiteboards + 1)).toVariantMap(), 0, 0,
+                               [refusal](uint, int error, quint64, QVariant) { *refusal = error; })
+            && QTest::qWaitFor([&] { return *refusal == RiloRoomProtocol::NoPermission; }, 30000);
+    }
     if (step == QLatin1String("a unique module twice"))
         return share(QStringLiteral("First"), 0, 1) && share(QStringLiteral("Second"), 0, 1);
     if (step == QLatin1String("a member's module goes with it")) {
@@ -330,6 +342,12 @@ void TestKivoRoomTwoFaces::sameModels_data()
     QTest::newRow("a member draws, own clears") << "a member draws, own clears" << QStringList{"canvas"};
     // The sharing modules: the room gives their ids; a unique one replaces the own one of its
     // kind; a member's module made to go with it goes when it leaves.
+    QStringList whiteboards{QStringLiteral("modules")};
+    for (int n = 1; n <= RiloRoomSharing::kMaxWhiteboards; ++n)
+        whiteboards << QStringLiteral("%1:Canvas_%1:1").arg(n);
+    whiteboards << QStringLiteral("%1:Canvas_notes:1").arg(RiloRoomSharing::kMaxWhiteboards + 1);
+    QTest::newRow("whiteboards to the room's limit") << "whiteboards to the room's limit"
+                                                     << QStringList{whiteboards.join(QLatin1Char(' '))};
     QTest::newRow("a unique module twice") << "a unique module twice" << QStringList{"modules 2:Second:1"};
     QTest::newRow("a member's module goes with it") << "a member's module goes with it" << QStringList{"modules 2:Own:1"};
 }

@@ -315,13 +315,16 @@ void TestRiloRoom::whiteboardLimit()
     const qint64 seq = room.lastSeq();
     QCOMPARE(room.apply(kAssistant, QStringLiteral("room_module_create"), whiteboard(11)).error, RiloRoom::kNoPermission);
     QCOMPARE(room.lastSeq(), seq);
-    // A document is no whiteboard: it still opens.
-    const QJsonObject document = args({{"params", QJsonObject{{"module_type", 1002}, {"module_title", "Plan.pdf"}}}});
-    QCOMPARE(room.apply(kAssistant, QStringLiteral("room_module_create"), document).error, 0);
+    // A document is no whiteboard, nor a module whose title names no whiteboard's number: they
+    // still open.
+    for (const char *title : {"Plan.pdf", "Canvas_notes", "Canvas_0", "Canvas_"}) {
+        const QJsonObject document = args({{"params", QJsonObject{{"module_type", 1002}, {"module_title", title}}}});
+        QVERIFY2(room.apply(kAssistant, QStringLiteral("room_module_create"), document).error == 0, title);
+    }
     // The host's whiteboards go with the host.
     const RiloRoom::Outcome left = room.apply(kHost, QStringLiteral("room_leave"), {});
     QCOMPARE(left.events.size(), 1 + RiloRoomSharing::kMaxWhiteboards);
-    QCOMPARE(room.snapshot(kAssistant).value(QStringLiteral("sharing")).toObject().value(QStringLiteral("modules")).toArray().size(), 1);
+    QCOMPARE(room.snapshot(kAssistant).value(QStringLiteral("sharing")).toObject().value(QStringLiteral("modules")).toArray().size(), 4);
 }
 
 void TestRiloRoom::configuredWhiteboardLimit_data()
