@@ -6,6 +6,7 @@
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivoroomoperations.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivotextmessagemodel.h"
@@ -15,9 +16,7 @@
 #include "platform/riloroomcore/riloroomsharing.h"
 
 #include <QJsonArray>
-#include <QPoint>
 #include <QPointer>
-#include <QSize>
 
 namespace {
 
@@ -36,25 +35,6 @@ const QStringList &KivoRoomEvents::moduleProperties()
                                   kKivoSharingModuleVisible,  kKivoSharingModuleEnable,      kKivoSharingModuleWindowState,
                                   kKivoSharingModuleReserved, kKivoSharingModuleContent};
     return keys;
-}
-
-QVariant KivoRoomEvents::decodeValue(const QString &key, const QJsonValue &value)
-{
-    // Points and sizes travel as objects; they come back by the key that holds them.
-    const QJsonObject o = value.toObject();
-    if (key == kKivoSharingModulePosition)
-        return QPoint(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt());
-    if (key == kKivoSharingModuleSize || key == QLatin1String("parent_window_size"))
-        return QSize(o.value(QStringLiteral("width")).toInt(), o.value(QStringLiteral("height")).toInt());
-    return value.toVariant();
-}
-
-QVariantMap KivoRoomEvents::decodeParams(const QJsonObject &params)
-{
-    QVariantMap map;
-    for (auto it = params.begin(); it != params.end(); ++it)
-        map.insert(it.key(), decodeValue(it.key(), it.value()));
-    return map;
 }
 
 QVariantMap KivoRoomEvents::memberState(const QJsonObject &member)
@@ -184,14 +164,14 @@ void KivoRoomEvents::applySharing(const QJsonObject &event) const
     const Event kind = RiloRoomProtocol::eventOf(event);
     const quint64 id = event.value(QStringLiteral("id")).toString().toULongLong();
     if (kind == Event::ModuleAdded) {
-        const QVariantMap params = decodeParams(event.value(QStringLiteral("module")).toObject());
+        const QVariantMap params = KivoRoomOperations::engineParams(event.value(QStringLiteral("module")).toObject());
         if (!modules->queryModule(params.value(kKivoSharingModuleId).toULongLong()))
             modules->addRemoteModule(params, params.value(kKivoSharingModuleCreatorId).toString());
     } else if (kind == Event::ModuleRemoved) {
         modules->removeRemoteModule(id);
     } else if (kind == Event::ModuleChanged) {
         const QString key = event.value(QStringLiteral("key")).toString();
-        modules->changeRemoteModule(id, key, decodeValue(key, event.value(QStringLiteral("value"))));
+        modules->changeRemoteModule(id, key, KivoRoomOperations::engineValue(key, event.value(QStringLiteral("value"))));
     } else if (kind == Event::CurrentModule) {
         room->applyCurrentSharingModule(event.value(QStringLiteral("id")).toString(), event.value(QStringLiteral("user")).toString(),
                                         event.value(QStringLiteral("name")).toString());

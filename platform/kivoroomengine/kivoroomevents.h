@@ -50,10 +50,6 @@ public:
     static QVariantMap memberState(const QJsonObject &member);
     // A chat line of the room ({"id", "time", "from", "name", "text"}) as the chat keeps it.
     static QSharedPointer<KivoMessageModelQt> messageFrom(const QJsonObject &line);
-    // Module parameters as the room's words carry them (points and sizes as objects) as the
-    // engine keeps them.
-    static QVariantMap decodeParams(const QJsonObject &params);
-    static QVariant decodeValue(const QString &key, const QJsonValue &value);
     // The module properties the members change.
     static const QStringList &moduleProperties();
 

@@ -1,7 +1,6 @@
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 
 #include "platform/kivoroomengine/kivoenginecalls.h"
-#include "platform/kivoroomengine/kivoroomevents.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
@@ -80,7 +79,7 @@ uint KivoSharingModuleManager::create(const QVariantMap &params, int deleteFlag,
                                                      {QStringLiteral("delete_flag"), deleteFlag},
                                                      {QStringLiteral("unique_flag"), uniqueFlag}});
             error = decision.error;
-            made = KivoRoomEvents::decodeParams(decision.reply);
+            made = KivoRoomOperations::engineParams(decision.reply);
         }
         if (error != 0) {
             if (reply)

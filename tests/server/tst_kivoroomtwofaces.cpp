@@ -5,10 +5,13 @@
 // the server as clients of their own): an attendee with its microphone and camera on, and a
 // member let in, switched on and sent back to the waiting room. After each row the two engines'
 // models (every member's role, microphone, camera, permissions and waiting state, the room's
-// controls, the sharing modules with their ids and creators, and the drawing of a canvas with
-// each item's author) are the same, and show what the row expects.
+// controls, the sharing modules with their ids and creators, the drawing of a canvas with each
+// item's author, and the page of the chat's history the own member was answered) are the same,
+// and show what the row expects.
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
+#include "platform/kivoroomengine/kivomessageinterface.h"
+#include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
@@ -128,6 +131,8 @@ private:
     QHash<QString, std::shared_ptr<Member>> m_members;
     std::unique_ptr<KivoRoomEngineFixture> m_f;
     bool m_remote = false;
+    // "history" and the texts of the last page of the chat's history the own member got.
+    QString m_page;
 };
 
 void TestKivoRoomTwoFaces::init()
@@ -197,6 +202,7 @@ bool TestKivoRoomTwoFaces::prepare(const QString &roomId)
     if (m_remote && !startServer())
         return false;
     m_f = std::make_unique<KivoRoomEngineFixture>();
+    m_page.clear();
     if (!m_remote) {
         m_f->testing->setRoomFacts({{"id", roomId}, {"host_id", kHost}});
         m_f->testing->setRoomSwitch(QStringLiteral("support_wait"), true);
@@ -263,6 +269,34 @@ bool TestKivoRoomTwoFaces::ownStep(const QString &step)
     if (step == QLatin1String("lock")) {
         room->action(kKivoRoomControlLockFlag)->trigger();
         return true;
+    }
+    if (step.startsWith(QLatin1String("a page of the history"))) {
+        // The attendee says three lines; the own member asks for a page of the history.
+        KivoMessageInterface *chat = m_f->engine->messageInterface();
+        for (const char *text : {"one", "two", "three"})
+            if (memberActs(kAttendee, Intent::Chat, {{"text", text}}) != 0)
+                return false;
+        if (!QTest::qWaitFor([&] { return chat->storedMessages().size() == 3; }, 30000))
+            return false;
+        auto page = std::make_shared<QStringList>();
+        const QMetaObject::Connection answered = connect(chat, &KivoMessageInterface::receive, this,
+                                                         [page](bool history, const QVector<QSharedPointer<KivoMessageModelQt>> &lines) {
+            if (!history)
+                return;
+            *page << QStringLiteral("history");
+            for (const auto &line : lines)
+                *page << line.staticCast<KivoTextMessageModel>()->text();
+        });
+        if (step.endsWith(QLatin1String("before the last")))
+            chat->getHistory(qint64(chat->storedMessages().last()->id()), 20, false);
+        else if (step.endsWith(QLatin1String("after the first")))
+            chat->getHistory(qint64(chat->storedMessages().first()->id()), 1, true);
+        else
+            chat->getHistory(0, 2, false);
+        const bool got = QTest::qWaitFor([&] { return !page->isEmpty(); }, 30000);
+        disconnect(answered);
+        m_page = page->join(QLatin1Char(' '));
+        return got;
     }
     KivoSharingModuleManager *modules = m_f->engine->sharingModuleManager();
     const auto share = [&](const QString &title, int deleteFlag, int uniqueFlag) {
@@ -348,6 +382,10 @@ void TestKivoRoomTwoFaces::sameModels_data()
     whiteboards << QStringLiteral("%1:Canvas_notes:1").arg(RiloRoomSharing::kMaxWhiteboards + 1);
     QTest::newRow("whiteboards to the room's limit") << "whiteboards to the room's limit"
                                                      << QStringList{whiteboards.join(QLatin1Char(' '))};
+    // The chat's history: the room gives the page.
+    QTest::newRow("history, the latest") << "a page of the history" << QStringList{"history two three"};
+    QTest::newRow("history, before the last") << "a page of the history before the last" << QStringList{"history one two"};
+    QTest::newRow("history, after the first") << "a page of the history after the first" << QStringList{"history two"};
     QTest::newRow("a unique module twice") << "a unique module twice" << QStringList{"modules 2:Second:1"};
     QTest::newRow("a member's module goes with it") << "a member's module goes with it" << QStringList{"modules 2:Own:1"};
 }
@@ -365,13 +403,15 @@ void TestKivoRoomTwoFaces::sameModels()
         const auto room = m_f->room();
         QVERIFY2(ownStep(step), face);
         const bool shown = QTest::qWaitFor([&] {
-            const QStringList models = modelsOf(*room, *m_f->engine->canvasItemManager(), *m_f->engine->sharingModuleManager());
+            const QStringList models = modelsOf(*room, *m_f->engine->canvasItemManager(), *m_f->engine->sharingModuleManager())
+                << m_page;
             for (const QString &line : expected)
                 if (!models.contains(line))
                     return false;
             return true;
         }, 30000);
-        faces[remote ? 1 : 0] = modelsOf(*room, *m_f->engine->canvasItemManager(), *m_f->engine->sharingModuleManager());
+        faces[remote ? 1 : 0] = modelsOf(*room, *m_f->engine->canvasItemManager(), *m_f->engine->sharingModuleManager())
+                                << m_page;
         QVERIFY2(shown, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(face), faces[remote ? 1 : 0].join(QLatin1String("; ")))));
         stopServer();
         KivoRoomEngineTesting::destroy();
