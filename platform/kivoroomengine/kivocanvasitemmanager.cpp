@@ -52,17 +52,6 @@ void storeCanvas(const QString &room, const QString &canvas, const QList<QVarian
     roomBytes()[room][canvas] = bytesOf(items);
 }
 
-void dropCanvas(const QString &room, const QString &canvas)
-{
-    roomStore()[room].remove(canvas);
-    roomBytes()[room].remove(canvas);
-}
-
-QString itemId(const QVariantMap &item)
-{
-    return item.value(QStringLiteral("id")).toString();
-}
-
 // The canvas a courseware module shows ({"name", "width", "height", "blank"}); empty when its
 // content names none.
 QVariantMap canvasOfModule(const SharingModuleModel &module)
@@ -77,14 +66,6 @@ QVariantMap canvasOfModule(const SharingModuleModel &module)
             {QStringLiteral("width"), board.value(QStringLiteral("width")).toInt()},
             {QStringLiteral("height"), board.value(QStringLiteral("height")).toInt()},
             {QStringLiteral("blank"), content.value(QStringLiteral("file_metadata")).toObject().isEmpty()}};
-}
-
-int indexOfItem(const QList<QVariantMap> &items, const QString &id)
-{
-    for (int i = 0; i < items.size(); ++i)
-        if (itemId(items.at(i)) == id)
-            return i;
-    return -1;
 }
 
 } // namespace
@@ -173,26 +154,24 @@ int KivoCanvasItemManager::decide(RiloRoomProtocol::Intent intent, const QJsonOb
 }
 
 uint KivoCanvasItemManager::request(const KivoRoomOperations::Call &call, const QString &canvasName,
-                                    const QJsonObject &intentArgs, std::function<int(const QString &roomId)> apply, Reply reply)
+                                    const QJsonObject &intentArgs, std::function<void(const QString &roomId)> read, Reply reply)
 {
     QPointer<KivoCanvasItemManager> guard(this);
     const KivoRoomOperations::Operation operation = call.operation;
     return KivoEngineCalls::start(this, call,
-                                  [guard, operation, canvasName, intentArgs, apply, reply](const KivoEngineAnswer &answer) {
+                                  [guard, operation, canvasName, intentArgs, read, reply](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
         int error = answer.error;
         const QString room = guard->roomId();
         if (error == 0 && room.isEmpty())
             error = kKivoErrorNotInRoom;
-        // The room core decides where the engine's own room answers; the room service decided
-        // an answer it gave.
+        // The room decides and changes the drawing: the engine's own room core here, or the
+        // room service; the face applies the operation as the room made it (its answer).
         if (error == 0 && !answer.roomService)
             error = guard->decide(KivoRoomOperations::intent(operation), intentArgs);
-        if (error == 0 && canvasName.isEmpty())
-            error = kKivoErrorInvalidParam;
-        if (error == 0)
-            error = apply(room);
+        if (error == 0 && read)
+            read(room);
         if (error != 0)
             KIVO_LOG(kModule, "[%s][%s] %s of canvas %s failed: %d", qUtf8Printable(KivoRoomOperations::name(operation)),
                      qUtf8Printable(canvasName), error);
@@ -205,45 +184,19 @@ uint KivoCanvasItemManager::putItem(const QString &canvasName, const QVariantMap
 {
     return request(KivoRoomOperations::canvasPutItem(canvasName, item), canvasName,
                    {{QStringLiteral("canvas"), canvasName}, {QStringLiteral("item"), QJsonObject::fromVariantMap(item)}},
-                   [canvasName, item](const QString &room) {
-        // Whoever decided (the room core here, or the room service) took the item.
-        const QString id = itemId(item);
-        if (id.isEmpty())
-            return kKivoErrorInvalidParam;
-        QList<QVariantMap> items = roomItems(room, canvasName);
-        const int at = indexOfItem(items, id);
-        if (at >= 0)
-            items[at] = item;
-        else
-            items.append(item);
-        storeCanvas(room, canvasName, items);
-        return 0;
-    }, std::move(reply));
+                   {}, std::move(reply));
 }
 
 uint KivoCanvasItemManager::removeItem(const QString &canvasName, const QString &id, Reply reply)
 {
     return request(KivoRoomOperations::canvasRemoveItem(canvasName, id), canvasName,
-                   {{QStringLiteral("canvas"), canvasName}, {QStringLiteral("id"), id}},
-                   [canvasName, id](const QString &room) {
-        QList<QVariantMap> items = roomItems(room, canvasName);
-        const int at = id.isEmpty() ? -1 : indexOfItem(items, id);
-        if (at < 0)
-            return kKivoErrorNotFound;
-        items.removeAt(at);
-        storeCanvas(room, canvasName, items);
-        return 0;
-    }, std::move(reply));
+                   {{QStringLiteral("canvas"), canvasName}, {QStringLiteral("id"), id}}, {}, std::move(reply));
 }
 
 uint KivoCanvasItemManager::clearItems(const QString &canvasName, Reply reply)
 {
     return request(KivoRoomOperations::canvasWhole(KivoRoomOperations::CanvasClearItems, canvasName), canvasName,
-                   {{QStringLiteral("canvas"), canvasName}},
-                   [canvasName](const QString &room) {
-        dropCanvas(room, canvasName);
-        return 0;
-    }, std::move(reply));
+                   {{QStringLiteral("canvas"), canvasName}}, {}, std::move(reply));
 }
 
 uint KivoCanvasItemManager::getItems(const QString &canvasName, ItemsReply reply)
@@ -251,10 +204,8 @@ uint KivoCanvasItemManager::getItems(const QString &canvasName, ItemsReply reply
     auto items = std::make_shared<QList<QVariantMap>>();
     return request(KivoRoomOperations::canvasWhole(KivoRoomOperations::CanvasGetItems, canvasName), canvasName,
                    {{QStringLiteral("canvas"), canvasName}},
-                   [canvasName, items](const QString &room) {
-        *items = roomItems(room, canvasName);
-        return 0;
-    }, [reply, items](uint seq, int error) {
+                   [canvasName, items](const QString &room) { *items = roomItems(room, canvasName); },
+                   [reply, items](uint seq, int error) {
         if (reply)
             reply(seq, error, error == 0 ? *items : QList<QVariantMap>());
     });

@@ -8,10 +8,12 @@
 // drawing back. An item is a map with a non-empty text "id" (unique in its canvas) and whatever
 // the whiteboard library stores in it (at most kKivoCanvasItemMaxBytes as compact JSON).
 //
-// Each operation is a request the room applies when it answers (the form a server applies):
-// putItem adds the item, or replaces the item of that id where it stands; removeItem takes the
-// item of that id away (kKivoErrorNotFound when the canvas has none); clearItems empties the
-// canvas; getItems answers the canvas's items, oldest first. Requests return the sequence
+// Each operation is a request the room applies when it answers (the room core's rule, here and
+// at a server): putItem adds the item, or replaces the item of that id where it stands, marked
+// with its author; removeItem takes the item of that id away (kKivoErrorNotFound when the canvas
+// has none); clearItems empties the canvas; getItems answers the canvas's items, oldest first.
+// The stored copy follows the operation as the room's answer gives it, through the room's
+// event applier (KivoRoomEvents), before the request's reply. Requests return the sequence
 // number (0 = not sent) and answer once, later, on the GUI thread, through the engine's seam.
 // The room core decides them where the engine's own room answers (KivoRoomCore, the rules
 // rilo-server decides with): outside a room, or waiting in the waiting room, the answer is
@@ -113,9 +115,9 @@ private:
     static void forgetAll();
 
     // intentArgs: the request as the room's intent carries it (decided by the room core where
-    // the engine's own room answers).
+    // the engine's own room answers); read: what a reading answers with, once the room allowed it.
     uint request(const KivoRoomOperations::Call &call, const QString &canvasName,
-                 const QJsonObject &intentArgs, std::function<int(const QString &roomId)> apply, Reply reply);
+                 const QJsonObject &intentArgs, std::function<void(const QString &roomId)> read, Reply reply);
     // The room core's decision on the own member's canvas intent, with the room's modules and its
     // drawing as this room keeps it.
     int decide(RiloRoomProtocol::Intent intent, const QJsonObject &args) const;

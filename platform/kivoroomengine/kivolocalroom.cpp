@@ -54,10 +54,6 @@ KivoLocalRoom::KivoLocalRoom(KivoRoomEngine *engine)
     , m_engine(engine)
 {
     connect(engine->roomManager(), &KivoRoomManager::currentRoomChanged, this, &KivoLocalRoom::onRoomChanged);
-    connect(engine->roomManager(), &KivoRoomManager::memberOffline, this,
-            [this](const QString &, const QString &id, const QString &, int) {
-                m_engine->sharingModuleManager()->removeModulesOf(id);
-            });
     connect(engine->sharingModuleManager(), &KivoSharingModuleManager::added, this, &KivoLocalRoom::onModuleAdded);
     m_chatTimer.setInterval(kivoScaledMs(kChatIntervalMs));
     connect(&m_chatTimer, &QTimer::timeout, this, &KivoLocalRoom::onChatTick);

@@ -7,6 +7,7 @@
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QDateTime>
@@ -73,27 +74,13 @@ void KivoMessageInterface::getHistory(qint64 id, uint count, bool flag)
                            [guard, id, count, flag](const KivoEngineAnswer &answer) {
         if (!guard || answer.error != 0)
             return;
-        // The room decides the page (where it lives at a server, the server's page joined the
-        // stored messages, which answer from here).
+        // The room decides the page: the engine's own room core here; where the room lives at
+        // a server, its answer (whose lines joined the stored messages) or the seam's.
         if (!answer.roomService && !answer.scriptedValue) {
             guard->answerHistory(id, count, flag);
             return;
         }
-        QVector<QSharedPointer<KivoMessageModelQt>> list;
-        const quint64 anchor = quint64(qMax<qint64>(id, 0));
-        if (flag) {
-            for (const auto &m : guard->m_messages) {
-                if (m->id() > anchor && uint(list.size()) < count)
-                    list.append(m);
-            }
-        } else {
-            for (int i = guard->m_messages.size() - 1; i >= 0 && uint(list.size()) < count; --i) {
-                const auto &m = guard->m_messages.at(i);
-                if (anchor == 0 || m->id() < anchor)
-                    list.prepend(m);
-            }
-        }
-        emit guard->receive(true, list);
+        guard->announcePage(QJsonArray::fromVariantList(answer.value.toMap().value(QStringLiteral("messages")).toList()));
     });
 }
 
@@ -101,13 +88,11 @@ void KivoMessageInterface::answerHistory(qint64 id, uint count, bool flag)
 {
     const auto room = m_roomManager ? m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
     QJsonArray chat;
-    QHash<quint64, QSharedPointer<KivoMessageModelQt>> byId;
     for (const auto &m : qAsConst(m_messages)) {
         chat.append(QJsonObject{{QStringLiteral("id"), double(m->id())},
                                 {QStringLiteral("from"), m->userId()},
                                 {QStringLiteral("name"), m->userName()},
                                 {QStringLiteral("time"), double(m->time())}});
-        byId.insert(m->id(), m);
     }
     const QJsonObject args{{flag ? QStringLiteral("after") : QStringLiteral("before"), double(qMax<qint64>(0, id))},
                            {QStringLiteral("count"), int(qMin<uint>(count, 0x7FFFFFFFu))}};
@@ -116,9 +101,17 @@ void KivoMessageInterface::answerHistory(qint64 id, uint count, bool flag)
         KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] history refused: %d", decision.error);
         return;
     }
+    announcePage(decision.reply.value(QStringLiteral("messages")).toArray());
+}
+
+void KivoMessageInterface::announcePage(const QJsonArray &lines)
+{
+    QHash<quint64, QSharedPointer<KivoMessageModelQt>> byId;
+    for (const auto &m : qAsConst(m_messages))
+        byId.insert(m->id(), m);
     QVector<QSharedPointer<KivoMessageModelQt>> list;
-    for (const QJsonValue &line : decision.reply.value(QStringLiteral("messages")).toArray()) {
-        const auto m = byId.value(quint64(line.toObject().value(QStringLiteral("id")).toDouble()));
+    for (const QJsonValue &line : lines) {
+        const auto m = byId.value(quint64(qMax<qint64>(0, KivoJsonReader::wholeNumber(line.toObject().value(QStringLiteral("id"))))));
         if (m)
             list.append(m);
     }

@@ -3,6 +3,7 @@
 
 #include "platform/kivoroomengine/kivomessagemodelqt.h"
 
+#include <QJsonArray>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -28,8 +29,9 @@ public:
     uint send(int type, int category, const QString &text, SendResult result);
     // Answers through receive(true, …): flag false = up to count messages before id (0 or
     // less = the latest), flag true = up to count messages after id. Ids are 64-bit. The room
-    // decides the page (KivoRoomCore: at most 100 messages; a member that is not in the room,
-    // or still waits, gets no answer).
+    // decides the page (at most 100 messages; a member that is not in the room, or still waits,
+    // gets no answer): the engine's room core, or the room service, whose page's lines join the
+    // stored messages; the answer's page is announced, whoever gave it.
     void getHistory(qint64 id, uint count, bool flag);
     void enableBigRoomMessage(bool enable);
     bool isBigRoomMessageEnabled() const;
@@ -66,8 +68,11 @@ private:
     QSharedPointer<KivoMessageModelQt> store(const QString &userId, const QString &userName, const QString &text,
                                              quint64 id = 0, qint64 timeMs = 0);
     void keep(const QSharedPointer<KivoMessageModelQt> &message);
-    // The page the room's rules give from the stored messages, told through receive(true, …).
+    // The page the room core gives from the stored messages (the engine's own room).
     void answerHistory(qint64 id, uint count, bool flag);
+    // The room's page (its lines, oldest first, by "id"), told through receive(true, …) as the
+    // stored messages they are.
+    void announcePage(const QJsonArray &lines);
 
     QVector<QSharedPointer<KivoMessageModelQt>> m_messages;
     quint64 m_nextId = 1;

@@ -278,8 +278,12 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
         if (answer.error == 10001 || answer.error == KivoAppDCRemote::kNetworkError)
             answer.error = 0;
         m_roomId.clear();
+    } else if (answer.error == 0 && record.contains(QStringLiteral("event"))) {
+        // The own operation as the room made it (a drawing's put, removal or clearing) changes
+        // the models as the others' events do, before the request hears of its answer.
+        m_engine->roomEvents()->apply(record);
     } else if (waiting.call == Intent::ModuleCreate && answer.error == 0) {
-        answer.value = KivoRoomEvents::decodeParams(record);
+        answer.value = Ops::engineParams(record);
     } else if (waiting.call == Intent::CanvasGet && answer.error == 0) {
         // A large canvas comes in pages: they are gathered, and read again from the start when
         // the canvas changed between them.
@@ -310,9 +314,10 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
         else
             m_engine->canvasItemManager()->applyOthersItems(waiting.canvas, items, true);
     } else if (waiting.call == Intent::ChatHistory && answer.error == 0) {
-        // The page the server keeps joins the messages this client holds, which answer the request.
+        // The server's page joins the messages this client holds; it is the request's answer.
         for (const QJsonValue &line : record.value(QStringLiteral("messages")).toArray())
             m_engine->messageInterface()->storeMessage(KivoRoomEvents::messageFrom(line.toObject()));
+        answer.value = record.toVariantMap();
     } else if (waiting.call == Intent::Chat && answer.error == 0) {
         answer.value = QVariantMap{{QStringLiteral("id"), record.value(QStringLiteral("id")).toVariant()},
                                    {QStringLiteral("time"), record.value(QStringLiteral("time")).toVariant()}};
@@ -457,7 +462,7 @@ void KivoRemoteRoom::applySharingSnapshot(const QJsonObject &sharing)
     const auto room = m_engine->roomManager()->currentRoom();
     QSet<quint64> present;
     for (const QJsonValue &v : sharing.value(QStringLiteral("modules")).toArray()) {
-        const QVariantMap params = KivoRoomEvents::decodeParams(v.toObject());
+        const QVariantMap params = Ops::engineParams(v.toObject());
         const quint64 id = params.value(kKivoSharingModuleId).toULongLong();
         present.insert(id);
         const SharingModuleModel known = modules->queryModule(id);

@@ -176,6 +176,11 @@ void KivoRoomCore::bringIn(Intent intent, const QJsonObject &args, const Sharing
         for (const QJsonValue &v : sharing->modules) {
             QJsonObject record = renamedSharing(v.toObject(), QStringLiteral("params"), number);
             renameField(&record, QStringLiteral("creator"), number);
+            // Which modules go with their creator is the room's own.
+            const QJsonValue idValue = record.value(QStringLiteral("params")).toObject().value(QStringLiteral("module_id"));
+            const quint64 id = idValue.isString() ? idValue.toString().toULongLong() : quint64(idValue.toDouble());
+            const QJsonObject known = m_room ? m_room->sharing().moduleRecord(id) : QJsonObject();
+            record.insert(QStringLiteral("goes_with_creator"), known.value(QStringLiteral("goes_with_creator")).toBool());
             saved.modules.append(record);
         }
         saved.sharing.insert(QStringLiteral("current_module"), sharing->currentModule);
@@ -280,6 +285,11 @@ Decision KivoRoomCore::apply(const KivoRoomModelQt *room, Intent intent, const Q
     if (actor != self->id()) {
         // Another member's reply is not the own member's to read.
         decision.reply = QJsonObject();
+    } else if (decision.error == 0 && decision.reply.contains(QStringLiteral("event"))) {
+        // An answer that is the room's event (the own operation as the room made it) changes
+        // the models as the server's answer does with the remote face.
+        decision.reply = named(decision.reply);
+        decision.events.append(decision.reply);
     }
     if (m_applier && !decision.events.isEmpty())
         m_applier(decision.events);

@@ -60,8 +60,8 @@ public:
     // The room's sharing side as the engine holds it.
     struct Sharing
     {
-        // {"params" (KivoRoomOperations::wireValue of the module's parameters), "creator" (member id),
-        // "goes_with_creator"}, oldest first.
+        // {"params" (KivoRoomOperations::wireValue of the module's parameters), "creator" (member id)},
+        // oldest first. Whether a module goes with its creator stays the room's.
         QJsonArray modules;
         QString currentModule;
         bool sharing = false;

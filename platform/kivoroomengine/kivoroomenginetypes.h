@@ -118,7 +118,7 @@ inline const QString kKivoSharingModuleWindowState = QStringLiteral("module_wind
 inline const QString kKivoSharingModuleContent = QStringLiteral("module_content");
 inline const QString kKivoSharingModuleExtraInfo = QStringLiteral("module_extra_info");
 inline const QString kKivoSharingModuleReserved = QStringLiteral("module_reserved");
-// Set by the engine on every module: creation time (ms) and the creating member.
+// Given by the room to every module it makes: creation time (ms) and the creating member.
 inline const QString kKivoSharingModuleCreatedTime = QStringLiteral("module_created_time");
 inline const QString kKivoSharingModuleCreatorId = QStringLiteral("module_creator_id");
 

@@ -6,48 +6,21 @@
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivoroomoperations.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivojsonreader.h"
 #include "platform/riloroomcore/riloroomprotocol.h"
+#include "platform/riloroomcore/riloroomsharing.h"
 
 #include <QJsonArray>
-#include <QPoint>
 #include <QPointer>
-#include <QSize>
 
 namespace {
 
 using Event = RiloRoomProtocol::Event;
-
-// Another member's canvas operation (a "canvas" event) on a canvas's items:
-// "put" adds the item or replaces the item of its id, "remove" takes the item of "id" away,
-// "clear" empties the canvas.
-void applyCanvasOperation(QList<QVariantMap> &items, const QJsonObject &operation)
-{
-    const QString op = operation.value(QStringLiteral("op")).toString();
-    if (op == QLatin1String("clear")) {
-        items.clear();
-        return;
-    }
-    const QVariantMap item = operation.value(QStringLiteral("item")).toObject().toVariantMap();
-    const QString itemId = op == QLatin1String("put") ? item.value(QStringLiteral("id")).toString()
-                                                      : operation.value(QStringLiteral("id")).toString();
-    if (itemId.isEmpty())
-        return;
-    int at = -1;
-    for (int i = 0; i < items.size() && at < 0; ++i)
-        if (items.at(i).value(QStringLiteral("id")).toString() == itemId)
-            at = i;
-    if (op == QLatin1String("put") && at >= 0)
-        items[at] = item;
-    else if (op == QLatin1String("put"))
-        items.append(item);
-    else if (op == QLatin1String("remove") && at >= 0)
-        items.removeAt(at);
-}
 
 } // namespace
 
@@ -62,25 +35,6 @@ const QStringList &KivoRoomEvents::moduleProperties()
                                   kKivoSharingModuleVisible,  kKivoSharingModuleEnable,      kKivoSharingModuleWindowState,
                                   kKivoSharingModuleReserved, kKivoSharingModuleContent};
     return keys;
-}
-
-QVariant KivoRoomEvents::decodeValue(const QString &key, const QJsonValue &value)
-{
-    // Points and sizes travel as objects; they come back by the key that holds them.
-    const QJsonObject o = value.toObject();
-    if (key == kKivoSharingModulePosition)
-        return QPoint(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt());
-    if (key == kKivoSharingModuleSize || key == QLatin1String("parent_window_size"))
-        return QSize(o.value(QStringLiteral("width")).toInt(), o.value(QStringLiteral("height")).toInt());
-    return value.toVariant();
-}
-
-QVariantMap KivoRoomEvents::decodeParams(const QJsonObject &params)
-{
-    QVariantMap map;
-    for (auto it = params.begin(); it != params.end(); ++it)
-        map.insert(it.key(), decodeValue(it.key(), it.value()));
-    return map;
 }
 
 QVariantMap KivoRoomEvents::memberState(const QJsonObject &member)
@@ -210,14 +164,14 @@ void KivoRoomEvents::applySharing(const QJsonObject &event) const
     const Event kind = RiloRoomProtocol::eventOf(event);
     const quint64 id = event.value(QStringLiteral("id")).toString().toULongLong();
     if (kind == Event::ModuleAdded) {
-        const QVariantMap params = decodeParams(event.value(QStringLiteral("module")).toObject());
+        const QVariantMap params = KivoRoomOperations::engineParams(event.value(QStringLiteral("module")).toObject());
         if (!modules->queryModule(params.value(kKivoSharingModuleId).toULongLong()))
             modules->addRemoteModule(params, params.value(kKivoSharingModuleCreatorId).toString());
     } else if (kind == Event::ModuleRemoved) {
         modules->removeRemoteModule(id);
     } else if (kind == Event::ModuleChanged) {
         const QString key = event.value(QStringLiteral("key")).toString();
-        modules->changeRemoteModule(id, key, decodeValue(key, event.value(QStringLiteral("value"))));
+        modules->changeRemoteModule(id, key, KivoRoomOperations::engineValue(key, event.value(QStringLiteral("value"))));
     } else if (kind == Event::CurrentModule) {
         room->applyCurrentSharingModule(event.value(QStringLiteral("id")).toString(), event.value(QStringLiteral("user")).toString(),
                                         event.value(QStringLiteral("name")).toString());
@@ -232,11 +186,20 @@ void KivoRoomEvents::applySharing(const QJsonObject &event) const
         state.modifyUserId = layout.value(QStringLiteral("modifier")).toString();
         room->applyLayoutSync(state);
     } else if (kind == Event::Canvas) {
-        // Another member's operation: the drawing the engine answers with follows it, and an
-        // open canvas hears of it.
+        // The drawing the engine answers with follows the operation as the room made it; an
+        // open canvas hears of another member's (its own drew it already).
+        const QString roomId = m_parts.rooms->currentRoomId();
         const QString canvas = event.value(QStringLiteral("canvas")).toString();
-        QList<QVariantMap> items = KivoCanvasItemManager::roomItems(m_parts.rooms->currentRoomId(), canvas);
-        applyCanvasOperation(items, event);
-        m_parts.canvases->applyOthersItems(canvas, items);
+        QJsonArray items;
+        for (const QVariantMap &item : KivoCanvasItemManager::roomItems(roomId, canvas))
+            items.append(QJsonObject::fromVariantMap(item));
+        RiloRoomSharing::applyCanvasOperation(&items, event);
+        QList<QVariantMap> drawing;
+        for (const QJsonValue &item : qAsConst(items))
+            drawing.append(item.toObject().toVariantMap());
+        if (event.value(QStringLiteral("by")).toString() == m_parts.rooms->currentUser()->id())
+            KivoCanvasItemManager::setRoomItems(roomId, canvas, drawing);
+        else
+            m_parts.canvases->applyOthersItems(canvas, drawing);
     }
 }

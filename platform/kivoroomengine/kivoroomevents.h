@@ -11,7 +11,8 @@
 // effect with their answer); "chat" from another member is delivered; "command" reaches the
 // custom commands; the sharing events (modules added, removed, changed, the current module, the
 // sharing state, the layout, a canvas operation) reach the sharing-module and canvas managers and
-// the room; "kicked" removes the own member, "ended" ends the meeting (by another member: the
+// the room (a canvas operation of the own member, which its answer brings, keeps the drawing
+// without announcing it); "kicked" removes the own member, "ended" ends the meeting (by another member: the
 // room's end flag set by that member first, as the meeting windows expect). "snapshot" is the
 // face's own (it brings the whole room).
 
@@ -49,10 +50,6 @@ public:
     static QVariantMap memberState(const QJsonObject &member);
     // A chat line of the room ({"id", "time", "from", "name", "text"}) as the chat keeps it.
     static QSharedPointer<KivoMessageModelQt> messageFrom(const QJsonObject &line);
-    // Module parameters as the room's words carry them (points and sizes as objects) as the
-    // engine keeps them.
-    static QVariantMap decodeParams(const QJsonObject &params);
-    static QVariant decodeValue(const QString &key, const QJsonValue &value);
     // The module properties the members change.
     static const QStringList &moduleProperties();
 

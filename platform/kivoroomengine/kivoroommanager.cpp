@@ -14,6 +14,7 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
 #include "platform/oscompat/kivotimescale.h"
+#include "platform/riloroomcore/riloroomsharing.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -668,15 +669,8 @@ void KivoRoomManager::setSharingModuleManager(KivoSharingModuleManager *manager)
 
 int KivoRoomManager::whiteboardNumberOf(const QVariantMap &params)
 {
-    if (params.value(kKivoSharingModuleType).toUInt() != kKivoSharingModuleTypeCourseware)
-        return 0;
-    const QString title = params.value(kKivoSharingModuleTitle).toString();
-    const QLatin1String prefix("Canvas_");
-    if (!title.startsWith(prefix))
-        return 0;
-    bool ok = false;
-    const int number = title.mid(prefix.size()).toInt(&ok);
-    return ok && number > 0 ? number : 0;
+    return RiloRoomSharing::whiteboardNumber({{kKivoSharingModuleType, params.value(kKivoSharingModuleType).toInt()},
+                                              {kKivoSharingModuleTitle, params.value(kKivoSharingModuleTitle).toString()}});
 }
 
 int KivoRoomManager::takeWhiteboardNumber()

@@ -146,7 +146,8 @@ private:
     // emitted at once with the id of the room left.
     void injectLeaveResult(int errorCode);
 
-    // The number of a whiteboard module's title "Canvas_<n>", 0 for other modules.
+    // The number of a whiteboard module's title "Canvas_<n>", 0 for other modules (what a
+    // whiteboard is is the room core's: RiloRoomSharing::whiteboardNumber).
     static int whiteboardNumberOf(const QVariantMap &params);
     int takeWhiteboardNumber();
     struct Entry

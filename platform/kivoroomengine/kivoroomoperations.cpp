@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QPoint>
+#include <QSize>
 
 namespace {
 
@@ -425,6 +426,24 @@ QJsonValue KivoRoomOperations::wireValue(const QVariant &value)
         return o;
     }
     return QJsonValue::fromVariant(value);
+}
+
+QVariant KivoRoomOperations::engineValue(const QString &key, const QJsonValue &value)
+{
+    const QJsonObject o = value.toObject();
+    if (key == kKivoSharingModulePosition)
+        return QPoint(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt());
+    if (key == kKivoSharingModuleSize || key == QLatin1String("parent_window_size"))
+        return QSize(o.value(QStringLiteral("width")).toInt(), o.value(QStringLiteral("height")).toInt());
+    return value.toVariant();
+}
+
+QVariantMap KivoRoomOperations::engineParams(const QJsonObject &params)
+{
+    QVariantMap map;
+    for (auto it = params.begin(); it != params.end(); ++it)
+        map.insert(it.key(), engineValue(it.key(), it.value()));
+    return map;
 }
 
 // The calls.

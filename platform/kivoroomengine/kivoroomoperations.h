@@ -165,6 +165,10 @@ public:
     static QList<QJsonObject> wire(const Call &call);
     // A value as the wire writes it (points, sizes and maps as objects).
     static QJsonValue wireValue(const QVariant &value);
+    // Back: a module parameter as the engine keeps it (points and sizes come back by the key
+    // that holds them), and a module's parameters.
+    static QVariant engineValue(const QString &key, const QJsonValue &value);
+    static QVariantMap engineParams(const QJsonObject &params);
 
     // The calls, one helper for each operation with fields (shape() for those without).
     static Call shape(Operation op);

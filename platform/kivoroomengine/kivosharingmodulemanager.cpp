@@ -32,10 +32,10 @@ bool KivoSharingModuleManager::inRoom() const
     return m_roomManager && m_roomManager->currentRoom();
 }
 
-int KivoSharingModuleManager::decide(RiloRoomProtocol::Intent intent, const QJsonObject &args) const
+KivoRoomCore::Decision KivoSharingModuleManager::decide(RiloRoomProtocol::Intent intent, const QJsonObject &args) const
 {
     const auto room = m_roomManager ? m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
-    return KivoRoomCore::decide(room.data(), intent, args, coreSharing()).error;
+    return KivoRoomCore::decide(room.data(), intent, args, coreSharing());
 }
 
 KivoRoomCore::Sharing KivoSharingModuleManager::coreSharing() const
@@ -43,8 +43,7 @@ KivoRoomCore::Sharing KivoSharingModuleManager::coreSharing() const
     KivoRoomCore::Sharing sharing;
     for (auto it = m_modules.cbegin(); it != m_modules.cend(); ++it) {
         sharing.modules.append(QJsonObject{{QStringLiteral("params"), KivoRoomOperations::wireValue(it.value()->params())},
-                                           {QStringLiteral("creator"), it.value()->creatorId()},
-                                           {QStringLiteral("goes_with_creator"), m_deleteFlags.value(it.key()) != 0}});
+                                           {QStringLiteral("creator"), it.value()->creatorId()}});
     }
     const auto room = m_roomManager ? m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
     if (room) {
@@ -70,30 +69,26 @@ uint KivoSharingModuleManager::create(const QVariantMap &params, int deleteFlag,
         int error = answer.error;
         if (error == 0 && !guard->inRoom())
             error = kKivoErrorNotInRoom;
-        // The room core decides (rights, the two known types, the room's limits).
-        if (error == 0 && !answer.roomService)
-            error = guard->decide(Intent::ModuleCreate, {{QStringLiteral("params"), KivoRoomOperations::wireValue(params)},
-                                                         {QStringLiteral("delete_flag"), deleteFlag},
-                                                         {QStringLiteral("unique_flag"), uniqueFlag}});
+        // The room decides (rights, the two known types, the room's limits) and makes the module:
+        // its id, creator and creation time are the room's answer. The modules a unique one
+        // replaces go by the room's events.
+        QVariantMap made = answer.value.toMap();
+        if (error == 0 && !answer.roomService) {
+            const KivoRoomCore::Decision decision =
+                guard->decide(Intent::ModuleCreate, {{QStringLiteral("params"), KivoRoomOperations::wireValue(params)},
+                                                     {QStringLiteral("delete_flag"), deleteFlag},
+                                                     {QStringLiteral("unique_flag"), uniqueFlag}});
+            error = decision.error;
+            made = KivoRoomOperations::engineParams(decision.reply);
+        }
         if (error != 0) {
             if (reply)
                 reply(answer.seq, error, 0, answer.value);
             return;
         }
-        const QString creator = guard->selfId();
-        if (uniqueFlag != 0) {
-            const uint type = params.value(kKivoSharingModuleType).toUInt();
-            const uint subType = params.value(kKivoSharingModuleSubType).toUInt();
-            const auto modules = guard->m_modules;
-            for (const SharingModuleModel &m : modules) {
-                if (m->type() == type && m->subType() == subType && m->creatorId() == creator)
-                    guard->eraseModule(m->id(), true);
-            }
-        }
-        // A room kept elsewhere gives the module its id (and its other parameters).
-        const QVariantMap made = answer.value.toMap();
-        const bool given = !answer.scriptedValue && made.value(kKivoSharingModuleId).toULongLong() != 0;
-        const quint64 id = guard->insertModule(given ? made : params, creator, deleteFlag);
+        if (!guard)
+            return;
+        const quint64 id = guard->insertModule(made, guard->selfId());
         const QVariantMap stored = guard->m_modules.value(id)->params();
         if (reply)
             reply(answer.seq, 0, id, answer.scriptedValue ? answer.value : QVariant(stored));
@@ -111,7 +106,7 @@ uint KivoSharingModuleManager::destroy(quint64 id, Reply reply)
             return;
         int error = answer.error;
         if (error == 0 && !answer.roomService)
-            error = guard->decide(Intent::ModuleDestroy, {{QStringLiteral("id"), QString::number(id)}});
+            error = guard->decide(Intent::ModuleDestroy, {{QStringLiteral("id"), QString::number(id)}}).error;
         if (error == 0 && !guard->m_modules.contains(id))
             error = kKivoErrorModuleGone;
         // The room no longer holds a module it reports destroyed; the removal notice follows
@@ -141,7 +136,7 @@ bool KivoSharingModuleManager::requestProperty(KivoRoomOperations::Operation ope
         if (error == 0 && !answer.roomService)
             error = guard->decide(Intent::ModuleSet, {{QStringLiteral("id"), QString::number(id)},
                                                       {QStringLiteral("key"), key},
-                                                      {QStringLiteral("value"), KivoRoomOperations::wireValue(value)}});
+                                                      {QStringLiteral("value"), KivoRoomOperations::wireValue(value)}}).error;
         if (error == 0 && !module)
             error = kKivoErrorModuleGone;
         if (error == 0)
@@ -265,7 +260,7 @@ QPair<uint, QSize> KivoSharingModuleManager::queryParentWindowSizeByModuleId(qui
     return {0u, m_parentSizes.value(0)};
 }
 
-quint64 KivoSharingModuleManager::insertModule(QVariantMap params, const QString &creatorId, int deleteFlag)
+quint64 KivoSharingModuleManager::insertModule(QVariantMap params, const QString &creatorId)
 {
     quint64 id = params.value(kKivoSharingModuleId).toULongLong();
     if (id == 0 || m_modules.contains(id))
@@ -278,7 +273,6 @@ quint64 KivoSharingModuleManager::insertModule(QVariantMap params, const QString
         params.insert(kKivoSharingModuleReserved, 0u);
     SharingModuleModel module(new KivoSharingModuleModelQt(params));
     m_modules.insert(id, module);
-    m_deleteFlags.insert(id, deleteFlag);
     const QSize parent = params.value(QStringLiteral("parent_window_size")).toSize();
     m_moduleParents.insert(id, {0u, parent.isValid() ? parent : m_parentSizes.value(0)});
     KIVO_LOG("RoomEngine", "[%s][%s] module added: %llu, type: %u, sub type: %u", (unsigned long long)id,
@@ -290,7 +284,6 @@ void KivoSharingModuleManager::eraseModule(quint64 id, bool announce)
 {
     if (!m_modules.remove(id))
         return;
-    m_deleteFlags.remove(id);
     m_moduleParents.remove(id);
     KIVO_LOG("RoomEngine", "[%s][%s] module removed: %llu", (unsigned long long)id);
     if (!announce)
@@ -308,7 +301,7 @@ void KivoSharingModuleManager::setModuleParentSize(quint64 id, const QSize &size
 
 quint64 KivoSharingModuleManager::addRemoteModule(const QVariantMap &params, const QString &creatorId)
 {
-    const quint64 id = insertModule(params, creatorId, 0);
+    const quint64 id = insertModule(params, creatorId);
     emit added(id, m_modules.value(id)->params());
     return id;
 }
@@ -352,15 +345,6 @@ void KivoSharingModuleManager::emitPropertySignal(const SharingModuleModel &modu
 void KivoSharingModuleManager::clear()
 {
     m_modules.clear();
-    m_deleteFlags.clear();
     m_moduleParents.clear();
 }
 
-void KivoSharingModuleManager::removeModulesOf(const QString &userId)
-{
-    const auto modules = m_modules;
-    for (const SharingModuleModel &m : modules) {
-        if (m->creatorId() == userId && m_deleteFlags.value(m->id()) != 0)
-            eraseModule(m->id(), true);
-    }
-}

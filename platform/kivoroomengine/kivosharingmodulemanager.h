@@ -39,6 +39,8 @@ public:
     // kKivoErrorInvalidParam.
     // deleteFlag non-zero: the module goes when its creator leaves. uniqueFlag non-zero: an
     // existing module of the same type and sub type created by the same member is replaced.
+    // The room decides both, makes the module (its id, creator and creation time) and tells the
+    // removals through its events (KivoRoomEvents).
     uint create(const QVariantMap &params, int deleteFlag, int uniqueFlag, Reply reply);
     // 120001101 = the module no longer exists.
     uint destroy(quint64 id, Reply reply);
@@ -71,10 +73,9 @@ public:
     bool changeRemoteModule(quint64 id, const QString &key, const QVariant &value);
     // Drops every module without signals (the room was left).
     void clear();
-    // Removes the modules created by that member with the delete flag (the member left).
-    void removeModulesOf(const QString &userId);
     // The room's sharing side as the room core decides with: the modules with their creators,
-    // the current room's current module and sharing state (no canvas).
+    // the current room's current module and sharing state (no canvas). Which modules go with
+    // their creator is the room's.
     KivoRoomCore::Sharing coreSharing() const;
 
 signals:
@@ -95,16 +96,15 @@ private:
     void setModuleParentSize(quint64 id, const QSize &size);
 
     bool requestProperty(KivoRoomOperations::Operation operation, quint64 id, const QString &key, const QVariant &value, Reply reply);
-    quint64 insertModule(QVariantMap params, const QString &creatorId, int deleteFlag);
+    quint64 insertModule(QVariantMap params, const QString &creatorId);
     void eraseModule(quint64 id, bool announce);
     void emitPropertySignal(const SharingModuleModel &module, const QString &key, const QVariant &value);
     QString selfId() const;
     bool inRoom() const;
-    // The room core's decision on the own member's intent (0 or its refusal code).
-    int decide(RiloRoomProtocol::Intent intent, const QJsonObject &args) const;
+    // The room core's decision on the own member's intent (its refusal code, or its answer).
+    KivoRoomCore::Decision decide(RiloRoomProtocol::Intent intent, const QJsonObject &args) const;
 
     QMap<quint64, SharingModuleModel> m_modules;
-    QMap<quint64, int> m_deleteFlags;
     QMap<quint64, QPair<uint, QSize>> m_moduleParents;
     QMap<uint, QSize> m_parentSizes;
     quint64 m_nextId = 1;

@@ -657,6 +657,8 @@ RiloRoom::Outcome RiloRoom::share(const Member &actor, Intent call, const QJsonO
         return refuse(result.error, result.text);
     Outcome o;
     o.reply = result.reply;
+    for (const QJsonObject &body : result.toAll)
+        o.events.append(toAll(body));
     for (const QJsonObject &body : result.events)
         o.events.append(Event{Audience::AllBut, actor.id, stamp(body)});
     return o;

@@ -32,7 +32,7 @@ const QStringList &moduleKeys()
 
 bool isWhiteboard(const QJsonObject &params)
 {
-    return params.value(kModuleType).toInt() == 1002 && params.value(kModuleTitle).toString().startsWith(QLatin1String("Canvas_"));
+    return RiloRoomSharing::whiteboardNumber(params) > 0;
 }
 
 quint64 idOf(const QJsonValue &v)
@@ -76,6 +76,17 @@ QString authorOf(const QJsonValue &item)
 }
 
 } // namespace
+
+int RiloRoomSharing::whiteboardNumber(const QJsonObject &params)
+{
+    const QLatin1String prefix("Canvas_");
+    const QString title = params.value(kModuleTitle).toString();
+    if (params.value(kModuleType).toInt() != 1002 || !title.startsWith(prefix))
+        return 0;
+    bool ok = false;
+    const int number = title.mid(prefix.size()).toInt(&ok);
+    return ok && number > 0 ? number : 0;
+}
 
 RiloRoomSharing::ModuleLimits RiloRoomSharing::moduleLimits()
 {
@@ -215,7 +226,7 @@ RiloRoomSharing::Result RiloRoomSharing::create(const Actor &actor, const QJsonO
         return refuse(RiloRoomProtocol::NoPermission, QStringLiteral("the room's modules take at most %1 bytes").arg(most.bytes));
     Result r;
     for (const quint64 gone : qAsConst(replaced))
-        r.events.append(erase(gone));
+        r.toAll.append(erase(gone));
     ++m_nextModuleId;
     Module m;
     m.params = params;
@@ -339,11 +350,6 @@ RiloRoomSharing::Result RiloRoomSharing::canvas(Intent call, const QJsonObject &
         if (at >= 0)
             countAuthor(before.at(at), -1);
         countAuthor(item, 1);
-        QJsonArray &items = m_canvases[name];
-        if (at >= 0)
-            items.replace(at, item);
-        else
-            items.append(item);
         event.insert(QStringLiteral("op"), QStringLiteral("put"));
         event.insert(QStringLiteral("item"), item);
     } else if (call == Intent::CanvasRemove) {
@@ -354,14 +360,10 @@ RiloRoomSharing::Result RiloRoomSharing::canvas(Intent call, const QJsonObject &
             return refuse(RiloRoomProtocol::NotFound, QStringLiteral("no such item"));
         m_drawingBytes -= itemBytes(canvas->at(at));
         countAuthor(canvas->at(at), -1);
-        canvas->removeAt(at);
-        // An emptied canvas is gone, as a cleared one (the store keeps no empty canvas either).
-        if (canvas->isEmpty())
-            m_canvases.erase(canvas);
         event.insert(QStringLiteral("op"), QStringLiteral("remove"));
         event.insert(QStringLiteral("id"), id);
     } else if (call == Intent::CanvasClear) {
-        for (const QJsonValue &item : m_canvases.take(name)) {
+        for (const QJsonValue &item : m_canvases.value(name)) {
             m_drawingBytes -= itemBytes(item);
             countAuthor(item, -1);
         }
@@ -369,9 +371,36 @@ RiloRoomSharing::Result RiloRoomSharing::canvas(Intent call, const QJsonObject &
     } else {
         return refuse(RiloRoomProtocol::InvalidParam, QStringLiteral("no canvas intent"));
     }
+    event.insert(QStringLiteral("by"), author);
+    QJsonArray items = m_canvases.take(name);
+    applyCanvasOperation(&items, event);
+    // An emptied canvas is gone, as a cleared one (the store keeps no empty canvas either).
+    if (!items.isEmpty())
+        m_canvases.insert(name, items);
     changedCanvas(name);
     r.events.append(event);
+    // The acting member's answer is the operation as the room made it.
+    r.reply = event;
     return r;
+}
+
+void RiloRoomSharing::applyCanvasOperation(QJsonArray *items, const QJsonObject &operation)
+{
+    const QString op = operation.value(QStringLiteral("op")).toString();
+    if (op == QLatin1String("clear")) {
+        *items = QJsonArray();
+        return;
+    }
+    const bool put = op == QLatin1String("put");
+    const QJsonObject item = operation.value(QStringLiteral("item")).toObject();
+    const QString id = put ? item.value(QStringLiteral("id")).toString() : operation.value(QStringLiteral("id")).toString();
+    const int at = id.isEmpty() ? -1 : indexOfItem(*items, id);
+    if (put && at >= 0)
+        items->replace(at, item);
+    else if (put && !id.isEmpty())
+        items->append(item);
+    else if (op == QLatin1String("remove") && at >= 0)
+        items->removeAt(at);
 }
 
 QList<QJsonObject> RiloRoomSharing::removeModulesOf(quint32 member)

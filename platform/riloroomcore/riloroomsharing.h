@@ -16,14 +16,22 @@
 //
 // Rights: a member may operate (share, draw, turn pages) when it manages the room or its
 // permission mask is not zero; only managers synchronise the layout; a room holds at most
-// maxWhiteboards() whiteboards (courseware modules titled "Canvas_<n>"; the room's configuration
+// maxWhiteboards() whiteboards (courseware modules titled "Canvas_<n>", n a number from 1:
+// whiteboardNumber(); the room's configuration
 // "max_sharing_whiteboards_count", kMaxWhiteboards by default), and at most
 // moduleLimits() modules whose properties (as compact JSON) take at most so many bytes together
 // (a module made or changed past them is refused; a room kept beyond them, before a lower limit,
-// stays as it is until it shrinks). Module ids are the room's own, given at creation. Events: "module_added" {module}, "module_removed" {id},
+// stays as it is until it shrinks). Module ids are the room's own, given at creation, with the
+// creator and the creation time (the answer is the module's parameters); a module made with the
+// unique flag replaces its creator's modules of the same type and sub type (their removal goes
+// to every member, the creator too), one made with the delete flag goes when its creator
+// leaves. Events: "module_added" {module}, "module_removed" {id},
 // "module_changed" {id, key, value}, "current_module" {id, user, name}, "sharing" {sharing,
-// user}, "layout" {layout}, "canvas" {canvas, op: "put", "remove" or "clear", item or id},
-// each to the other members (the acting member's own request took effect with its answer).
+// user}, "layout" {layout}, "canvas" {canvas, op: "put", "remove" or "clear", item or id, by},
+// each to the other members (the acting member's own request took effect with its answer). A
+// canvas event also names who drew ("by"), and it is the acting member's answer to its own
+// "room_canvas_put", "room_canvas_remove" or "room_canvas_clear": every copy of a drawing
+// follows it with applyCanvasOperation, the one rule of what each operation does.
 
 #include "platform/riloroomcore/riloroomprotocol.h"
 
@@ -62,6 +70,10 @@ public:
     static qint64 canvasPageBytes();
     static void setCanvasPageBytes(qint64 bytes);
 
+    // The number of a whiteboard module (a courseware module, type 1002, titled "Canvas_<n>" with
+    // n a number from 1) from its parameters; 0 for any other module.
+    static int whiteboardNumber(const QJsonObject &params);
+
     // The whiteboards this room holds at most (a new one past it is refused; 0 or less: none).
     // Not kept by the store: the room's configuration gives it.
     int maxWhiteboards() const { return m_maxWhiteboards; }
@@ -80,7 +92,15 @@ public:
         QString text;
         QJsonObject reply;
         QList<QJsonObject> events; // to the members but the actor
+        // Before those, to every member, the actor too: the removal of the modules a unique
+        // module replaced, which the actor's answer does not tell.
+        QList<QJsonObject> toAll;
     };
+
+    // A canvas's items (oldest first) after a "canvas" event: "put" adds the item or replaces
+    // the item of its id where it stands, "remove" takes the item of "id" away, "clear"
+    // empties the canvas; anything else changes nothing.
+    static void applyCanvasOperation(QJsonArray *items, const QJsonObject &operation);
 
     // A sharing intent (RiloRoomProtocol::isSharing); any other is refused as invalid.
     Result apply(const Actor &actor, RiloRoomProtocol::Intent call, const QJsonObject &args);

@@ -4,14 +4,21 @@
 // members act as members of the room (in the embedded room through the engine's test face, at
 // the server as clients of their own): an attendee with its microphone and camera on, and a
 // member let in, switched on and sent back to the waiting room. After each row the two engines'
-// models (every member's role, microphone, camera, permissions and waiting state, and the room's
-// controls) are the same, and show what the row expects.
+// models (every member's role, microphone, camera, permissions and waiting state, the room's
+// controls, the sharing modules with their ids and creators, the drawing of a canvas with each
+// item's author, and the page of the chat's history the own member was answered) are the same,
+// and show what the row expects.
 // With a server the client decides nothing: a copy of the room that is behind (the own member
 // still an attendee there, as the server made it host) neither turns an answer the server gave
 // into a refusal nor sends what it refused itself.
 #include "platform/kivoappdc/kivoappdcremote.h"
+#include "platform/kivoroomengine/kivocanvasitemmanager.h"
+#include "platform/kivoroomengine/kivomessageinterface.h"
+#include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "tests/platform/kivoroomengine/kivoroomenginefixture.h"
@@ -33,15 +40,31 @@ using Intent = RiloRoomProtocol::Intent;
 const QString kHost = QStringLiteral("1");
 const QString kAttendee = QStringLiteral("3");
 const QString kWaiting = QStringLiteral("4");
+const QString kCanvas = QStringLiteral("board");
 
 QString nameOf(const QString &id)
 {
     return QStringLiteral("Member %1").arg(id);
 }
 
+QVariantMap item(const QString &id)
+{
+    return {{QStringLiteral("id"), id}, {QStringLiteral("kind"), QStringLiteral("line")}};
+}
+
+// A document module as a member shares it.
+QJsonObject document(const QString &title)
+{
+    return {{kKivoSharingModuleType, int(kKivoSharingModuleTypeCourseware)}, {kKivoSharingModuleSubType, 1},
+            {kKivoSharingModuleTitle, title}};
+}
+
 // The engine's models as lines: one per member ("3 role=2 muted=false video=true
-// permissions=0 wait=0") and one for the controls, sorted.
-QStringList modelsOf(const KivoRoomModelQt &room)
+// permissions=0 wait=0"), one for the controls, one for the sharing modules ("modules
+// 1:Notes:3": each module's id, title and creator, oldest first) and one for the canvas's
+// drawing ("canvas a=1 b=3": each item's id and author, oldest first), sorted.
+QStringList modelsOf(const KivoRoomModelQt &room, const KivoCanvasItemManager &canvases,
+                     const KivoSharingModuleManager &modules)
 {
     QStringList lines;
     for (int i = 0; i < room.memberListCount(); ++i) {
@@ -58,6 +81,17 @@ QStringList modelsOf(const KivoRoomModelQt &room)
     lines << QStringLiteral("controls locked=%1 mute_all=%2 close_all_camera=%3")
                  .arg(room.isLocked() ? "true" : "false", room.isMuted() ? "true" : "false",
                       room.isCloseAllCamera() ? "true" : "false");
+    QStringList drawing{QStringLiteral("canvas")};
+    for (const QVariantMap &item : canvases.storedItems(kCanvas))
+        drawing << QStringLiteral("%1=%2").arg(item.value(QStringLiteral("id")).toString(),
+                                               item.value(QStringLiteral("author")).toString());
+    lines << drawing.join(QLatin1Char(' '));
+    QStringList shared{QStringLiteral("modules")};
+    for (const uint type : {kKivoSharingModuleTypeVideo, kKivoSharingModuleTypeCourseware})
+        for (const SharingModuleModel &m : modules.enumModuleList(type))
+            shared << QStringLiteral("%1:%2:%3").arg(m->id()).arg(m->params().value(kKivoSharingModuleTitle).toString(),
+                                                      m->creatorId());
+    lines << shared.join(QLatin1Char(' '));
     lines.sort();
     return lines;
 }
@@ -108,6 +142,8 @@ private:
     // meeting's administrators.
     QString m_own = kHost;
     QSet<quint32> m_administrators;
+    // "history" and the texts of the last page of the chat's history the own member got.
+    QString m_page;
 };
 
 void TestKivoRoomTwoFaces::init()
@@ -181,6 +217,7 @@ bool TestKivoRoomTwoFaces::prepare(const QString &roomId)
     if (m_remote && !startServer())
         return false;
     m_f = std::make_unique<KivoRoomEngineFixture>();
+    m_page.clear();
     if (!m_remote) {
         m_f->testing->setRoomFacts({{"id", roomId}, {"host_id", kHost}});
         m_f->testing->setRoomSwitch(QStringLiteral("support_wait"), true);
@@ -248,6 +285,80 @@ bool TestKivoRoomTwoFaces::ownStep(const QString &step)
         room->action(kKivoRoomControlLockFlag)->trigger();
         return true;
     }
+    if (step.startsWith(QLatin1String("a page of the history"))) {
+        // The attendee says three lines; the own member asks for a page of the history.
+        KivoMessageInterface *chat = m_f->engine->messageInterface();
+        for (const char *text : {"one", "two", "three"})
+            if (memberActs(kAttendee, Intent::Chat, {{"text", text}}) != 0)
+                return false;
+        if (!QTest::qWaitFor([&] { return chat->storedMessages().size() == 3; }, 30000))
+            return false;
+        auto page = std::make_shared<QStringList>();
+        const QMetaObject::Connection answered = connect(chat, &KivoMessageInterface::receive, this,
+                                                         [page](bool history, const QVector<QSharedPointer<KivoMessageModelQt>> &lines) {
+            if (!history)
+                return;
+            *page << QStringLiteral("history");
+            for (const auto &line : lines)
+                *page << line.staticCast<KivoTextMessageModel>()->text();
+        });
+        if (step.endsWith(QLatin1String("before the last")))
+            chat->getHistory(qint64(chat->storedMessages().last()->id()), 20, false);
+        else if (step.endsWith(QLatin1String("after the first")))
+            chat->getHistory(qint64(chat->storedMessages().first()->id()), 1, true);
+        else
+            chat->getHistory(0, 2, false);
+        const bool got = QTest::qWaitFor([&] { return !page->isEmpty(); }, 30000);
+        disconnect(answered);
+        m_page = page->join(QLatin1Char(' '));
+        return got;
+    }
+    KivoSharingModuleManager *modules = m_f->engine->sharingModuleManager();
+    const auto share = [&](const QString &title, int deleteFlag, int uniqueFlag) {
+        return modules->create(document(title).toVariantMap(), deleteFlag, uniqueFlag, {}) != 0;
+    };
+    if (step == QLatin1String("whiteboards to the room's limit")) {
+        // As many whiteboards as the room holds, a module whose title names no whiteboard, and
+        // one whiteboard too many; the last answer comes after all the others.
+        for (int n = 1; n <= RiloRoomSharing::kMaxWhiteboards; ++n)
+            if (!share(QStringLiteral("Canvas_%1").arg(n), 0, 0))
+                return false;
+        auto refusal = std::make_shared<int>(-1);
+        return share(QStringLiteral("Canvas_notes"), 0, 0)
+            && modules->create(document(QStringLiteral("Canvas_%1").arg(RiloRoomSharing::kMaxWhiteboards + 1)).toVariantMap(), 0, 0,
+                               [refusal](uint, int error, quint64, QVariant) { *refusal = error; })
+            && QTest::qWaitFor([&] { return *refusal == RiloRoomProtocol::NoPermission; }, 30000);
+    }
+    if (step == QLatin1String("a unique module twice"))
+        return share(QStringLiteral("First"), 0, 1) && share(QStringLiteral("Second"), 0, 1);
+    if (step == QLatin1String("a member's module goes with it")) {
+        // The attendee shares a module that goes with it; the own member shares one meanwhile.
+        if (!users->setMemberPermissions(kAttendee, 5)
+            || !QTest::qWaitFor([&] { return room->queryMember(kAttendee)->permissions() == 5; }, 30000)
+            || memberActs(kAttendee, Intent::ModuleCreate, {{"params", document(QStringLiteral("Theirs"))}, {"delete_flag", 1}}) != 0
+            || !QTest::qWaitFor([&] { return modules->hasSharingModule(); }, 30000) || !share(QStringLiteral("Own"), 0, 0)
+            || !QTest::qWaitFor([&] { return modules->enumModuleList(kKivoSharingModuleTypeCourseware).size() == 2; }, 30000))
+            return false;
+        return memberActs(kAttendee, Intent::Leave, {}) == 0;
+    }
+    KivoCanvasItemManager *canvases = m_f->engine->canvasItemManager();
+    if (step == QLatin1String("draw, draw again"))
+        return canvases->putItem(kCanvas, item("a"), {}) && canvases->putItem(kCanvas, item("b"), {})
+            && canvases->putItem(kCanvas, item("a"), {});
+    if (step == QLatin1String("draw, erase"))
+        return canvases->putItem(kCanvas, item("a"), {}) && canvases->putItem(kCanvas, item("b"), {})
+            && canvases->removeItem(kCanvas, QStringLiteral("a"), {});
+    if (step == QLatin1String("a member draws, own over it") || step == QLatin1String("a member draws, own clears")) {
+        // The attendee may draw once it has a permission; its item reaches the own drawing.
+        if (!users->setMemberPermissions(kAttendee, 5)
+            || !QTest::qWaitFor([&] { return room->queryMember(kAttendee)->permissions() == 5; }, 30000)
+            || memberActs(kAttendee, Intent::CanvasPut, {{"canvas", kCanvas}, {"item", QJsonObject::fromVariantMap(item("x"))}}) != 0
+            || !QTest::qWaitFor([&] { return canvases->storedItems(kCanvas).size() == 1; }, 30000))
+            return false;
+        if (step.endsWith(QLatin1String("clears")))
+            return canvases->clearItems(kCanvas, {});
+        return canvases->putItem(kCanvas, item("y"), {}) && canvases->putItem(kCanvas, item("x"), {});
+    }
     return false;
 }
 
@@ -273,6 +384,25 @@ void TestKivoRoomTwoFaces::sameModels_data()
                                               << QStringList{"3 role=2 muted=false video=false permissions=0 wait=0",
                                                              "4 role=2 muted=false video=true permissions=0 wait=1"};
     QTest::newRow("lock") << "lock" << QStringList{"controls locked=true mute_all=false close_all_camera=false"};
+    // The drawing: an item put again keeps its place; each item is its last author's.
+    QTest::newRow("draw, draw again") << "draw, draw again" << QStringList{"canvas a=1 b=1"};
+    QTest::newRow("draw, erase") << "draw, erase" << QStringList{"canvas b=1"};
+    QTest::newRow("a member draws, own over it") << "a member draws, own over it" << QStringList{"canvas x=1 y=1"};
+    QTest::newRow("a member draws, own clears") << "a member draws, own clears" << QStringList{"canvas"};
+    // The sharing modules: the room gives their ids; a unique one replaces the own one of its
+    // kind; a member's module made to go with it goes when it leaves.
+    QStringList whiteboards{QStringLiteral("modules")};
+    for (int n = 1; n <= RiloRoomSharing::kMaxWhiteboards; ++n)
+        whiteboards << QStringLiteral("%1:Canvas_%1:1").arg(n);
+    whiteboards << QStringLiteral("%1:Canvas_notes:1").arg(RiloRoomSharing::kMaxWhiteboards + 1);
+    QTest::newRow("whiteboards to the room's limit") << "whiteboards to the room's limit"
+                                                     << QStringList{whiteboards.join(QLatin1Char(' '))};
+    // The chat's history: the room gives the page.
+    QTest::newRow("history, the latest") << "a page of the history" << QStringList{"history two three"};
+    QTest::newRow("history, before the last") << "a page of the history before the last" << QStringList{"history one two"};
+    QTest::newRow("history, after the first") << "a page of the history after the first" << QStringList{"history two"};
+    QTest::newRow("a unique module twice") << "a unique module twice" << QStringList{"modules 2:Second:1"};
+    QTest::newRow("a member's module goes with it") << "a member's module goes with it" << QStringList{"modules 2:Own:1"};
 }
 
 void TestKivoRoomTwoFaces::sameModels()
@@ -288,16 +418,20 @@ void TestKivoRoomTwoFaces::sameModels()
         const auto room = m_f->room();
         QVERIFY2(ownStep(step), face);
         const bool shown = QTest::qWaitFor([&] {
-            const QStringList models = modelsOf(*room);
+            const QStringList models = modelsOf(*room, *m_f->engine->canvasItemManager(), *m_f->engine->sharingModuleManager())
+                << m_page;
             for (const QString &line : expected)
                 if (!models.contains(line))
                     return false;
             return true;
         }, 30000);
-        faces[remote ? 1 : 0] = modelsOf(*room);
+        faces[remote ? 1 : 0] = modelsOf(*room, *m_f->engine->canvasItemManager(), *m_f->engine->sharingModuleManager())
+                                << m_page;
         QVERIFY2(shown, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(face), faces[remote ? 1 : 0].join(QLatin1String("; ")))));
         stopServer();
         KivoRoomEngineTesting::destroy();
+        // The embedded room's drawing outlives its engine; the other face starts without it.
+        KivoRoomEngineTesting::forgetCanvasItems();
     }
     QCOMPARE(faces[0], faces[1]);
 }
@@ -352,13 +486,13 @@ void TestKivoRoomTwoFaces::theServersAnswerStands()
     QCOMPARE(got, answer);
     QTRY_VERIFY2_WITH_TIMEOUT(
         [&] {
-            const QStringList models = modelsOf(*room);
+            const QStringList models = modelsOf(*room, *m_f->engine->canvasItemManager(), *m_f->engine->sharingModuleManager());
             for (const QString &line : expected)
                 if (!models.contains(line))
                     return false;
             return true;
         }(),
-        qPrintable(modelsOf(*room).join(QLatin1String("; "))), 30000);
+        qPrintable(modelsOf(*room, *m_f->engine->canvasItemManager(), *m_f->engine->sharingModuleManager()).join(QLatin1String("; "))), 30000);
     QCOMPARE(lockFailed.count(), 0);
 }
 

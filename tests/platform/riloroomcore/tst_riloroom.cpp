@@ -315,13 +315,16 @@ void TestRiloRoom::whiteboardLimit()
     const qint64 seq = room.lastSeq();
     QCOMPARE(room.apply(kAssistant, QStringLiteral("room_module_create"), whiteboard(11)).error, RiloRoom::kNoPermission);
     QCOMPARE(room.lastSeq(), seq);
-    // A document is no whiteboard: it still opens.
-    const QJsonObject document = args({{"params", QJsonObject{{"module_type", 1002}, {"module_title", "Plan.pdf"}}}});
-    QCOMPARE(room.apply(kAssistant, QStringLiteral("room_module_create"), document).error, 0);
+    // A document is no whiteboard, nor a module whose title names no whiteboard's number: they
+    // still open.
+    for (const char *title : {"Plan.pdf", "Canvas_notes", "Canvas_0", "Canvas_"}) {
+        const QJsonObject document = args({{"params", QJsonObject{{"module_type", 1002}, {"module_title", title}}}});
+        QVERIFY2(room.apply(kAssistant, QStringLiteral("room_module_create"), document).error == 0, title);
+    }
     // The host's whiteboards go with the host.
     const RiloRoom::Outcome left = room.apply(kHost, QStringLiteral("room_leave"), {});
     QCOMPARE(left.events.size(), 1 + RiloRoomSharing::kMaxWhiteboards);
-    QCOMPARE(room.snapshot(kAssistant).value(QStringLiteral("sharing")).toObject().value(QStringLiteral("modules")).toArray().size(), 1);
+    QCOMPARE(room.snapshot(kAssistant).value(QStringLiteral("sharing")).toObject().value(QStringLiteral("modules")).toArray().size(), 4);
 }
 
 void TestRiloRoom::configuredWhiteboardLimit_data()
@@ -381,6 +384,9 @@ void TestRiloRoom::moduleLimits()
     const RiloRoom::Outcome replaced = create(screen);
     QCOMPARE(replaced.error, 0);
     QCOMPARE(replaced.events.size(), 2);
+    // Its creator hears of the replaced module's removal; of the new module, its answer tells.
+    QVERIFY(room.reaches(replaced.events.at(0), kHost));
+    QVERIFY(!room.reaches(replaced.events.at(1), kHost));
     // The bytes: with room in the count, a module too large for the room's bytes is refused.
     QCOMPARE(room.apply(kHost, QStringLiteral("room_module_destroy"), args({{"id", first}})).error, 0);
     QCOMPARE(create(document(6, 4000)).error, RiloRoom::kNoPermission);
@@ -455,7 +461,15 @@ void TestRiloRoom::emptiedCanvasGoes()
     for (int n = 0; n < RiloRoomSharing::kMaxCanvases; ++n)
         QCOMPARE(put(QStringLiteral("Canvas_%1").arg(n), QStringLiteral("s1")).error, 0);
     QCOMPARE(put(QStringLiteral("one more"), QStringLiteral("s1")).error, RiloRoom::kInvalidParam);
-    QCOMPARE(room.apply(kHost, QStringLiteral("room_canvas_remove"), args({{"canvas", "Canvas_7"}, {"id", "s1"}})).error, 0);
+    const RiloRoom::Outcome removed = room.apply(kHost, QStringLiteral("room_canvas_remove"), args({{"canvas", "Canvas_7"}, {"id", "s1"}}));
+    QCOMPARE(removed.error, 0);
+    // The answer is the operation as the others hear of it, naming who did it.
+    QCOMPARE(removed.events.size(), 1);
+    QJsonObject told = removed.events.first().body;
+    told.remove(QStringLiteral("room"));
+    told.remove(QStringLiteral("seq"));
+    QCOMPARE(removed.reply, told);
+    QCOMPARE(told.value(QStringLiteral("by")).toString(), RiloRoom::idText(kHost));
     QVERIFY(!room.saved().canvases.contains(QStringLiteral("Canvas_7")));
     QCOMPARE(RiloRoom(room.saved()).saved().canvases, room.saved().canvases);
     QCOMPARE(room.apply(kHost, QStringLiteral("room_canvas_get"), args({{"canvas", "Canvas_7"}})).reply.value(QStringLiteral("items")).toArray(),
