@@ -795,6 +795,27 @@ private slots:
         QTRY_COMPARE(currentScene("0"), QString("sharing"));
     }
 
+    void readyNoticeComesWithTheWindows()
+    {
+        // Prepared before the meeting's windows are shown (they wait for the media's first
+        // signalling): the notice that the meeting is ready is not shown over the home window,
+        // where the windows would hide it, but with them, over them.
+        KivoFakeScreens screens({screenAt("A", 0)});
+        core()->initRoomService();
+        QVERIFY(logIn());
+        for (int open = 0; open < 20 && KivoUtilsTesting::findDialog(QStringLiteral("dialog_room")); ++open)
+            KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_confirm);
+        QVERIFY(!KivoUtilsTesting::findDialog(QStringLiteral("dialog_room")));
+        emit core()->roomService()->roomControllerManager()->postLoad(3, 0);
+        QVERIFY(!KivoUtilsTesting::findDialog(QStringLiteral("dialog_room")));
+        manager()->showRoomWindow();
+        QWidget *view = window("0")->mainView(false);
+        QVERIFY(view && view->isVisible());
+        QPointer<QWidget> ready = KivoUtilsTesting::findDialog(QStringLiteral("dialog_room"));
+        QVERIFY(ready && ready->isVisible() && !ready->parentWidget());
+        QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_confirm));
+    }
+
     void meetingWithoutMediaIsToldOnce_data()
     {
         QTest::addColumn<bool>("knownBeforePrepared");
