@@ -1103,6 +1103,25 @@ void KivoRoomWindowManager::showPreparedDialog(QPointer<KivoRoomModelQt> prepare
 {
     KivoIndicatorWrapper::DialogParam param;
     param.titleText.clear();
+    // No parent widget, but kept above the meeting window by the window manager: a click in the
+    // meeting window no longer hides the notice behind it, unanswered.
+    QWidget *over = nullptr;
+    for (KivoRoomWindowController *window : qAsConst(d->windows)) {
+        QWidget *view = window ? window->mainView(false) : nullptr;
+        if (view && view->isVisible()) {
+            over = view->window();
+            break;
+        }
+    }
+    if (over) {
+        param.initFunc = [over = QPointer<QWidget>(over)](QWidget *dialog) {
+            if (!over || !over->windowHandle())
+                return;
+            dialog->winId();
+            if (QWindow *handle = dialog->windowHandle())
+                handle->setTransientParent(over->windowHandle());
+        };
+    }
     // A meeting without sound and pictures is told once, where the dialog does not hide the
     // tip: when the dialog is answered, or when it is known later.
     QPointer<KivoRoomWindowManager> self(this);

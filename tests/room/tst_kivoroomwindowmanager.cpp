@@ -47,6 +47,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
+#include <QWindow>
 
 namespace {
 
@@ -813,6 +814,9 @@ private slots:
         QVERIFY(view && view->isVisible());
         QPointer<QWidget> ready = KivoUtilsTesting::findDialog(QStringLiteral("dialog_room"));
         QVERIFY(ready && ready->isVisible() && !ready->parentWidget());
+        // And it stays above the meeting window when the member clicks there.
+        QVERIFY(ready->windowHandle());
+        QCOMPARE(ready->windowHandle()->transientParent(), view->window()->windowHandle());
         QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_confirm));
     }
 
