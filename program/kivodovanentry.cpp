@@ -280,6 +280,11 @@ void KivoDovanEntry::processAfterAppDCFinished()
             KivoCoreService::instance()->initDocumentService();
     });
 
+    // Where meetings are held at a server their media (the media's library, GStreamer and the
+    // DTLS key every peer connection of this run uses) is made ready on threads of the pool once
+    // the window is on screen: a join right after the sign-in finds it there.
+    firstWindowQueue->add(this, [this]() { prepareMeetingMedia(); });
+
     if (flushLaunchUrl)
         flushPendingProtocol();
 }
@@ -353,9 +358,9 @@ void KivoDovanEntry::showEntryView()
 
 void KivoDovanEntry::prepareMeetingMedia()
 {
-    // Signed in at a server: its meetings have media. The media's library, GStreamer and the
-    // DTLS certificate (a new RSA key, a fraction of a second) are made now on a thread of the
-    // pool, not when the first join waits for them.
+    // At a server meetings have media. The media's library, GStreamer and the DTLS key (a new
+    // RSA key, a fraction of a second) are made on a thread of the pool, once a run, not when
+    // the first join waits for them.
     if (KivoAppDCRemote::active())
         KivoRemoteMedia::prepare();
 }

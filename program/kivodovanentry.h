@@ -87,7 +87,8 @@ private slots:
     // Builds the meeting window once the media of the join went first (KivoJoinPace).
     void onRoomLoginSucceed();
     void showRoomWindow();
-    // Signed in: the meetings' media made ready ahead of the first join, off this thread.
+    // At a server (once the first window is on screen, and at the sign-in): the meetings' media
+    // made ready ahead of the first join, off this thread.
     void prepareMeetingMedia();
     void onAppDCInitFinished(int errorCode);
     void onPreferenceUpdated(bool success);

@@ -770,6 +770,7 @@ void KivoRoomWindowManager::showRoomWindow()
     }
     if (noScenes)
         d->applyDeferredVideoSeatsView();
+    showPendingPreparedDialog();
 }
 
 void KivoRoomWindowManager::showTipAllWindow(QString tip)
@@ -957,6 +958,7 @@ void KivoRoomWindowManager::closePreparedDialog()
 {
     // The notice that the meeting is ready has no parent window: still unanswered, it goes with
     // the meeting's windows instead of staying over the home window.
+    d->pendingPreparedDialog = nullptr;
     if (d->preparedDialog)
         d->preparedDialog->close();
 }
@@ -1074,32 +1076,72 @@ void KivoRoomWindowManager::onPostLoad(int reason, int errorCode)
             disconnect(commands, nullptr, this, nullptr);
             connect(commands, &KivoCustomCommandInterface::receive, this, &KivoRoomWindowManager::onReceiveCustomCommand);
         }
-        KivoIndicatorWrapper::DialogParam param;
-        param.titleText.clear();
-        // A meeting without sound and pictures is told once, where the dialog does not hide the
-        // tip: when the dialog is answered, or when it is known later.
-        QPointer<KivoRoomWindowManager> self(this);
+        // The notice that the meeting is ready shows over the meeting's windows: prepared before
+        // they are shown (the window may wait for the media's first signalling), it comes with
+        // them instead of over the home window, where they would then hide it.
         QPointer<KivoRoomModelQt> prepared(room.data());
-        d->preparedDialog = KivoIndicatorWrapper::showDialog(
-            nullptr, kText_conference_prepare_finish_tips, {kText_confirm},
-            [self, prepared](KivoToolButton *, bool) {
-                if (!self || !prepared)
-                    return;
-                // Once per meeting, however often its room is prepared and the dialog answered.
-                const auto tell = [self, prepared] {
-                    if (!self || !prepared || self->d->mediaMissingTold == prepared)
-                        return;
-                    self->d->mediaMissingTold = prepared.data();
-                    self->showTipAllWindow(kText_meeting_media_missing);
-                };
-                connect(prepared.data(), &KivoRoomModelQt::mediaUnavailable, self.data(), tell);
-                if (prepared->isWithoutMedia())
-                    tell();
-            },
-            param);
+        d->pendingPreparedDialog = [this, prepared] {
+            if (prepared && prepared == currentRoom().data())
+                showPreparedDialog(prepared);
+        };
+        if (!d->windows.isEmpty())
+            showPendingPreparedDialog();
     }
     if (d->sharingToolController)
         emit d->sharingToolController->postLoad(reason, errorCode);
+}
+
+void KivoRoomWindowManager::showPendingPreparedDialog()
+{
+    const std::function<void()> show = std::move(d->pendingPreparedDialog);
+    d->pendingPreparedDialog = nullptr;
+    if (show)
+        show();
+}
+
+void KivoRoomWindowManager::showPreparedDialog(QPointer<KivoRoomModelQt> prepared)
+{
+    KivoIndicatorWrapper::DialogParam param;
+    param.titleText.clear();
+    // No parent widget, but kept above the meeting window by the window manager: a click in the
+    // meeting window no longer hides the notice behind it, unanswered.
+    QWidget *over = nullptr;
+    for (KivoRoomWindowController *window : qAsConst(d->windows)) {
+        QWidget *view = window ? window->mainView(false) : nullptr;
+        if (view && view->isVisible()) {
+            over = view->window();
+            break;
+        }
+    }
+    if (over) {
+        param.initFunc = [over = QPointer<QWidget>(over)](QWidget *dialog) {
+            if (!over || !over->windowHandle())
+                return;
+            dialog->winId();
+            if (QWindow *handle = dialog->windowHandle())
+                handle->setTransientParent(over->windowHandle());
+        };
+    }
+    // A meeting without sound and pictures is told once, where the dialog does not hide the
+    // tip: when the dialog is answered, or when it is known later.
+    QPointer<KivoRoomWindowManager> self(this);
+    d->preparedDialog = KivoIndicatorWrapper::showDialog(
+        nullptr, kText_conference_prepare_finish_tips, {kText_confirm},
+        [self, prepared](KivoToolButton *, bool) {
+            if (!self || !prepared)
+                return;
+            // Once per meeting, however often its room is prepared and the dialog answered.
+            const auto tell = [self, prepared] {
+                if (!self || !prepared || self->d->mediaMissingTold == prepared)
+                    return;
+                self->d->mediaMissingTold = prepared.data();
+                self->showTipAllWindow(kText_meeting_media_missing);
+            };
+            connect(prepared.data(), &KivoRoomModelQt::mediaUnavailable, self.data(), tell);
+            if (prepared->isWithoutMedia())
+                tell();
+        },
+        param);
 }
 
 void KivoRoomWindowManager::onPreUnload(int reason, int errorCode)

@@ -13,11 +13,13 @@
 #include "services/kivoroomwindows.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QString>
 #include <QVariantMap>
 #include <QVector>
 
+class KivoRoomModelQt;
 class KivoRoomSceneController;
 class KivoRoomWindowManagerPrivate;
 class KivoUserModelQt;
@@ -89,8 +91,11 @@ private:
     // Completions of this client's sharing requests (sender: the scene that asked).
     void onStartSharingFinished(KivoRoomSceneController *sender, QString toolName, QVariantMap params, int errorCode);
     void onStopSharingFinished(KivoRoomSceneController *sender, int errorCode);
-    // Closes the notice that the meeting is ready when it still shows.
+    // Closes the notice that the meeting is ready when it still shows (or still waits to).
     void closePreparedDialog();
+    // Shows the notice that the meeting is ready; the one waiting for the windows, if any.
+    void showPreparedDialog(QPointer<KivoRoomModelQt> prepared);
+    void showPendingPreparedDialog();
 
     friend class KivoRoomWindowManagerPrivate;
     KivoRoomWindowManagerPrivate *d;

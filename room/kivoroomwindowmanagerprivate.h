@@ -14,6 +14,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class KivoRoomLayoutManager;
 class KivoRoomModelQt;
 class KivoRoomSceneController;
@@ -76,6 +78,8 @@ public:
     // The notice that the meeting is ready, while it shows: a window of its own that goes with
     // the meeting's windows.
     QPointer<QWidget> preparedDialog;
+    // The notice that the meeting is ready, waiting for the meeting's windows to be shown.
+    std::function<void()> pendingPreparedDialog;
     // Where each meeting window stood (and whether maximised) when a screen share hid it: it
     // comes back there.
     struct Place

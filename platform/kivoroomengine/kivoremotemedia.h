@@ -18,7 +18,8 @@
 // receiving() tells that a member's feed connected (its first frame can come); refused() that
 // Janus refused the token or a step; inRoom() that the own publisher is in under its camera id;
 // idTaken() that another participant holds the own publisher id it names; settled() that the
-// join's first signalling is done. Signals come on the GUI thread.
+// join's first signalling is done (the feeds' answers and the own candidates for them sent).
+// Signals come on the GUI thread.
 
 #include "platform/kivoroomengine/kivomediarelay.h"
 

@@ -47,6 +47,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
+#include <QWindow>
 
 namespace {
 
@@ -793,6 +794,30 @@ private slots:
         // is made first).
         QTRY_VERIFY_WITH_TIMEOUT(sources->isMediaFileSharingExistsOfUser("me"), 60000);
         QTRY_COMPARE(currentScene("0"), QString("sharing"));
+    }
+
+    void readyNoticeComesWithTheWindows()
+    {
+        // Prepared before the meeting's windows are shown (they wait for the media's first
+        // signalling): the notice that the meeting is ready is not shown over the home window,
+        // where the windows would hide it, but with them, over them.
+        KivoFakeScreens screens({screenAt("A", 0)});
+        core()->initRoomService();
+        QVERIFY(logIn());
+        for (int open = 0; open < 20 && KivoUtilsTesting::findDialog(QStringLiteral("dialog_room")); ++open)
+            KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_confirm);
+        QVERIFY(!KivoUtilsTesting::findDialog(QStringLiteral("dialog_room")));
+        emit core()->roomService()->roomControllerManager()->postLoad(3, 0);
+        QVERIFY(!KivoUtilsTesting::findDialog(QStringLiteral("dialog_room")));
+        manager()->showRoomWindow();
+        QWidget *view = window("0")->mainView(false);
+        QVERIFY(view && view->isVisible());
+        QPointer<QWidget> ready = KivoUtilsTesting::findDialog(QStringLiteral("dialog_room"));
+        QVERIFY(ready && ready->isVisible() && !ready->parentWidget());
+        // And it stays above the meeting window when the member clicks there.
+        QVERIFY(ready->windowHandle());
+        QCOMPARE(ready->windowHandle()->transientParent(), view->window()->windowHandle());
+        QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_confirm));
     }
 
     void meetingWithoutMediaIsToldOnce_data()

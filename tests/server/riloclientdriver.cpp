@@ -29,7 +29,9 @@
 //                                 and its meeting list is answered again
 //   signed-in                     answers whether the account service still has the account
 //   media-ready                   waits until the meetings' media (GStreamer, the DTLS
-//                                 certificate), made ready at the sign-in, is there
+//                                 certificate), made ready once the home window is on the
+//                                 screen, is there
+//   dtls-keys                     how many DTLS keys the program made so far ("ok N")
 //   meet MEETING                  joins the meeting from the home screen; answers once in the
 //                                 meeting's room
 //   meet-clicking MEETING TOOL... joins as meet does and clicks the meeting window's tool bar
@@ -2578,6 +2580,8 @@ private slots:
                 result = m_log.contains(QStringLiteral("DTLS certificate made"))
                     || QTest::qWaitFor([this] { return m_log.contains(QStringLiteral("DTLS certificate made")); }, kWaitMs)
                     ? QStringLiteral("ok") : QStringLiteral("fail the meetings' media was not made ready");
+            else if (command == QLatin1String("dtls-keys"))
+                result = QStringLiteral("ok %1").arg(m_log.matching(QStringLiteral("DTLS certificate made")).size());
             else if (command == QLatin1String("signed-in"))
                 result = QStringLiteral("ok %1").arg(core()->accountService()->isLogined() ? 1 : 0);
             else

@@ -16,6 +16,8 @@
 // own ids only. One holding the server's keys who puts B out of the media room and takes B's
 // camera id is put out by the server once B's client, back in, says so, and A receives B again
 // under new ids.
+// A client makes its meetings' media ready once its home window is on the screen, before the
+// sign-in, and the meeting's peer connections use that one DTLS key.
 // A member with the microphone or the camera on has a seat at the other member, in any order of
 // joining and switching (the camera off with the microphone on, the microphone on with the camera
 // never on), and no seat with both off.
@@ -70,6 +72,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void twoPeopleSeeAndHearEachOther();
+    void theMediaIsReadyBeforeTheSignIn();
     void mediaComesBackAfterJanusRestarts();
     void aRestartedServerTakesItsMediaRoomsUp();
     void aTakenIdIsWonBack();
@@ -85,6 +88,8 @@ private:
 
     // Both clients meet in SUBJECT with camera and microphone on and see and hear each other.
     void meetWithMedia(KivoTestDriverClient &a, KivoTestDriverClient &b, const QString &subject);
+    // The two, met, switch camera and microphone on and see and hear each other.
+    void seeAndHearEachOther(KivoTestDriverClient &a, KivoTestDriverClient &b);
 
     QTemporaryDir m_dir;
     KivoTestNetns m_net;
@@ -172,6 +177,11 @@ void TestKivoMediaRoad::meetWithMedia(KivoTestDriverClient &a, KivoTestDriverCli
     QCOMPARE(b.startSignedIn(QLatin1String(kAliceMail), QLatin1String(kAlicePassword)), QStringLiteral("ok"));
     QCOMPARE(a.meetWith(b, subject, QString::number(kDemoId), QString::number(kAliceId), QLatin1String(kAliceMail)),
              QStringLiteral("ok"));
+    seeAndHearEachOther(a, b);
+}
+
+void TestKivoMediaRoad::seeAndHearEachOther(KivoTestDriverClient &a, KivoTestDriverClient &b)
+{
     // Both switch camera and microphone on, as a person does after joining.
     QCOMPARE(a.ask(QStringLiteral("camera 1")), QStringLiteral("ok 0"));
     QCOMPARE(b.ask(QStringLiteral("camera 1")), QStringLiteral("ok 0"));
@@ -202,6 +212,33 @@ void TestKivoMediaRoad::twoPeopleSeeAndHearEachOther()
     QCOMPARE(b.ask(QStringLiteral("camera 1")), QStringLiteral("ok 0"));
     const QString again = a.ask(QStringLiteral("seen %1").arg(kAliceId));
     QVERIFY2(again.startsWith(QLatin1String("ok ")), qPrintable(again));
+
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+}
+
+void TestKivoMediaRoad::theMediaIsReadyBeforeTheSignIn()
+{
+    // A client at a server makes its meetings' media ready (GStreamer, the DTLS key) once its
+    // home window is on the screen, before anyone signs in; the meeting's peer connections later
+    // use that key: no other is made.
+    KivoTestDriverClient a(QStringLiteral("media-a"), QStringLiteral(RILO_CLIENT_DRIVER));
+    KivoTestDriverClient b(QStringLiteral("media-b"), QStringLiteral(RILO_CLIENT_DRIVER));
+    QVERIFY(a.start(m_dir.filePath(QStringLiteral("a-ready")), m_url));
+    QVERIFY(b.start(m_dir.filePath(QStringLiteral("b-ready")), m_url));
+    QCOMPARE(b.ask(QStringLiteral("start")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("media-ready")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("signed-in")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("signin %1 %2").arg(QLatin1String(kAliceMail), QLatin1String(kAlicePassword))),
+             QStringLiteral("ok"));
+    QCOMPARE(a.startSignedIn(QLatin1String(kDemoMail), QLatin1String(kDemoPassword)), QStringLiteral("ok"));
+    QCOMPARE(a.meetWith(b, QStringLiteral("Ready-Ahead"), QString::number(kDemoId), QString::number(kAliceId),
+                        QLatin1String(kAliceMail)),
+             QStringLiteral("ok"));
+    seeAndHearEachOther(a, b);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(b.ask(QStringLiteral("dtls-keys")), QStringLiteral("ok 1"));
 
     QVERIFY(a.quit());
     QVERIFY(b.quit());

@@ -189,12 +189,20 @@ void KivoJanusMedia::settle()
     emit settled();
 }
 
+void KivoJanusMedia::settleLater()
+{
+    QTimer::singleShot(0, this, [this, serial = m_sessionSerial] {
+        if (serial == m_sessionSerial)
+            checkSettled();
+    });
+}
+
 void KivoJanusMedia::checkSettled()
 {
     if (m_settled || !isJoined() || m_privateId == 0)
         return;
     for (const Subscription &s : qAsConst(m_subscriptions))
-        if (!s.answered)
+        if (!s.answered || !s.gathered)
             return;
     KIVO_LOG(kModule, "[%s][%s] media signalled: %d feed(s) on their way", int(m_subscriptions.size()));
     settle();
@@ -790,14 +798,10 @@ void KivoJanusMedia::subscribe(qint64 feed)
                     stream->updateSoundLevel(level);
             });
             connect(peer, &KivoWebRtcPeer::localDescription, this, [this, handle, feed](const QString &type, const QString &sdp) {
-                // The rest of its way (ICE, DTLS, the first frame) no longer needs this thread first.
                 const auto answered = m_subscriptions.find(feed);
                 if (answered != m_subscriptions.end() && answered->handle == handle && !answered->answered) {
                     answered->answered = true;
-                    QTimer::singleShot(0, this, [this, serial = m_sessionSerial] {
-                        if (serial == m_sessionSerial)
-                            checkSettled();
-                    });
+                    settleLater();
                 }
                 m_session->message(handle, {{kRequest, QStringLiteral("start")}}, jsepOf(type, sdp),
                                    [this, handle, feed](const KivoJanusSession::Answer &started) {
@@ -806,8 +810,15 @@ void KivoJanusMedia::subscribe(qint64 feed)
                                            resubscribeLater(feed, QStringLiteral("start refused: %1 %2").arg(started.code).arg(started.error));
                                    });
             });
-            connect(peer, &KivoWebRtcPeer::localCandidate, this, [this, handle](int mline, const QString &candidate) {
+            connect(peer, &KivoWebRtcPeer::localCandidate, this, [this, handle, feed](int mline, const QString &candidate) {
                 m_session->trickle(handle, mline, candidate);
+                // With the answer and its candidates out, the rest of its way (ICE, DTLS, the first
+                // frame) no longer needs this thread: a busy thread no longer holds Janus's checks up.
+                const auto gathered = m_subscriptions.find(feed);
+                if (candidate.isEmpty() && gathered != m_subscriptions.end() && gathered->handle == handle && !gathered->gathered) {
+                    gathered->gathered = true;
+                    settleLater();
+                }
             });
             const QString member = it->memberId;
             connect(peer, &KivoWebRtcPeer::connected, this, [this, member, feed] {

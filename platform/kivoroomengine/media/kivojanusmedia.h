@@ -122,6 +122,7 @@ private:
         QString videoMid;      // the feed's video in this subscription
         bool videoSent = true; // whether Janus sends it (the seat shows the video)
         bool answered = false; // the answer to Janus's offer went out
+        bool gathered = false; // and the end of its own candidates
     };
 
     void onSessionReady();
@@ -147,8 +148,11 @@ private:
     void subscribe(qint64 feed);
     void unsubscribe(qint64 feed);
     bool pulled(const QString &display) const;
-    // Emits settled() once the join's first signalling is done (see KivoRemoteMedia).
+    // Emits settled() once the join's first signalling is done (see KivoRemoteMedia): every
+    // subscription answered and its own candidates sent.
     void checkSettled();
+    // checkSettled() on a later turn, for this session only.
+    void settleLater();
     void settle();
     // leave() without telling that the join settled (a join starting anew).
     void stop();

@@ -4,6 +4,7 @@
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/oscompat/kivolog.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QHostAddress>
@@ -50,11 +51,52 @@ bool soundServerReachable()
 
 bool niceAgentsHooked();
 
+QFuture<QString> &gstStart();
+
+// The SHA-256 fingerprint of a PEM certificate, as SDP's "a=fingerprint" writes it (empty when
+// the text holds none).
+QString certificateFingerprint(const QByteArray &pem)
+{
+    static const QByteArray begin = QByteArrayLiteral("-----BEGIN CERTIFICATE-----");
+    static const QByteArray end = QByteArrayLiteral("-----END CERTIFICATE-----");
+    const int from = pem.indexOf(begin);
+    const int to = from < 0 ? -1 : pem.indexOf(end, from);
+    if (to < 0)
+        return QString();
+    const QByteArray der = QByteArray::fromBase64(pem.mid(from + begin.size(), to - from - begin.size()).simplified());
+    if (der.isEmpty())
+        return QString();
+    return QString::fromLatin1(QCryptographicHash::hash(der, QCryptographicHash::Sha256).toHex(':').toUpper());
+}
+
+// The DTLS key and certificate of this process (a 2048-bit RSA key on this GStreamer, a fraction
+// of a second and more on a busy machine), made once, on a thread of the pool, as GStreamer has
+// started: GStreamer's DTLS elements make it with the first of them and every later one, each
+// peer's included, takes that one. A peer that comes before it is made waits for it on
+// GStreamer's threads (its answer or offer needs the fingerprint), never on the GUI thread. Only
+// called once GStreamer has started. Answers the certificate's fingerprint (empty: none made).
+QFuture<QString> &dtlsKey()
+{
+    static QFuture<QString> made = QtConcurrent::run([] {
+        QString fingerprint;
+        if (GstElement *dtls = gst_element_factory_make("dtlsdec", nullptr)) {
+            gchar *pem = nullptr;
+            g_object_get(dtls, "pem", &pem, nullptr);
+            fingerprint = certificateFingerprint(QByteArray(pem));
+            g_free(pem);
+            gst_object_unref(dtls);
+        }
+        KIVO_LOG(kModule, "[%s][%s] DTLS certificate made");
+        return fingerprint;
+    });
+    return made;
+}
+
 // GStreamer started on a thread of its own, once, so that no other thread waits on it: the
 // library starts (reading, or on a first run making, the user's plugin registry, which may take
 // seconds), the elements a peer needs are looked for and their plugins loaded, libnice's agents
-// are hooked and the sound server is asked for, while the DTLS certificate is made beside. Answers why the media cannot work (empty
-// when it can).
+// are hooked and the sound server is asked for, while the DTLS key is made beside. Answers why
+// the media cannot work (empty when it can).
 QFuture<QString> &gstStart()
 {
     static QFuture<QString> started = QtConcurrent::run([] {
@@ -64,15 +106,8 @@ QFuture<QString> &gstStart()
             g_clear_error(&error);
             return text;
         }
-        // The DTLS certificate the peers of this process share is made with the first DTLS
-        // element (a 2048-bit RSA key on this GStreamer, a fraction of a second): made meanwhile
-        // on a thread of the pool, beside the plugins' loading, not on the first connection's
-        // way (which waits for it only if it comes that soon).
-        QtConcurrent::run([] {
-            if (GstElement *dtls = gst_element_factory_make("dtlsdec", nullptr))
-                gst_object_unref(dtls);
-            KIVO_LOG(kModule, "[%s][%s] DTLS certificate made");
-        });
+        // Beside the plugins' loading, not on the first connection's way.
+        dtlsKey();
         for (const char *name : {"webrtcbin", "nicesrc", "vp8enc", "vp8dec", "opusenc", "opusdec", "rtpvp8pay",
                                  "rtpvp8depay", "rtpopuspay", "rtpopusdepay", "appsrc", "appsink", "audiotestsrc",
                                  "level", "videoconvert", "audioconvert", "audioresample", "valve"}) {
@@ -642,6 +677,19 @@ bool KivoWebRtcPeer::available(QString *why)
 void KivoWebRtcPeer::prepare()
 {
     gstStart();
+}
+
+bool KivoWebRtcPeer::dtlsKeyReady()
+{
+    // GStreamer's start begins the key's making before it ends.
+    return gstStart().isFinished() && gstStart().result().isEmpty() && dtlsKey().isFinished();
+}
+
+QString KivoWebRtcPeer::dtlsFingerprint()
+{
+    if (!gstReady(nullptr))
+        return QString();
+    return dtlsKey().result();
 }
 
 bool KivoWebRtcPeer::whenPrepared(QObject *context, std::function<void()> then)

@@ -46,6 +46,12 @@ public:
     // Starts GStreamer on a thread of its own (once; what peers need is loaded there too), so
     // that a later peer or available() finds it ready.
     static void prepare();
+    // Whether the DTLS key that every peer of this process uses (made once, beside GStreamer's
+    // start) is made; never waits.
+    static bool dtlsKeyReady();
+    // That key's certificate's SHA-256 fingerprint, as a peer's description gives it ("AB:CD:...");
+    // waits for GStreamer and the key (empty: none).
+    static QString dtlsFingerprint();
     // While GStreamer is still starting: runs `then` on the context's thread once it is (not
     // when the context is gone first) and answers true; false when it has started already.
     static bool whenPrepared(QObject *context, std::function<void()> then);

@@ -5,8 +5,8 @@
 //   build/bin/benchjoin [--joins 10] [--x11] [--keep] [--media-ready] [--earlier DIR]   (as root)
 //   build/bin/benchjoin --local [--joins 10] [--x11] [--keep]
 //   build/bin/benchjoin --screen SECONDS :A,:B [--keep]            (as root)
-// --media-ready: the joining client clicks once the meetings' media it makes ready at the
-// sign-in (GStreamer, the DTLS certificate) is there, as for a user who joins a little after
+// --media-ready: the joining client clicks once the meetings' media it makes ready as its home
+// window shows (GStreamer, the DTLS certificate) is there, as for a user who joins a little after
 // signing in; without it the click follows the sign-in at once.
 // --keep keeps the clients' folders with their logs (the path is printed); a joining client's
 // stderr.log then has the join's log lines with their ms from the click.
@@ -298,7 +298,7 @@ int joins(const Options &o, KivoBenchJanus &janus, const QTemporaryDir &dir)
             KivoTestDriverClient *b = client(guestSlot, QStringLiteral("join-") + tag, dir, o, builds.at(which));
             QString answer = b->start(dir.filePath(tag), m.url) ? b->startSignedIn(kAliceMail, kAlicePassword)
                                                                 : QStringLiteral("fail not started");
-            // As a user who signs in and joins a little later: the media made ready at the sign-in.
+            // As a user who signs in and joins a little later: the media made ready meanwhile.
             if (answer == QLatin1String("ok") && o.mediaReady)
                 answer = b->ask(QStringLiteral("media-ready"));
             if (answer == QLatin1String("ok"))

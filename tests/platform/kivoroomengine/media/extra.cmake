@@ -6,3 +6,5 @@ target_link_libraries(tst_kivojanusmedia PRIVATE KivoRoomMedia riloserver)
 target_sources(tst_kivojanusmedia PRIVATE ${CMAKE_CURRENT_LIST_DIR}/kivotestjanusclient.cpp)
 target_compile_definitions(tst_kivojanusmedia PRIVATE RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 set_tests_properties(tst_kivojanusmedia PROPERTIES LABELS net)
+# Two of the media library's peer connections meeting on 127.0.0.1.
+target_link_libraries(tst_kivowebrtcpeer PRIVATE KivoRoomMedia)

@@ -58,6 +58,34 @@ const QString kAdminKey = QStringLiteral("media-test-admin-key-0123456789");
 const QString kJanusAddress = KivoTestNetns::janusAddress();
 const QString kSecondJanusAddress = QStringLiteral("192.0.2.3"); // on rilo3, for a Janus of a test's own
 const QStringList kOwnAddresses{QStringLiteral("127.0.0.1"), kJanusAddress, KivoTestNetns::peerAddress()};
+
+// Tells of every peer connection made as a child of the watched object, on the turn after it
+// was made (fully constructed by then), before anything it posts itself.
+class PeersMade : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PeersMade(QObject *watched)
+    {
+        watched->installEventFilter(this);
+    }
+
+signals:
+    void made(KivoWebRtcPeer *peer);
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            const QPointer<QObject> child = static_cast<QChildEvent *>(event)->child();
+            QMetaObject::invokeMethod(this, [this, child] {
+                if (auto *peer = qobject_cast<KivoWebRtcPeer *>(child.data()))
+                    emit made(peer);
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
 constexpr int kMediaMs = 30000;
 
 KivoJanusMedia::Settings mediaSettings()
@@ -648,8 +676,8 @@ void TestKivoJanusMedia::aJoinSettlesBeforeItsFirstFrame_data()
 
 void TestKivoJanusMedia::aJoinSettlesBeforeItsFirstFrame()
 {
-    // A member joining: its first signalling (in the room, the other's feed asked for and the
-    // answer sent) settles once, before the other's first frame arrives, so the program may
+    // A member joining: its first signalling (in the room, the other's feed asked for, the
+    // answer and its own candidates sent) settles once, before the other's first frame arrives, so the program may
     // build its windows then without holding the pictures up; a refused join settles as well.
     QFETCH(bool, ownToken);
     QTRY_VERIFY_WITH_TIMEOUT(!m_a->media.feedMembers().isEmpty(), kMediaMs);
@@ -661,8 +689,27 @@ void TestKivoJanusMedia::aJoinSettlesBeforeItsFirstFrame()
     KivoJanusMedia media(&c.streams, settings);
     QSignalSpy settled(&media, &KivoRemoteMedia::settled);
     QSignalSpy refused(&media, &KivoRemoteMedia::refused);
+    // Which of its peer connections have handed out the end of their own candidates.
+    PeersMade peers(&media);
+    QSet<KivoWebRtcPeer *> gathered;
+    connect(&peers, &PeersMade::made, this, [&](KivoWebRtcPeer *peer) {
+        connect(peer, &KivoWebRtcPeer::localCandidate, this, [&gathered, peer](int, const QString &candidate) {
+            if (candidate.isEmpty())
+                gathered.insert(peer);
+        });
+    });
     qint64 framesAtSettle = -1;
-    connect(&media, &KivoRemoteMedia::settled, this, [&] { framesAtSettle = qint64(c.seen->deliveredFrameCount()); });
+    int receivingAtSettle = -1, gatheredAtSettle = -1;
+    connect(&media, &KivoRemoteMedia::settled, this, [&] {
+        framesAtSettle = qint64(c.seen->deliveredFrameCount());
+        receivingAtSettle = gatheredAtSettle = 0;
+        for (KivoWebRtcPeer *peer : media.findChildren<KivoWebRtcPeer *>()) {
+            if (peer->role() != KivoWebRtcPeer::Role::Subscriber)
+                continue;
+            ++receivingAtSettle;
+            gatheredAtSettle += gathered.contains(peer) ? 1 : 0;
+        }
+    });
     KivoJanusMedia::Grant g = grantFrom(grantJson(m_janusUrl, m_room, *granted, QStringLiteral("c"), m_rooms->feedsOf(QStringLiteral("m1"))));
     if (!ownToken)
         g.token = QStringLiteral("not-the-members-token");
@@ -670,6 +717,9 @@ void TestKivoJanusMedia::aJoinSettlesBeforeItsFirstFrame()
     if (ownToken) {
         QTRY_VERIFY_WITH_TIMEOUT(c.seen->deliveredFrameCount() >= 3, kMediaMs);
         QCOMPARE(framesAtSettle, qint64(0));
+        // Its candidates went out before it settled: Janus's checks do not wait for a busy thread.
+        QCOMPARE(receivingAtSettle, 1);
+        QCOMPARE(gatheredAtSettle, 1);
         QCOMPARE(media.receivedMembers(), QStringList{QStringLiteral("b")});
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(!refused.isEmpty(), kMediaMs);

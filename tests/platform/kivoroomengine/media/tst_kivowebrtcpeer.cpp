@@ -1,0 +1,102 @@
+// unity-build: exclude
+// The DTLS key of the media's peer connections: made once a run, as GStreamer is made ready,
+// and taken by every peer, the first one included; a publisher and a subscriber that start
+// while it is still being made wait for it and connect all the same. The two peers of a case
+// meet each other directly on 127.0.0.1 (the publisher's offer is the subscriber's, the
+// answer goes back) and the subscriber decodes the publisher's frames.
+
+#include "platform/kivoroomengine/media/kivowebrtcpeer.h"
+#include "tests/support/kivologcapture.h"
+
+#include <QRegularExpression>
+#include <QTimer>
+#include <QtTest>
+
+#include <atomic>
+
+namespace {
+// The certificate fingerprint a description gives ("a=fingerprint:sha-256 AB:CD:...").
+QString fingerprintOf(const QString &sdp)
+{
+    static const QRegularExpression line(QStringLiteral("a=fingerprint:sha-256 ([0-9A-Fa-f:]+)"));
+    return line.match(sdp).captured(1).toUpper();
+}
+} // namespace
+
+class TestKivoWebRtcPeer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void peersTakeTheKeyMadeOnce_data();
+    void peersTakeTheKeyMadeOnce();
+
+private:
+    KivoLogCapture m_log;
+};
+
+void TestKivoWebRtcPeer::peersTakeTheKeyMadeOnce_data()
+{
+    QTest::addColumn<bool>("keyMadeFirst");
+    // In this order: the first row is this process's first use of the media.
+    QTest::newRow("peers start while the key is being made") << false;
+    QTest::newRow("peers start after the key was made") << true;
+}
+
+void TestKivoWebRtcPeer::peersTakeTheKeyMadeOnce()
+{
+    QFETCH(bool, keyMadeFirst);
+    KivoWebRtcPeer::prepare();
+    if (keyMadeFirst)
+        QTRY_VERIFY_WITH_TIMEOUT(KivoWebRtcPeer::dtlsKeyReady(), 60000);
+    else
+        // GStreamer has only begun to start on its thread: the key comes after it.
+        QVERIFY(!KivoWebRtcPeer::dtlsKeyReady());
+
+    KivoWebRtcPeer::Settings settings;
+    settings.localAddresses = QStringList{QStringLiteral("127.0.0.1")};
+    settings.videoSize = QSize(320, 180);
+    settings.audioSink = QStringLiteral("fakesink sync=true");
+    KivoWebRtcPeer publisher(KivoWebRtcPeer::Role::Publisher, settings);
+    KivoWebRtcPeer subscriber(KivoWebRtcPeer::Role::Subscriber, settings);
+    QString offer, answer, why;
+    std::atomic<int> frames{0};
+    subscriber.setFrameSink([&frames](const QImage &) { ++frames; });
+    connect(&publisher, &KivoWebRtcPeer::localDescription, this, [&](const QString &type, const QString &sdp) {
+        if (type != QLatin1String("offer"))
+            return;
+        offer = sdp;
+        subscriber.setRemoteDescription(type, sdp);
+    });
+    connect(&subscriber, &KivoWebRtcPeer::localDescription, this, [&](const QString &type, const QString &sdp) {
+        if (type != QLatin1String("answer"))
+            return;
+        answer = sdp;
+        publisher.setRemoteDescription(type, sdp);
+    });
+    connect(&publisher, &KivoWebRtcPeer::localCandidate, &subscriber, &KivoWebRtcPeer::addRemoteCandidate);
+    connect(&subscriber, &KivoWebRtcPeer::localCandidate, &publisher, &KivoWebRtcPeer::addRemoteCandidate);
+    for (KivoWebRtcPeer *peer : {&publisher, &subscriber})
+        connect(peer, &KivoWebRtcPeer::failed, this, [&why](const QString &text) { why = text; });
+    QTimer camera;
+    QImage picture(320, 180, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    connect(&camera, &QTimer::timeout, this, [&] { publisher.pushVideoFrame(picture); });
+    camera.start(33);
+
+    QVERIFY(subscriber.start());
+    QVERIFY(publisher.start());
+    QTRY_VERIFY2_WITH_TIMEOUT(frames > 0 || !why.isEmpty(), "no frame", 60000);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+
+    // Both ends of the connection show the one key made for this run.
+    const QString made = KivoWebRtcPeer::dtlsFingerprint();
+    QVERIFY(!made.isEmpty());
+    QCOMPARE(fingerprintOf(offer), made);
+    QCOMPARE(fingerprintOf(answer), made);
+    QCOMPARE(m_log.matching(QStringLiteral("DTLS certificate made")).size(), 1);
+    camera.stop();
+}
+
+QTEST_MAIN(TestKivoWebRtcPeer)
+#include "tst_kivowebrtcpeer.moc"
