@@ -6089,7 +6089,7 @@
     </message>
     <message>
         <source>frame_rate</source>
-        <translation>フレームレート</translation>
+        <translation>FPS</translation>
     </message>
     <message>
         <source>code_rate</source>
@@ -6097,7 +6097,7 @@
     </message>
     <message>
         <source>packet_loss_rate</source>
-        <translation>パケット損失率</translation>
+        <translation>損失率</translation>
     </message>
     <message>
         <source>col_delay</source>
@@ -6117,11 +6117,11 @@
     </message>
     <message>
         <source>video_sending</source>
-        <translation>ビデオ送信</translation>
+        <translation>映像送信</translation>
     </message>
     <message>
         <source>video_recving</source>
-        <translation>ビデオ受信</translation>
+        <translation>映像受信</translation>
     </message>
     <message>
         <source>media_share</source>
