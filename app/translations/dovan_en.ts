@@ -6085,7 +6085,7 @@
     </message>
     <message>
         <source>channel_name</source>
-        <translation>Channel</translation>
+        <translation>Media</translation>
     </message>
     <message>
         <source>frame_rate</source>
@@ -6101,7 +6101,7 @@
     </message>
     <message>
         <source>col_delay</source>
-        <translation>Delay</translation>
+        <translation>RTT</translation>
     </message>
     <message>
         <source>local</source>

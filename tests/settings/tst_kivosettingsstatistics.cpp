@@ -281,17 +281,22 @@ private slots:
     }
 
     // A meeting's streams with short names: the titles wrap where they must, so that who and
-    // which channel show whole beside figures that show whole.
+    // which channel show whole beside figures that show whole, within the table. (The English
+    // titles and channels are longer than the table leaves them: there who and which channel
+    // are shortened.)
     void namesAndChannelsGetTheirRoom_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::newRow("zh_CN") << "zh_CN";
-        QTest::newRow("ja") << "ja";
+        QTest::addColumn<bool>("namesWhole");
+        QTest::newRow("en") << "en" << false;
+        QTest::newRow("zh_CN") << "zh_CN" << true;
+        QTest::newRow("ja") << "ja" << true;
     }
 
     void namesAndChannelsGetTheirRoom()
     {
         QFETCH(QString, language);
+        QFETCH(bool, namesWhole);
         QTranslator translator;
         QVERIFY(translator.load(QStringLiteral(":locale/dovan_") + language));
         QCoreApplication::installTranslator(&translator);
@@ -330,10 +335,10 @@ private slots:
 
         const QFontMetrics metrics(table->font());
         const int textMargins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
-        int columnsEnd = 0;
+        int columnsEnd = table->viewport()->geometry().x();
         for (int column = 0; column < model.columnCount(); ++column) {
             columnsEnd += table->columnWidth(column);
-            for (int row = 1; row < model.rowCount(); ++row) {
+            for (int row = 1; (namesWhole || column >= 2) && row < model.rowCount(); ++row) {
                 const QString text = model.index(row, column).data().toString();
                 QVERIFY2(metrics.horizontalAdvance(text) + textMargins <= table->columnWidth(column) - 1,
                          qPrintable(QStringLiteral("%1 in column %2 of %3 px").arg(text).arg(column).arg(table->columnWidth(column))));
@@ -346,7 +351,10 @@ private slots:
                          && titleBounds.height() <= table->rowHeight(0),
                      qPrintable(title));
         }
-        QVERIFY(columnsEnd <= table->viewport()->width());
+        auto *bar = table->findChild<KivoFloatScrollBar *>();
+        QVERIFY(bar);
+        QVERIFY2(columnsEnd <= bar->geometry().left(),
+                 qPrintable(QStringLiteral("columns end at %1, the scroll bar begins at %2").arg(columnsEnd).arg(bar->geometry().left())));
         // and several streams in view at once
         QVERIFY(table->rowViewportPosition(5) + table->rowHeight(5) <= table->viewport()->height());
     }
