@@ -181,6 +181,11 @@ KivoRoomWindow::KivoRoomWindow(QWidget *parent)
 
     d->layout = new KivoRoomWindowLayout(d->container);
     connect(d->layout, &KivoRoomWindowLayout::geometryChanged, this, &KivoRoomWindow::requestUpdatePluginViewGeometry);
+    // The seats under the bottom bar in full screen keep their name plates above it.
+    connect(d->layout, &KivoRoomWindowLayout::roomViewBottomCoverChanged, this, [this](int height) {
+        if (KivoRoomScene *scene = roomSceneOf(d->roomView))
+            scene->setBottomCover(height);
+    });
 
     d->contentWidget = new QWidget(d->container);
     d->contentWidget->setObjectName(QStringLiteral("room_content_widget"));
@@ -370,7 +375,11 @@ bool KivoRoomWindow::attachRoomScene(QGraphicsScene *scene)
         KIVO_LOG(kModule, "[%s][%s] room view is nullptr");
         return false;
     }
+    if (KivoRoomScene *previous = roomSceneOf(d->roomView); previous && previous != scene)
+        previous->setBottomCover(0);
     d->roomView->setScene(scene);
+    if (KivoRoomScene *shown = roomSceneOf(d->roomView))
+        shown->setBottomCover(d->layout->roomViewBottomCover());
     const QColor fill{QLatin1String(kRoomViewColor)};
     if (!scene) {
         d->roomView->setBackgroundBrush(fill);

@@ -111,6 +111,19 @@ QParallelAnimationGroup *KivoRoomWindowAnimation::runningGroup(bool show) const
     return m_groups[show ? 0 : 1].data();
 }
 
+bool KivoRoomWindowAnimation::isBottomBarShown() const
+{
+    return m_bottomBarShown;
+}
+
+void KivoRoomWindowAnimation::setBottomBarShown(bool shown)
+{
+    if (shown == m_bottomBarShown)
+        return;
+    m_bottomBarShown = shown;
+    emit bottomBarShownChanged(shown);
+}
+
 void KivoRoomWindowAnimation::onDisplayModeAdjusted(int mode)
 {
     if (mode == m_displayMode)
@@ -132,6 +145,7 @@ void KivoRoomWindowAnimation::onDisplayModeAdjusted(int mode)
         return;
     showAt(m_container, kBarOpacity);
     showAt(m_topToolbar, kBarOpacity);
+    setBottomBarShown(true);
     for (const QPointer<QWidget> &view : qAsConst(m_fadeViews)) {
         if (opacityOf(view))
             showAt(view, 1.0);
@@ -155,6 +169,7 @@ void KivoRoomWindowAnimation::restoreNormal()
     }
     showAt(m_topToolbar, 1.0);
     showAt(m_container, 1.0);
+    setBottomBarShown(true);
     for (const QPointer<QWidget> &view : qAsConst(m_fadeViews)) {
         if (opacityOf(view))
             showAt(view, 1.0);
@@ -233,6 +248,8 @@ void KivoRoomWindowAnimation::startAnimation(bool show, bool withTop)
         animation->setEndValue(to);
         group->addAnimation(animation);
     };
+    if (show)
+        setBottomBarShown(true);
     const double barFrom = show ? 0.0 : kBarOpacity;
     const double barTo = show ? kBarOpacity : 0.0;
     if (withTop)
@@ -255,6 +272,8 @@ void KivoRoomWindowAnimation::startAnimation(bool show, bool withTop)
             if (m_container)
                 m_container->setProperty("show", show);
         }
+        if (!show && (m_displayMode == 1 || m_displayMode == 2))
+            setBottomBarShown(false);
     });
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -34,6 +34,12 @@ public:
     QTimer *timer();
     // The running fade of that direction, or null.
     QParallelAnimationGroup *runningGroup(bool show) const;
+    // Whether the bottom bar is shown or coming: false once it has faded out.
+    bool isBottomBarShown() const;
+
+signals:
+    // The bottom bar starts to come back, has faded out, or is back for a new display mode.
+    void bottomBarShownChanged(bool shown);
 
 public slots:
     void onDisplayModeAdjusted(int mode);
@@ -43,12 +49,14 @@ private:
     void restoreNormal();
     void step(bool hover, bool shown, bool withTop, const QList<QMenu *> &menus);
     void startAnimation(bool show, bool withTop);
+    void setBottomBarShown(bool shown);
 
     int m_displayMode = 0;
     QPointer<QWidget> m_topToolbar;
     QPointer<QWidget> m_container;
     QTimer m_timer;
     int m_idleTicks = 0;
+    bool m_bottomBarShown = true;
     QPointer<QParallelAnimationGroup> m_groups[2];
     QList<QPointer<QWidget>> m_hoverWidgets;
     QList<QPointer<QWidget>> m_fadeViews;

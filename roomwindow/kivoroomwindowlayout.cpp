@@ -28,6 +28,8 @@ KivoRoomWindowLayout::KivoRoomWindowLayout(QWidget *parent)
     m_animation = new KivoRoomWindowAnimation(parent);
     connect(this, &KivoRoomWindowLayout::displayModeChanged, m_animation.data(),
             &KivoRoomWindowAnimation::onDisplayModeAdjusted);
+    connect(m_animation.data(), &KivoRoomWindowAnimation::bottomBarShownChanged, this,
+            &KivoRoomWindowLayout::updateRoomViewBottomCover);
 }
 
 KivoRoomWindowLayout::~KivoRoomWindowLayout() = default;
@@ -120,6 +122,24 @@ int KivoRoomWindowLayout::displayMode() const
     return m_displayMode;
 }
 
+int KivoRoomWindowLayout::roomViewBottomCover() const
+{
+    return m_roomViewBottomCover;
+}
+
+void KivoRoomWindowLayout::updateRoomViewBottomCover()
+{
+    int height = 0;
+    if (m_displayMode != 0 && m_roomView && m_toolbarContainer && m_toolbarContainer->isVisibleTo(m_toolbarContainer->parentWidget())
+        && (!m_animation || m_animation->isBottomBarShown())
+        && m_roomView->parentWidget() == m_toolbarContainer->parentWidget())
+        height = qMax(0, (m_roomView->geometry() & m_toolbarContainer->geometry()).height());
+    if (height == m_roomViewBottomCover)
+        return;
+    m_roomViewBottomCover = height;
+    emit roomViewBottomCoverChanged(height);
+}
+
 bool KivoRoomWindowLayout::isWaiting() const
 {
     return m_waiting;
@@ -176,6 +196,7 @@ void KivoRoomWindowLayout::relayout()
     }
     if (QWidget *area = placedIn(m_toolbarContainer))
         m_toolbarContainer->setGeometry(0, area->height() - 64, area->width(), 64);
+    updateRoomViewBottomCover();
     emit geometryChanged();
 }
 

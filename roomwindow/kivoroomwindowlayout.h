@@ -34,6 +34,9 @@ public:
     KivoRoomWindowAnimation *animation() const;
 
     int displayMode() const;
+    // How high a band at the room view's bottom the bottom bar covers: in full screen, while the
+    // bar is shown or coming, the part of the view it lies over; else 0.
+    int roomViewBottomCover() const;
     bool isWaiting() const;
     QString sceneName() const;
 
@@ -45,12 +48,16 @@ public slots:
 signals:
     void displayModeChanged(int displayMode);
     void geometryChanged();
+    void roomViewBottomCoverChanged(int height);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void updateRoomViewBottomCover();
+
     int m_displayMode = 0;
+    int m_roomViewBottomCover = 0;
     QPointer<QWidget> m_titleBar;
     QPointer<QWidget> m_topToolbar;
     QPointer<QWidget> m_toolbarContainer;

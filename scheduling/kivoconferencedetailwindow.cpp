@@ -336,24 +336,6 @@ QWidget *KivoConferenceDetailWindow::buildContent()
     passwordLayout->addWidget(m_passwordButton);
     passwordLayout->addStretch();
 
-    // The captions' column (55 wide; the host's and the password's values start at the same
-    // place) grows to the widest caption where a translation is wider, so none is cut off.
-    const auto advance = [](QLabel *caption) {
-        caption->ensurePolished(); // in the font of the style sheet
-        return caption->fontMetrics().horizontalAdvance(caption->text()) + 1;
-    };
-    const int captions = qMax(qMax(advance(hostLabel) + 8, advance(timeLabel)),
-                            qMax(advance(roomLabel), advance(passwordLabel) - 7));
-    if (captions > 55) {
-        hostLabel->setFixedWidth(captions - 8);
-        timeLabel->setFixedWidth(captions);
-        roomLabel->setFixedWidth(captions);
-        passwordLabel->setFixedWidth(captions + 7);
-    }
-    // Where the values start: after the host's caption and its 42 px (the time's, the room's and
-    // the password's captions and gaps end at the same place).
-    m_valueColumn = 24 + hostLabel->maximumWidth() + 42;
-
     auto *attendeeRow = new QWidget(content);
     QHBoxLayout *attendeeLayout = row(attendeeRow, 24, 12, 10, 10);
     auto *names = new QVBoxLayout;
@@ -371,6 +353,29 @@ QWidget *KivoConferenceDetailWindow::buildContent()
     names->addSpacing(8);
     names->addWidget(count);
     names->addStretch();
+    // The captions' column (55 wide; the host's and the password's values start at the same
+    // place) grows to the widest caption where a translation is wider, so none is cut off, and
+    // so far that an attendee count of two digits stands on one line beside the chips (whose
+    // names start in the values' column).
+    const auto advance = [](QLabel *caption, const QString &text) {
+        caption->ensurePolished(); // in the font of the style sheet
+        return caption->fontMetrics().horizontalAdvance(text) + 1;
+    };
+    const int chipsToNames = 3 + KivoAttendeesLabel::kNameInset;
+    const int countLine = qMin(advance(count, attendeeCountText(88)), 110);
+    const int captions = qMax(qMax(qMax(advance(hostLabel, hostLabel->text()) + 8, advance(timeLabel, timeLabel->text())),
+                                   qMax(advance(roomLabel, roomLabel->text()), advance(passwordLabel, passwordLabel->text()) - 7)),
+                              countLine + 8 + chipsToNames - 34);
+    if (captions > 55) {
+        hostLabel->setFixedWidth(captions - 8);
+        timeLabel->setFixedWidth(captions);
+        roomLabel->setFixedWidth(captions);
+        passwordLabel->setFixedWidth(captions + 7);
+    }
+    // Where the values start: after the host's caption and its 42 px (the time's, the room's and
+    // the password's captions and gaps end at the same place).
+    m_valueColumn = 24 + hostLabel->maximumWidth() + 42;
+
     auto *chips = new QWidget(attendeeRow);
     chips->setObjectName(QStringLiteral("conference_container_attendees"));
     // At most 260 wide; narrower where the panel leaves less room.
@@ -531,7 +536,7 @@ void KivoConferenceDetailWindow::initByInfo(const ConferenceService::KivoConfere
     // The names on the chips (inside the flow layout's margin of 3 and the chip's own inset) start
     // in the values' column, at least 8 px after the count. The count is on one line where that
     // leaves room for it (72 to at most 110 wide); longer, it wraps.
-    const int chipsToNames = 3 + KivoAttendeesLabel::kNameInset;
+    constexpr int chipsToNames = 3 + KivoAttendeesLabel::kNameInset;
     const int countRoom = qBound(72, m_valueColumn - 24 - 8 - chipsToNames, 110);
     count->setFixedWidth(qBound(72, count->fontMetrics().horizontalAdvance(count->text()) + 1, countRoom));
     m_chipsGap->changeSize(qMax(8, m_valueColumn - 24 - count->maximumWidth() - chipsToNames), 0, QSizePolicy::Fixed,

@@ -251,9 +251,10 @@ void KivoSettingsStatisticsPage::setStreamInfoModel(QAbstractItemModel *model)
 }
 
 // Each column keeps its own width where its texts fit. Where the titles of all columns need more
-// than the table is wide, the titles wrap (onto as few lines as make every column fit) and the
-// title row grows to show all their lines; room left over goes to columns whose texts would
-// otherwise be shortened; the columns never reach past the table's right edge.
+// than the table is wide, the titles wrap (onto as few lines as make every column fit and leave
+// who and which channel their room) and the title row grows to show all their lines; room left
+// over goes to who and which channel first, then to columns whose texts would otherwise be
+// shortened; the columns never reach past the table's right edge.
 void KivoSettingsStatisticsPage::fitColumns()
 {
     if (!m_table || !m_table->model())
@@ -319,22 +320,68 @@ void KivoSettingsStatisticsPage::fitColumns()
     // resolution on) show whole; who and which channel are shortened where their column is too
     // narrow.
     const int firstFigureColumn = 2;
-    const auto figuresNeed = [&](int column) {
+    // The width a column's rows need on one line (who and which channel get it where the room
+    // allows).
+    const auto rowsNeed = [&](int column) {
         int need = 0;
-        for (int row = 1; column >= firstFigureColumn && row < rows; ++row)
+        for (int row = 1; row < rows; ++row)
             need = qMax(need, cellNeed(texts.at(column).at(row), 1));
         return need;
     };
-    // As few lines as let every column show its title (and its figures) within the table.
-    QVector<int> widths(columns);
-    for (int lines = 1; lines <= lineLimit; ++lines) {
+    const auto figuresNeed = [&](int column) { return column >= firstFigureColumn ? rowsNeed(column) : 0; };
+    const auto titleWidths = [&](int lines) {
+        QVector<int> out(columns);
+        for (int column = 0; column < columns; ++column)
+            out[column] = rows > 0 ? qMax(cellNeed(texts.at(column).at(0), lines), figuresNeed(column)) : 0;
+        return out;
+    };
+    const auto sum = [](const QVector<int> &values) {
         int total = 0;
-        for (int column = 0; column < columns; ++column) {
-            widths[column] = rows > 0 ? qMax(cellNeed(texts.at(column).at(0), lines), figuresNeed(column)) : 0;
-            total += widths[column];
+        for (int value : values)
+            total += value;
+        return total;
+    };
+    // The titles wrap onto as few lines as let every column show its title and its figures within
+    // the table and leave who and which channel the room to show whole; where no number of lines
+    // leaves that much, onto the number that leaves them the most.
+    QVector<int> widths = titleWidths(lineLimit);
+    int bestFree = -1;
+    for (int lines = 1; lines <= lineLimit; ++lines) {
+        const QVector<int> candidate = titleWidths(lines);
+        const int free = room - sum(candidate);
+        if (free < 0)
+            continue;
+        int shortfall = 0;
+        for (int column = 0; column < qMin(firstFigureColumn, columns); ++column)
+            shortfall += qMax(0, rowsNeed(column) - candidate.at(column));
+        if (free > bestFree) {
+            bestFree = free;
+            widths = candidate;
         }
-        if (total <= room)
+        if (free >= shortfall) {
+            widths = candidate;
             break;
+        }
+    }
+    // Who and which channel take the room first, in equal shares: the one that needs less than
+    // its share shows whole and leaves the rest to the other.
+    {
+        int free = qMax(0, room - sum(widths));
+        QVector<int> wanting;
+        for (int column = 0; column < qMin(firstFigureColumn, columns); ++column) {
+            if (rowsNeed(column) > widths[column])
+                wanting << column;
+        }
+        std::stable_sort(wanting.begin(), wanting.end(), [&](int a, int b) {
+            return rowsNeed(a) - widths[a] < rowsNeed(b) - widths[b];
+        });
+        for (int i = 0; i < wanting.size(); ++i) {
+            const int column = wanting.at(i);
+            const int share = free / int(wanting.size() - i);
+            const int more = qMin(share, rowsNeed(column) - widths[column]);
+            widths[column] += more;
+            free -= more;
+        }
     }
     // The room left over first puts wrapped columns back on one line, those that need the least
     // first, then widens the columns that are narrower than their own width, in order.

@@ -1,6 +1,7 @@
 #include "video/kivoroomscene.h"
 
 #include "platform/kivoutils/kivoindicatorwrapper.h"
+#include "video/kivovideosourceplayersurface.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsSceneMouseEvent>
@@ -22,6 +23,7 @@ QString kivoHudId(const void *object)
 KivoRoomScene::KivoRoomScene(QObject *parent)
     : QGraphicsScene(parent)
 {
+    connect(this, &QGraphicsScene::sceneRectChanged, this, &KivoRoomScene::scheduleBottomCover);
 }
 
 KivoRoomScene::~KivoRoomScene()
@@ -235,10 +237,76 @@ QList<QGraphicsView *> KivoRoomScene::nestedViews(QWidget *embedded) const
 
 bool KivoRoomScene::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved)
-        && static_cast<QChildEvent *>(event)->child()->isWidgetType())
-        forgetNestedViews();
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+        if (static_cast<QChildEvent *>(event)->child()->isWidgetType()) {
+            forgetNestedViews();
+            scheduleBottomCover();
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        scheduleBottomCover();
+        break;
+    default:
+        break;
+    }
     return QGraphicsScene::eventFilter(watched, event);
+}
+
+void KivoRoomScene::setBottomCover(int height)
+{
+    height = qMax(0, height);
+    if (height == m_bottomCover)
+        return;
+    m_bottomCover = height;
+    applyBottomCover();
+}
+
+int KivoRoomScene::bottomCover() const
+{
+    return m_bottomCover;
+}
+
+void KivoRoomScene::scheduleBottomCover()
+{
+    if (m_bottomCoverScheduled || (m_bottomCover == 0 && !m_seatsCovered))
+        return;
+    m_bottomCoverScheduled = true;
+    QMetaObject::invokeMethod(this, &KivoRoomScene::applyBottomCover, Qt::QueuedConnection);
+}
+
+void KivoRoomScene::applyBottomCover()
+{
+    m_bottomCoverScheduled = false;
+    const qreal bandTop = sceneRect().bottom() - m_bottomCover;
+    bool covered = false;
+    const QList<QGraphicsItem *> all = items();
+    for (QGraphicsItem *item : all) {
+        auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
+        if (!proxy || !proxy->widget())
+            continue;
+        QWidget *embedded = proxy->widget();
+        // (the lookup also makes every widget inside tell when it moves, resizes, comes or goes)
+        const QList<QGraphicsView *> nested = nestedViews(embedded);
+        for (QGraphicsView *view : nested) {
+            auto *overlay = qobject_cast<KivoVideoSourcePlayerSurface *>(view->scene());
+            if (!overlay)
+                continue;
+            qreal height = 0;
+            if (m_bottomCover > 0 && proxy->isVisible() && view->isVisibleTo(embedded) && view->height() > 0) {
+                const QRectF place = proxy->mapRectToScene(QRectF(QPointF(view->mapTo(embedded, QPoint())), QSizeF(view->size())));
+                // in the view's own pixels
+                height = qBound<qreal>(0, place.bottom() - bandTop, place.height()) * view->height() / place.height();
+            }
+            covered = covered || height > 0;
+            overlay->setBottomCover(height);
+        }
+    }
+    m_seatsCovered = covered;
 }
 
 void KivoRoomScene::forgetNestedViews() const

@@ -57,6 +57,13 @@ public:
     // Keeps the lookup of the video views inside the embedded widgets up to date.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // How high a band at the scene's bottom edge the window covers (its bottom tool bar lying over
+    // the picture in full screen; 0 when nothing does). Every seat in the scene is told how much
+    // of its own bottom lies in the band, now and whenever seats come, go, move or resize, so
+    // that its name plate stays above the band.
+    void setBottomCover(int height);
+    int bottomCover() const;
+
     void hideDialog(QString id);
     // "<address>_hud": the id of this scene's progress notice.
     QString hudId() const;
@@ -81,6 +88,10 @@ private:
 
     // Forgets every lookup and takes the scene's event filter off the widgets it watched.
     void forgetNestedViews() const;
+    // Tells each seat's overlay how much of the seat lies in the covered band (on the next turn
+    // of the event loop, once for any number of changes).
+    void scheduleBottomCover();
+    void applyBottomCover();
 
     struct NestedViews
     {
@@ -90,6 +101,10 @@ private:
         QMetaObject::Connection gone;     // drops the entry when the embedded widget goes
     };
     mutable QHash<QWidget *, NestedViews> m_nestedViews;
+    int m_bottomCover = 0;
+    // Whether some seat's overlay was told of a covered band (and must hear when it is gone).
+    bool m_seatsCovered = false;
+    bool m_bottomCoverScheduled = false;
     // Runs from the last left press on this scene; invalid when none is waiting for its double click.
     QElapsedTimer m_leftPress;
 };

@@ -376,13 +376,35 @@ void KivoVideoSourcePlayerSurface::placeUserDisplayer()
     const QSizeF view = viewSize();
     const qreal margin = values(m_style).plateMargin;
     const QSizeF plate = m_displayerContainer->size();
+    // Over a covered band at the bottom the plate keeps its margin above the band, but stays
+    // inside the view where the band leaves too little of it.
+    const qreal lowest = qMax(margin, view.height() - m_bottomCover - margin - plate.height());
     if (isPlateAtBottomRight()) {
         m_displayerItem->setPos(view.width() - margin - plate.width(),
-                                videoY() + m_videoRect.height() - plate.height() - margin);
+                                qMin(videoY() + m_videoRect.height() - plate.height() - margin, lowest));
     } else {
         m_displayerItem->setPos((view.width() - plate.width()) / 2,
-                                videoY() + m_videoRect.height() / 2 - plate.height() / 2 - margin);
+                                qMin(videoY() + m_videoRect.height() / 2 - plate.height() / 2 - margin, lowest));
     }
+}
+
+void KivoVideoSourcePlayerSurface::setBottomCover(qreal height)
+{
+    height = qMax<qreal>(0, height);
+    if (qFuzzyCompare(height + 1, m_bottomCover + 1))
+        return;
+    m_bottomCover = height;
+    placeUserDisplayer();
+}
+
+qreal KivoVideoSourcePlayerSurface::bottomCover() const
+{
+    return m_bottomCover;
+}
+
+QRectF KivoVideoSourcePlayerSurface::userDisplayerRect() const
+{
+    return m_displayerItem->sceneBoundingRect();
 }
 
 void KivoVideoSourcePlayerSurface::placeButtonBar()

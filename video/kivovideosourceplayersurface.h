@@ -69,12 +69,19 @@ public:
     void setSoundLevel(int level, bool aboveThreshold);
     void setNetworkQuality(int quality, const QString &detail);
     void setVideoRect(const QRectF &rect);
+    // How high a band at the view's bottom edge lies under something in front of the seat (the
+    // meeting window's bottom tool bar over the picture in full screen); the name plate stays
+    // above it. 0 when nothing covers the seat.
+    void setBottomCover(qreal height);
+    qreal bottomCover() const;
     void placeNetworkTip();
     void placeUserDisplayer();
     void placeButtonBar();
 
     // Steps of the microphone glyph: 2 plus the level steps.
     int levelSteps() const;
+    // Where the name plate is, in scene coordinates.
+    QRectF userDisplayerRect() const;
     // The text the name plate shows (name, maybe elided, and role suffix).
     QString userDisplayText() const;
     bool isStatisticsVisible() const;
@@ -123,6 +130,7 @@ private:
     int m_style = 0;
     int m_indicatorPlacement = 1;
     QRectF m_videoRect;
+    qreal m_bottomCover = 0;
     bool m_frameShown = false;
     bool m_deviceError = false;
     bool m_bannerEnabled = false;

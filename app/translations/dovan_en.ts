@@ -2597,7 +2597,7 @@
     </message>
     <message>
         <source>conference_pwd</source>
-        <translation>Password:</translation>
+        <translation>Password</translation>
     </message>
     <message>
         <source>conference_pwd_input_tip</source>
@@ -2613,7 +2613,7 @@
     </message>
     <message>
         <source>conference_start_time</source>
-        <translation>Start time:</translation>
+        <translation>Start time</translation>
     </message>
     <message>
         <source>conference_before_start_time</source>
@@ -2625,7 +2625,7 @@
     </message>
     <message>
         <source>conference_title</source>
-        <translation>Subject:</translation>
+        <translation>Subject</translation>
     </message>
     <message>
         <source>conference_title_input_tip</source>
@@ -3209,7 +3209,7 @@
     </message>
     <message>
         <source>conference_link</source>
-        <translation>Meeting link:</translation>
+        <translation>Meeting link</translation>
     </message>
     <message>
         <source>copy_Invite_text</source>
@@ -5901,11 +5901,11 @@
     </message>
     <message>
         <source>rtt</source>
-        <translation>Round-trip time</translation>
+        <translation>Round-trip time: </translation>
     </message>
     <message>
         <source>pklostrate</source>
-        <translation>Packet loss</translation>
+        <translation>Packet loss: </translation>
     </message>
     <message>
         <source>statistics</source>
@@ -6085,7 +6085,7 @@
     </message>
     <message>
         <source>channel_name</source>
-        <translation>Channel</translation>
+        <translation>Media</translation>
     </message>
     <message>
         <source>frame_rate</source>
@@ -6101,7 +6101,7 @@
     </message>
     <message>
         <source>col_delay</source>
-        <translation>Delay</translation>
+        <translation>RTT</translation>
     </message>
     <message>
         <source>local</source>

@@ -2597,7 +2597,7 @@
     </message>
     <message>
         <source>conference_pwd</source>
-        <translation>パスワード：</translation>
+        <translation>パスワード</translation>
     </message>
     <message>
         <source>conference_pwd_input_tip</source>
@@ -2613,7 +2613,7 @@
     </message>
     <message>
         <source>conference_start_time</source>
-        <translation>開始時刻：</translation>
+        <translation>開始時刻</translation>
     </message>
     <message>
         <source>conference_before_start_time</source>
@@ -2625,7 +2625,7 @@
     </message>
     <message>
         <source>conference_title</source>
-        <translation>件名：</translation>
+        <translation>件名</translation>
     </message>
     <message>
         <source>conference_title_input_tip</source>
@@ -3209,7 +3209,7 @@
     </message>
     <message>
         <source>conference_link</source>
-        <translation>会議のリンク：</translation>
+        <translation>会議のリンク</translation>
     </message>
     <message>
         <source>copy_Invite_text</source>
@@ -5901,11 +5901,11 @@
     </message>
     <message>
         <source>rtt</source>
-        <translation>往復時間</translation>
+        <translation>往復時間: </translation>
     </message>
     <message>
         <source>pklostrate</source>
-        <translation>パケット損失率</translation>
+        <translation>パケット損失率: </translation>
     </message>
     <message>
         <source>statistics</source>
@@ -6089,7 +6089,7 @@
     </message>
     <message>
         <source>frame_rate</source>
-        <translation>フレームレート</translation>
+        <translation>FPS</translation>
     </message>
     <message>
         <source>code_rate</source>
@@ -6097,7 +6097,7 @@
     </message>
     <message>
         <source>packet_loss_rate</source>
-        <translation>パケット損失率</translation>
+        <translation>損失率</translation>
     </message>
     <message>
         <source>col_delay</source>
@@ -6117,11 +6117,11 @@
     </message>
     <message>
         <source>video_sending</source>
-        <translation>ビデオ送信</translation>
+        <translation>映像送信</translation>
     </message>
     <message>
         <source>video_recving</source>
-        <translation>ビデオ受信</translation>
+        <translation>映像受信</translation>
     </message>
     <message>
         <source>media_share</source>

@@ -2597,7 +2597,7 @@
     </message>
     <message>
         <source>conference_pwd</source>
-        <translation>비밀번호:</translation>
+        <translation>비밀번호</translation>
     </message>
     <message>
         <source>conference_pwd_input_tip</source>
@@ -2613,7 +2613,7 @@
     </message>
     <message>
         <source>conference_start_time</source>
-        <translation>시작 시간:</translation>
+        <translation>시작 시간</translation>
     </message>
     <message>
         <source>conference_before_start_time</source>
@@ -2625,7 +2625,7 @@
     </message>
     <message>
         <source>conference_title</source>
-        <translation>주제:</translation>
+        <translation>주제</translation>
     </message>
     <message>
         <source>conference_title_input_tip</source>
@@ -3209,7 +3209,7 @@
     </message>
     <message>
         <source>conference_link</source>
-        <translation>회의 링크:</translation>
+        <translation>회의 링크</translation>
     </message>
     <message>
         <source>copy_Invite_text</source>
@@ -5901,11 +5901,11 @@
     </message>
     <message>
         <source>rtt</source>
-        <translation>왕복 시간</translation>
+        <translation>왕복 시간: </translation>
     </message>
     <message>
         <source>pklostrate</source>
-        <translation>패킷 손실률</translation>
+        <translation>패킷 손실률: </translation>
     </message>
     <message>
         <source>statistics</source>

@@ -2597,7 +2597,7 @@
     </message>
     <message>
         <source>conference_pwd</source>
-        <translation>密码：</translation>
+        <translation>密码</translation>
     </message>
     <message>
         <source>conference_pwd_input_tip</source>
@@ -2613,7 +2613,7 @@
     </message>
     <message>
         <source>conference_start_time</source>
-        <translation>开始时间：</translation>
+        <translation>开始时间</translation>
     </message>
     <message>
         <source>conference_before_start_time</source>
@@ -2625,7 +2625,7 @@
     </message>
     <message>
         <source>conference_title</source>
-        <translation>主题：</translation>
+        <translation>主题</translation>
     </message>
     <message>
         <source>conference_title_input_tip</source>
@@ -3209,7 +3209,7 @@
     </message>
     <message>
         <source>conference_link</source>
-        <translation>会议链接：</translation>
+        <translation>会议链接</translation>
     </message>
     <message>
         <source>copy_Invite_text</source>
@@ -5901,11 +5901,11 @@
     </message>
     <message>
         <source>rtt</source>
-        <translation>往返时延</translation>
+        <translation>往返时延: </translation>
     </message>
     <message>
         <source>pklostrate</source>
-        <translation>丢包率</translation>
+        <translation>丢包率: </translation>
     </message>
     <message>
         <source>statistics</source>

@@ -2597,7 +2597,7 @@
     </message>
     <message>
         <source>conference_pwd</source>
-        <translation>密碼：</translation>
+        <translation>密碼</translation>
     </message>
     <message>
         <source>conference_pwd_input_tip</source>
@@ -2613,7 +2613,7 @@
     </message>
     <message>
         <source>conference_start_time</source>
-        <translation>開始時間：</translation>
+        <translation>開始時間</translation>
     </message>
     <message>
         <source>conference_before_start_time</source>
@@ -2625,7 +2625,7 @@
     </message>
     <message>
         <source>conference_title</source>
-        <translation>主題：</translation>
+        <translation>主題</translation>
     </message>
     <message>
         <source>conference_title_input_tip</source>
@@ -3209,7 +3209,7 @@
     </message>
     <message>
         <source>conference_link</source>
-        <translation>會議連結：</translation>
+        <translation>會議連結</translation>
     </message>
     <message>
         <source>copy_Invite_text</source>
@@ -5901,11 +5901,11 @@
     </message>
     <message>
         <source>rtt</source>
-        <translation>往返時間</translation>
+        <translation>往返時間: </translation>
     </message>
     <message>
         <source>pklostrate</source>
-        <translation>封包遺失率</translation>
+        <translation>封包遺失率: </translation>
     </message>
     <message>
         <source>statistics</source>

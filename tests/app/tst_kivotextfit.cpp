@@ -49,6 +49,7 @@
 #include "settings/kivohotkeywindow.h"
 #include "settings/kivosettingscontainer.h"
 #include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingspage.h"
 #include "settings/kivosettingsmodel.h"
 #include "settings/kivosettingsmodelprivate.h"
 #include "settings/kivopathfield.h"
@@ -405,6 +406,41 @@ private:
         }
     }
 
+    // The captions of one form end alike: all with a colon or none ("Subject:" above "Meeting ID"
+    // reads as a slip).
+    void captionsAlike(const QList<QLabel *> &captions, const QString &name, const QString &language)
+    {
+        const auto colon = [](const QLabel *label) {
+            const QString text = label->text().trimmed();
+            return text.endsWith(QLatin1Char(':')) || text.endsWith(QChar(0xff1a));
+        };
+        QStringList with;
+        QStringList without;
+        for (const QLabel *label : captions)
+            (colon(label) ? with : without) << QStringLiteral("\"%1\"").arg(label->text());
+        if (with.isEmpty() || without.isEmpty())
+            return;
+        KivoTextFit::Problem p;
+        p.key = QStringLiteral("%1, colons|%2|captions|%3").arg(name, language, without.join(QLatin1Char(',')));
+        p.message = QStringLiteral("%1 [%2]: captions %3 end in a colon, %4 do not")
+                        .arg(name, language, with.join(QStringLiteral(", ")), without.join(QStringLiteral(", ")));
+        report({p});
+    }
+
+    // The labels of a window's form layouts.
+    static QList<QLabel *> formCaptions(QWidget *window)
+    {
+        QList<QLabel *> captions;
+        for (QFormLayout *form : window->findChildren<QFormLayout *>()) {
+            for (int row = 0; row < form->rowCount(); ++row) {
+                QLayoutItem *item = form->itemAt(row, QFormLayout::LabelRole);
+                if (auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr)
+                    captions << label;
+            }
+        }
+        return captions;
+    }
+
     // Each window in the states a user sees it in. `check` is called for every state.
     void signIn(const QString &language)
     {
@@ -441,6 +477,11 @@ private:
     {
         KivoConferenceWindow form(0, {}, sampleMeeting());
         check(&form, QStringLiteral("scheduling form"), language);
+        QList<QLabel *> rowTitles;
+        for (QLabel *label : form.findChildren<QLabel *>())
+            if (label->property("row_title").toBool())
+                rowTitles << label;
+        captionsAlike(rowTitles, QStringLiteral("scheduling form"), language);
         // The attendee count stands on one line beside the chips up to a count of two digits (a
         // longer one may go on to a second line).
         auto *count = form.findChild<QLabel *>(QStringLiteral("conference_label_selectedaddattendeesnum"));
@@ -573,6 +614,8 @@ private:
                 continue;
             container->setCurrentPage(id);
             check(window, QStringLiteral("settings page ") + id, language);
+            if (id == QLatin1String("network"))
+                captionsAlike(formCaptions(container->page(id)), QStringLiteral("settings page network"), language);
         }
         window->hide();
     }
@@ -1070,6 +1113,11 @@ private:
                             {QStringLiteral("start_time"), QStringLiteral("2026-12-16 11:38 (GMT+08:00)")},
                             {QStringLiteral("invite_url"), QStringLiteral("https://example.com/j/455017960?pwd=gy")}});
         check(window, QStringLiteral("invitation"), language);
+        QList<QLabel *> captions = formCaptions(window);
+        for (QLabel *label : window->findChildren<QLabel *>())
+            if (label->text() == kText_conference_link)
+                captions << label;
+        captionsAlike(captions, QStringLiteral("invitation"), language);
         // A subject and a host name longer than the values' column: shortened within it.
         QVariantMap content = window->content();
         content.insert(QStringLiteral("conference_subject"),

@@ -342,6 +342,8 @@ private slots:
         QTest::newRow("en, 12") << "en" << "893838796" << 12 << false << 0;
         QTest::newRow("en, 1234") << "en" << "893838796" << 1234 << false << 0;
         QTest::newRow("en, weekly, shadow") << "en" << "893838796" << 1 << true << 16;
+        QTest::newRow("ja, 12") << "ja" << "893838796" << 12 << false << 0;
+        QTest::newRow("ja, 1234, weekly") << "ja" << "893838796012" << 1234 << true << 0;
     }
 
     void detailTextsFit()
@@ -415,7 +417,17 @@ private slots:
             QCOMPARE(child<QWidget>(window, name)->mapTo(content, QPoint()).x(), valueColumn);
         QTRY_COMPARE(child<KivoAttendeesLabel>(window, "content_attendees")->nameLabel()->mapTo(content, QPoint()).x(),
                      valueColumn);
-        // One colon after the caption, whatever the translation brings.
+        // The captions of the rows end alike: all with a colon or none.
+        QStringList withColon;
+        QStringList withoutColon;
+        for (const char *name : {"conference_label_host", "conference_label_conferencetime", "conference_label_conferenceroom",
+                                 "conference_label_conferencepassword", "conference_label_conferenceattendees"}) {
+            const QString text = child<QLabel>(window, name)->text().trimmed();
+            (text.endsWith(QLatin1Char(':')) || text.endsWith(QChar(0xff1a)) ? withColon : withoutColon) << text;
+        }
+        QVERIFY2(withColon.isEmpty() || withoutColon.isEmpty(),
+                 qPrintable(withColon.join(QLatin1Char(',')) + QStringLiteral(" / ") + withoutColon.join(QLatin1Char(','))));
+        // One colon after the number's caption, whatever the translation brings.
         const QString caption = child<QLabel>(window, "conference_label_conferenceid")->text();
         QVERIFY2(!caption.contains(QRegularExpression(QStringLiteral("[:\\x{ff1a}]\\s*[:\\x{ff1a}]"))), qPrintable(caption));
         // The whole grouped number and its copy icon.

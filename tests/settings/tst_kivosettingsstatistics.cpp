@@ -12,10 +12,12 @@
 #include "tests/support/kivomodelprobe.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QProgressBar>
 #include <QTableView>
 #include <QStyle>
 #include <QToolTip>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -37,6 +39,24 @@ QString labelText(QWidget *page, const char *name)
 QSharedPointer<KivoUserModelQt> makeUser(const QString &id)
 {
     return QSharedPointer<KivoUserModelQt>::create(id, id.toUpper(), 0, false);
+}
+
+// A member whose main stream plays with these figures (its video too where they give a size).
+QSharedPointer<KivoUserModelQt> playingUser(const QString &id, const QString &name, bool own, const QVariantMap &figures)
+{
+    auto user = QSharedPointer<KivoUserModelQt>::create(id, name, 0, own);
+    user->applyMute(false);
+    const bool video = figures.contains(KivoStreamModelQt::kStreamQualityVideoWidth);
+    if (video)
+        user->applyVideo(true);
+    auto stream = QSharedPointer<KivoStreamModelQt>::create(QStringLiteral("s-") + id, id, name, true,
+                                                            KivoStreamModelQt::Kind::Remote);
+    stream->setAudioActive(true);
+    stream->setVideoActive(video);
+    stream->setPlayState(2);
+    stream->setQualityDetails(figures);
+    user->setStream(true, stream);
+    return user;
 }
 
 QStringList rowOf(const QAbstractItemModel &model, int row)
@@ -189,21 +209,12 @@ private slots:
         const QString longName = QStringLiteral("Alexandra Konstantinopoulou-Whitfield");
         QVector<QSharedPointer<KivoUserModelQt>> users;
         for (int i = 0; i < 8; ++i) {
-            auto user = QSharedPointer<KivoUserModelQt>::create(QStringLiteral("u%1").arg(i),
-                                                                i == 0 ? longName : QStringLiteral("Bo %1").arg(i), 0,
-                                                                false);
-            user->applyMute(false);
-            auto stream = QSharedPointer<KivoStreamModelQt>::create(QStringLiteral("s%1").arg(i), user->id(),
-                                                                    user->name(), true,
-                                                                    KivoStreamModelQt::Kind::Remote);
-            stream->setAudioActive(true);
-            stream->setPlayState(2);
             // figures as wide as a busy link gives them
-            stream->setQualityDetails({{KivoStreamModelQt::kStreamQualityAudioFramerate, 50.0},
-                                       {KivoStreamModelQt::kStreamQualityAudioBitrate, 1234.5},
-                                       {KivoStreamModelQt::kStreamQualityPkgLostRate, 12.5},
-                                       {KivoStreamModelQt::kStreamQualityRtt, 1250}});
-            user->setStream(true, stream);
+            auto user = playingUser(QStringLiteral("u%1").arg(i), i == 0 ? longName : QStringLiteral("Bo %1").arg(i), false,
+                                    {{KivoStreamModelQt::kStreamQualityAudioFramerate, 50.0},
+                                     {KivoStreamModelQt::kStreamQualityAudioBitrate, 1234.5},
+                                     {KivoStreamModelQt::kStreamQualityPkgLostRate, 12.5},
+                                     {KivoStreamModelQt::kStreamQualityRtt, 1250}});
             QVERIFY(model.addUser(user, true, 0));
             users << user;
         }
@@ -267,6 +278,85 @@ private slots:
         QVERIFY(longRow > 0 && shortRow > 0);
         QCOMPARE(tipAt(longRow, 0), longName);
         QCOMPARE(tipAt(shortRow, 0), QString());
+    }
+
+    // A meeting's streams with short names: the titles wrap where they must, so that who and
+    // which channel show whole beside figures that show whole, within the table. (The English
+    // titles and channels are longer than the table leaves them: there who and which channel
+    // are shortened.)
+    void namesAndChannelsGetTheirRoom_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("namesWhole");
+        QTest::newRow("en") << "en" << false;
+        QTest::newRow("zh_CN") << "zh_CN" << true;
+        QTest::newRow("ja") << "ja" << true;
+    }
+
+    void namesAndChannelsGetTheirRoom()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, namesWhole);
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":locale/dovan_") + language));
+        QCoreApplication::installTranslator(&translator);
+        initUiTexts();
+        auto untranslate = qScopeGuard([&] {
+            QCoreApplication::removeTranslator(&translator);
+            initUiTexts();
+        });
+        auto page = makePage<KivoSettingsStatisticsPage>();
+        page->setStyleSheet(KivoThemer::instance()->queryStyleSheet(QStringLiteral("settings")));
+        KivoStreamInfoModel model;
+        model.clear();
+        QVector<QSharedPointer<KivoUserModelQt>> users;
+        const QStringList names{QStringLiteral("me"), QStringLiteral("Ann Lee"), QStringLiteral("Bo Li")};
+        for (int i = 0; i < names.size(); ++i) {
+            auto user = playingUser(QStringLiteral("u%1").arg(i), names.at(i), i == 0,
+                                    {{KivoStreamModelQt::kStreamQualityAudioFramerate, 50.0},
+                                     {KivoStreamModelQt::kStreamQualityAudioBitrate, 48.2},
+                                     {KivoStreamModelQt::kStreamQualityVideoWidth, 1280},
+                                     {KivoStreamModelQt::kStreamQualityVideoHeight, 720},
+                                     {KivoStreamModelQt::kStreamQualityVideoFramerate, 30.0},
+                                     {KivoStreamModelQt::kStreamQualityVideoBitrate, 1234.5},
+                                     {KivoStreamModelQt::kStreamQualityPkgLostRate, 12.5},
+                                     {KivoStreamModelQt::kStreamQualityRtt, 250}});
+            QVERIFY(model.addUser(user, true, 0));
+            users << user;
+        }
+        page->setStreamInfoModel(&model);
+        model.refresh();
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        auto *table = page->findChild<QTableView *>(QStringLiteral("stream_table"));
+        QVERIFY(table);
+        QCOMPARE(model.rowCount(), 1 + 2 * names.size());
+        QVERIFY(model.index(1, 0).data().toString() != QLatin1String("me"));
+
+        const QFontMetrics metrics(table->font());
+        const int textMargins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+        int columnsEnd = table->viewport()->geometry().x();
+        for (int column = 0; column < model.columnCount(); ++column) {
+            columnsEnd += table->columnWidth(column);
+            for (int row = 1; (namesWhole || column >= 2) && row < model.rowCount(); ++row) {
+                const QString text = model.index(row, column).data().toString();
+                QVERIFY2(metrics.horizontalAdvance(text) + textMargins <= table->columnWidth(column) - 1,
+                         qPrintable(QStringLiteral("%1 in column %2 of %3 px").arg(text).arg(column).arg(table->columnWidth(column))));
+            }
+            // each title whole in the title row
+            const QString title = model.index(0, column).data().toString();
+            const QRect titleBounds = metrics.boundingRect(QRect(0, 0, table->columnWidth(column) - textMargins - 1, 1000),
+                                                           Qt::AlignCenter | Qt::TextWordWrap, title);
+            QVERIFY2(titleBounds.width() <= table->columnWidth(column) - textMargins - 1
+                         && titleBounds.height() <= table->rowHeight(0),
+                     qPrintable(title));
+        }
+        auto *bar = table->findChild<KivoFloatScrollBar *>();
+        QVERIFY(bar);
+        QVERIFY2(columnsEnd <= bar->geometry().left(),
+                 qPrintable(QStringLiteral("columns end at %1, the scroll bar begins at %2").arg(columnsEnd).arg(bar->geometry().left())));
+        // and several streams in view at once
+        QVERIFY(table->rowViewportPosition(5) + table->rowHeight(5) <= table->viewport()->height());
     }
 
     void resolutionLabels_data()

@@ -1,16 +1,19 @@
 // The video-only scene controller, scene and page on the local room: a lone source is shown by
 // itself until a second one comes, the reduced-traffic view ignores refreshes, sharing tools
 // need the sharing permission, the camera menu sits higher in a full-screen window, the strip
-// follows the page height and a new scene gets a new reduced-traffic list.
+// follows the page height, a new scene gets a new reduced-traffic list, and the seats beneath the
+// bottom bar of a full-screen meeting window show their names above it.
 
 #include "app/kivouitexts.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 #include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomcontrollermanager.h"
+#include "roomwindow/kivoroomwindow.h"
 #include "services/roomlogin/kivoroomloginhandler.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
@@ -25,11 +28,14 @@
 #include "video/kivoroomstreameconomizetablemodel.h"
 #include "video/kivoroomvideoseatcell.h"
 #include "video/kivovideosourcefactory.h"
+#include "video/kivovideosourceplayer.h"
+#include "video/kivovideosourceplayersurface.h"
 
 #include <QAction>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -57,6 +63,33 @@ KivoVideoSourceFactory *factory()
 QVariantMap talking()
 {
     return {{QStringLiteral("muted"), false}, {QStringLiteral("video"), true}};
+}
+
+// Where a seat's name plate is shown in the meeting window: from the seat's overlay through its
+// player, the page embedded in the room scene and the window's room view.
+QRect plateInWindow(KivoRoomVideoSeatCell *cell, KivoRoomWindow *window)
+{
+    KivoVideoSourcePlayer *player = cell->player();
+    const QRect inPlayer = player->mapFromScene(cell->surface()->userDisplayerRect()).boundingRect();
+    QWidget *page = cell->window();
+    QGraphicsProxyWidget *proxy = page->graphicsProxyWidget();
+    if (!proxy)
+        return {};
+    const QPointF inScene = proxy->mapToScene(QPointF(player->viewport()->mapTo(page, inPlayer.topLeft())));
+    QGraphicsView *room = window->roomView();
+    return QRect(room->viewport()->mapTo(window, room->mapFromScene(inScene)), inPlayer.size());
+}
+
+// A seat's place in the meeting window.
+QRect seatInWindow(KivoRoomVideoSeatCell *cell, KivoRoomWindow *window)
+{
+    QWidget *page = cell->window();
+    QGraphicsProxyWidget *proxy = page->graphicsProxyWidget();
+    if (!proxy)
+        return {};
+    const QPointF inScene = proxy->mapToScene(QPointF(cell->mapTo(page, QPoint())));
+    QGraphicsView *room = window->roomView();
+    return QRect(room->viewport()->mapTo(window, room->mapFromScene(inScene)), cell->size());
 }
 
 } // namespace
@@ -253,6 +286,92 @@ private slots:
         m_controller->onToolTriggered(QStringLiteral("camera_device_extern"), button, true);
         QCOMPARE(int(scene()->cameraMenuView()->graphicsProxyWidget()->pos().y()), int(normal.y()) - 40);
         m_controller->onToolTriggered(QStringLiteral("camera_device_extern"), button, false);
+    }
+
+    void namePlatesStayAboveTheFullScreenBar_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::newRow("gallery") << int(RoomService::LayoutModeGallery);
+        QTest::newRow("speaker") << int(RoomService::LayoutModeSpeaker);
+    }
+
+    void namePlatesStayAboveTheFullScreenBar()
+    {
+        // In full screen the bottom bar lies over the picture: the seats beneath it show their
+        // names above the bar while it is shown; once it has faded they are told nothing covers
+        // them.
+        QFETCH(int, layout);
+        QVERIFY(enterWithScene());
+        // three seats: two rows in the gallery
+        face()->addMember(QStringLiteral("a"), QStringLiteral("Ann"), KivoUserRoleAttendee, talking());
+        face()->addMember(QStringLiteral("b"), QStringLiteral("Ben"), KivoUserRoleAttendee, talking());
+        QTRY_COMPARE(factory()->videoSources().size(), 3);
+        m_controller->onLayoutModeChanged(RoomService::LayoutMode(layout));
+        KivoRoomWindow window(nullptr);
+        QVERIFY(window.attachRoomScene(scene()));
+        QAction fullScreen;
+        fullScreen.setCheckable(true);
+        window.attachFullScreenAction(&fullScreen);
+        window.resize(640, 480);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setWindowState(Qt::WindowFullScreen);
+        fullScreen.trigger();
+        QTRY_COMPARE(window.size(), window.screen()->size());
+        QWidget *bar = window.toolbarContainer();
+        QTRY_COMPARE(window.roomView()->geometry().bottom(), window.contentWidget()->height() - 1);
+        QTRY_COMPARE(page()->height(), window.roomView()->height());
+        const QRect barRect(bar->mapTo(&window, QPoint()), bar->size());
+        // The pointer on the bar keeps it.
+        QCursor::setPos(window.mapToGlobal(barRect.center()));
+
+        const auto seats = [this] {
+            QList<KivoRoomVideoSeatCell *> shown;
+            for (KivoRoomVideoSeatCell *cell : page()->findChildren<KivoRoomVideoSeatCell *>()) {
+                if (cell->isVisibleTo(page()) && cell->source() && cell->surface())
+                    shown << cell;
+            }
+            return shown;
+        };
+        const auto covered = [&] {
+            QList<KivoRoomVideoSeatCell *> under;
+            for (KivoRoomVideoSeatCell *cell : seats()) {
+                if (seatInWindow(cell, &window).intersects(barRect))
+                    under << cell;
+            }
+            return under;
+        };
+        QTRY_VERIFY(!covered().isEmpty());
+        // Pictures as high as the seats: the names stand at the pictures' bottom right.
+        KivoRoomEngine *engine = KivoTestRoom::engine();
+        KivoRoomEngineMediaTesting media(engine->streamManager(), engine->deviceManager(), engine->mediaPlayer());
+        for (KivoRoomVideoSeatCell *cell : seats())
+            media.pushFrame(cell->source()->id(), true, KivoRoomEngineMediaTesting::makeFrame(QSize(240, 240), Qt::gray));
+        KivoRoomEngineMediaTesting::settle();
+        // The first seat whose name meets the bar or leaves the seat, or nothing.
+        const auto plateOverBar = [&]() -> QString {
+            for (KivoRoomVideoSeatCell *cell : covered()) {
+                const QRect plate = plateInWindow(cell, &window);
+                if (plate.intersects(barRect) || !seatInWindow(cell, &window).contains(plate))
+                    return QStringLiteral("%1: plate at %2..%3, bar from %4")
+                        .arg(cell->source()->id())
+                        .arg(plate.top())
+                        .arg(plate.bottom())
+                        .arg(barRect.top());
+            }
+            return {};
+        };
+        QTRY_VERIFY2(plateOverBar().isEmpty(), qPrintable(plateOverBar()));
+
+        // The bar fades with the pointer gone: the seats hear that nothing covers them; with the
+        // bar back, their names come above it again.
+        QCursor::setPos(window.mapToGlobal(QPoint(barRect.center().x(), 100)));
+        for (KivoRoomVideoSeatCell *cell : covered())
+            QTRY_COMPARE_WITH_TIMEOUT(cell->surface()->bottomCover(), 0.0, 10000);
+        QCursor::setPos(window.mapToGlobal(barRect.center()));
+        for (KivoRoomVideoSeatCell *cell : covered())
+            QTRY_VERIFY(cell->surface()->bottomCover() > 0);
+        QTRY_VERIFY2(plateOverBar().isEmpty(), qPrintable(plateOverBar()));
     }
 
     void newSceneGetsNewList()
