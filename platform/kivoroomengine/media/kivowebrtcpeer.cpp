@@ -439,17 +439,7 @@ void KivoWebRtcPeerPrivate::onPadAdded(GstPad *pad)
     const QString media = QString::fromUtf8(gst_structure_get_string(s, "media"));
     const QString encoding = QString::fromUtf8(gst_structure_get_string(s, "encoding-name")).toUpper();
     gst_caps_unref(caps);
-    QString branch;
-    if (media == QLatin1String("video") && encoding == QLatin1String("VP8")) {
-        branch = QStringLiteral("queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=BGRx"
-                                " ! appsink name=frames sync=false max-buffers=1 drop=true");
-    } else if (media == QLatin1String("audio") && encoding == QLatin1String("OPUS")) {
-        const QString sink = settings.audioSink.isEmpty() ? QStringLiteral("autoaudiosink") : settings.audioSink;
-        branch = QStringLiteral("queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample"
-                                " ! level name=level interval=100000000 post-messages=true ! %1").arg(sink);
-    } else {
-        branch = QStringLiteral("fakesink");
-    }
+    const QString branch = KivoWebRtcPeer::receivedBranch(media, encoding, settings.audioSink);
     GError *error = nullptr;
     GstElement *bin = gst_parse_bin_from_description(branch.toUtf8().constData(), TRUE, &error);
     if (!bin) {
@@ -655,6 +645,18 @@ bool KivoWebRtcPeer::whenPrepared(QObject *context, std::function<void()> then)
     });
     watcher->setFuture(gstStart());
     return true;
+}
+
+QString KivoWebRtcPeer::receivedBranch(const QString &media, const QString &encoding, const QString &audioSink)
+{
+    if (media == QLatin1String("video") && encoding.compare(QLatin1String("VP8"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=BGRx"
+                              " ! appsink name=frames sync=false max-buffers=1 drop=true");
+    if (media == QLatin1String("audio") && encoding.compare(QLatin1String("OPUS"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample"
+                              " ! level name=level interval=100000000 post-messages=true ! %1")
+            .arg(audioSink.isEmpty() ? QStringLiteral("autoaudiosink") : audioSink);
+    return QStringLiteral("fakesink");
 }
 
 KivoWebRtcPeer::Role KivoWebRtcPeer::role() const { return d->role; }

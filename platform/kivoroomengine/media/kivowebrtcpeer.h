@@ -55,6 +55,12 @@ public:
     // The libnice agents of this process that live now, and how many of them have UPnP on.
     static int iceAgents(int *withUpnp = nullptr);
 
+    // The elements (a gst-launch description) a subscriber plays a received stream of the
+    // media kind ("video", "audio") and encoding with: decoded video ends in the appsink
+    // "frames", sound in the level "level" and then the audio sink (empty: automatic); other
+    // kinds in a fakesink.
+    static QString receivedBranch(const QString &media, const QString &encoding, const QString &audioSink);
+
     Role role() const;
     // Builds and starts the pipeline; a publisher then offers (localDescription). False with
     // failed() when it cannot be built.
