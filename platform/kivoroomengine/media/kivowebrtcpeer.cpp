@@ -165,6 +165,21 @@ bool niceAgentsHooked()
     return hooked;
 }
 
+// A decoded buffer a received picture is made of, mapped for reading until the picture goes.
+struct HeldBuffer
+{
+    GstBuffer *buffer;
+    GstMapInfo map;
+
+    static void release(void *info)
+    {
+        auto *held = static_cast<HeldBuffer *>(info);
+        gst_buffer_unmap(held->buffer, &held->map);
+        gst_buffer_unref(held->buffer);
+        delete held;
+    }
+};
+
 } // namespace
 
 class KivoWebRtcPeerPrivate
@@ -476,17 +491,27 @@ void KivoWebRtcPeerPrivate::onSample(GstAppSink *sink)
     gst_structure_get_int(s, "width", &width);
     gst_structure_get_int(s, "height", &height);
     GstBuffer *buffer = gst_sample_get_buffer(sample);
-    GstMapInfo map;
-    if (width > 0 && height > 0 && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        const int stride = int(map.size / gsize(height));
+    // The frame is the decoded buffer itself, read-only, mapped while any copy of the picture
+    // lives: no copy per frame, and its memory goes back to the converter's buffer pool when the
+    // last holder lets the picture go (a holder that paints into it gets a copy of its own).
+    auto *held = new HeldBuffer{gst_buffer_ref(buffer), {}};
+    if (width > 0 && height > 0 && gst_buffer_map(held->buffer, &held->map, GST_MAP_READ)) {
+        const int stride = int(held->map.size / gsize(height));
         if (stride >= width * 4) {
-            const QImage frame = QImage(map.data, width, height, stride, QImage::Format_RGB32).copy();
+            const QImage frame(static_cast<const uchar *>(held->map.data), width, height, stride,
+                               QImage::Format_RGB32, &HeldBuffer::release, held);
+            held = nullptr; // the picture's now
             ++frames;
             QMutexLocker lock(&sinkLock);
             if (frameSink)
                 frameSink(frame);
+        } else {
+            gst_buffer_unmap(held->buffer, &held->map);
         }
-        gst_buffer_unmap(buffer, &map);
+    }
+    if (held) {
+        gst_buffer_unref(held->buffer);
+        delete held;
     }
     gst_sample_unref(sample);
 }
