@@ -200,6 +200,21 @@ bool niceAgentsHooked()
     return hooked;
 }
 
+// A decoded buffer a received picture is made of, mapped for reading until the picture goes.
+struct HeldBuffer
+{
+    GstBuffer *buffer;
+    GstMapInfo map;
+
+    static void release(void *info)
+    {
+        auto *held = static_cast<HeldBuffer *>(info);
+        gst_buffer_unmap(held->buffer, &held->map);
+        gst_buffer_unref(held->buffer);
+        delete held;
+    }
+};
+
 } // namespace
 
 class KivoWebRtcPeerPrivate
@@ -474,17 +489,7 @@ void KivoWebRtcPeerPrivate::onPadAdded(GstPad *pad)
     const QString media = QString::fromUtf8(gst_structure_get_string(s, "media"));
     const QString encoding = QString::fromUtf8(gst_structure_get_string(s, "encoding-name")).toUpper();
     gst_caps_unref(caps);
-    QString branch;
-    if (media == QLatin1String("video") && encoding == QLatin1String("VP8")) {
-        branch = QStringLiteral("queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=BGRx"
-                                " ! appsink name=frames sync=false max-buffers=1 drop=true");
-    } else if (media == QLatin1String("audio") && encoding == QLatin1String("OPUS")) {
-        const QString sink = settings.audioSink.isEmpty() ? QStringLiteral("autoaudiosink") : settings.audioSink;
-        branch = QStringLiteral("queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample"
-                                " ! level name=level interval=100000000 post-messages=true ! %1").arg(sink);
-    } else {
-        branch = QStringLiteral("fakesink");
-    }
+    const QString branch = KivoWebRtcPeer::receivedBranch(media, encoding, settings.audioSink);
     GError *error = nullptr;
     GstElement *bin = gst_parse_bin_from_description(branch.toUtf8().constData(), TRUE, &error);
     if (!bin) {
@@ -521,17 +526,27 @@ void KivoWebRtcPeerPrivate::onSample(GstAppSink *sink)
     gst_structure_get_int(s, "width", &width);
     gst_structure_get_int(s, "height", &height);
     GstBuffer *buffer = gst_sample_get_buffer(sample);
-    GstMapInfo map;
-    if (width > 0 && height > 0 && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        const int stride = int(map.size / gsize(height));
+    // The frame is the decoded buffer itself, read-only, mapped while any copy of the picture
+    // lives: no copy per frame, and its memory goes back to the converter's buffer pool when the
+    // last holder lets the picture go (a holder that paints into it gets a copy of its own).
+    auto *held = new HeldBuffer{gst_buffer_ref(buffer), {}};
+    if (width > 0 && height > 0 && gst_buffer_map(held->buffer, &held->map, GST_MAP_READ)) {
+        const int stride = int(held->map.size / gsize(height));
         if (stride >= width * 4) {
-            const QImage frame = QImage(map.data, width, height, stride, QImage::Format_RGB32).copy();
+            const QImage frame(static_cast<const uchar *>(held->map.data), width, height, stride,
+                               QImage::Format_RGB32, &HeldBuffer::release, held);
+            held = nullptr; // the picture's now
             ++frames;
             QMutexLocker lock(&sinkLock);
             if (frameSink)
                 frameSink(frame);
+        } else {
+            gst_buffer_unmap(held->buffer, &held->map);
         }
-        gst_buffer_unmap(buffer, &map);
+    }
+    if (held) {
+        gst_buffer_unref(held->buffer);
+        delete held;
     }
     gst_sample_unref(sample);
 }
@@ -703,6 +718,18 @@ bool KivoWebRtcPeer::whenPrepared(QObject *context, std::function<void()> then)
     });
     watcher->setFuture(gstStart());
     return true;
+}
+
+QString KivoWebRtcPeer::receivedBranch(const QString &media, const QString &encoding, const QString &audioSink)
+{
+    if (media == QLatin1String("video") && encoding.compare(QLatin1String("VP8"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=BGRx"
+                              " ! appsink name=frames sync=false max-buffers=1 drop=true");
+    if (media == QLatin1String("audio") && encoding.compare(QLatin1String("OPUS"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample"
+                              " ! level name=level interval=100000000 post-messages=true ! %1")
+            .arg(audioSink.isEmpty() ? QStringLiteral("autoaudiosink") : audioSink);
+    return QStringLiteral("fakesink");
 }
 
 KivoWebRtcPeer::Role KivoWebRtcPeer::role() const { return d->role; }

@@ -2,7 +2,9 @@
 // One WebRTC peer connection of the media face, made with GStreamer's webrtcbin: a publisher
 // (video frames handed in, VP8 at the size, frame rate and bit rate given; the microphone or,
 // without one, a test tone, Opus) or a subscriber (VP8 decoded to frames handed out, latest
-// frame only; Opus to the audio output, its level handed out).
+// frame only; Opus to the audio output, its level handed out). A frame handed out is the decoded
+// buffer itself, read-only: it stays whole while anyone holds it (also after the peer ended),
+// and one who paints into it gets a copy of its own.
 //
 // ICE: libnice's UPnP is switched off (a peer whose agent cannot be reached to make sure of it
 // fails to start) and only the given local addresses are used (candidates
@@ -60,6 +62,12 @@ public:
     static bool available(QString *why = nullptr);
     // The libnice agents of this process that live now, and how many of them have UPnP on.
     static int iceAgents(int *withUpnp = nullptr);
+
+    // The elements (a gst-launch description) a subscriber plays a received stream of the
+    // media kind ("video", "audio") and encoding with: decoded video ends in the appsink
+    // "frames", sound in the level "level" and then the audio sink (empty: automatic); other
+    // kinds in a fakesink.
+    static QString receivedBranch(const QString &media, const QString &encoding, const QString &audioSink);
 
     Role role() const;
     // Builds and starts the pipeline; a publisher then offers (localDescription). False with

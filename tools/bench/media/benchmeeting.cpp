@@ -11,13 +11,17 @@
 // 2. CPU of meetings of 2, 4 and 9 members (percent of one core, over --seconds, once every
 //    member receives all others): per member, Janus and the bench, as ratios to the meeting of 2.
 // 3. Memory per received stream: the members' resident memory in the largest meeting against
-//    the smallest, divided by the difference in streams each one receives.
+//    the smallest, divided by the difference in streams each one receives; the same for
+//    meetings of the smallest and largest size whose members receive with GStreamer alone
+//    (KivoBenchBareReceiver: the same elements, nothing kept), and the ratio of the two.
 //
 //   build/bin/benchmeeting [--samples 150] [--seconds 5] [--sizes 2,4,9]
 
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/media/kivojanusmedia.h"
+#include "platform/kivoroomengine/media/kivojanussession.h"
+#include "tools/bench/media/kivobenchbarereceiver.h"
 #include "tools/bench/media/kivobenchjanus.h"
 #include "tools/bench/media/kivobenchprocess.h"
 
@@ -98,20 +102,34 @@ double percentile(std::vector<double> values, double fraction)
 }
 
 // A member process: publishes (the camera's test picture, or stamped pictures), receives the
-// others, tells "@ published" and "@ receiving <n>" (members whose first frame arrived) and
-// runs until its standard input closes.
+// others (through the client's media face, or "bare": with GStreamer alone), tells
+// "@ published" and "@ receiving <n>" (members whose first frame arrived) and runs until its
+// standard input closes.
 int member(const QJsonObject &g)
 {
     const QString id = g.value("member").toString();
+    const bool bare = g.value("bare").toBool();
+    const KivoJanusMedia::Grant grant = KivoBenchJanus::grantFrom(g);
     KivoStreamManager streams;
     streams.setLocalUser(id, id);
     const auto own = streams.attachUserStream(id, id, true);
     own->setStreamParams({{kKivoStreamEncodeResolution, kSize}, {kKivoStreamFramerate, kFps}});
     QList<QSharedPointer<KivoStreamModelQt>> seen;
+    KivoJanusSession session;
+    std::vector<std::unique_ptr<KivoBenchBareReceiver>> bareSeen;
     for (const QJsonValue other : g.value("others").toArray()) {
+        if (bare) {
+            bareSeen.push_back(std::make_unique<KivoBenchBareReceiver>(
+                &session, grant.room, grant.token, grant.members.value(other.toString()).camera,
+                KivoBenchJanus::peerSettings(false).peer.audioSink));
+            bareSeen.back()->start();
+            continue;
+        }
         seen.append(streams.attachUserStream(other.toString(), other.toString(), true));
         seen.last()->enablePlay(true);
     }
+    if (bare)
+        session.open(grant.url, grant.apiSecret);
     QTimer stamping;
     if (g.value("stamp").toBool()) {
         own->enablePublishVideo(false); // no camera: the stamped pictures only
@@ -120,11 +138,12 @@ int member(const QJsonObject &g)
     }
     KivoJanusMedia media(&streams, KivoBenchJanus::peerSettings(true));
     QObject::connect(&media, &KivoJanusMedia::published, [] { std::cout << "@ published" << std::endl; });
-    media.join(KivoBenchJanus::grantFrom(g));
+    media.join(grant);
     int receiving = -1;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        const int n = int(std::count_if(seen.cbegin(), seen.cend(), [](const auto &s) { return s->deliveredFrameCount() > 0; }));
+        const int n = int(std::count_if(seen.cbegin(), seen.cend(), [](const auto &s) { return s->deliveredFrameCount() > 0; }))
+            + int(std::count_if(bareSeen.cbegin(), bareSeen.cend(), [](const auto &r) { return r->frames() > 0; }));
         if (n != receiving)
             std::cout << "@ receiving " << (receiving = n) << std::endl;
     });
@@ -141,13 +160,14 @@ public:
     }
 
     // Starts a member process; the output lines starting with "@ " are kept in lines.
-    QProcess *spawn(const KivoJanusMedia::Grant &grant, const QStringList &others, bool stamp)
+    QProcess *spawn(const KivoJanusMedia::Grant &grant, const QStringList &others, bool stamp, bool bare = false)
     {
         auto *process = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         QJsonObject g = KivoBenchJanus::toJson(grant);
         g.insert("others", QJsonArray::fromStringList(others));
         g.insert("stamp", stamp);
+        g.insert("bare", bare);
         env.insert(QString::fromLatin1(kMemberVariable), QString::fromUtf8(QJsonDocument(g).toJson(QJsonDocument::Compact)));
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -289,19 +309,19 @@ int main(int argc, char *argv[])
         bench.stopAll();
     }
 
-    // 2. and 3. Meetings.
+    // 2. and 3. Meetings: of members on the client's media face, then of members receiving
+    // with GStreamer alone (room names apart, so that no grant of one is taken for the other).
     const QList<double> idle = KivoBenchProcess::cpuPercent({janusPid, self}, seconds);
-    QList<MeetingFigures> meetings;
-    for (int size : sizes) {
-        const QString meeting = QStringLiteral("meeting%1").arg(size);
+    const auto meet = [&](int size, bool bare) -> std::optional<MeetingFigures> {
+        const QString meeting = QStringLiteral("%1%2").arg(bare ? "bare" : "meeting").arg(size);
         const std::optional<qint64> room = janus.startMeeting(meeting);
         if (!room) {
             std::fprintf(stderr, "benchmeeting: no media room for %d members\n", size);
-            continue;
+            return std::nullopt;
         }
         QStringList ids;
         for (int i = 0; i < size; ++i)
-            ids.append(QStringLiteral("m%1-%2").arg(size).arg(i));
+            ids.append(QStringLiteral("%1%2-%3").arg(bare ? "b" : "m").arg(size).arg(i));
         // Every member is granted first, so that each knows all the others' publisher ids.
         QList<KivoJanusMedia::Grant> grants;
         for (const QString &id : ids)
@@ -311,13 +331,14 @@ int main(int argc, char *argv[])
             grant.members = all;
             QStringList others = ids;
             others.removeAll(grant.memberId);
-            bench.spawn(grant, others, false);
+            bench.spawn(grant, others, false, bare);
         }
         MeetingFigures f;
         f.size = size;
         f.complete = bench.waitAll(QByteArray("@ receiving ") + QByteArray::number(size - 1), 90000);
         if (!f.complete)
-            std::fprintf(stderr, "benchmeeting: in the meeting of %d not every member received all others\n", size);
+            std::fprintf(stderr, "benchmeeting: in the %smeeting of %d not every member received all others\n",
+                         bare ? "bare " : "", size);
         QTest::qWait(1000);
         const QList<qint64> members = bench.pids();
         const QList<double> cpu = KivoBenchProcess::cpuPercent(members + QList<qint64>{janusPid, self}, seconds);
@@ -328,9 +349,17 @@ int main(int argc, char *argv[])
         for (qint64 pid : members)
             kib.append(double(KivoBenchProcess::residentKib(pid)));
         f.memberKib = mean(kib);
-        meetings.append(f);
         bench.stopAll();
-    }
+        return f;
+    };
+    QList<MeetingFigures> meetings;
+    QList<MeetingFigures> bareMeetings;
+    for (int size : sizes)
+        if (const auto f = meet(size, false))
+            meetings.append(*f);
+    for (int size : {sizes.first(), sizes.last()})
+        if (const auto f = meet(size, true))
+            bareMeetings.append(*f);
 
     const double interval = 1000.0 / kFps;
     std::printf("benchmeeting: 640x360 VP8 at %d fps with Opus per member, Janus %s, CPU over %d s\n", kFps,
@@ -352,12 +381,22 @@ int main(int argc, char *argv[])
                     base.janusCpu > 0.05 ? f.janusCpu / base.janusCpu : 0.0, f.benchCpu, f.memberKib / 1024.0,
                     f.complete ? "" : "  (incomplete)");
     }
+    // Resident memory per received stream: the largest meeting against the smallest.
+    const auto perStream = [](const QList<MeetingFigures> &m) {
+        return m.size() >= 2 && m.last().size > m.first().size
+            ? (m.last().memberKib - m.first().memberKib) / double(m.last().size - m.first().size) : 0.0;
+    };
+    for (const MeetingFigures &f : bareMeetings)
+        std::printf("  bare %2d  %10.1f                       %5.1f                  %7.1f%s\n", f.size, f.memberCpu,
+                    f.janusCpu, f.memberKib / 1024.0, f.complete ? "" : "  (incomplete)");
     if (meetings.size() >= 2) {
-        const MeetingFigures &small = meetings.first();
-        const MeetingFigures &large = meetings.last();
-        const double perStream = (large.memberKib - small.memberKib) / double(large.size - small.size);
-        std::printf("  memory per received stream  %.1f MiB (%.2f of a member in the meeting of %d)\n",
-                    perStream / 1024.0, small.memberKib > 0 ? perStream / small.memberKib : 0.0, small.size);
+        const double client = perStream(meetings);
+        const double bare = perStream(bareMeetings);
+        std::printf("  memory per received stream  %.1f MiB (%.2f of a member in the meeting of %d)", client / 1024.0,
+                    meetings.first().memberKib > 0 ? client / meetings.first().memberKib : 0.0, meetings.first().size);
+        if (bare > 0)
+            std::printf(", bare receiver %.1f MiB, ratio %.2f", bare / 1024.0, client / bare);
+        std::printf("\n");
     }
     return 0;
 }

@@ -12,8 +12,9 @@
 // stream reports no video at once, both join again with the grants they have and the frames
 // come back (the time is printed). A session whose keep-alive Janus leaves unanswered (Janus
 // stopped where it is) ends before the next one. One failing peer connection, received or
-// published, is made again alone. A member whose grant the server withdraws receives nothing
-// more though its client does nothing. A granted member that takes another's publisher id (the
+// published, is made again alone (received pictures someone holds, 30 of them, neither stop
+// the frames nor lose their pixels when their connection goes). A member whose grant the
+// server withdraws receives nothing more though its client does nothing. A granted member that takes another's publisher id (the
 // camera id before its owner joins, the sharing id while its owner does not share) is found out
 // by the owner's client; the server puts it out and gives the owner new ids that the others
 // learn once the owner is in under them (on a Janus of its own, see there).
@@ -36,6 +37,7 @@
 #include <QPainter>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -758,15 +760,45 @@ void TestKivoJanusMedia::aFailedPeerConnectionIsMadeAgain()
     };
     QPointer<KivoWebRtcPeer> receiving = peerOf(KivoWebRtcPeer::Role::Subscriber);
     QVERIFY(receiving);
+    // Received pictures held by whoever got them: frames keep coming while 30 are held, and the
+    // held ones stay whole after their connection and its pipeline are gone.
+    QMutex heldLock;
+    QList<QImage> held;
+    const QMetaObject::Connection holding = connect(m_a->seen.data(), &KivoStreamModelQt::frameAvailable, this,
+                                                    [&](const QImage &frame) {
+                                                        QMutexLocker locker(&heldLock);
+                                                        if (held.size() < 30)
+                                                            held.append(frame);
+                                                    }, Qt::DirectConnection);
+    const auto heldCount = [&] { QMutexLocker locker(&heldLock); return held.size(); };
+    QTRY_COMPARE_WITH_TIMEOUT(heldCount(), 30, kMediaMs);
+    const quint64 whileHeld = m_a->seen->deliveredFrameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= whileHeld + 10, kMediaMs);
+    disconnect(holding);
+    // Each held picture is its own: no later frame was decoded into its pixels.
+    QSet<const uchar *> pixels;
+    {
+        QMutexLocker locker(&heldLock);
+        for (const QImage &frame : qAsConst(held))
+            pixels.insert(frame.constBits());
+    }
+    QCOMPARE(pixels.size(), 30);
+    QVERIFY(!pixels.contains(m_a->seen->latestFrame().constBits()));
     emit receiving->failed(QStringLiteral("ICE failed"));
     QTRY_VERIFY_WITH_TIMEOUT(m_log.contains(QStringLiteral("receiving b: ICE failed; again in 500 ms")), 5000);
     // Meanwhile the seat shows no video, not a frozen frame.
     QCOMPARE(m_a->seen->qualityDetails().value(KivoStreamModelQt::kStreamQualityVideoFramerate).toDouble(), 0.0);
     QTRY_VERIFY_WITH_TIMEOUT(!receiving, 5000);
+    QString why;
+    for (const QImage &frame : qAsConst(held))
+        QVERIFY2(KivoTestPictureCheck::showsBars(frame, &why), qPrintable(why));
+    {
+        QMutexLocker locker(&heldLock);
+        held.clear();
+    }
     QVERIFY(m_a->media.isJoined());
     const quint64 before = m_a->seen->deliveredFrameCount();
     QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= before + 10, kMediaMs);
-    QString why;
     QVERIFY2(KivoTestPictureCheck::showsBars(m_a->seen->latestFrame(), &why), qPrintable(why));
 
     QSignalSpy published(&m_a->media, &KivoJanusMedia::published);
