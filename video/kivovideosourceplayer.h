@@ -122,6 +122,9 @@ private:
     void applyFrameState(const QRectF &viewRect, bool painted, const QImage &frame);
     void forgetOverlayState();
     void updateRenderZoneFlag(bool force, bool useFrameRect);
+    // Tells the source the size, in device pixels, of the area its frames are fitted to while
+    // the player is shown (fitted or filled, without a pixel ratio), or none.
+    void reportViewSize(bool shown);
     void applyBackground();
     // The view paints every pixel of its viewport itself (the viewport's own fill where nothing
     // else covers it) whenever that fill is opaque, so that nothing beneath the viewport is
@@ -161,6 +164,7 @@ private:
     QImage m_mirroredFrame;
     qint64 m_mirroredKey = 0;
     quint64 m_drawnFrames = 0;
+    QSize m_reportedViewSize;
     QRectF m_cachedViewRect;
     QRectF m_frameRect;
     QRectF m_iconRect;

@@ -215,9 +215,25 @@ bool KivoVideoSourceModel::isMirrored() const
 
 void KivoVideoSourceModel::setMirrored(bool mirrored)
 {
-    if (d->mirrored != mirrored)
-        d->advanceFrameSerial();
+    if (d->mirrored == mirrored)
+        return;
     d->mirrored = mirrored;
+    d->advanceFrameSerial();
+    emit d->presentationChanged_p();
+}
+
+namespace {
+const QString kTurnedKey = QStringLiteral("rilo-turned");
+} // namespace
+
+bool KivoVideoSourceModel::isTurnedFrame(const QImage &frame)
+{
+    return !frame.text(kTurnedKey).isEmpty();
+}
+
+void KivoVideoSourceModel::markTurned(QImage &frame)
+{
+    frame.setText(kTurnedKey, QStringLiteral("1"));
 }
 
 QAction *KivoVideoSourceModel::closeAction() const

@@ -46,6 +46,10 @@ public:
     void setWeight(quint64 weight);
     bool isMirrored() const;
     void setMirrored(bool mirrored);
+    // A frame that its source already turned about its vertical middle line (made mirrored for
+    // its views): a view shows it turned when the source is not mirrored, as it is when it is.
+    static bool isTurnedFrame(const QImage &frame);
+    static void markTurned(QImage &frame);
 
     // The close action when the source is closeable, else null.
     QAction *closeAction() const;
