@@ -51,6 +51,11 @@ void KivoTestPictureSource::setFramerate(int fps)
     }, Qt::QueuedConnection);
 }
 
+void KivoTestPictureSource::setShownSize(const QSize &size)
+{
+    QMetaObject::invokeMethod(this, [this, size] { m_shownSize = size; }, Qt::QueuedConnection);
+}
+
 void KivoTestPictureSource::start()
 {
     QMetaObject::invokeMethod(this, [this] {
@@ -141,33 +146,51 @@ void KivoTestPictureSource::tick()
     const QSize size = m_size.isEmpty() ? QSize(640, 360) : m_size;
     if (m_pattern.size != size)
         m_pattern = makePattern(size);
+    const quint64 number = m_frameNumber++;
+    const QDateTime time = QDateTime::currentDateTime();
+    const QSize shown = m_shownSize;
+    if (!shown.isEmpty() && shown.width() < size.width() && shown.height() < size.height()) {
+        if (m_renditionPattern.size != shown)
+            m_renditionPattern = makePattern(shown);
+        emit renditionReady(nextFrame(m_renditions, m_renditionPattern, number, time).image);
+    } else if (m_renditionPattern.size.isValid()) {
+        m_renditionPattern = Pattern();
+        for (Frame &frame : m_renditions)
+            frame = Frame();
+    }
+    emit frameReady(nextFrame(m_frames, m_pattern, number, time).image);
+}
+
+KivoTestPictureSource::Frame &KivoTestPictureSource::nextFrame(Frame (&frames)[4], Pattern &pattern,
+                                                               quint64 frameNumber, const QDateTime &time)
+{
     // Painted while only this source holds it; the consumers share it from then on.
-    Frame &frame = takeFrame();
-    paint(frame, m_pattern, m_label, m_frameNumber++, QDateTime::currentDateTime());
+    Frame &frame = takeFrame(frames, pattern);
+    paint(frame, pattern, m_label, frameNumber, time);
     if (m_stamp) {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        stamp(frame, m_pattern, quint16(quint64(now.tv_sec) * 1000u + quint64(now.tv_nsec) / 1000000u));
+        stamp(frame, pattern, quint16(quint64(now.tv_sec) * 1000u + quint64(now.tv_nsec) / 1000000u));
     }
-    emit frameReady(frame.image);
+    return frame;
 }
 
-KivoTestPictureSource::Frame &KivoTestPictureSource::takeFrame()
+KivoTestPictureSource::Frame &KivoTestPictureSource::takeFrame(Frame (&frames)[4], const Pattern &pattern)
 {
     Frame *best = nullptr;
     Frame *spare = nullptr;
-    for (Frame &frame : m_frames) {
+    for (Frame &frame : frames) {
         // Held only here: the consumers are done with it (a consumer's copy would share it).
-        const bool free = frame.buffer && frame.size == m_pattern.size && frame.image.isDetached();
+        const bool free = frame.buffer && frame.size == pattern.size && frame.image.isDetached();
         if (free && (!best || frame.number > best->number))
             best = &frame;
-        if (!spare || frame.size != m_pattern.size || frame.number < spare->number)
+        if (!spare || frame.size != pattern.size || frame.number < spare->number)
             spare = &frame;
     }
     if (best)
         return *best;
     // Every picture is still shown somewhere: a new buffer takes the place of the oldest.
-    *spare = makeFrame(m_pattern);
+    *spare = makeFrame(pattern);
     return *spare;
 }
 

@@ -8,6 +8,9 @@
 // anew, after the previous texts were wiped, and the row where the band begins is set for the
 // view. A buffer is reused once nobody else holds its last frame; a frame still held keeps
 // its buffer alive. Sources of the same frame rate send their frames in one round.
+// With a shown size smaller than the picture in both directions, each frame is also made at
+// that size (renditionReady, just before frameReady, on the same thread): the same moment's
+// picture for a view that shows it at that size, made from its own buffers instead of scaled.
 // For delay measurements, a source made while the environment variable
 // RILO_TEST_PICTURE_STAMP is set (to anything but 0) also draws the moment each frame is made
 // into it, in stampArea(): two rows of kStampColumns blocks over the middle two fifths of the
@@ -45,6 +48,8 @@ public:
     void setLabel(const QString &label);
     void setResolution(const QSize &size);
     void setFramerate(int fps);
+    // An empty size: no rendition.
+    void setShownSize(const QSize &size);
     void start();
     void stop();
 
@@ -57,6 +62,8 @@ public:
 signals:
     // Emitted on the media thread.
     void frameReady(const QImage &frame);
+    // The rendition of the frame that follows at once (frameReady), at the shown size.
+    void renditionReady(const QImage &rendition);
 
 private:
     // What every frame of one size is made of: the bars and the same bars under the band, each
@@ -118,7 +125,9 @@ private:
     static void stamp(Frame &frame, const Pattern &pattern, quint16 moment);
     // The frame of the current size whose picture no consumer holds any more and that shows the
     // latest frame, or a new one.
-    Frame &takeFrame();
+    static Frame &takeFrame(Frame (&frames)[4], const Pattern &pattern);
+    // Paints the next frame of that pattern, stamped when asked.
+    Frame &nextFrame(Frame (&frames)[4], Pattern &pattern, quint64 frameNumber, const QDateTime &time);
     // Joins the round of the sources of the same frame interval while running.
     void applyTimer();
     void leaveClock();
@@ -133,4 +142,7 @@ private:
     quint64 m_frameNumber = 0;
     Pattern m_pattern;
     Frame m_frames[4];
+    QSize m_shownSize;
+    Pattern m_renditionPattern;
+    Frame m_renditions[4];
 };

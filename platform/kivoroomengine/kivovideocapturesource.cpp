@@ -22,6 +22,7 @@ public:
     QString label;
     QSize size{640, 360};
     int fps = kKivoDefaultFramerate;
+    QSize shownSize;
     bool running = false;
     KivoTestPictureSource *picture = nullptr;
     KivoCameraCapture *camera = nullptr;
@@ -100,6 +101,17 @@ void KivoVideoCaptureSource::setFramerate(int fps)
 
 int KivoVideoCaptureSource::framerate() const { return d->fps; }
 
+void KivoVideoCaptureSource::setShownSize(const QSize &size)
+{
+    if (size == d->shownSize)
+        return;
+    d->shownSize = size;
+    if (d->picture)
+        d->picture->setShownSize(size);
+}
+
+QSize KivoVideoCaptureSource::shownSize() const { return d->shownSize; }
+
 void KivoVideoCaptureSource::setRunning(bool running)
 {
     if (d->running == running)
@@ -141,7 +153,10 @@ void KivoVideoCaptureSource::restart()
         d->picture = new KivoTestPictureSource(d->label);
         connect(d->picture, &KivoTestPictureSource::frameReady, this, &KivoVideoCaptureSource::frameReady,
                 Qt::DirectConnection);
+        connect(d->picture, &KivoTestPictureSource::renditionReady, this, &KivoVideoCaptureSource::renditionReady,
+                Qt::DirectConnection);
     }
+    d->picture->setShownSize(d->shownSize);
     d->picture->setLabel(d->label);
     d->picture->setResolution(d->size);
     d->picture->setFramerate(d->fps);

@@ -36,6 +36,10 @@ void KivoObrinSourceModel::updateGate()
 {
     const QSize view = privateModel()->viewSize();
     const bool turn = isMirrored();
+    if (const QSharedPointer<KivoStreamModelQt> stream = m_boundStream.toStrongRef()) {
+        if (stream->kind() == KivoStreamModelQt::Kind::OwnMain || stream->kind() == KivoStreamModelQt::Kind::Preview)
+            stream->setShownSize(isPresenting() ? view : QSize());
+    }
     QMutexLocker lock(&m_gate->lock);
     m_gate->view = view;
     m_gate->turn = turn;
@@ -43,6 +47,11 @@ void KivoObrinSourceModel::updateGate()
 
 QImage KivoObrinSourceModel::fitToView(const QImage &frame, const QSize &view, bool turn)
 {
+    if (!view.isEmpty() && frame.size() == view && turn) {
+        QImage turned = frame.mirrored(true, false);
+        markTurned(turned);
+        return turned;
+    }
     if (view.isEmpty() || frame.width() <= view.width() || frame.height() <= view.height())
         return frame;
     const bool alpha = frame.hasAlphaChannel();
@@ -130,7 +139,10 @@ bool KivoObrinSourceModel::startPresent()
                                view = gate->view;
                                turn = gate->turn;
                            }
-                           const QImage shown = ownCamera ? fitToView(frame, view, turn) : frame;
+                           // The test picture comes made at the views' size as well.
+                           const QImage rendition = ownCamera ? KivoStreamModelQt::deliveredRendition() : QImage();
+                           const QImage shown = !ownCamera ? frame
+                                                : fitToView(rendition.size() == view ? rendition : frame, view, turn);
                            QMutexLocker lock(&gate->lock);
                            if (gate->generation != generation)
                                return;
@@ -145,6 +157,7 @@ bool KivoObrinSourceModel::startPresent()
     m_boundStream = stream;
 
     setPresenting(true);
+    updateGate();
     return true;
 }
 
@@ -162,6 +175,7 @@ bool KivoObrinSourceModel::stopPresent()
     const QSharedPointer<KivoStreamModelQt> stream = m_boundStream.toStrongRef();
     if (!stream)
         return true;
+    updateGate();
     KivoStreamModelQt *raw = stream.data();
     disconnect(raw, &KivoStreamModelQt::qualityChanged, this, &KivoVideoSourceModel::setQuality);
     disconnect(raw, &KivoStreamModelQt::qualityDetailUpdated, this, &KivoObrinSourceModel::onSourceQualityUpdated);

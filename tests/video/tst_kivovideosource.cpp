@@ -512,6 +512,57 @@ private slots:
         QCOMPARE(shownSize(), camera);
     }
 
+    void theOwnCameraTakesItsPictureMadeAtTheViewsSize_data()
+    {
+        QTest::addColumn<QSize>("rendition");
+        QTest::addColumn<bool>("mirrored");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the view's size") << QSize(320, 180) << false << true;
+        QTest::newRow("the view's size, mirrored") << QSize(320, 180) << true << true;
+        QTest::newRow("another size") << QSize(480, 270) << true << false;
+    }
+
+    void theOwnCameraTakesItsPictureMadeAtTheViewsSize()
+    {
+        QFETCH(QSize, rendition);
+        QFETCH(bool, mirrored);
+        QFETCH(bool, taken);
+        const auto stream = QSharedPointer<KivoStreamModelQt>::create(QStringLiteral("s1"), QStringLiteral("me"),
+                                                                      QStringLiteral("Me"), true,
+                                                                      KivoStreamModelQt::Kind::OwnMain);
+        auto source = newSource(QStringLiteral("me"));
+        source->setStream(stream);
+        QVERIFY(source->startPresent());
+        source->setMirrored(mirrored);
+        KivoVideoSourcePlayer player(nullptr);
+        player.resize(320, 180);
+        player.attach(source);
+        player.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&player));
+        // The stream is told the size its views show it at.
+        QTRY_COMPARE(stream->shownSize(), QSize(320, 180));
+        const auto halves = [](const QSize &size, Qt::GlobalColor left, Qt::GlobalColor right) {
+            QImage picture(size, QImage::Format_RGB32);
+            picture.fill(left);
+            QPainter(&picture).fillRect(size.width() / 2, 0, size.width() / 2, size.height(), right);
+            return picture;
+        };
+        const quint64 serial = source->frameSerial();
+        stream->offerRendition(halves(rendition, Qt::green, Qt::yellow));
+        stream->deliverFrame(halves(QSize(1280, 720), Qt::red, Qt::blue), true);
+        QTRY_VERIFY(source->frameSerial() > serial);
+        QCOMPARE(source->resolution(), QSize(1280, 720));
+        const QImage shot = player.grab().toImage();
+        const QColor left = taken ? (mirrored ? Qt::yellow : Qt::green) : (mirrored ? Qt::blue : Qt::red);
+        const QColor right = taken ? (mirrored ? Qt::green : Qt::yellow) : (mirrored ? Qt::red : Qt::blue);
+        QCOMPARE(shot.pixelColor(50, 90), left);
+        QCOMPARE(shot.pixelColor(270, 90), right);
+
+        // Not shown any more: the stream hears so.
+        QVERIFY(source->stopPresent());
+        QCOMPARE(stream->shownSize(), QSize());
+    }
+
     void aFrameOfTheViewsSizeIsCopiedPixelForPixel_data()
     {
         QTest::addColumn<QSize>("view");

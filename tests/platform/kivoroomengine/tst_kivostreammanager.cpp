@@ -1,6 +1,7 @@
 // Contract of the stream manager and its stream models as the video scene relies on it:
 // announcements after the call, frames from an engine thread, the latest frame kept,
-// scripted play states, quality and sound level, the local preview.
+// scripted play states, quality and sound level, the local preview; the own camera's picture
+// also made at the size it is shown at.
 
 #include "platform/kivoroomengine/kivolocalstreammodel.h"
 #include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
@@ -150,6 +151,53 @@ private slots:
         const int count = sink.count();
         KivoRoomEngineMediaTesting::settle();
         QCOMPARE(sink.count(), count);
+    }
+
+    void theOwnCameraPictureIsAlsoMadeAtTheSizeItIsShownAt_data()
+    {
+        QTest::addColumn<QSize>("own");
+        QTest::addColumn<QSize>("preview");
+        // The size of the renditions that come with the frames (none: empty).
+        QTest::addColumn<QSize>("rendition");
+        QTest::newRow("smaller") << QSize(320, 180) << QSize() << QSize(320, 180);
+        QTest::newRow("the larger of the own stream and the preview")
+            << QSize(160, 90) << QSize(322, 181) << QSize(322, 181);
+        QTest::newRow("not smaller in both directions") << QSize(640, 200) << QSize() << QSize();
+        QTest::newRow("not shown") << QSize() << QSize() << QSize();
+    }
+
+    void theOwnCameraPictureIsAlsoMadeAtTheSizeItIsShownAt()
+    {
+        QFETCH(QSize, own);
+        QFETCH(QSize, preview);
+        QFETCH(QSize, rendition);
+        KivoStreamManager manager;
+        manager.setLocalUser(QStringLiteral("me"), QStringLiteral("Alice"));
+        const auto stream = manager.attachUserStream(QStringLiteral("me"), QStringLiteral("Alice"), true);
+        stream->setStreamParams({{kKivoStreamCaptureResolution, QSize(640, 360)}, {kKivoStreamFramerate, 30}});
+        stream->setShownSize(own);
+        manager.localPreviewStream()->setShownSize(preview);
+        struct Seen
+        {
+            QMutex mutex;
+            QList<QPair<QSize, QSize>> sizes; // frame, rendition
+        } seen;
+        connect(stream.data(), &KivoStreamModelQt::frameAvailable, this, [&seen](const QImage &frame, int, bool) {
+            QMutexLocker locker(&seen.mutex);
+            seen.sizes.append({frame.size(), KivoStreamModelQt::deliveredRendition().size()});
+        }, Qt::DirectConnection);
+        // The sizes take effect on the picture's thread: the frames after a few have them.
+        QTRY_VERIFY_WITH_TIMEOUT([&seen] {
+            QMutexLocker locker(&seen.mutex);
+            return seen.sizes.size() >= 6;
+        }(), 5000);
+        stream->setVideoActive(false);
+        KivoRoomEngineMediaTesting::settle();
+        QMutexLocker locker(&seen.mutex);
+        for (int i = 3; i < seen.sizes.size(); ++i) {
+            QCOMPARE(seen.sizes.at(i).first, QSize(640, 360));
+            QCOMPARE(seen.sizes.at(i).second, rendition.isEmpty() ? QSize(0, 0) : rendition);
+        }
     }
 
     void localPreviewFollowsTheOwnCamera()
