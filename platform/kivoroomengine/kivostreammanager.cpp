@@ -93,13 +93,16 @@ void KivoStreamManagerPrivate::updateMeter()
 void KivoStreamManagerPrivate::updateShownSize()
 {
     QSize largest;
+    bool turned = false;
     const QSharedPointer<KivoStreamModelQt> own = streams.value(streamKey(localUserId, true));
     for (const QSharedPointer<KivoStreamModelQt> &stream : {QSharedPointer<KivoStreamModelQt>(preview), own}) {
         const QSize size = stream ? stream->shownSize() : QSize();
-        if (!size.isEmpty() && qint64(size.width()) * size.height() > qint64(largest.width()) * largest.height())
+        if (!size.isEmpty() && qint64(size.width()) * size.height() > qint64(largest.width()) * largest.height()) {
             largest = size;
+            turned = stream->isShownTurned();
+        }
     }
-    capture->setShownSize(largest);
+    capture->setShownSize(largest, turned);
 }
 
 void KivoStreamManagerPrivate::wireOwnStream(const QSharedPointer<KivoStreamModelQt> &stream)

@@ -49,6 +49,7 @@ public:
     mutable QMutex frameMutex;
     QImage rendition; // offered for the next frame (frameMutex)
     QSize shownSize;
+    bool shownTurned = false;
     QImage latest;
     QSize configuredSize;
 
@@ -344,12 +345,18 @@ QImage KivoStreamModelQt::deliveredRendition()
     return t_rendition;
 }
 
-void KivoStreamModelQt::setShownSize(const QSize &size)
+void KivoStreamModelQt::setShownSize(const QSize &size, bool turned)
 {
-    if (size == d->shownSize)
+    if (size == d->shownSize && turned == d->shownTurned)
         return;
     d->shownSize = size;
+    d->shownTurned = turned;
     emit shownSizeChanged(size);
+}
+
+bool KivoStreamModelQt::isShownTurned() const
+{
+    return d->shownTurned;
 }
 
 QSize KivoStreamModelQt::shownSize() const

@@ -118,9 +118,10 @@ public:
     // else a null image.
     static QImage deliveredRendition();
     // The largest size, in device pixels, at which the views show the stream (GUI thread; an
-    // empty size: none known); shownSizeChanged on a change.
-    void setShownSize(const QSize &size);
+    // empty size: none known), and whether they show it mirrored; shownSizeChanged on a change.
+    void setShownSize(const QSize &size, bool turned = false);
     QSize shownSize() const;
+    bool isShownTurned() const;
     // Sets the sound level; emits soundLevelChanged (queued to the GUI thread).
     void updateSoundLevel(int level, bool aboveThreshold);
     void updateSoundLevel(int level);

@@ -10,7 +10,10 @@
 // its buffer alive. Sources of the same frame rate send their frames in one round.
 // With a shown size smaller than the picture in both directions, each frame is also made at
 // that size (renditionReady, just before frameReady, on the same thread): the same moment's
-// picture for a view that shows it at that size, made from its own buffers instead of scaled.
+// picture for a view that shows it at that size, made from its own buffers instead of scaled;
+// asked to, turned about its vertical middle line for a mirrored view (reversed bars, turned
+// texts and moment stamp: the frame's picture turned, pixel for pixel) and marked so
+// (kKivoTurnedPictureText).
 // For delay measurements, a source made while the environment variable
 // RILO_TEST_PICTURE_STAMP is set (to anything but 0) also draws the moment each frame is made
 // into it, in stampArea(): two rows of kStampColumns blocks over the middle two fifths of the
@@ -49,7 +52,7 @@ public:
     void setResolution(const QSize &size);
     void setFramerate(int fps);
     // An empty size: no rendition.
-    void setShownSize(const QSize &size);
+    void setShownSize(const QSize &size, bool turned = false);
     void start();
     void stop();
 
@@ -79,6 +82,8 @@ private:
     struct Pattern
     {
         QSize size;
+        // Made for a turned picture: the rows' bars reversed, the texts' stamps turned.
+        bool turned = false;
         int barWidth = 1;
         int period = 1;
         // Pixels from one buffer row to the next: a multiple of the period, at least the width.
@@ -117,7 +122,7 @@ private:
         // The view the buffer's stamp was drawn for (-1: none).
         int stampStart = -1;
     };
-    static Pattern makePattern(const QSize &size);
+    static Pattern makePattern(const QSize &size, bool turned = false);
     static Frame makeFrame(const Pattern &pattern);
     static void paint(Frame &frame, Pattern &pattern, const QString &label, quint64 frameNumber,
                       const QDateTime &time);
@@ -143,6 +148,7 @@ private:
     Pattern m_pattern;
     Frame m_frames[4];
     QSize m_shownSize;
+    bool m_shownTurned = false;
     Pattern m_renditionPattern;
     Frame m_renditions[4];
 };

@@ -23,6 +23,7 @@ public:
     QSize size{640, 360};
     int fps = kKivoDefaultFramerate;
     QSize shownSize;
+    bool shownTurned = false;
     bool running = false;
     KivoTestPictureSource *picture = nullptr;
     KivoCameraCapture *camera = nullptr;
@@ -101,13 +102,14 @@ void KivoVideoCaptureSource::setFramerate(int fps)
 
 int KivoVideoCaptureSource::framerate() const { return d->fps; }
 
-void KivoVideoCaptureSource::setShownSize(const QSize &size)
+void KivoVideoCaptureSource::setShownSize(const QSize &size, bool turned)
 {
-    if (size == d->shownSize)
+    if (size == d->shownSize && turned == d->shownTurned)
         return;
     d->shownSize = size;
+    d->shownTurned = turned;
     if (d->picture)
-        d->picture->setShownSize(size);
+        d->picture->setShownSize(size, turned);
 }
 
 QSize KivoVideoCaptureSource::shownSize() const { return d->shownSize; }
@@ -156,7 +158,7 @@ void KivoVideoCaptureSource::restart()
         connect(d->picture, &KivoTestPictureSource::renditionReady, this, &KivoVideoCaptureSource::renditionReady,
                 Qt::DirectConnection);
     }
-    d->picture->setShownSize(d->shownSize);
+    d->picture->setShownSize(d->shownSize, d->shownTurned);
     d->picture->setLabel(d->label);
     d->picture->setResolution(d->size);
     d->picture->setFramerate(d->fps);

@@ -28,7 +28,8 @@ public:
     QSize resolution() const;
     void setFramerate(int fps);
     int framerate() const;
-    void setShownSize(const QSize &size);
+    // turned: the view is mirrored, the rendition is made turned.
+    void setShownSize(const QSize &size, bool turned = false);
     QSize shownSize() const;
 
     // The camera every capture source of the program uses (the device manager's choice).

@@ -38,7 +38,7 @@ void KivoObrinSourceModel::updateGate()
     const bool turn = isMirrored();
     if (const QSharedPointer<KivoStreamModelQt> stream = m_boundStream.toStrongRef()) {
         if (stream->kind() == KivoStreamModelQt::Kind::OwnMain || stream->kind() == KivoStreamModelQt::Kind::Preview)
-            stream->setShownSize(isPresenting() ? view : QSize());
+            stream->setShownSize(isPresenting() ? view : QSize(), turn);
     }
     QMutexLocker lock(&m_gate->lock);
     m_gate->view = view;
@@ -47,13 +47,18 @@ void KivoObrinSourceModel::updateGate()
 
 QImage KivoObrinSourceModel::fitToView(const QImage &frame, const QSize &view, bool turn)
 {
-    if (!view.isEmpty() && frame.size() == view && turn) {
-        QImage turned = frame.mirrored(true, false);
-        markTurned(turned);
-        return turned;
+    const bool turnedAlready = isTurnedFrame(frame);
+    if (!view.isEmpty() && frame.size() == view) {
+        if (turn == turnedAlready)
+            return frame;
+        QImage other = frame.mirrored(true, false);
+        markTurned(other, turn);
+        return other;
     }
     if (view.isEmpty() || frame.width() <= view.width() || frame.height() <= view.height())
         return frame;
+    // A frame made turned is turned back by the same painter when the view is not mirrored.
+    const bool flip = turn != turnedAlready;
     const bool alpha = frame.hasAlphaChannel();
     QImage fitted(view, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (alpha)
@@ -61,7 +66,7 @@ QImage KivoObrinSourceModel::fitToView(const QImage &frame, const QSize &view, b
     {
         QPainter painter(&fitted);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (turn) {
+        if (flip) {
             painter.translate(view.width(), 0);
             painter.scale(-1, 1);
         }

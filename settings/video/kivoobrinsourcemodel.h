@@ -6,7 +6,9 @@
 // camera's frames (the own stream or the local preview) larger than the largest area a player
 // fits them to are made at that area's size on the stream's thread, once per frame, and turned
 // there when the source is mirrored, so that the players copy them as they are; the source's
-// resolution stays the camera's.
+// resolution stays the camera's. The stream hears that size and whether the views mirror it
+// (its shown size): where its picture comes made at that size (the test picture's rendition,
+// turned already when asked), that picture is taken instead.
 
 #include "settings/video/kivoframemailbox.h"
 #include "settings/video/kivovideosourcemodel.h"

@@ -2,6 +2,8 @@
 
 #include "settings/video/kivovideosourcemodelprivate.h"
 
+#include "platform/kivoroomengine/kivomediatypes.h"
+
 #include <QAction>
 #include <QMetaType>
 
@@ -222,18 +224,14 @@ void KivoVideoSourceModel::setMirrored(bool mirrored)
     emit d->presentationChanged_p();
 }
 
-namespace {
-const QString kTurnedKey = QStringLiteral("rilo-turned");
-} // namespace
-
 bool KivoVideoSourceModel::isTurnedFrame(const QImage &frame)
 {
-    return !frame.text(kTurnedKey).isEmpty();
+    return !frame.text(QString::fromLatin1(kKivoTurnedPictureText)).isEmpty();
 }
 
-void KivoVideoSourceModel::markTurned(QImage &frame)
+void KivoVideoSourceModel::markTurned(QImage &frame, bool turned)
 {
-    frame.setText(kTurnedKey, QStringLiteral("1"));
+    frame.setText(QString::fromLatin1(kKivoTurnedPictureText), turned ? QStringLiteral("1") : QString());
 }
 
 QAction *KivoVideoSourceModel::closeAction() const

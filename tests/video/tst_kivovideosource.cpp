@@ -515,16 +515,21 @@ private slots:
     void theOwnCameraTakesItsPictureMadeAtTheViewsSize_data()
     {
         QTest::addColumn<QSize>("rendition");
+        // Made turned already (its halves swapped and marked).
+        QTest::addColumn<bool>("turnedAlready");
         QTest::addColumn<bool>("mirrored");
         QTest::addColumn<bool>("taken");
-        QTest::newRow("the view's size") << QSize(320, 180) << false << true;
-        QTest::newRow("the view's size, mirrored") << QSize(320, 180) << true << true;
-        QTest::newRow("another size") << QSize(480, 270) << true << false;
+        QTest::newRow("the view's size") << QSize(320, 180) << false << false << true;
+        QTest::newRow("the view's size, mirrored") << QSize(320, 180) << false << true << true;
+        QTest::newRow("the view's size, made turned") << QSize(320, 180) << true << true << true;
+        QTest::newRow("made turned, not mirrored") << QSize(320, 180) << true << false << true;
+        QTest::newRow("another size") << QSize(480, 270) << false << true << false;
     }
 
     void theOwnCameraTakesItsPictureMadeAtTheViewsSize()
     {
         QFETCH(QSize, rendition);
+        QFETCH(bool, turnedAlready);
         QFETCH(bool, mirrored);
         QFETCH(bool, taken);
         const auto stream = QSharedPointer<KivoStreamModelQt>::create(QStringLiteral("s1"), QStringLiteral("me"),
@@ -539,8 +544,9 @@ private slots:
         player.attach(source);
         player.show();
         QVERIFY(QTest::qWaitForWindowExposed(&player));
-        // The stream is told the size its views show it at.
+        // The stream is told the size its views show it at, and whether they mirror it.
         QTRY_COMPARE(stream->shownSize(), QSize(320, 180));
+        QCOMPARE(stream->isShownTurned(), mirrored);
         const auto halves = [](const QSize &size, Qt::GlobalColor left, Qt::GlobalColor right) {
             QImage picture(size, QImage::Format_RGB32);
             picture.fill(left);
@@ -548,7 +554,10 @@ private slots:
             return picture;
         };
         const quint64 serial = source->frameSerial();
-        stream->offerRendition(halves(rendition, Qt::green, Qt::yellow));
+        QImage made = turnedAlready ? halves(rendition, Qt::yellow, Qt::green) : halves(rendition, Qt::green, Qt::yellow);
+        if (turnedAlready)
+            KivoVideoSourceModel::markTurned(made);
+        stream->offerRendition(made);
         stream->deliverFrame(halves(QSize(1280, 720), Qt::red, Qt::blue), true);
         QTRY_VERIFY(source->frameSerial() > serial);
         QCOMPARE(source->resolution(), QSize(1280, 720));
