@@ -173,6 +173,7 @@ void KivoVideoSourcePlayer::dettach()
             disconnect(this, nullptr, close, nullptr);
         }
         model->removePlayerSmallRenderZoneFlag(playerId());
+        model->setPlayerViewSize(playerId(), QSize());
         m_source.reset();
     }
     m_paintedSinceAttach = false;
@@ -180,6 +181,7 @@ void KivoVideoSourcePlayer::dettach()
     m_shownFrame = QImage();
     m_mirroredFrame = QImage();
     m_mirroredKey = 0;
+    m_reportedViewSize = QSize();
     m_pulled = PaintedState();
     m_pulledFrame = QImage();
     m_pulledShown = false;
@@ -357,6 +359,21 @@ void KivoVideoSourcePlayer::applyFrameState(const QRectF &viewRect, bool painted
         // A player that shows no frame counts as small.
         setRenderZoneFlag(true, false);
     }
+    reportViewSize(isVisible());
+}
+
+void KivoVideoSourcePlayer::reportViewSize(bool shown)
+{
+    QSize size;
+    if (shown && (m_displayMode == 1 || m_displayMode == 2) && !m_frameRect.isEmpty() && devicePixelRatioF() == 1.0) {
+        const QRectF fit = m_frameRect.adjusted(kFrameMargin, kFrameMargin, -kFrameMargin, -kFrameMargin);
+        // A frame within a pixel of the area is copied unscaled (fitsUnscaled).
+        size = QSize(int(fit.width()), int(fit.height()));
+    }
+    if (size == m_reportedViewSize || !m_source)
+        return;
+    m_reportedViewSize = size;
+    m_source->privateModel()->setPlayerViewSize(playerId(), size);
 }
 
 KivoVideoSourcePlayer::PaintedState KivoVideoSourcePlayer::paintState() const
@@ -461,7 +478,9 @@ void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect
     applyFrameState(viewRect, painted, frame);
 
     if (painted) {
-        const bool mirrored = m_source && m_source->isMirrored();
+        // A frame its source turned already is shown turned only when the source is no longer
+        // mirrored.
+        const bool mirrored = m_source && m_source->isMirrored() != KivoVideoSourceModel::isTurnedFrame(frame);
         QPoint unscaledAt;
         const bool unscaled = fitsUnscaled(painter, frame, &unscaledAt);
         const QRectF drawn = unscaled ? QRectF(QRect(unscaledAt, frame.size())) : m_frameRect;
@@ -704,6 +723,7 @@ void KivoVideoSourcePlayer::hideEvent(QHideEvent *event)
 {
     QGraphicsView::hideEvent(event);
     setRenderZoneFlag(true, true);
+    reportViewSize(false);
 }
 
 void KivoVideoSourcePlayer::closeEvent(QCloseEvent *event)

@@ -3,10 +3,12 @@
 // fitted (bars) or filled (cropped), optionally mirrored; without a frame it paints a dark area,
 // a placeholder widget or the source's background icon. Its scene is normally the seat overlay.
 // It tells its source whether it is a small render zone (at most 640 x 360 painted pixels; a
-// hidden player counts as small) and offers the seat's context menu. Frames are pulled when the
-// render helper asks: it first brings the placeholder and the overlay up to date
-// (syncWithSource), then repaints the video only when the source has a frame newer than the one
-// painted (renderTick). A shown player says when its source has something new to show
+// hidden player counts as small) and, while shown, the size in device pixels of the area it fits
+// the frames to (a source may deliver frames of that size, which are then copied pixel for pixel;
+// a frame its source turned already is not turned again). It offers the seat's context menu.
+// Frames are pulled when the render helper asks: it first brings the placeholder and the overlay
+// up to date (syncWithSource), then repaints the video only when the source has a frame newer
+// than the one painted (renderTick). A shown player says when its source has something new to show
 // (frameArrived), and the render helper asks at its next display refresh; no timer polls it.
 // What the overlay shows besides the frame (sound level, quality, video state) is brought up to
 // date in the same pass when it changes; the pointer's coming, going and clicks at once.
@@ -122,6 +124,9 @@ private:
     void applyFrameState(const QRectF &viewRect, bool painted, const QImage &frame);
     void forgetOverlayState();
     void updateRenderZoneFlag(bool force, bool useFrameRect);
+    // Tells the source the size, in device pixels, of the area its frames are fitted to while
+    // the player is shown (fitted or filled, without a pixel ratio), or none.
+    void reportViewSize(bool shown);
     void applyBackground();
     // The view paints every pixel of its viewport itself (the viewport's own fill where nothing
     // else covers it) whenever that fill is opaque, so that nothing beneath the viewport is
@@ -161,6 +166,7 @@ private:
     QImage m_mirroredFrame;
     qint64 m_mirroredKey = 0;
     quint64 m_drawnFrames = 0;
+    QSize m_reportedViewSize;
     QRectF m_cachedViewRect;
     QRectF m_frameRect;
     QRectF m_iconRect;

@@ -27,6 +27,10 @@ enum KivoScreenCaptureWindowStatus : int {
 };
 Q_DECLARE_METATYPE(KivoScreenCaptureWindowStatus)
 
+// The text (QImage::text) that marks a picture its maker turned about its vertical middle line
+// for a mirrored view ("1"); a view that should not mirror it turns it back.
+constexpr char kKivoTurnedPictureText[] = "rilo-turned";
+
 // Codes of screenCaptureWindowError.
 constexpr int kKivoScreenCaptureErrorIgnored = 3;
 constexpr int kKivoScreenCaptureErrorResolutionChanged = 5;

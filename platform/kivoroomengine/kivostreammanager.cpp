@@ -38,6 +38,8 @@ public:
     void updateCapture();
     void updateMeter();
     void wireOwnStream(const QSharedPointer<KivoStreamModelQt> &stream);
+    // The capture's shown size: the largest of the own camera's streams'.
+    void updateShownSize();
     void announce(const QString &streamId, const QString &userId);
 
     KivoStreamManager *q;
@@ -54,6 +56,7 @@ public:
     QHash<QString, QSharedPointer<KivoStreamModelQt>> streams;
     QHash<QString, KivoTestPictureSource *> pictures;
     QHash<QString, QMetaObject::Connection> frameConnections;
+    QHash<QString, QMetaObject::Connection> renditionConnections;
     KivoVideoCaptureSource *capture = nullptr;
     KivoSoundLevelMeter *meter = nullptr;
     KivoScreenCapture *screen = nullptr;
@@ -87,9 +90,29 @@ void KivoStreamManagerPrivate::updateMeter()
     meter->setRunning(run);
 }
 
+void KivoStreamManagerPrivate::updateShownSize()
+{
+    QSize largest;
+    bool turned = false;
+    const QSharedPointer<KivoStreamModelQt> own = streams.value(streamKey(localUserId, true));
+    for (const QSharedPointer<KivoStreamModelQt> &stream : {QSharedPointer<KivoStreamModelQt>(preview), own}) {
+        const QSize size = stream ? stream->shownSize() : QSize();
+        if (!size.isEmpty() && qint64(size.width()) * size.height() > qint64(largest.width()) * largest.height()) {
+            largest = size;
+            turned = stream->isShownTurned();
+        }
+    }
+    capture->setShownSize(largest, turned);
+}
+
 void KivoStreamManagerPrivate::wireOwnStream(const QSharedPointer<KivoStreamModelQt> &stream)
 {
     KivoStreamModelQt *raw = stream.data();
+    if (raw->kind() == KivoStreamModelQt::Kind::OwnMain || raw->kind() == KivoStreamModelQt::Kind::Preview) {
+        QObject::connect(raw, &KivoStreamModelQt::shownSizeChanged, q, [this] { updateShownSize(); });
+        renditionConnections.insert(raw->id(), QObject::connect(capture, &KivoVideoCaptureSource::renditionReady, raw,
+            [raw](const QImage &rendition) { raw->offerRendition(rendition); }, Qt::DirectConnection));
+    }
     QObject::connect(raw, &KivoStreamModelQt::producingChanged, q, [this] {
         updateCapture();
         updateMeter();
@@ -171,6 +194,8 @@ KivoStreamManager::KivoStreamManager(QObject *parent)
 KivoStreamManager::~KivoStreamManager()
 {
     for (const auto &connection : qAsConst(d->frameConnections))
+        disconnect(connection);
+    for (const auto &connection : qAsConst(d->renditionConnections))
         disconnect(connection);
     for (KivoTestPictureSource *picture : qAsConst(d->pictures))
         KivoMediaThread::destroyObject(picture);
@@ -494,6 +519,7 @@ void KivoStreamManager::detachUserStream(const QString &userId, bool mainStream)
     if (!stream)
         return;
     disconnect(d->frameConnections.take(stream->id()));
+    disconnect(d->renditionConnections.take(stream->id()));
     disconnect(stream.data(), nullptr, this, nullptr);
     if (KivoTestPictureSource *picture = d->pictures.take(key))
         KivoMediaThread::destroyObject(picture);

@@ -47,6 +47,9 @@ public:
     std::atomic<quint64> delivered{0};
 
     mutable QMutex frameMutex;
+    QImage rendition; // offered for the next frame (frameMutex)
+    QSize shownSize;
+    bool shownTurned = false;
     QImage latest;
     QSize configuredSize;
 
@@ -326,8 +329,48 @@ QImage KivoStreamModelQt::latestFrame() const
 
 quint64 KivoStreamModelQt::deliveredFrameCount() const { return d->delivered; }
 
+namespace {
+// The rendition of the frame being handed out on this thread.
+thread_local QImage t_rendition;
+} // namespace
+
+void KivoStreamModelQt::offerRendition(const QImage &rendition)
+{
+    QMutexLocker locker(&d->frameMutex);
+    d->rendition = rendition;
+}
+
+QImage KivoStreamModelQt::deliveredRendition()
+{
+    return t_rendition;
+}
+
+void KivoStreamModelQt::setShownSize(const QSize &size, bool turned)
+{
+    if (size == d->shownSize && turned == d->shownTurned)
+        return;
+    d->shownSize = size;
+    d->shownTurned = turned;
+    emit shownSizeChanged(size);
+}
+
+bool KivoStreamModelQt::isShownTurned() const
+{
+    return d->shownTurned;
+}
+
+QSize KivoStreamModelQt::shownSize() const
+{
+    return d->shownSize;
+}
+
 void KivoStreamModelQt::deliverFrame(const QImage &frame, bool shown)
 {
+    QImage rendition;
+    {
+        QMutexLocker locker(&d->frameMutex);
+        rendition.swap(d->rendition);
+    }
     if ((!shown && (d->playState != 2 || !d->videoActive)) || frame.isNull())
         return;
     {
@@ -335,7 +378,10 @@ void KivoStreamModelQt::deliverFrame(const QImage &frame, bool shown)
         d->latest = frame;
     }
     ++d->delivered;
+    // Consumers of frameAvailable run on this thread (direct connections) and may take it.
+    t_rendition.swap(rendition);
     emit frameAvailable(frame, d->soundLevel, d->aboveThreshold);
+    t_rendition.swap(rendition);
 }
 
 bool KivoStreamModelQt::isProducing() const { return d->producing; }

@@ -110,6 +110,18 @@ public:
     // does not play or its video is not active, unless shown is set (the local preview shows
     // the camera whenever the own camera is on).
     void deliverFrame(const QImage &frame, bool shown = false);
+    // The next frame delivered from this thread comes with this picture of it at the size it
+    // is shown at (the own camera's test picture): consumers that show it take it from
+    // deliveredRendition() while frameAvailable is emitted.
+    void offerRendition(const QImage &rendition);
+    // While frameAvailable is emitted on this thread: the rendition that came with the frame,
+    // else a null image.
+    static QImage deliveredRendition();
+    // The largest size, in device pixels, at which the views show the stream (GUI thread; an
+    // empty size: none known), and whether they show it mirrored; shownSizeChanged on a change.
+    void setShownSize(const QSize &size, bool turned = false);
+    QSize shownSize() const;
+    bool isShownTurned() const;
     // Sets the sound level; emits soundLevelChanged (queued to the GUI thread).
     void updateSoundLevel(int level, bool aboveThreshold);
     void updateSoundLevel(int level);
@@ -129,6 +141,7 @@ public:
 
 signals:
     void frameAvailable(const QImage &frame, int soundLevel, bool aboveThreshold);
+    void shownSizeChanged(QSize size);
     void qualityChanged(int quality);
     void qualityDetailUpdated(QVariantMap qualities);
     void networkQualityChanged(bool good);

@@ -1,6 +1,7 @@
 #include "platform/kivoroomengine/kivotestpicturesource.h"
 
 #include "platform/kivoroomengine/kivomediathread.h"
+#include "platform/kivoroomengine/kivomediatypes.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -48,6 +49,14 @@ void KivoTestPictureSource::setFramerate(int fps)
     QMetaObject::invokeMethod(this, [this, fps] {
         m_fps = fps;
         applyTimer();
+    }, Qt::QueuedConnection);
+}
+
+void KivoTestPictureSource::setShownSize(const QSize &size, bool turned)
+{
+    QMetaObject::invokeMethod(this, [this, size, turned] {
+        m_shownSize = size;
+        m_shownTurned = turned;
     }, Qt::QueuedConnection);
 }
 
@@ -141,37 +150,61 @@ void KivoTestPictureSource::tick()
     const QSize size = m_size.isEmpty() ? QSize(640, 360) : m_size;
     if (m_pattern.size != size)
         m_pattern = makePattern(size);
+    const quint64 number = m_frameNumber++;
+    const QDateTime time = QDateTime::currentDateTime();
+    const QSize shown = m_shownSize;
+    if (!shown.isEmpty() && shown.width() < size.width() && shown.height() < size.height()) {
+        if (m_renditionPattern.size != shown || m_renditionPattern.turned != m_shownTurned) {
+            m_renditionPattern = makePattern(shown, m_shownTurned);
+            // Buffers laid out for the other pattern are of no use any more.
+            for (Frame &frame : m_renditions)
+                frame = Frame();
+        }
+        emit renditionReady(nextFrame(m_renditions, m_renditionPattern, number, time).image);
+    } else if (m_renditionPattern.size.isValid()) {
+        m_renditionPattern = Pattern();
+        for (Frame &frame : m_renditions)
+            frame = Frame();
+    }
+    emit frameReady(nextFrame(m_frames, m_pattern, number, time).image);
+}
+
+KivoTestPictureSource::Frame &KivoTestPictureSource::nextFrame(Frame (&frames)[4], Pattern &pattern,
+                                                               quint64 frameNumber, const QDateTime &time)
+{
     // Painted while only this source holds it; the consumers share it from then on.
-    Frame &frame = takeFrame();
-    paint(frame, m_pattern, m_label, m_frameNumber++, QDateTime::currentDateTime());
+    Frame &frame = takeFrame(frames, pattern);
+    paint(frame, pattern, m_label, frameNumber, time);
     if (m_stamp) {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        stamp(frame, m_pattern, quint16(quint64(now.tv_sec) * 1000u + quint64(now.tv_nsec) / 1000000u));
+        stamp(frame, pattern, quint16(quint64(now.tv_sec) * 1000u + quint64(now.tv_nsec) / 1000000u));
     }
-    emit frameReady(frame.image);
+    if (pattern.turned)
+        frame.image.setText(QString::fromLatin1(kKivoTurnedPictureText), QStringLiteral("1"));
+    return frame;
 }
 
-KivoTestPictureSource::Frame &KivoTestPictureSource::takeFrame()
+KivoTestPictureSource::Frame &KivoTestPictureSource::takeFrame(Frame (&frames)[4], const Pattern &pattern)
 {
     Frame *best = nullptr;
     Frame *spare = nullptr;
-    for (Frame &frame : m_frames) {
+    for (Frame &frame : frames) {
         // Held only here: the consumers are done with it (a consumer's copy would share it).
-        const bool free = frame.buffer && frame.size == m_pattern.size && frame.image.isDetached();
+        const bool free = frame.buffer && frame.size == pattern.size && frame.image.isDetached();
         if (free && (!best || frame.number > best->number))
             best = &frame;
-        if (!spare || frame.size != m_pattern.size || frame.number < spare->number)
+        if (!spare || frame.size != pattern.size || frame.number < spare->number)
             spare = &frame;
     }
     if (best)
         return *best;
     // Every picture is still shown somewhere: a new buffer takes the place of the oldest.
-    *spare = makeFrame(m_pattern);
+    *spare = makeFrame(pattern);
     return *spare;
 }
 
-KivoTestPictureSource::Pattern KivoTestPictureSource::makePattern(const QSize &size)
+KivoTestPictureSource::Pattern KivoTestPictureSource::makePattern(const QSize &size, bool turned)
 {
     static const QColor bars[] = {Qt::white, Qt::yellow, Qt::cyan, Qt::green,
                                   Qt::magenta, Qt::red, Qt::blue, Qt::black};
@@ -199,6 +232,19 @@ KivoTestPictureSource::Pattern KivoTestPictureSource::makePattern(const QSize &s
     pattern.clockOrigin = QPointF(clock.left(), clock.top() + ascent);
     const QRectF label = painter.boundingRect(QRectF(labelArea(pattern)), flags, QStringLiteral("X"));
     pattern.labelOrigin = QPointF(label.left(), label.top() + ascent);
+    painter.end();
+    if (turned) {
+        // The turned picture's column x shows the bars of column w - 1 - x: the rows repeat the
+        // period read backwards, and a view into them starts where paint() says.
+        pattern.turned = true;
+        const QImage forward = pattern.rows.copy();
+        for (int y = 0; y < 2; ++y) {
+            const auto *from = reinterpret_cast<const quint32 *>(forward.constScanLine(y));
+            auto *to = reinterpret_cast<quint32 *>(pattern.rows.scanLine(y));
+            for (int x = 0; x < pattern.rows.width(); ++x)
+                to[x] = from[pattern.period - 1 - x % pattern.period];
+        }
+    }
     return pattern;
 }
 
@@ -252,6 +298,10 @@ KivoTestPictureSource::Stamp KivoTestPictureSource::makeStamp(const Pattern &pat
     const QRect covered(QPoint(left, top), QPoint(right, bottom));
     stamp.image = stamp.image.copy(covered);
     stamp.at += covered.topLeft();
+    // A turned pattern's stamps are turned (their place stays the unturned text's: paint() turns
+    // it).
+    if (pattern.turned)
+        stamp.image = stamp.image.mirrored(true, false);
     return stamp;
 }
 
@@ -336,7 +386,11 @@ void KivoTestPictureSource::paint(Frame &frame, Pattern &pattern, const QString 
     }
     // Bars scroll by a few pixels per frame so that a still picture is easy to tell apart.
     const int offset = int((frameNumber * 4) % quint64(qMax(1, w)));
-    const int start = patternStart(offset, pattern.period);
+    int start = patternStart(offset, pattern.period);
+    // Turned, column x shows what column w - 1 - x shows unturned: in the reversed rows that
+    // is the view starting at period - start - w (modulo the period).
+    if (pattern.turned)
+        start = ((pattern.period - start - w) % pattern.period + pattern.period) % pattern.period;
     // The band's first row begins at the view's first pixel: bars before it, darkened from it.
     if (pattern.bandTop > 0) {
         quint32 *row = pixels + size_t(pattern.bandTop) * size_t(stride);
@@ -344,7 +398,12 @@ void KivoTestPictureSource::paint(Frame &frame, Pattern &pattern, const QString 
         std::memcpy(row + start, darkened + start, size_t(pattern.period - start) * sizeof(quint32));
     }
     quint32 *view = pixels + start;
-    const auto stamp = [&](const Stamp &stamp, const QPoint &at, const QRect &area) {
+    // Places are given as in the picture unturned.
+    const auto stamp = [&](const Stamp &stamp, QPoint at, QRect area) {
+        if (pattern.turned) {
+            at.setX(w - at.x() - stamp.image.width());
+            area.moveLeft(w - area.x() - area.width());
+        }
         const QRect drawn = QRect(at, stamp.image.size()) & area & QRect(QPoint(0, 0), pattern.size);
         for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
             const auto *source = reinterpret_cast<const quint32 *>(stamp.image.constScanLine(y - at.y())) - at.x();
@@ -401,11 +460,14 @@ void KivoTestPictureSource::stamp(Frame &frame, const Pattern &pattern, quint16 
     if (area.height() < 2 || area.width() < kStampColumns || area.bottom() >= pattern.bandTop)
         return;
     const int stride = pattern.stride;
+    const int w = pattern.size.width();
     quint32 *pixels = frame.buffer->data();
+    // Turned, the stamp lies where the unturned one's turn lies, its columns from the right.
+    const QRect place = pattern.turned ? area.translated(w - area.x() - area.width() - area.x(), 0) : area;
     // The stamp drawn into this buffer for an earlier view goes first: other views of the
     // buffer show those pixels elsewhere, some in rows above or below.
     if (frame.stampStart >= 0) {
-        const int from = frame.stampStart + area.left();
+        const int from = frame.stampStart + place.left();
         const auto *bars = reinterpret_cast<const quint32 *>(pattern.rows.constScanLine(0)) + from % pattern.period;
         for (int y = area.top(); y <= area.bottom(); ++y)
             std::memcpy(pixels + size_t(y) * size_t(stride) + size_t(from), bars, size_t(area.width()) * sizeof(quint32));
@@ -419,7 +481,10 @@ void KivoTestPictureSource::stamp(Frame &frame, const Pattern &pattern, quint16 
             const bool one = (((moment >> c) & 1) != 0) != check;
             const int from = area.left() + c * area.width() / kStampColumns;
             const int to = area.left() + (c + 1) * area.width() / kStampColumns;
-            std::fill(row + from, row + to, one ? 0xffffffffu : 0xff000000u);
+            if (pattern.turned)
+                std::fill(row + (w - to), row + (w - from), one ? 0xffffffffu : 0xff000000u);
+            else
+                std::fill(row + from, row + to, one ? 0xffffffffu : 0xff000000u);
         }
     }
     frame.stampStart = frame.start;

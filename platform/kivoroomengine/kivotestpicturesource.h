@@ -8,6 +8,12 @@
 // anew, after the previous texts were wiped, and the row where the band begins is set for the
 // view. A buffer is reused once nobody else holds its last frame; a frame still held keeps
 // its buffer alive. Sources of the same frame rate send their frames in one round.
+// With a shown size smaller than the picture in both directions, each frame is also made at
+// that size (renditionReady, just before frameReady, on the same thread): the same moment's
+// picture for a view that shows it at that size, made from its own buffers instead of scaled;
+// asked to, turned about its vertical middle line for a mirrored view (reversed bars, turned
+// texts and moment stamp: the frame's picture turned, pixel for pixel) and marked so
+// (kKivoTurnedPictureText).
 // For delay measurements, a source made while the environment variable
 // RILO_TEST_PICTURE_STAMP is set (to anything but 0) also draws the moment each frame is made
 // into it, in stampArea(): two rows of kStampColumns blocks over the middle two fifths of the
@@ -45,6 +51,8 @@ public:
     void setLabel(const QString &label);
     void setResolution(const QSize &size);
     void setFramerate(int fps);
+    // An empty size: no rendition.
+    void setShownSize(const QSize &size, bool turned = false);
     void start();
     void stop();
 
@@ -57,6 +65,8 @@ public:
 signals:
     // Emitted on the media thread.
     void frameReady(const QImage &frame);
+    // The rendition of the frame that follows at once (frameReady), at the shown size.
+    void renditionReady(const QImage &rendition);
 
 private:
     // What every frame of one size is made of: the bars and the same bars under the band, each
@@ -72,6 +82,8 @@ private:
     struct Pattern
     {
         QSize size;
+        // Made for a turned picture: the rows' bars reversed, the texts' stamps turned.
+        bool turned = false;
         int barWidth = 1;
         int period = 1;
         // Pixels from one buffer row to the next: a multiple of the period, at least the width.
@@ -110,7 +122,7 @@ private:
         // The view the buffer's stamp was drawn for (-1: none).
         int stampStart = -1;
     };
-    static Pattern makePattern(const QSize &size);
+    static Pattern makePattern(const QSize &size, bool turned = false);
     static Frame makeFrame(const Pattern &pattern);
     static void paint(Frame &frame, Pattern &pattern, const QString &label, quint64 frameNumber,
                       const QDateTime &time);
@@ -118,7 +130,9 @@ private:
     static void stamp(Frame &frame, const Pattern &pattern, quint16 moment);
     // The frame of the current size whose picture no consumer holds any more and that shows the
     // latest frame, or a new one.
-    Frame &takeFrame();
+    static Frame &takeFrame(Frame (&frames)[4], const Pattern &pattern);
+    // Paints the next frame of that pattern, stamped when asked.
+    Frame &nextFrame(Frame (&frames)[4], Pattern &pattern, quint64 frameNumber, const QDateTime &time);
     // Joins the round of the sources of the same frame interval while running.
     void applyTimer();
     void leaveClock();
@@ -133,4 +147,8 @@ private:
     quint64 m_frameNumber = 0;
     Pattern m_pattern;
     Frame m_frames[4];
+    QSize m_shownSize;
+    bool m_shownTurned = false;
+    Pattern m_renditionPattern;
+    Frame m_renditions[4];
 };

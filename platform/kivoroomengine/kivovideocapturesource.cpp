@@ -22,6 +22,8 @@ public:
     QString label;
     QSize size{640, 360};
     int fps = kKivoDefaultFramerate;
+    QSize shownSize;
+    bool shownTurned = false;
     bool running = false;
     KivoTestPictureSource *picture = nullptr;
     KivoCameraCapture *camera = nullptr;
@@ -100,6 +102,18 @@ void KivoVideoCaptureSource::setFramerate(int fps)
 
 int KivoVideoCaptureSource::framerate() const { return d->fps; }
 
+void KivoVideoCaptureSource::setShownSize(const QSize &size, bool turned)
+{
+    if (size == d->shownSize && turned == d->shownTurned)
+        return;
+    d->shownSize = size;
+    d->shownTurned = turned;
+    if (d->picture)
+        d->picture->setShownSize(size, turned);
+}
+
+QSize KivoVideoCaptureSource::shownSize() const { return d->shownSize; }
+
 void KivoVideoCaptureSource::setRunning(bool running)
 {
     if (d->running == running)
@@ -141,7 +155,10 @@ void KivoVideoCaptureSource::restart()
         d->picture = new KivoTestPictureSource(d->label);
         connect(d->picture, &KivoTestPictureSource::frameReady, this, &KivoVideoCaptureSource::frameReady,
                 Qt::DirectConnection);
+        connect(d->picture, &KivoTestPictureSource::renditionReady, this, &KivoVideoCaptureSource::renditionReady,
+                Qt::DirectConnection);
     }
+    d->picture->setShownSize(d->shownSize, d->shownTurned);
     d->picture->setLabel(d->label);
     d->picture->setResolution(d->size);
     d->picture->setFramerate(d->fps);

@@ -1,7 +1,9 @@
 #pragma once
 // The own camera picture shared by the local preview and the own camera stream: a real
 // camera through a video surface when one is chosen and present, else the test picture.
-// Runs while at least one consumer holds it.
+// Runs while at least one consumer holds it. With a shown size (the largest the own picture is
+// shown at) the test picture also makes each frame at that size (renditionReady, just before its
+// frameReady, on the same thread); a camera's frames come as they are.
 
 #include <QImage>
 #include <QObject>
@@ -26,6 +28,9 @@ public:
     QSize resolution() const;
     void setFramerate(int fps);
     int framerate() const;
+    // turned: the view is mirrored, the rendition is made turned.
+    void setShownSize(const QSize &size, bool turned = false);
+    QSize shownSize() const;
 
     // The camera every capture source of the program uses (the device manager's choice).
     static void setSelectedCamera(const QString &cameraId);
@@ -37,6 +42,8 @@ public:
 signals:
     // On the media thread (test picture) or the camera's delivery thread.
     void frameReady(const QImage &frame);
+    // The next frameReady's picture at the shown size.
+    void renditionReady(const QImage &rendition);
     // The camera could not be opened: a device error code.
     void cameraError(int code);
 

@@ -6,18 +6,75 @@
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 
+#include "settings/video/kivovideosourcemodelprivate.h"
+
 #include <QLocale>
+#include <QPainter>
 
 KivoObrinSourceModel::KivoObrinSourceModel(const QString &id, const QString &name, QObject *parent, bool closeable,
                                            bool mainStream)
     : KivoVideoSourceModel(parent, closeable)
     , m_mailbox([this](const QImage &frame, int soundLevel, bool aboveThreshold) {
-        if (isPresenting())
-            onSourceFrame(frame, soundLevel, aboveThreshold);
+        if (!isPresenting())
+            return;
+        QSize size;
+        {
+            QMutexLocker lock(&m_gate->lock);
+            size = m_gate->sourceSize;
+        }
+        setFrame(frame, 0);
+        updateSoundLevel(soundLevel, aboveThreshold);
+        setResolution(size.isEmpty() ? frame.size() : size);
     })
     , m_mainStream(mainStream)
 {
     setSourceInfo(id, name, name);
+    connect(privateModel(), &KivoVideoSourceModelPrivate::presentationChanged_p, this, &KivoObrinSourceModel::updateGate);
+}
+
+void KivoObrinSourceModel::updateGate()
+{
+    const QSize view = privateModel()->viewSize();
+    const bool turn = isMirrored();
+    if (const QSharedPointer<KivoStreamModelQt> stream = m_boundStream.toStrongRef()) {
+        if (stream->kind() == KivoStreamModelQt::Kind::OwnMain || stream->kind() == KivoStreamModelQt::Kind::Preview)
+            stream->setShownSize(isPresenting() ? view : QSize(), turn);
+    }
+    QMutexLocker lock(&m_gate->lock);
+    m_gate->view = view;
+    m_gate->turn = turn;
+}
+
+QImage KivoObrinSourceModel::fitToView(const QImage &frame, const QSize &view, bool turn)
+{
+    const bool turnedAlready = isTurnedFrame(frame);
+    if (!view.isEmpty() && frame.size() == view) {
+        if (turn == turnedAlready)
+            return frame;
+        QImage other = frame.mirrored(true, false);
+        markTurned(other, turn);
+        return other;
+    }
+    if (view.isEmpty() || frame.width() <= view.width() || frame.height() <= view.height())
+        return frame;
+    // A frame made turned is turned back by the same painter when the view is not mirrored.
+    const bool flip = turn != turnedAlready;
+    const bool alpha = frame.hasAlphaChannel();
+    QImage fitted(view, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (alpha)
+        fitted.fill(Qt::transparent);
+    {
+        QPainter painter(&fitted);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (flip) {
+            painter.translate(view.width(), 0);
+            painter.scale(-1, 1);
+        }
+        painter.drawImage(QRect(QPoint(0, 0), view), frame);
+    }
+    if (turn)
+        markTurned(fitted);
+    return fitted;
 }
 
 KivoObrinSourceModel::~KivoObrinSourceModel()
@@ -65,18 +122,37 @@ bool KivoObrinSourceModel::startPresent()
     setResolution(stream->videoSize());
 
     KivoStreamModelQt *raw = stream.data();
-    // Runs on the stream's thread: only the mailbox (a shared handle) is touched there.
+    // Runs on the stream's thread: only the mailbox (a shared handle) and the gate are touched
+    // there; the own camera's frame is fitted to the views outside the gate's lock.
     const KivoFrameMailbox mailbox = m_mailbox;
     const std::shared_ptr<FrameGate> gate = m_gate;
+    updateGate();
     const quint64 generation = [&] {
         QMutexLocker lock(&gate->lock);
         return gate->generation;
     }();
+    const bool ownCamera = raw->kind() == KivoStreamModelQt::Kind::OwnMain
+                           || raw->kind() == KivoStreamModelQt::Kind::Preview;
     m_frames = connect(raw, &KivoStreamModelQt::frameAvailable, this,
-                       [mailbox, gate, generation](const QImage &frame, int soundLevel, bool aboveThreshold) {
+                       [mailbox, gate, generation, ownCamera](const QImage &frame, int soundLevel, bool aboveThreshold) {
+                           QSize view;
+                           bool turn = false;
+                           {
+                               QMutexLocker lock(&gate->lock);
+                               if (gate->generation != generation)
+                                   return;
+                               view = gate->view;
+                               turn = gate->turn;
+                           }
+                           // The test picture comes made at the views' size as well.
+                           const QImage rendition = ownCamera ? KivoStreamModelQt::deliveredRendition() : QImage();
+                           const QImage shown = !ownCamera ? frame
+                                                : fitToView(rendition.size() == view ? rendition : frame, view, turn);
                            QMutexLocker lock(&gate->lock);
-                           if (gate->generation == generation)
-                               mailbox.put(frame, soundLevel, aboveThreshold);
+                           if (gate->generation != generation)
+                               return;
+                           gate->sourceSize = frame.size();
+                           mailbox.put(shown, soundLevel, aboveThreshold);
                        }, Qt::DirectConnection);
     connect(raw, &KivoStreamModelQt::qualityChanged, this, &KivoVideoSourceModel::setQuality);
     connect(raw, &KivoStreamModelQt::qualityDetailUpdated, this, &KivoObrinSourceModel::onSourceQualityUpdated);
@@ -86,6 +162,7 @@ bool KivoObrinSourceModel::startPresent()
     m_boundStream = stream;
 
     setPresenting(true);
+    updateGate();
     return true;
 }
 
@@ -103,6 +180,7 @@ bool KivoObrinSourceModel::stopPresent()
     const QSharedPointer<KivoStreamModelQt> stream = m_boundStream.toStrongRef();
     if (!stream)
         return true;
+    updateGate();
     KivoStreamModelQt *raw = stream.data();
     disconnect(raw, &KivoStreamModelQt::qualityChanged, this, &KivoVideoSourceModel::setQuality);
     disconnect(raw, &KivoStreamModelQt::qualityDetailUpdated, this, &KivoObrinSourceModel::onSourceQualityUpdated);

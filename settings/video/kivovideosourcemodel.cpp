@@ -2,6 +2,8 @@
 
 #include "settings/video/kivovideosourcemodelprivate.h"
 
+#include "platform/kivoroomengine/kivomediatypes.h"
+
 #include <QAction>
 #include <QMetaType>
 
@@ -215,9 +217,21 @@ bool KivoVideoSourceModel::isMirrored() const
 
 void KivoVideoSourceModel::setMirrored(bool mirrored)
 {
-    if (d->mirrored != mirrored)
-        d->advanceFrameSerial();
+    if (d->mirrored == mirrored)
+        return;
     d->mirrored = mirrored;
+    d->advanceFrameSerial();
+    emit d->presentationChanged_p();
+}
+
+bool KivoVideoSourceModel::isTurnedFrame(const QImage &frame)
+{
+    return !frame.text(QString::fromLatin1(kKivoTurnedPictureText)).isEmpty();
+}
+
+void KivoVideoSourceModel::markTurned(QImage &frame, bool turned)
+{
+    frame.setText(QString::fromLatin1(kKivoTurnedPictureText), turned ? QStringLiteral("1") : QString());
 }
 
 QAction *KivoVideoSourceModel::closeAction() const

@@ -46,6 +46,11 @@ public:
     void setWeight(quint64 weight);
     bool isMirrored() const;
     void setMirrored(bool mirrored);
+    // A frame that its source already turned about its vertical middle line (made mirrored for
+    // its views; marked with kKivoTurnedPictureText): a view shows it turned when the source is
+    // not mirrored, as it is when it is. markTurned(frame, false) takes the mark away.
+    static bool isTurnedFrame(const QImage &frame);
+    static void markTurned(QImage &frame, bool turned = true);
 
     // The close action when the source is closeable, else null.
     QAction *closeAction() const;

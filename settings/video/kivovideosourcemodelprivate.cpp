@@ -50,6 +50,27 @@ void KivoVideoSourceModelPrivate::addPlayerSmallRenderZoneFlag(quint64 playerId,
     emit q->playLayerChangeRequst(after);
 }
 
+void KivoVideoSourceModelPrivate::setPlayerViewSize(quint64 playerId, const QSize &size)
+{
+    const QSize before = viewSize();
+    if (size.isEmpty())
+        playerViewSizes.remove(playerId);
+    else
+        playerViewSizes.insert(playerId, size);
+    if (viewSize() != before)
+        emit presentationChanged_p();
+}
+
+QSize KivoVideoSourceModelPrivate::viewSize() const
+{
+    QSize largest;
+    for (const QSize &size : playerViewSizes) {
+        if (qint64(size.width()) * size.height() > qint64(largest.width()) * largest.height())
+            largest = size;
+    }
+    return largest;
+}
+
 void KivoVideoSourceModelPrivate::removePlayerSmallRenderZoneFlag(quint64 playerId)
 {
     if (!playerFlags.contains(playerId))

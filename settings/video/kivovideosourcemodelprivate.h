@@ -25,6 +25,10 @@ public:
     void addPlayerSmallRenderZoneFlag(quint64 playerId, bool small);
     void removePlayerSmallRenderZoneFlag(quint64 playerId);
     bool allPlayersSmall() const;
+    // Players report the size, in device pixels, of the area they fit the frames to (an empty
+    // size: none, e.g. while hidden); the largest of them is the source's view size.
+    void setPlayerViewSize(quint64 playerId, const QSize &size);
+    QSize viewSize() const;
     // Grows frameSerial by one and says so (frameSerialAdvanced_p).
     void advanceFrameSerial();
 
@@ -51,6 +55,7 @@ public:
     QMap<QString, QSharedPointer<QAction>> actions;
     bool presenting = false;
     QMap<quint64, bool> playerFlags;
+    QMap<quint64, QSize> playerViewSizes;
 
 signals:
     void descriptionChanged_p(QString desc);
@@ -61,4 +66,6 @@ signals:
     // What a player's overlay shows of the source changed (sound level, quality and its detail,
     // video state); players bring their overlay up to date on it, no timer polls them.
     void overlayStateChanged_p();
+    // How the frames are best delivered to the players changed: the view size or mirroring.
+    void presentationChanged_p();
 };

@@ -73,6 +73,11 @@ bool KivoTestDriverClient::start(const QString &root, const QString &servers)
     return m_process.waitForStarted(20000);
 }
 
+qint64 KivoTestDriverClient::processId() const
+{
+    return m_process.state() == QProcess::NotRunning ? 0 : m_process.processId();
+}
+
 void KivoTestDriverClient::send(const QString &command)
 {
     m_process.write(command.toUtf8() + '\n');

@@ -37,6 +37,8 @@ public:
     bool quit();
     // Ends the process at once, as a crash or a kill does.
     bool killHard();
+    // The program's process id while it runs, else 0.
+    qint64 processId() const;
 
     // Another person's account gets a password the way a user resets one: a mail code (read
     // from the server's outbox file), then the reset, over a connection of its own.

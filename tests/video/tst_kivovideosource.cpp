@@ -1,7 +1,8 @@
 // Video sources and the player that paints them: the source's defaults, frames and statistics,
 // presenting a member's stream of the room engine (frames from the engine's thread, one
 // connection of each kind however often it starts), the render-zone aggregate; the player's
-// frame rectangle, render-zone reports, background icon, attach and context menu.
+// frame rectangle, render-zone reports, background icon, attach and context menu; the own camera's
+// frames made at the size they are shown at.
 
 #include "app/kivouitexts.h"
 #include "platform/kivoroomengine/kivomediathread.h"
@@ -433,6 +434,142 @@ private slots:
         QVERIFY(player.hasNewFrame());
         const QImage again = player.grab().toImage();
         QCOMPARE(again.pixelColor(40, 90), QColor(mirrored ? Qt::red : Qt::blue));
+    }
+
+    void theOwnCameraIsMadeAtTheSizeItIsShownAt_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QSize>("camera");
+        QTest::addColumn<QSize>("view");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("mirrored");
+        // The size the frames reach the source at while the view shows them.
+        QTest::addColumn<QSize>("delivered");
+        const int own = int(KivoStreamModelQt::Kind::OwnMain);
+        QTest::newRow("own camera, fitted") << own << QSize(1280, 720) << QSize(320, 200) << 1 << false << QSize(320, 180);
+        QTest::newRow("own camera, mirrored") << own << QSize(1280, 720) << QSize(320, 180) << 1 << true << QSize(320, 180);
+        QTest::newRow("local preview, filled and mirrored")
+            << int(KivoStreamModelQt::Kind::Preview) << QSize(1280, 720) << QSize(320, 200) << 2 << true << QSize(356, 200);
+        QTest::newRow("own camera smaller than its view")
+            << own << QSize(160, 90) << QSize(320, 180) << 1 << true << QSize(160, 90);
+        QTest::newRow("a member's camera")
+            << int(KivoStreamModelQt::Kind::Remote) << QSize(1280, 720) << QSize(320, 180) << 1 << true << QSize(1280, 720);
+    }
+
+    void theOwnCameraIsMadeAtTheSizeItIsShownAt()
+    {
+        QFETCH(int, kind);
+        QFETCH(QSize, camera);
+        QFETCH(QSize, view);
+        QFETCH(int, mode);
+        QFETCH(bool, mirrored);
+        QFETCH(QSize, delivered);
+        const auto stream = QSharedPointer<KivoStreamModelQt>::create(QStringLiteral("s1"), QStringLiteral("me"),
+                                                                      QStringLiteral("Me"), true,
+                                                                      KivoStreamModelQt::Kind(kind));
+        auto source = newSource(QStringLiteral("me"));
+        source->setStream(stream);
+        QVERIFY(source->startPresent());
+        source->setMirrored(mirrored);
+        KivoVideoSourcePlayer player(nullptr);
+        player.setDisplayMode(mode);
+        player.resize(view);
+        player.attach(source);
+        player.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&player));
+        // The camera's picture: left half red, right half blue.
+        QImage halves(camera, QImage::Format_RGB32);
+        halves.fill(Qt::red);
+        QPainter(&halves).fillRect(camera.width() / 2, 0, camera.width() / 2, camera.height(), Qt::blue);
+        const auto deliver = [&] {
+            const quint64 serial = source->frameSerial();
+            stream->deliverFrame(halves, true);
+            return QTest::qWaitFor([&] { return source->frameSerial() > serial; });
+        };
+        const auto shownSize = [&] {
+            QImage frame;
+            qint64 timestamp = 0;
+            return source->currentFrame(frame, timestamp) ? frame.size() : QSize();
+        };
+        QVERIFY(deliver());
+        QCOMPARE(shownSize(), delivered);
+        QCOMPARE(source->resolution(), camera);
+
+        // Whoever turned it, the view shows the picture turned once when mirrored, and as it
+        // came when not, also before the next frame after the mirror was switched.
+        const int left = view.width() / 6;
+        const int right = view.width() - view.width() / 6;
+        for (const bool turned : {mirrored, !mirrored}) {
+            source->setMirrored(turned);
+            const QImage shot = player.grab().toImage();
+            QCOMPARE(shot.pixelColor(left, view.height() / 2), QColor(turned ? Qt::blue : Qt::red));
+            QCOMPARE(shot.pixelColor(right, view.height() / 2), QColor(turned ? Qt::red : Qt::blue));
+        }
+
+        // Hidden, the view no longer asks for its size.
+        player.hide();
+        QVERIFY(deliver());
+        QCOMPARE(shownSize(), camera);
+    }
+
+    void theOwnCameraTakesItsPictureMadeAtTheViewsSize_data()
+    {
+        QTest::addColumn<QSize>("rendition");
+        // Made turned already (its halves swapped and marked).
+        QTest::addColumn<bool>("turnedAlready");
+        QTest::addColumn<bool>("mirrored");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the view's size") << QSize(320, 180) << false << false << true;
+        QTest::newRow("the view's size, mirrored") << QSize(320, 180) << false << true << true;
+        QTest::newRow("the view's size, made turned") << QSize(320, 180) << true << true << true;
+        QTest::newRow("made turned, not mirrored") << QSize(320, 180) << true << false << true;
+        QTest::newRow("another size") << QSize(480, 270) << false << true << false;
+    }
+
+    void theOwnCameraTakesItsPictureMadeAtTheViewsSize()
+    {
+        QFETCH(QSize, rendition);
+        QFETCH(bool, turnedAlready);
+        QFETCH(bool, mirrored);
+        QFETCH(bool, taken);
+        const auto stream = QSharedPointer<KivoStreamModelQt>::create(QStringLiteral("s1"), QStringLiteral("me"),
+                                                                      QStringLiteral("Me"), true,
+                                                                      KivoStreamModelQt::Kind::OwnMain);
+        auto source = newSource(QStringLiteral("me"));
+        source->setStream(stream);
+        QVERIFY(source->startPresent());
+        source->setMirrored(mirrored);
+        KivoVideoSourcePlayer player(nullptr);
+        player.resize(320, 180);
+        player.attach(source);
+        player.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&player));
+        // The stream is told the size its views show it at, and whether they mirror it.
+        QTRY_COMPARE(stream->shownSize(), QSize(320, 180));
+        QCOMPARE(stream->isShownTurned(), mirrored);
+        const auto halves = [](const QSize &size, Qt::GlobalColor left, Qt::GlobalColor right) {
+            QImage picture(size, QImage::Format_RGB32);
+            picture.fill(left);
+            QPainter(&picture).fillRect(size.width() / 2, 0, size.width() / 2, size.height(), right);
+            return picture;
+        };
+        const quint64 serial = source->frameSerial();
+        QImage made = turnedAlready ? halves(rendition, Qt::yellow, Qt::green) : halves(rendition, Qt::green, Qt::yellow);
+        if (turnedAlready)
+            KivoVideoSourceModel::markTurned(made);
+        stream->offerRendition(made);
+        stream->deliverFrame(halves(QSize(1280, 720), Qt::red, Qt::blue), true);
+        QTRY_VERIFY(source->frameSerial() > serial);
+        QCOMPARE(source->resolution(), QSize(1280, 720));
+        const QImage shot = player.grab().toImage();
+        const QColor left = taken ? (mirrored ? Qt::yellow : Qt::green) : (mirrored ? Qt::blue : Qt::red);
+        const QColor right = taken ? (mirrored ? Qt::green : Qt::yellow) : (mirrored ? Qt::red : Qt::blue);
+        QCOMPARE(shot.pixelColor(50, 90), left);
+        QCOMPARE(shot.pixelColor(270, 90), right);
+
+        // Not shown any more: the stream hears so.
+        QVERIFY(source->stopPresent());
+        QCOMPARE(stream->shownSize(), QSize());
     }
 
     void aFrameOfTheViewsSizeIsCopiedPixelForPixel_data()

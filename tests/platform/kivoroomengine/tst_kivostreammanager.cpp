@@ -1,8 +1,10 @@
 // Contract of the stream manager and its stream models as the video scene relies on it:
 // announcements after the call, frames from an engine thread, the latest frame kept,
-// scripted play states, quality and sound level, the local preview.
+// scripted play states, quality and sound level, the local preview; the own camera's picture
+// also made at the size it is shown at.
 
 #include "platform/kivoroomengine/kivolocalstreammodel.h"
+#include "platform/kivoroomengine/kivomediatypes.h"
 #include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
@@ -150,6 +152,63 @@ private slots:
         const int count = sink.count();
         KivoRoomEngineMediaTesting::settle();
         QCOMPARE(sink.count(), count);
+    }
+
+    void theOwnCameraPictureIsAlsoMadeAtTheSizeItIsShownAt_data()
+    {
+        QTest::addColumn<QSize>("own");
+        QTest::addColumn<QSize>("preview");
+        // Whether the own stream's views are mirrored.
+        QTest::addColumn<bool>("turned");
+        // The size of the renditions that come with the frames (none: empty).
+        QTest::addColumn<QSize>("rendition");
+        QTest::newRow("smaller") << QSize(320, 180) << QSize() << false << QSize(320, 180);
+        QTest::newRow("smaller, mirrored") << QSize(320, 180) << QSize() << true << QSize(320, 180);
+        QTest::newRow("the larger of the own stream and the preview")
+            << QSize(160, 90) << QSize(322, 181) << true << QSize(322, 181);
+        QTest::newRow("not smaller in both directions") << QSize(640, 200) << QSize() << false << QSize();
+        QTest::newRow("not shown") << QSize() << QSize() << false << QSize();
+    }
+
+    void theOwnCameraPictureIsAlsoMadeAtTheSizeItIsShownAt()
+    {
+        QFETCH(QSize, own);
+        QFETCH(QSize, preview);
+        QFETCH(bool, turned);
+        QFETCH(QSize, rendition);
+        KivoStreamManager manager;
+        manager.setLocalUser(QStringLiteral("me"), QStringLiteral("Alice"));
+        const auto stream = manager.attachUserStream(QStringLiteral("me"), QStringLiteral("Alice"), true);
+        stream->setStreamParams({{kKivoStreamCaptureResolution, QSize(640, 360)}, {kKivoStreamFramerate, 30}});
+        stream->setShownSize(own, turned);
+        // The preview's views are never mirrored here: the larger one's choice counts.
+        manager.localPreviewStream()->setShownSize(preview, false);
+        const bool previewLarger = qint64(preview.width()) * preview.height() > qint64(own.width()) * own.height();
+        struct Seen
+        {
+            QMutex mutex;
+            QList<QPair<QSize, QSize>> sizes; // frame, rendition
+            QList<bool> turned;
+        } seen;
+        connect(stream.data(), &KivoStreamModelQt::frameAvailable, this, [&seen](const QImage &frame, int, bool) {
+            QMutexLocker locker(&seen.mutex);
+            const QImage made = KivoStreamModelQt::deliveredRendition();
+            seen.sizes.append({frame.size(), made.size()});
+            seen.turned.append(made.text(QString::fromLatin1(kKivoTurnedPictureText)) == QLatin1String("1"));
+        }, Qt::DirectConnection);
+        // The sizes take effect on the picture's thread: the frames after a few have them.
+        QTRY_VERIFY_WITH_TIMEOUT([&seen] {
+            QMutexLocker locker(&seen.mutex);
+            return seen.sizes.size() >= 6;
+        }(), 5000);
+        stream->setVideoActive(false);
+        KivoRoomEngineMediaTesting::settle();
+        QMutexLocker locker(&seen.mutex);
+        for (int i = 3; i < seen.sizes.size(); ++i) {
+            QCOMPARE(seen.sizes.at(i).first, QSize(640, 360));
+            QCOMPARE(seen.sizes.at(i).second, rendition.isEmpty() ? QSize(0, 0) : rendition);
+            QCOMPARE(seen.turned.at(i), !rendition.isEmpty() && turned && !previewLarger);
+        }
     }
 
     void localPreviewFollowsTheOwnCamera()

@@ -2,9 +2,11 @@
 // where only what changed is drawn again, is the same picture as one drawn from scratch for
 // its frame number and time, also after the name and the size change; a frame a consumer
 // still holds is never painted over. Asked to by the environment, a source draws the moment
-// of each frame into it, leaving the rest of the picture as it was.
+// of each frame into it, leaving the rest of the picture as it was. With a shown size, each frame
+// comes with its picture at that size, turned when asked.
 
 #include "platform/kivoroomengine/kivomediathread.h"
+#include "platform/kivoroomengine/kivomediatypes.h"
 #include "platform/kivoroomengine/kivotestpicturesource.h"
 
 #include <QPainter>
@@ -41,6 +43,15 @@ bool matchesOneOff(const QImage &frame, quint64 number, const QStringList &label
         }
     }
     return false;
+}
+
+// Waits until the source handed out that many frames.
+bool waitForFrames(Check &check, int count)
+{
+    return QTest::qWaitFor([&check, count] {
+        QMutexLocker locker(&check.mutex);
+        return check.frames >= count;
+    }, 60000);
 }
 
 quint64 monotonicMs()
@@ -120,15 +131,86 @@ private slots:
         }, Qt::DirectConnection);
         check.since = QDateTime::currentDateTime();
         source->start();
-        QTRY_VERIFY_WITH_TIMEOUT([&check] {
-            QMutexLocker locker(&check.mutex);
-            return check.frames >= 16;
-        }(), 60000);
+        QVERIFY(waitForFrames(check, 16));
         source->stop();
         KivoMediaThread::destroyObject(source);
         QMutexLocker locker(&check.mutex);
         QVERIFY2(check.failures.isEmpty(), qPrintable(check.failures.join(QLatin1Char('\n'))));
         QCOMPARE(check.held.last().first.size(), later);
+    }
+
+    void renditionsAreTheFramesPictureAtTheShownSize_data()
+    {
+        QTest::addColumn<QSize>("shown");
+        QTest::addColumn<bool>("turned");
+        QTest::addColumn<bool>("stamped");
+        QTest::newRow("as it is") << QSize(320, 180) << false << false;
+        // A width that is no whole number of bar periods.
+        QTest::newRow("turned") << QSize(323, 181) << true << false;
+        QTest::newRow("turned, stamped") << QSize(480, 270) << true << true;
+    }
+
+    void renditionsAreTheFramesPictureAtTheShownSize()
+    {
+        QFETCH(QSize, shown);
+        QFETCH(bool, turned);
+        QFETCH(bool, stamped);
+        if (stamped)
+            qputenv("RILO_TEST_PICTURE_STAMP", "1");
+        auto *source = new KivoTestPictureSource(QStringLiteral("Ada"));
+        qunsetenv("RILO_TEST_PICTURE_STAMP");
+        source->setResolution(QSize(640, 360));
+        source->setFramerate(100);
+        source->setShownSize(shown, turned);
+        Check check;
+        QImage rendition;
+        int renditions = 0;
+        connect(source, &KivoTestPictureSource::renditionReady, source, [&](const QImage &picture) {
+            QMutexLocker locker(&check.mutex);
+            rendition = picture;
+            ++renditions;
+        }, Qt::DirectConnection);
+        connect(source, &KivoTestPictureSource::frameReady, source, [&](const QImage &frame) {
+            const QDateTime now = QDateTime::currentDateTime();
+            QMutexLocker locker(&check.mutex);
+            const int number = check.frames++;
+            const QImage made = rendition;
+            rendition = QImage();
+            if (made.isNull() || check.frames > 6)
+                return;
+            if (made.size() != shown || (made.text(QString::fromLatin1(kKivoTurnedPictureText)) == QLatin1String("1")) != turned)
+                check.failures.append(QStringLiteral("rendition %1 is %2x%3, marked \"%4\"")
+                                          .arg(number).arg(made.width()).arg(made.height())
+                                          .arg(made.text(QString::fromLatin1(kKivoTurnedPictureText))));
+            const QImage upright = turned ? made.mirrored(true, false) : made;
+            if (stamped) {
+                if (readStamp(upright) < 0 || qAbs(readStamp(upright) - readStamp(frame)) > 50)
+                    check.failures.append(QStringLiteral("rendition %1 has the stamp %2, its frame %3")
+                                              .arg(number).arg(readStamp(upright)).arg(readStamp(frame)));
+            } else if (!matchesOneOff(upright, quint64(number), {QStringLiteral("Ada")}, check.since, now)) {
+                check.failures.append(QStringLiteral("rendition %1 is not its one-off picture%2")
+                                          .arg(number).arg(turned ? QStringLiteral(" turned") : QString()));
+            }
+            check.since = QDateTime::currentDateTime();
+        }, Qt::DirectConnection);
+        check.since = QDateTime::currentDateTime();
+        source->start();
+        QVERIFY(waitForFrames(check, 10));
+        // Without a shown size no rendition comes (from the frame after the next on).
+        source->setShownSize(QSize());
+        int before = 0;
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            QMutexLocker locker(&check.mutex);
+            before = renditions;
+            return check.frames >= 14;
+        }(), 60000);
+        QVERIFY(waitForFrames(check, 18));
+        source->stop();
+        KivoMediaThread::destroyObject(source);
+        QMutexLocker locker(&check.mutex);
+        QVERIFY2(check.failures.isEmpty(), qPrintable(check.failures.join(QLatin1Char('\n'))));
+        QVERIFY(before >= 6);
+        QCOMPARE(renditions, before);
     }
 
     void stampedFramesCarryTheirMoment_data()

@@ -5,6 +5,7 @@
 //   build/bin/benchjoin [--joins 10] [--x11] [--keep] [--media-ready] [--earlier DIR]   (as root)
 //   build/bin/benchjoin --local [--joins 10] [--x11] [--keep]
 //   build/bin/benchjoin --screen SECONDS :A,:B [--keep]            (as root)
+//   build/bin/benchjoin --cpu SECONDS [--x11] [--keep] [--earlier DIR]   (as root)
 // --media-ready: the joining client clicks once the meetings' media it makes ready as its home
 // window shows (GStreamer, the DTLS certificate) is there, as for a user who joins a little after
 // signing in; without it the click follows the sign-in at once.
@@ -35,6 +36,11 @@
 // a millisecond, over the bench's own X connections): median and 95th percentile of the delay,
 // against the same picture in A's own preview on A's screen (the floor: no network, no coding).
 //
+// A meeting's cost (--cpu): the same meeting, B joined and its camera on as well; once each shows
+// the other's picture and 10 s more have passed, the CPU each client process used over SECONDS
+// (utime and stime from /proc), as a share of one core, with its busiest threads; with --earlier
+// both clients are the earlier build's.
+//
 // Local (--local): the embedded backend with one simulated member; the join click to the
 // simulated member's first frame painted. Floor: the room engine alone entering a room and
 // receiving that member's first frame (its scripted arrival included).
@@ -51,6 +57,7 @@
 #include "tools/bench/media/kivobenchjanus.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -63,6 +70,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 const QString kAdminKey = QStringLiteral("bench-join-admin-key-0123456789");
@@ -110,6 +119,7 @@ struct Options
     bool keep = false; // the clients' folders (their logs) kept
     bool mediaReady = false; // the joining client's media made ready before the click
     int seconds = 0; // camera to screen for that long (0: join times)
+    int cpuSeconds = 0; // a meeting of two's CPU over that long (0: not asked)
     QStringList displays; // A's and B's X displays there
     QString earlier; // an earlier build's folder (bin/, lib/) whose client joins as well
 };
@@ -245,7 +255,8 @@ bool holdMeeting(const KivoBenchJanus &janus, const QTemporaryDir &dir, const Op
         return false;
     }
 
-    KivoTestDriverClient *a = client(m.hostSlot, QStringLiteral("join-a"), dir, o);
+    // With --cpu, an earlier build's client holds the meeting as well as joining it.
+    KivoTestDriverClient *a = client(m.hostSlot, QStringLiteral("join-a"), dir, o, o.cpuSeconds > 0 ? o.earlier : QString());
     if (!o.displays.isEmpty()) {
         a->setEnvironment(QStringLiteral("DISPLAY"), o.displays.first());
         // The camera's test picture carries the moment each frame was made.
@@ -393,6 +404,90 @@ int screen(const Options &o, const KivoBenchJanus &janus, const QTemporaryDir &d
     return remote.delaysMs().empty() ? 1 : 0;
 }
 
+// CPU seconds (utime + stime) of /proc/PID/stat or /proc/PID/task/TID/stat.
+double cpuOf(const QString &folder)
+{
+    QFile f(folder + QStringLiteral("/stat"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    // The fields after the name (which may hold spaces) in brackets: utime and stime are the
+    // 12th and 13th of them.
+    const QList<QByteArray> fields = f.readAll().split(')').last().simplified().split(' ');
+    static const double ticks = double(sysconf(_SC_CLK_TCK));
+    return fields.size() > 12 ? (fields.at(11).toDouble() + fields.at(12).toDouble()) / ticks : 0;
+}
+
+// CPU seconds per thread name of a process (threads of one name added up).
+QHash<QString, double> threadCpu(qint64 pid)
+{
+    QHash<QString, double> threads;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid) + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            threads[QString::fromUtf8(comm.readAll().trimmed())] += cpuOf(tasks.filePath(tid));
+    }
+    return threads;
+}
+
+// A meeting of two: the CPU of each client while both show the other's camera picture.
+int meetingCpu(const Options &o, const KivoBenchJanus &janus, const QTemporaryDir &dir)
+{
+    Meeting m;
+    if (!holdMeeting(janus, dir, o, m))
+        return 1;
+    std::unique_ptr<KivoTestDriverClient> guestSlot;
+    KivoTestDriverClient *b = client(guestSlot, QStringLiteral("join-b"), dir, o, o.earlier);
+    QString answer = b->start(dir.filePath(QStringLiteral("b")), m.url) ? b->startSignedIn(kAliceMail, kAlicePassword)
+                                                                       : QStringLiteral("fail not started");
+    for (const auto &step : {std::make_pair(b, QStringLiteral("meet ") + m.id), std::make_pair(b, QStringLiteral("camera 1")),
+                             std::make_pair(b, QStringLiteral("seen ") + kDemoId),
+                             std::make_pair(m.host, QStringLiteral("seen ") + kAliceId)}) {
+        if (!answer.startsWith(QLatin1String("ok")))
+            break;
+        answer = step.first->ask(step.second);
+    }
+    if (!answer.startsWith(QLatin1String("ok"))) {
+        std::fprintf(stderr, "benchjoin: the meeting of two did not come about: %s\n", qPrintable(answer));
+        return 1;
+    }
+    const QList<std::pair<const char *, qint64>> clients{{"A (host)", m.host->processId()}, {"B (guest)", b->processId()}};
+    std::printf("benchjoin: both show the other's picture; A is pid %lld, B pid %lld; measuring in 10 s for %d s\n",
+                clients.at(0).second, clients.at(1).second, o.cpuSeconds);
+    std::fflush(stdout);
+    QTest::qWait(10000);
+    const QString loadBefore = loadAverage();
+    QList<double> start;
+    QList<QHash<QString, double>> startThreads;
+    for (const auto &c : clients) {
+        start << cpuOf(QStringLiteral("/proc/%1").arg(c.second));
+        startThreads << threadCpu(c.second);
+    }
+    QElapsedTimer wall;
+    wall.start();
+    QTest::qWait(o.cpuSeconds * 1000);
+    const double seconds = wall.nsecsElapsed() / 1e9;
+    std::printf("benchjoin: a meeting of two over the network, %s%s, both cameras on; load average %s before, %s after\n",
+                o.x11 ? "clients on X" : "clients offscreen", o.earlier.isEmpty() ? "" : qPrintable(", earlier build " + o.earlier),
+                qPrintable(loadBefore), qPrintable(loadAverage()));
+    for (int i = 0; i < clients.size(); ++i) {
+        const qint64 pid = clients.at(i).second;
+        std::printf("  %-10s %5.1f %% of a core;", clients.at(i).first,
+                    100.0 * (cpuOf(QStringLiteral("/proc/%1").arg(pid)) - start.at(i)) / seconds);
+        QList<std::pair<double, QString>> busy;
+        const QHash<QString, double> now = threadCpu(pid);
+        for (auto it = now.begin(); it != now.end(); ++it)
+            busy << std::make_pair(100.0 * (it.value() - startThreads.at(i).value(it.key())) / seconds, it.key());
+        std::sort(busy.begin(), busy.end(), [](const auto &x, const auto &y) { return x.first > y.first; });
+        for (int t = 0; t < busy.size() && busy.at(t).first >= 0.1; ++t)
+            std::printf(" %s %.1f", qPrintable(busy.at(t).second), busy.at(t).first);
+        std::printf("\n");
+    }
+    b->ask(QStringLiteral("leave"));
+    b->quit();
+    return 0;
+}
+
 int network(const Options &o)
 {
     QString why;
@@ -403,6 +498,8 @@ int network(const Options &o)
     }
     QTemporaryDir dir;
     keepIfAsked(dir, o);
+    if (o.cpuSeconds > 0)
+        return meetingCpu(o, janus, dir);
     return o.seconds > 0 ? screen(o, janus, dir) : joins(o, janus, dir);
 }
 
@@ -487,12 +584,15 @@ int main(int argc, char *argv[])
             o.mediaReady = true;
         else if (args.at(i) == QLatin1String("--earlier") && i + 1 < args.size())
             o.earlier = QDir(args.at(++i)).absolutePath();
+        else if (args.at(i) == QLatin1String("--cpu") && i + 1 < args.size())
+            o.cpuSeconds = qMax(1, args.at(++i).toInt());
         else if (args.at(i) == QLatin1String("--screen") && i + 2 < args.size()) {
             o.seconds = qMax(1, args.at(++i).toInt());
             o.displays = args.at(++i).split(QLatin1Char(','));
         } else {
             std::fprintf(stderr, "usage: benchjoin [--local] [--joins N] [--x11] [--keep] [--media-ready] [--earlier DIR]\n"
-                                 "       benchjoin --screen SECONDS :A,:B [--keep]\n");
+                                 "       benchjoin --screen SECONDS :A,:B [--keep]\n"
+                                 "       benchjoin --cpu SECONDS [--x11] [--keep] [--earlier DIR]\n");
             return 2;
         }
     }
