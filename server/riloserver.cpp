@@ -176,6 +176,8 @@ void RiloServer::keepAlive()
 
 void RiloServer::stop()
 {
+    // What was sent before goes ahead of the close.
+    writeQueued();
     const auto sockets = m_connections.keys();
     for (QWebSocket *s : sockets)
         s->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("server is shutting down"));
@@ -462,6 +464,10 @@ void RiloServer::dropConnection(RiloServerConnection *connection)
     connection->stalled = true;
     connection->waiting.clear();
     connection->waitingBytes = 0;
+    if (connection->listed) {
+        connection->listed = false;
+        m_queuedTo.erase(std::find(m_queuedTo.begin(), m_queuedTo.end(), connection));
+    }
     m_held.erase(std::remove_if(m_held.begin(), m_held.end(), [connection](const Held &h) { return h.connection == connection; }),
                  m_held.end());
     emit connectionClosed(connection);
@@ -583,7 +589,8 @@ void RiloServer::sendNow(RiloServerConnection *c, const QByteArray &frame, const
     // What waits before this message is what counts: one large answer (a drawing, a document's
     // part) may pass the limit, a client that leaves its messages unread may not.
     if (c->pendingBytes() <= m_config.sendQueueBytes) {
-        c->send(frame, wire);
+        if (c->send(frame, wire))
+            queued(c);
         return;
     }
     // Messages sent in one go wait in the socket until the event loop writes them: what the
@@ -594,7 +601,8 @@ void RiloServer::sendNow(RiloServerConnection *c, const QByteArray &frame, const
         return;
     const qint64 pending = c->pendingBytes();
     if (pending <= m_config.sendQueueBytes) {
-        c->send(frame, wire);
+        if (c->send(frame, wire))
+            queued(c);
         return;
     }
     // The peer does not read what it is sent: it is dropped, not given more memory. The socket
@@ -605,6 +613,26 @@ void RiloServer::sendNow(RiloServerConnection *c, const QByteArray &frame, const
                   static_cast<long long>(m_config.sendQueueBytes));
     if (QWebSocket *socket = c->socket())
         QMetaObject::invokeMethod(socket, [socket] { socket->abort(); }, Qt::QueuedConnection);
+}
+
+void RiloServer::queued(RiloServerConnection *c)
+{
+    if (c->listed)
+        return;
+    c->listed = true;
+    m_queuedTo.push_back(c);
+    if (m_queuedTo.size() == 1)
+        QMetaObject::invokeMethod(this, &RiloServer::writeQueued, Qt::QueuedConnection);
+}
+
+void RiloServer::writeQueued()
+{
+    std::vector<RiloServerConnection *> to;
+    to.swap(m_queuedTo);
+    for (RiloServerConnection *c : to) {
+        c->listed = false;
+        c->writeQueued();
+    }
 }
 
 void RiloServer::onBinaryMessage(QWebSocket *socket)

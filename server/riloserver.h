@@ -51,6 +51,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 class QTcpSocket;
 class QTimer;
@@ -186,6 +187,10 @@ private:
     // `wire`: the frame made for the wire once for all it goes to (empty: made when sent).
     void send(RiloServerConnection *c, const QByteArray &frame, const QByteArray &wire = QByteArray());
     void sendNow(RiloServerConnection *c, const QByteArray &frame, const QByteArray &wire);
+    // The connection has frames queued (RiloServerConnection::send): they are written once this
+    // pass of the event loop is over, with whatever else the pass sent it (writeQueued).
+    void queued(RiloServerConnection *c);
+    void writeQueued();
     // Closes the connection once what was sent to it before has gone (see holdOutput).
     void close(RiloServerConnection *c, QWebSocketProtocol::CloseCode code, const QString &reason);
     // Takes one message from the connection's budget; false (refused, and closed when it
@@ -263,4 +268,6 @@ private:
     quint64 m_heldSerial = 0;
     // Taken from the front as it goes: nothing held is copied on the way.
     std::deque<Held> m_held;
+    // Connections with frames queued, written together at the end of the pass.
+    std::vector<RiloServerConnection *> m_queuedTo;
 };
