@@ -470,6 +470,8 @@ void RiloServer::dropConnection(RiloServerConnection *connection)
     }
     m_held.erase(std::remove_if(m_held.begin(), m_held.end(), [connection](const Held &h) { return h.connection == connection; }),
                  m_held.end());
+    for (Held &h : m_held)
+        std::replace(h.connections.begin(), h.connections.end(), connection, static_cast<RiloServerConnection *>(nullptr));
     emit connectionClosed(connection);
     m_dropped.append(connection);
     if (m_dropped.size() == 1)
@@ -545,6 +547,13 @@ void RiloServer::sendHeld(const Held &h)
 {
     // Connections that closed meanwhile are left out (dropConnection takes theirs out, and
     // one closing on the way here is stalled: it is deleted only once the event loop is back).
+    if (!h.connection) {
+        for (RiloServerConnection *c : h.connections) {
+            if (c)
+                sendNow(c, h.frame, h.wire);
+        }
+        return;
+    }
     if (h.close ? !m_live.contains(h.connection) : h.connection->stalled)
         return;
     if (h.close)
@@ -806,6 +815,37 @@ void RiloServer::sendPush(RiloServerConnection *connection, const QString &kind,
 {
     if (!m_live.contains(connection))
         return;
+    makePush(kind, fields);
+    send(connection, m_lastPush, m_lastPushWire);
+}
+
+void RiloServer::sendPush(const std::vector<RiloServerConnection *> &connections, const QString &kind,
+                          const QJsonObject &fields)
+{
+    if (connections.empty())
+        return;
+    makePush(kind, fields);
+    if (!m_holding) {
+        for (RiloServerConnection *c : connections)
+            sendNow(c, m_lastPush, m_lastPushWire);
+        return;
+    }
+    m_held.emplace_back();
+    Held &held = m_held.back();
+    // Those closing now are left out (the others are taken out as they close: dropConnection).
+    held.connections.reserve(connections.size());
+    for (RiloServerConnection *c : connections) {
+        if (!c->stalled)
+            held.connections.push_back(c);
+    }
+    held.frame = m_lastPush;
+    held.wire = m_lastPushWire;
+    held.tag = m_outputTag;
+    held.serial = ++m_heldSerial;
+}
+
+void RiloServer::makePush(const QString &kind, const QJsonObject &fields)
+{
     // A room event goes to every member with the same fields: its text is made once.
     if (kind != m_lastPushKind || fields != m_lastPushFields) {
         m_lastPushKind = kind;
@@ -813,5 +853,4 @@ void RiloServer::sendPush(RiloServerConnection *connection, const QString &kind,
         m_lastPush = KivoAppDCWire::push(kind, fields);
         m_lastPushWire = RiloServerConnection::wireFrame(m_lastPush);
     }
-    send(connection, m_lastPush, m_lastPushWire);
 }

@@ -106,6 +106,9 @@ public:
     // The same with the answer's record given as JSON (written as it is).
     void reply(RiloServerConnection *connection, qint64 id, const KivoAppDCAnswer &answer, const QJsonObject &record);
     void sendPush(RiloServerConnection *connection, const QString &kind, const QJsonObject &fields);
+    // The same push to each of the open connections given (its text made once; held, it waits
+    // as one for all of them).
+    void sendPush(const std::vector<RiloServerConnection *> &connections, const QString &kind, const QJsonObject &fields);
     // Output held back: while held, what is sent to the connections (answers, pushes, and the
     // closes that follow them) waits, in order, until releaseOutput() sends it; a connection
     // that closes meanwhile gets none of it. The room service holds what tells of changes that
@@ -191,6 +194,8 @@ private:
     // pass of the event loop is over, with whatever else the pass sent it (writeQueued).
     void queued(RiloServerConnection *c);
     void writeQueued();
+    // Makes the push's text (m_lastPush), unless it is the last one made.
+    void makePush(const QString &kind, const QJsonObject &fields);
     // Closes the connection once what was sent to it before has gone (see holdOutput).
     void close(RiloServerConnection *c, QWebSocketProtocol::CloseCode code, const QString &reason);
     // Takes one message from the connection's budget; false (refused, and closed when it
@@ -249,10 +254,12 @@ private:
     QJsonObject m_lastPushFields;
     QByteArray m_lastPush;
     QByteArray m_lastPushWire;
-    // Output held back (holdOutput): frames, and closes (a reason without a frame).
+    // Output held back (holdOutput): frames, and closes (a reason without a frame). A frame
+    // goes to its connection, or to each of `connections` (one of them null once it closed).
     struct Held
     {
         RiloServerConnection *connection = nullptr;
+        std::vector<RiloServerConnection *> connections;
         QByteArray frame;
         QByteArray wire;
         bool close = false;
