@@ -116,6 +116,7 @@ void RiloEventDispatcher::watch(int fd, Watch &w, bool added)
 
 void RiloEventDispatcher::registerTimer(int timerId, int interval, Qt::TimerType timerType, QObject *object)
 {
+    unregisterTimer(timerId);
     Timer &t = m_timers[timerId];
     t.interval = std::max(0, interval);
     t.type = timerType;
@@ -123,11 +124,17 @@ void RiloEventDispatcher::registerTimer(int timerId, int interval, Qt::TimerType
     t.dueMs = m_clock.elapsed() + t.interval;
     t.setAt = ++m_timersSet;
     t.firing = false;
+    m_due.insert({t.dueMs, t.setAt, timerId});
 }
 
 bool RiloEventDispatcher::unregisterTimer(int timerId)
 {
-    return m_timers.remove(timerId) > 0;
+    const auto it = m_timers.find(timerId);
+    if (it == m_timers.end())
+        return false;
+    m_due.erase({it->dueMs, it->setAt, timerId});
+    m_timers.erase(it);
+    return true;
 }
 
 bool RiloEventDispatcher::unregisterTimers(QObject *object)
@@ -135,6 +142,7 @@ bool RiloEventDispatcher::unregisterTimers(QObject *object)
     bool any = false;
     for (auto it = m_timers.begin(); it != m_timers.end();) {
         if (it->object == object) {
+            m_due.erase({it->dueMs, it->setAt, it.key()});
             it = m_timers.erase(it);
             any = true;
         } else {
@@ -181,61 +189,51 @@ void RiloEventDispatcher::flush() {}
 
 int RiloEventDispatcher::nextTimerMs() const
 {
-    if (m_timers.isEmpty())
-        return -1;
-    const qint64 now = m_clock.elapsed();
-    qint64 next = -1;
-    for (const Timer &t : m_timers) {
-        if (t.firing)
+    // Those firing now (their handler runs a loop of its own) wait until it is over.
+    for (const Due &due : m_due) {
+        if (m_timers.value(due.id).firing)
             continue;
-        const qint64 in = std::max<qint64>(0, t.dueMs - now);
-        if (next < 0 || in < next)
-            next = in;
+        const qint64 in = std::max<qint64>(0, due.ms - m_clock.elapsed());
+        return int(std::min<qint64>(in, std::numeric_limits<int>::max()));
     }
-    return int(std::min<qint64>(next, std::numeric_limits<int>::max()));
+    return -1;
 }
 
 bool RiloEventDispatcher::fireTimers()
 {
-    if (m_timers.isEmpty())
-        return false;
     const qint64 now = m_clock.elapsed();
-    struct Due
-    {
-        qint64 ms;
-        quint64 setAt;
-        int id;
-        bool operator<(const Due &other) const { return ms != other.ms ? ms < other.ms : setAt < other.setAt; }
-    };
     std::vector<Due> due;
-    for (auto it = m_timers.cbegin(); it != m_timers.cend(); ++it) {
-        if (!it->firing && it->dueMs <= now)
-            due.push_back({it->dueMs, it->setAt, it.key()});
+    for (const Due &d : m_due) {
+        if (d.ms > now)
+            break;
+        due.push_back(d);
     }
-    std::sort(due.begin(), due.end());
+    bool fired = false;
     for (const Due &d : due) {
         if (m_interrupted.loadAcquire())
             break;
-        const int id = d.id;
-        auto it = m_timers.find(id);
-        // Stopped by a timer fired before it.
-        if (it == m_timers.end() || it->firing)
+        auto it = m_timers.find(d.id);
+        // Stopped or set anew by a timer fired before it, or firing already.
+        if (it == m_timers.end() || it->setAt != d.setAt || it->firing)
             continue;
         // The next time counts from this one's; one that fell behind counts from now.
         qint64 next = it->dueMs + it->interval;
         if (next <= now && it->interval > 0)
             next = now + it->interval;
+        m_due.erase(d);
         it->dueMs = next;
         it->setAt = ++m_timersSet;
         it->firing = true;
+        m_due.insert({it->dueMs, it->setAt, d.id});
         QObject *object = it->object;
-        QTimerEvent event(id);
+        QTimerEvent event(d.id);
         QCoreApplication::sendEvent(object, &event);
-        it = m_timers.find(id);
+        fired = true;
+        it = m_timers.find(d.id);
         if (it != m_timers.end())
             it->firing = false;
     }
-    return !due.empty();
+    return fired;
 }
 
 bool RiloEventDispatcher::activate(int fd, QSocketNotifier *Watch::*kind)

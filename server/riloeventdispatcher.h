@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 
+#include <set>
 #include <vector>
 
 class RiloEventDispatcher : public QAbstractEventDispatcher
@@ -77,6 +78,18 @@ private:
     QHash<int, Watch> m_watches;
     int m_always = 0;
     QHash<int, Timer> m_timers;
+    // The timers by the time they are due (of those due at once, the one set first first).
+    struct Due
+    {
+        qint64 ms;
+        quint64 setAt;
+        int id;
+        bool operator<(const Due &other) const
+        {
+            return ms != other.ms ? ms < other.ms : setAt < other.setAt;
+        }
+    };
+    std::set<Due> m_due;
     quint64 m_timersSet = 0;
     QElapsedTimer m_clock;
 };
