@@ -597,7 +597,7 @@ void RiloServer::sendNow(RiloServerConnection *c, const QByteArray &frame, const
         return;
     // What waits before this message is what counts: one large answer (a drawing, a document's
     // part) may pass the limit, a client that leaves its messages unread may not.
-    if (c->pendingBytes() <= m_config.sendQueueBytes) {
+    if (c->pendingBytesAtMost() <= m_config.sendQueueBytes || c->pendingBytes() <= m_config.sendQueueBytes) {
         if (c->send(frame, wire))
             queued(c);
         return;

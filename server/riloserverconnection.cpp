@@ -90,10 +90,12 @@ bool RiloServerConnection::send(const QByteArray &frame, const QByteArray &wire)
     }
     // What was queued before goes first.
     writeQueued();
-    if (m_socket)
+    if (m_socket) {
         m_socket->sendTextMessage(QString::fromUtf8(frame));
-    else if (m_outlet.send)
+        m_streamBytes = m_stream ? m_stream->bytesToWrite() : m_socket->bytesToWrite();
+    } else if (m_outlet.send) {
         m_outlet.send(frame);
+    }
     return false;
 }
 
@@ -101,8 +103,13 @@ void RiloServerConnection::writeQueued()
 {
     if (m_queued.empty())
         return;
-    std::vector<QByteArray> queued;
-    queued.swap(m_queued);
+    // Emptied as it returns, keeping its room for the next pass.
+    struct Emptied
+    {
+        std::vector<QByteArray> &queued;
+        ~Emptied() { queued.clear(); }
+    } emptied{m_queued};
+    const std::vector<QByteArray> &queued = m_queued;
     m_queuedBytes = 0;
     // A WebSocket closing has written its close frame: nothing may follow it.
     if (!m_stream || m_socket->state() != QAbstractSocket::ConnectedState)
@@ -149,6 +156,7 @@ void RiloServerConnection::writeQueued()
     }
     for (; next < queued.size(); ++next, offset = 0)
         m_stream->write(queued[next].constData() + offset, queued[next].size() - offset);
+    m_streamBytes = m_stream->bytesToWrite();
 }
 
 void RiloServerConnection::close(QWebSocketProtocol::CloseCode code, const QString &reason)

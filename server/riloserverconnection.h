@@ -72,6 +72,9 @@ public:
     void close(QWebSocketProtocol::CloseCode code, const QString &reason);
     // Bytes sent that still wait to go out on the network (those queued as well).
     qint64 pendingBytes() const;
+    // The same as it was after the last write, with what was queued since: at least as much as
+    // waits now (the stream's buffer only drains), and asked of no socket.
+    qint64 pendingBytesAtMost() const { return m_queuedBytes + m_streamBytes; }
     // Hands the network what it takes now, without waiting (what is queued first).
     void flush();
 
@@ -125,6 +128,8 @@ private:
     bool m_plainStream = false;
     std::vector<QByteArray> m_queued;
     qint64 m_queuedBytes = 0;
+    // What waited in the stream's (or the WebSocket's) buffer after the last write.
+    qint64 m_streamBytes = 0;
     Outlet m_outlet;
     QString m_peer;
     QString m_address;
