@@ -272,9 +272,11 @@ bool RiloEventDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags)
         const int fd = ready[i].data.fd;
         const uint32_t events = ready[i].events;
         if (fd == m_wake) {
-            m_woken.storeRelease(0);
+            // Taken in before the next wake-up may write: one written between the two would be
+            // read here with this one, and leave the flag set with nothing to wake the wait.
             quint64 wakes = 0;
             (void)!::read(m_wake, &wakes, sizeof wakes);
+            m_woken.storeRelease(0);
             told = true;
             continue;
         }

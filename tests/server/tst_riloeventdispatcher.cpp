@@ -27,6 +27,7 @@ private slots:
     void timersFireInOrder();
     void aTimerStoppedOrNestedIsNotFired();
     void socketsCarryMoreThanTheNetworkTakesAtOnce();
+    void postedFromAnotherThreadWakesTheWait_data();
     void postedFromAnotherThreadWakesTheWait();
     void aProgramsPipesAreRead();
 };
@@ -134,9 +135,20 @@ void TestRiloEventDispatcher::socketsCarryMoreThanTheNetworkTakesAtOnce()
     QTRY_VERIFY(ended);
 }
 
+void TestRiloEventDispatcher::postedFromAnotherThreadWakesTheWait_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("pauseEvery");
+    QTest::newRow("one at a time") << 50 << 1;
+    QTest::newRow("in bursts") << 200000 << 7;
+}
+
 void TestRiloEventDispatcher::postedFromAnotherThreadWakesTheWait()
 {
-    // Nothing else is due but a guard far off: only the posts end the loop's waits.
+    // Nothing else is due but a guard far off: only the posts end the loop's waits. Paced and in
+    // bursts: a wake-up lost while the loop takes one in would leave the rest until the guard.
+    QFETCH(int, count);
+    QFETCH(int, pauseEvery);
     QEventLoop loop;
     QTimer::singleShot(20000, &loop, [&loop] { loop.exit(1); });
     std::atomic<int> posted{0};
@@ -144,23 +156,24 @@ void TestRiloEventDispatcher::postedFromAnotherThreadWakesTheWait()
     QElapsedTimer clock;
     clock.start();
     std::thread poster([&] {
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < count; ++i) {
             QMetaObject::invokeMethod(
                 &loop,
                 [&] {
-                    if (++received == 50)
+                    if (++received == count)
                         loop.exit(0);
                 },
                 Qt::QueuedConnection);
             ++posted;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (i % pauseEvery == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
     const int code = loop.exec();
     poster.join();
     QCOMPARE(code, 0);
     QCOMPARE(received, posted.load());
-    QVERIFY(clock.elapsed() < 10000);
+    QVERIFY(clock.elapsed() < 15000);
 }
 
 void TestRiloEventDispatcher::aProgramsPipesAreRead()
