@@ -2,6 +2,7 @@
 #include "server/riloadmin.h"
 #include "server/rilobackendservice.h"
 #include "server/rilodocumentservice.h"
+#include "server/riloeventdispatcher.h"
 #include "server/rilojanuspool.h"
 #include "platform/kivoappdc/kivoappdcengine.h"
 #include "server/rilopushrelay.h"
@@ -63,10 +64,9 @@ int main(int argc, char *argv[])
     // Text documents are laid out into pages with the fonts of a GUI application; the server
     // shows no window, so its platform is always the offscreen one.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The event loop watches every client's socket, and a socket's write watch goes on and off
-    // with each message sent to it: Qt's own event dispatcher does that in constant time, the
-    // GLib one in time that grows with the number of connections.
-    qputenv("QT_NO_GLIB", "1");
+    // The event loop watches every client's socket: Qt's own loops ask about all of them at each
+    // turn; this one is told only of those ready.
+    QCoreApplication::setEventDispatcher(new RiloEventDispatcher);
     QGuiApplication app(argc, argv);
 
     if (!RiloServerLog::open(config.log, &error, config.logLinesPerSecond, config.debugLog)) {

@@ -397,10 +397,14 @@ void RiloRoomService::broadcast(Live &live, const QList<RiloRoom::Event> &events
         // An admitted member's snapshot.
         if (RiloRoomProtocol::eventOf(body) == RiloRoomProtocol::Event::Snapshot)
             body.insert(QStringLiteral("snapshot"), fitSnapshot(live.room.id(), body.value(QStringLiteral("snapshot")).toObject()));
+        // Its receivers, found once: the push is made and held once for all of them.
+        std::vector<RiloServerConnection *> to;
+        to.reserve(size_t(live.seats.size()));
         for (auto it = live.seats.cbegin(); it != live.seats.cend(); ++it) {
             if (it->connection && live.room.reaches(e, it.key()))
-                m_server->sendPush(it->connection, QStringLiteral("room"), body);
+                to.push_back(it->connection);
         }
+        m_server->sendPush(to, QStringLiteral("room"), body);
     }
 }
 

@@ -176,6 +176,8 @@ void RiloServer::keepAlive()
 
 void RiloServer::stop()
 {
+    // What was sent before goes ahead of the close.
+    writeQueued();
     const auto sockets = m_connections.keys();
     for (QWebSocket *s : sockets)
         s->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("server is shutting down"));
@@ -462,8 +464,14 @@ void RiloServer::dropConnection(RiloServerConnection *connection)
     connection->stalled = true;
     connection->waiting.clear();
     connection->waitingBytes = 0;
+    if (connection->listed) {
+        connection->listed = false;
+        m_queuedTo.erase(std::find(m_queuedTo.begin(), m_queuedTo.end(), connection));
+    }
     m_held.erase(std::remove_if(m_held.begin(), m_held.end(), [connection](const Held &h) { return h.connection == connection; }),
                  m_held.end());
+    for (Held &h : m_held)
+        std::replace(h.connections.begin(), h.connections.end(), connection, static_cast<RiloServerConnection *>(nullptr));
     emit connectionClosed(connection);
     m_dropped.append(connection);
     if (m_dropped.size() == 1)
@@ -539,6 +547,13 @@ void RiloServer::sendHeld(const Held &h)
 {
     // Connections that closed meanwhile are left out (dropConnection takes theirs out, and
     // one closing on the way here is stalled: it is deleted only once the event loop is back).
+    if (!h.connection) {
+        for (RiloServerConnection *c : h.connections) {
+            if (c)
+                sendNow(c, h.frame, h.wire);
+        }
+        return;
+    }
     if (h.close ? !m_live.contains(h.connection) : h.connection->stalled)
         return;
     if (h.close)
@@ -582,8 +597,9 @@ void RiloServer::sendNow(RiloServerConnection *c, const QByteArray &frame, const
         return;
     // What waits before this message is what counts: one large answer (a drawing, a document's
     // part) may pass the limit, a client that leaves its messages unread may not.
-    if (c->pendingBytes() <= m_config.sendQueueBytes) {
-        c->send(frame, wire);
+    if (c->pendingBytesAtMost() <= m_config.sendQueueBytes || c->pendingBytes() <= m_config.sendQueueBytes) {
+        if (c->send(frame, wire))
+            queued(c);
         return;
     }
     // Messages sent in one go wait in the socket until the event loop writes them: what the
@@ -594,7 +610,8 @@ void RiloServer::sendNow(RiloServerConnection *c, const QByteArray &frame, const
         return;
     const qint64 pending = c->pendingBytes();
     if (pending <= m_config.sendQueueBytes) {
-        c->send(frame, wire);
+        if (c->send(frame, wire))
+            queued(c);
         return;
     }
     // The peer does not read what it is sent: it is dropped, not given more memory. The socket
@@ -605,6 +622,26 @@ void RiloServer::sendNow(RiloServerConnection *c, const QByteArray &frame, const
                   static_cast<long long>(m_config.sendQueueBytes));
     if (QWebSocket *socket = c->socket())
         QMetaObject::invokeMethod(socket, [socket] { socket->abort(); }, Qt::QueuedConnection);
+}
+
+void RiloServer::queued(RiloServerConnection *c)
+{
+    if (c->listed)
+        return;
+    c->listed = true;
+    m_queuedTo.push_back(c);
+    if (m_queuedTo.size() == 1)
+        QMetaObject::invokeMethod(this, &RiloServer::writeQueued, Qt::QueuedConnection);
+}
+
+void RiloServer::writeQueued()
+{
+    std::vector<RiloServerConnection *> to;
+    to.swap(m_queuedTo);
+    for (RiloServerConnection *c : to) {
+        c->listed = false;
+        c->writeQueued();
+    }
 }
 
 void RiloServer::onBinaryMessage(QWebSocket *socket)
@@ -778,6 +815,37 @@ void RiloServer::sendPush(RiloServerConnection *connection, const QString &kind,
 {
     if (!m_live.contains(connection))
         return;
+    makePush(kind, fields);
+    send(connection, m_lastPush, m_lastPushWire);
+}
+
+void RiloServer::sendPush(const std::vector<RiloServerConnection *> &connections, const QString &kind,
+                          const QJsonObject &fields)
+{
+    if (connections.empty())
+        return;
+    makePush(kind, fields);
+    if (!m_holding) {
+        for (RiloServerConnection *c : connections)
+            sendNow(c, m_lastPush, m_lastPushWire);
+        return;
+    }
+    m_held.emplace_back();
+    Held &held = m_held.back();
+    // Those closing now are left out (the others are taken out as they close: dropConnection).
+    held.connections.reserve(connections.size());
+    for (RiloServerConnection *c : connections) {
+        if (!c->stalled)
+            held.connections.push_back(c);
+    }
+    held.frame = m_lastPush;
+    held.wire = m_lastPushWire;
+    held.tag = m_outputTag;
+    held.serial = ++m_heldSerial;
+}
+
+void RiloServer::makePush(const QString &kind, const QJsonObject &fields)
+{
     // A room event goes to every member with the same fields: its text is made once.
     if (kind != m_lastPushKind || fields != m_lastPushFields) {
         m_lastPushKind = kind;
@@ -785,5 +853,4 @@ void RiloServer::sendPush(RiloServerConnection *connection, const QString &kind,
         m_lastPush = KivoAppDCWire::push(kind, fields);
         m_lastPushWire = RiloServerConnection::wireFrame(m_lastPush);
     }
-    send(connection, m_lastPush, m_lastPushWire);
 }

@@ -51,6 +51,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 class QTcpSocket;
 class QTimer;
@@ -105,6 +106,9 @@ public:
     // The same with the answer's record given as JSON (written as it is).
     void reply(RiloServerConnection *connection, qint64 id, const KivoAppDCAnswer &answer, const QJsonObject &record);
     void sendPush(RiloServerConnection *connection, const QString &kind, const QJsonObject &fields);
+    // The same push to each of the open connections given (its text made once; held, it waits
+    // as one for all of them).
+    void sendPush(const std::vector<RiloServerConnection *> &connections, const QString &kind, const QJsonObject &fields);
     // Output held back: while held, what is sent to the connections (answers, pushes, and the
     // closes that follow them) waits, in order, until releaseOutput() sends it; a connection
     // that closes meanwhile gets none of it. The room service holds what tells of changes that
@@ -186,6 +190,12 @@ private:
     // `wire`: the frame made for the wire once for all it goes to (empty: made when sent).
     void send(RiloServerConnection *c, const QByteArray &frame, const QByteArray &wire = QByteArray());
     void sendNow(RiloServerConnection *c, const QByteArray &frame, const QByteArray &wire);
+    // The connection has frames queued (RiloServerConnection::send): they are written once this
+    // pass of the event loop is over, with whatever else the pass sent it (writeQueued).
+    void queued(RiloServerConnection *c);
+    void writeQueued();
+    // Makes the push's text (m_lastPush), unless it is the last one made.
+    void makePush(const QString &kind, const QJsonObject &fields);
     // Closes the connection once what was sent to it before has gone (see holdOutput).
     void close(RiloServerConnection *c, QWebSocketProtocol::CloseCode code, const QString &reason);
     // Takes one message from the connection's budget; false (refused, and closed when it
@@ -244,10 +254,12 @@ private:
     QJsonObject m_lastPushFields;
     QByteArray m_lastPush;
     QByteArray m_lastPushWire;
-    // Output held back (holdOutput): frames, and closes (a reason without a frame).
+    // Output held back (holdOutput): frames, and closes (a reason without a frame). A frame
+    // goes to its connection, or to each of `connections` (one of them null once it closed).
     struct Held
     {
         RiloServerConnection *connection = nullptr;
+        std::vector<RiloServerConnection *> connections;
         QByteArray frame;
         QByteArray wire;
         bool close = false;
@@ -263,4 +275,6 @@ private:
     quint64 m_heldSerial = 0;
     // Taken from the front as it goes: nothing held is copied on the way.
     std::deque<Held> m_held;
+    // Connections with frames queued, written together at the end of the pass.
+    std::vector<RiloServerConnection *> m_queuedTo;
 };

@@ -1,14 +1,20 @@
 #include "server/riloserverconnection.h"
 
 #include <QHostAddress>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QWebSocket>
 
 #include <algorithm>
 
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/uio.h>
+
 RiloServerConnection::RiloServerConnection(QWebSocket *socket, int perSecond, int burst, QTcpSocket *stream)
     : m_socket(socket)
     , m_stream(stream)
+    , m_plainStream(stream && !qobject_cast<QSslSocket *>(stream))
     , m_perMs(perSecond / 1000.0)
     , m_burst(burst)
     , m_tokens(burst)
@@ -74,21 +80,88 @@ QByteArray RiloServerConnection::wireFrame(const QByteArray &frame)
     return wire;
 }
 
-void RiloServerConnection::send(const QByteArray &frame, const QByteArray &wire)
+bool RiloServerConnection::send(const QByteArray &frame, const QByteArray &wire)
 {
     // Once the WebSocket closes (a close frame sent or received) only it writes to the stream.
     if (m_stream && frame.size() <= kLargestWireFrame && m_socket->state() == QAbstractSocket::ConnectedState) {
-        m_stream->write(wire.isEmpty() ? wireFrame(frame) : wire);
-        return;
+        m_queued.push_back(wire.isEmpty() ? wireFrame(frame) : wire);
+        m_queuedBytes += m_queued.back().size();
+        return true;
     }
-    if (m_socket)
+    // What was queued before goes first.
+    writeQueued();
+    if (m_socket) {
         m_socket->sendTextMessage(QString::fromUtf8(frame));
-    else if (m_outlet.send)
+        m_streamBytes = m_stream ? m_stream->bytesToWrite() : m_socket->bytesToWrite();
+    } else if (m_outlet.send) {
         m_outlet.send(frame);
+    }
+    return false;
+}
+
+void RiloServerConnection::writeQueued()
+{
+    if (m_queued.empty())
+        return;
+    // Emptied as it returns, keeping its room for the next pass.
+    struct Emptied
+    {
+        std::vector<QByteArray> &queued;
+        ~Emptied() { queued.clear(); }
+    } emptied{m_queued};
+    const std::vector<QByteArray> &queued = m_queued;
+    m_queuedBytes = 0;
+    // A WebSocket closing has written its close frame: nothing may follow it.
+    if (!m_stream || m_socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    size_t next = 0;
+    qint64 offset = 0; // of the frame `next` already written
+    const qintptr fd = m_plainStream ? m_stream->socketDescriptor() : -1;
+    if (fd >= 0 && m_stream->bytesToWrite() == 0) {
+        // Straight to the network, as much as it takes now (the socket does not block).
+        constexpr size_t kAtOnce = 64;
+        iovec parts[kAtOnce];
+        while (next < queued.size()) {
+            size_t count = 0;
+            size_t offered = 0;
+            for (size_t i = next; i < queued.size() && count < kAtOnce; ++i, ++count) {
+                const qint64 skip = i == next ? offset : 0;
+                parts[count].iov_base = const_cast<char *>(queued[i].constData() + skip);
+                parts[count].iov_len = size_t(queued[i].size() - skip);
+                offered += parts[count].iov_len;
+            }
+            msghdr message = {};
+            message.msg_iov = parts;
+            message.msg_iovlen = count;
+            const ssize_t written = ::sendmsg(int(fd), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (written < 0 && errno == EINTR)
+                continue;
+            // Full, or failed: the rest goes through the stream, which tells a failure as it does.
+            if (written <= 0)
+                break;
+            size_t left = size_t(written);
+            while (left > 0) {
+                const size_t rest = size_t(queued[next].size() - offset);
+                if (left < rest) {
+                    offset += qint64(left);
+                    break;
+                }
+                left -= rest;
+                offset = 0;
+                ++next;
+            }
+            if (size_t(written) < offered)
+                break;
+        }
+    }
+    for (; next < queued.size(); ++next, offset = 0)
+        m_stream->write(queued[next].constData() + offset, queued[next].size() - offset);
+    m_streamBytes = m_stream->bytesToWrite();
 }
 
 void RiloServerConnection::close(QWebSocketProtocol::CloseCode code, const QString &reason)
 {
+    writeQueued();
     if (m_socket)
         m_socket->close(code, reason);
     else if (m_outlet.close)
@@ -97,11 +170,12 @@ void RiloServerConnection::close(QWebSocketProtocol::CloseCode code, const QStri
 
 qint64 RiloServerConnection::pendingBytes() const
 {
-    return m_stream ? m_stream->bytesToWrite() : m_socket ? m_socket->bytesToWrite() : 0;
+    return m_queuedBytes + (m_stream ? m_stream->bytesToWrite() : m_socket ? m_socket->bytesToWrite() : 0);
 }
 
 void RiloServerConnection::flush()
 {
+    writeQueued();
     if (m_stream)
         m_stream->flush();
     else if (m_socket)

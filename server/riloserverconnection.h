@@ -6,7 +6,10 @@
 // A connection on a socket whose TCP stream is known writes its text frames to that stream
 // itself (a frame made once, wireFrame(), goes as it is to every connection it is sent to),
 // beside what the WebSocket writes there (pings, the close); without it, and for texts larger
-// than one frame of the WebSocket's own, they go through the WebSocket.
+// than one frame of the WebSocket's own, they go through the WebSocket. The frames sent to such a
+// connection wait in it until writeQueued() (the server calls it once a pass for every connection
+// sent to) writes them together: on a plain TCP stream whose own buffer is empty, straight to the
+// network in one call, and only what the network does not take then through the stream's buffer.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -17,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class KivoAppDCContext;
 
@@ -54,8 +58,11 @@ public:
     qint64 ageMs() const { return m_clock.elapsed(); }
 
     // Sends one text frame (UTF-8 JSON); `wire`: the same made by wireFrame() (empty: made here
-    // when needed).
-    void send(const QByteArray &frame, const QByteArray &wire = QByteArray());
+    // when needed). True when it waits for writeQueued() (see above).
+    bool send(const QByteArray &frame, const QByteArray &wire = QByteArray());
+    // Writes the frames that wait (nothing once the WebSocket is closing).
+    void writeQueued();
+    bool hasQueued() const { return !m_queued.empty(); }
     // A text frame as it goes on the wire from a server (unmasked): its WebSocket header, then
     // the text. Empty for a text larger than kLargestWireFrame.
     static QByteArray wireFrame(const QByteArray &frame);
@@ -63,9 +70,12 @@ public:
     static constexpr int kLargestWireFrame = 512 * 1024;
     // Closes with a close frame (code and reason).
     void close(QWebSocketProtocol::CloseCode code, const QString &reason);
-    // Bytes sent that still wait to go out on the network.
+    // Bytes sent that still wait to go out on the network (those queued as well).
     qint64 pendingBytes() const;
-    // Hands the network what it takes now, without waiting.
+    // The same as it was after the last write, with what was queued since: at least as much as
+    // waits now (the stream's buffer only drains), and asked of no socket.
+    qint64 pendingBytesAtMost() const { return m_queuedBytes + m_streamBytes; }
+    // Hands the network what it takes now, without waiting (what is queued first).
     void flush();
 
     bool greeted = false;
@@ -106,12 +116,20 @@ public:
     qint64 refusalToldMs = -1;
     // Closed for flooding: what it still sends is dropped unread.
     bool closing = false;
+    // In the server's list of connections with frames queued.
+    bool listed = false;
 
 private:
     QWebSocket *m_socket = nullptr;
     // The TCP stream under the socket (null: not known, frames go through the socket); the
     // socket owns it.
     QPointer<QTcpSocket> m_stream;
+    // Written straight to the stream's socket when its own buffer is empty (not under TLS).
+    bool m_plainStream = false;
+    std::vector<QByteArray> m_queued;
+    qint64 m_queuedBytes = 0;
+    // What waited in the stream's (or the WebSocket's) buffer after the last write.
+    qint64 m_streamBytes = 0;
     Outlet m_outlet;
     QString m_peer;
     QString m_address;

@@ -124,3 +124,4 @@ set_tests_properties(tst_riloadmin PROPERTIES LABELS net)
 # The room engine's embedded face and its face through an in-process rilo-server, side by side.
 target_link_libraries(tst_kivoroomtwofaces PRIVATE riloserver)
 set_tests_properties(tst_kivoroomtwofaces PROPERTIES LABELS net)
+target_link_libraries(tst_riloeventdispatcher PRIVATE riloserver)

@@ -110,6 +110,7 @@ private slots:
     void config();
     void configFile();
     void secureHello();
+    void pushesArriveWholeAtEverySize_data();
     void pushesArriveWholeAtEverySize();
     void programEndsOnSigterm();
     void programRefusesPlainWsOffLoopback();
@@ -120,6 +121,9 @@ private:
     std::unique_ptr<RiloServer> m_server;
     int m_dispatched = 0;
     void startServer(const RiloServerConfig &config = loopbackConfig());
+    // A wss server with a certificate made in `dir`, and *trust the client's configuration that
+    // trusts exactly it; false when none could be made.
+    bool startSecureServer(const QTemporaryDir &dir, QSslConfiguration *trust);
 };
 
 void TestRiloServer::init()
@@ -594,9 +598,8 @@ void TestRiloServer::configFile()
     }
 }
 
-void TestRiloServer::secureHello()
+bool TestRiloServer::startSecureServer(const QTemporaryDir &dir, QSslConfiguration *trust)
 {
-    QTemporaryDir dir;
     const QString cert = dir.filePath(QStringLiteral("cert.pem"));
     const QString key = dir.filePath(QStringLiteral("key.pem"));
     QProcess openssl;
@@ -606,21 +609,30 @@ void TestRiloServer::secureHello()
                    QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-keyout"), key, QStringLiteral("-out"),
                    cert});
     if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
-        QSKIP("openssl could not make a test certificate");
+        return false;
     RiloServerConfig c = loopbackConfig();
     c.cert = cert;
     c.key = key;
     startServer(c);
-    QCOMPARE(m_server->url().scheme(), QStringLiteral("wss"));
-
-    Client client;
-    // The client trusts exactly this certificate.
     QFile certFile(cert);
-    QVERIFY(certFile.open(QIODevice::ReadOnly));
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.setCaCertificates(QSslCertificate::fromDevice(&certFile));
-    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    client.socket.setSslConfiguration(ssl);
+    if (!certFile.open(QIODevice::ReadOnly))
+        return false;
+    *trust = QSslConfiguration::defaultConfiguration();
+    trust->setCaCertificates(QSslCertificate::fromDevice(&certFile));
+    trust->setPeerVerifyMode(QSslSocket::VerifyPeer);
+    return true;
+}
+
+void TestRiloServer::secureHello()
+{
+    QTemporaryDir dir;
+    QSslConfiguration trust;
+    if (!startSecureServer(dir, &trust))
+        QSKIP("openssl could not make a test certificate");
+    QCOMPARE(m_server->url().scheme(), QStringLiteral("wss"));
+    Client client;
+    client.socket.setSslConfiguration(trust);
+
     QList<QSslError> errors;
     QObject::connect(&client.socket, &QWebSocket::sslErrors, [&](const QList<QSslError> &e) { errors += e; });
     QVERIFY(client.open(m_server->url()));
@@ -636,11 +648,28 @@ void TestRiloServer::secureHello()
     QVERIFY(plain.received.isEmpty());
 }
 
+void TestRiloServer::pushesArriveWholeAtEverySize_data()
+{
+    QTest::addColumn<bool>("secure");
+    QTest::newRow("ws") << false;
+    QTest::newRow("wss") << true;
+}
+
 void TestRiloServer::pushesArriveWholeAtEverySize()
 {
-    startServer();
+    QFETCH(bool, secure);
+    QTemporaryDir dir;
+    QSslConfiguration trust;
     Client first;
     Client second;
+    if (!secure) {
+        startServer();
+    } else {
+        if (!startSecureServer(dir, &trust))
+            QSKIP("openssl could not make a test certificate");
+        first.socket.setSslConfiguration(trust);
+        second.socket.setSslConfiguration(trust);
+    }
     QVERIFY(first.open(m_server->url()));
     QVERIFY(second.open(m_server->url()));
     QVERIFY(first.greet());
@@ -654,6 +683,10 @@ void TestRiloServer::pushesArriveWholeAtEverySize()
                             RiloServerConnection::kLargestWireFrame + 1})
         texts << QString(bytes - overhead, QLatin1Char(char('a' + texts.size())));
     texts << QStringLiteral("\u00fc\u20ac\U0001F600 zw\u00f6lf");
+    // Then, in one go, more than the network takes at once (what it leaves waits in the
+    // connection's buffer), with a text past one frame among them.
+    for (int i = 0; i < 24; ++i)
+        texts << QString(i == 12 ? RiloServerConnection::kLargestWireFrame + 1 : 400 * 1024, QLatin1Char(char('A' + i)));
     // Every connection gets the same pushes, in order (the frame made once goes to both).
     for (const QString &text : qAsConst(texts)) {
         for (RiloServerConnection *c : m_server->connections())
