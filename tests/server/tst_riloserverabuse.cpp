@@ -594,7 +594,9 @@ void TestRiloServerAbuse::heldRefusalsHoldNoSignInUp()
     QVERIFY(under >= 0);
     qInfo("Dan's sign-in: %lld ms among the guesses, %lld ms without", static_cast<long long>(under),
           static_cast<long long>(without));
-    QVERIFY2(under < without + kRefusalHoldMs / 2,
+    // Held back, Dan would wait a hold for each guesser's turn before his; the margin is half of
+    // one, in the build's time (where every refusal also takes several times longer to make).
+    QVERIFY2(under < without + kivoTestWaitMs(kRefusalHoldMs / 2),
              qPrintable(QStringLiteral("Dan's sign-in took %1 ms among the guesses, %2 ms without").arg(under).arg(without)));
 }
 
