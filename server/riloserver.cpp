@@ -18,6 +18,7 @@
 #include <QWebSocketServer>
 
 #include <algorithm>
+#include <utility>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -405,11 +406,15 @@ void RiloServer::onNewConnection()
         });
         QTimer::singleShot(m_config.signInTimeoutMs, socket, [this, socket] {
             RiloServerConnection *c = m_connections.value(socket);
-            if (c && !c->known() && !c->stalled) {
-                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s neither signed in nor joined in %d ms: closed", qUtf8Printable(c->peer()),
-                              m_config.signInTimeoutMs);
-                close(c, QWebSocketProtocol::CloseCodePolicyViolated, QLatin1String(KivoAppDCWire::kNoSignInReason));
+            if (!c || c->known() || c->stalled)
+                return;
+            // A sign-in under way (its password takes a while to check on a busy server) gets
+            // its answer first: the connection is closed after it unless it signed in.
+            if (c->requestsHeld) {
+                c->signInOverdue = true;
+                return;
             }
+            closeWithoutSignIn(c);
         });
     }
 }
@@ -574,11 +579,23 @@ void RiloServer::holdRequests(RiloServerConnection *connection)
     connection->requestsHeld = true;
 }
 
+void RiloServer::closeWithoutSignIn(RiloServerConnection *c)
+{
+    KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s neither signed in nor joined in %d ms: closed", qUtf8Printable(c->peer()),
+                  m_config.signInTimeoutMs);
+    close(c, QWebSocketProtocol::CloseCodePolicyViolated, QLatin1String(KivoAppDCWire::kNoSignInReason));
+}
+
 void RiloServer::releaseRequests(RiloServerConnection *connection)
 {
     if (!m_live.contains(connection))
         return;
     connection->requestsHeld = false;
+    // Its time to sign in ran out while a sign-in was checked: that one was answered, no further.
+    if (std::exchange(connection->signInOverdue, false) && !connection->known() && !connection->stalled) {
+        closeWithoutSignIn(connection);
+        return;
+    }
     // Read in order until one holds them again (a further sign-in).
     while (!connection->requestsHeld && !connection->waiting.isEmpty() && m_live.contains(connection)) {
         const RiloServerConnection::Waiting next = connection->waiting.takeFirst();

@@ -270,6 +270,8 @@ private:
     };
     // Sends one held frame or close to its connection, when it is still open.
     void sendHeld(const Held &held);
+    // Closes a connection that neither signed in nor joined in time.
+    void closeWithoutSignIn(RiloServerConnection *c);
     bool m_holding = false;
     quint64 m_outputTag = 0;
     quint64 m_heldSerial = 0;

@@ -37,7 +37,8 @@
 //                      in their handshake included) kept at once (0, the default: half of the
 //                      connections the server takes; past it a new connection takes the place
 //                      of the oldest of the address holding most), and how long one may stay so
-//                      (30)
+//                      (30; a sign-in under way then is answered first, the connection closed
+//                      after it unless it signed in)
 //   refusals_before_close
 //                      a connection is closed once it has this many refused requests unpaid:
 //                      each refusal adds one, and they are paid off at requests_per_second (1000)

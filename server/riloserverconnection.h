@@ -99,6 +99,9 @@ public:
         QByteArray refusal;
     };
     bool requestsHeld = false;
+    // Its time to sign in ran out while its requests were held for a sign-in: checked again once
+    // that sign-in is answered.
+    bool signInOverdue = false;
     QList<Waiting> waiting;
     qint64 waitingBytes = 0;
     // The backend core's context of this connection (made with its first request).

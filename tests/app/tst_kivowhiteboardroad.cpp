@@ -44,6 +44,7 @@
 #include "signin/kivohomeentrywindow.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoteststart.h"
+#include "tests/support/kivotestwait.h"
 
 #include <QAbstractButton>
 #include <QGraphicsPathItem>
@@ -141,12 +142,12 @@ private:
         if (!home)
             return false;
         home->fillJoinInput(m_number, true);
-        return QTest::qWaitFor([&] { return roadRoom() && roadRoom()->number() == m_number; }, 15000)
-               && QTest::qWaitFor([] { return KivoTestStart::meetingWindow() && KivoTestStart::meetingWindow()->isLoaded(3); }, 15000)
+        return QTest::qWaitFor([&] { return roadRoom() && roadRoom()->number() == m_number; }, kivoTestWaitMs(15000))
+               && QTest::qWaitFor([] { return KivoTestStart::meetingWindow() && KivoTestStart::meetingWindow()->isLoaded(3); }, kivoTestWaitMs(15000))
                && QTest::qWaitFor([] {
                       QWidget *view = KivoTestStart::meetingWindow()->mainView(false);
                       return view && view->isVisible();
-                  }, 15000);
+                  }, kivoTestWaitMs(15000));
     }
 
     // Opens a blank whiteboard from the share menu; its widget once it is the current courseware.
@@ -171,7 +172,7 @@ private:
                    && current->courseware()->canvas() && current->canvasView()
                    && current->canvasView()->scene() == current->courseware()->canvas().data()
                    && current->canvasView()->isVisible() && current->canvasView()->isReady();
-        }, 15000);
+        }, kivoTestWaitMs(15000));
         return shown ? current : nullptr;
     }
 
@@ -200,7 +201,7 @@ private:
         if (!QTest::qWaitFor([&] { return (confirm = roadButton(view, kText_confirm)); }, 5000))
             return false;
         confirm->click();
-        return QTest::qWaitFor([&] { return !roadModules()->queryModule(id.toULongLong()); }, 10000);
+        return QTest::qWaitFor([&] { return !roadModules()->queryModule(id.toULongLong()); }, kivoTestWaitMs(10000));
     }
 
     QList<QVariantMap> roomItems() const
@@ -216,8 +217,8 @@ private slots:
         KivoRoomEngineTesting::instance();
         roadEntry()->initialize(true);
         QTRY_VERIFY_WITH_TIMEOUT(
-            m_log.contains("[AppEntry][KivoDovanEntry::onAppDCInitFinished] error code:0"), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(KivoTestStart::homeWindow() && KivoTestStart::homeWindow()->isVisible(), 15000);
+            m_log.contains("[AppEntry][KivoDovanEntry::onAppDCInitFinished] error code:0"), kivoTestWaitMs(15000));
+        QTRY_VERIFY_WITH_TIMEOUT(KivoTestStart::homeWindow() && KivoTestStart::homeWindow()->isVisible(), kivoTestWaitMs(15000));
         // Signed in by mail on the sign-in window; then a meeting of its own, which it hosts.
         QVERIFY(KivoTestStart::signInOnTheWindow(QStringLiteral("demo@rilo.invalid"), QString::fromLatin1(kWhiteboardRoadPassword)));
         QString id;
@@ -230,7 +231,7 @@ private slots:
     {
         KivoCoursewareWidget *board = openWhiteboard();
         QVERIFY(board);
-        QTRY_COMPARE_WITH_TIMEOUT(roadSceneName(), QStringLiteral("sharing"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(roadSceneName(), QStringLiteral("sharing"), kivoTestWaitMs(10000));
         m_canvasName = board->courseware()->canvasName();
         QVERIFY(m_canvasName.startsWith(QStringLiteral("Canvas_1_")));
         // The pen is the tool in hand once the whiteboard is in front.
@@ -268,12 +269,12 @@ private slots:
         }
         QVERIFY(QMetaObject::invokeMethod(mine, "onUploadRequest", Q_ARG(QString, path), Q_ARG(QString, QString())));
         DocumentModel document;
-        QTRY_VERIFY_WITH_TIMEOUT(document = KivoTestStart::cloudDocument(mine, QStringLiteral("notes")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(document = KivoTestStart::cloudDocument(mine, QStringLiteral("notes")), kivoTestWaitMs(30000));
         mine->tryShareFile(document);
         KivoCoursewareWidget *shown = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((shown = widgets->currentCoursewareWidget()) && shown->courseware()
                                      && shown->courseware()->hasDocument(),
-                                 20000);
+                                 kivoTestWaitMs(20000));
         const QString documentId = shown->courseware()->id();
 
         // Closed for everyone: the whiteboard is in front again, with its strokes on show.
@@ -281,7 +282,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((board = widgets->currentCoursewareWidget()) && board->courseware()
                                      && board->courseware()->id() == boardId && board->canvasView()
                                      && board->canvasView()->isVisible(),
-                                 10000);
+                                 kivoTestWaitMs(10000));
         QCOMPARE(roadSceneName(), QStringLiteral("sharing"));
         QCOMPARE(strokes(board->courseware()->canvas()), 2);
         QTRY_VERIFY_WITH_TIMEOUT(board->canvasView()->scene() == board->courseware()->canvas().data(), 5000);
@@ -295,7 +296,7 @@ private slots:
         KivoCoursewareWidget *board = controller->d_func()->widgetSet->currentCoursewareWidget();
         QVERIFY(board && board->courseware());
         QVERIFY(endCurrentCourseware(board->courseware()->id()));
-        QTRY_COMPARE_WITH_TIMEOUT(roadSceneName(), QStringLiteral("purevideo"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(roadSceneName(), QStringLiteral("purevideo"), kivoTestWaitMs(10000));
 
         board = openWhiteboard();
         QVERIFY(board);
@@ -325,9 +326,9 @@ private slots:
         roadCore()->roomService()->loginHandler()->logout();
         if (KivoRoomWindowManager *windows = roadCore()->roomService()->roomWindowManager())
             windows->onForceCloseAllRoomWindow();
-        QTRY_VERIFY_WITH_TIMEOUT(meeting.isNull() && !roadCore()->appMiscService()->primaryRoomWindow(), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_log.matching(backHome).size() > before, 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(KivoTestStart::homeWindow() && KivoTestStart::homeWindow()->isVisible(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(meeting.isNull() && !roadCore()->appMiscService()->primaryRoomWindow(), kivoTestWaitMs(15000));
+        QTRY_VERIFY_WITH_TIMEOUT(m_log.matching(backHome).size() > before, kivoTestWaitMs(15000));
+        QTRY_VERIFY_WITH_TIMEOUT(KivoTestStart::homeWindow() && KivoTestStart::homeWindow()->isVisible(), kivoTestWaitMs(15000));
 
         QVERIFY(joinMeeting());
         KivoTestStart::meetingWindow()->mainView(false)->resize(1280, 800);

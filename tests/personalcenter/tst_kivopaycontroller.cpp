@@ -27,6 +27,7 @@
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoteststart.h"
+#include "tests/support/kivotestwait.h"
 
 #include <QDateTime>
 #include <QHeaderView>
@@ -539,8 +540,9 @@ void TestKivoPayController::twoBannersRotateAndCloseRecords()
     second.id = 12;
     setBanners({first, second});
     // A tenth of the real interval: short enough for a quick test, long enough that opening the
-    // window on a loaded machine does not already turn the first banner before it is checked.
-    kivoSetTimeScale(0.1);
+    // window on a loaded machine (or in a slower build: stretched there) does not already turn
+    // the first banner before it is checked.
+    kivoSetTimeScale(kivoTestTimeScale(0.1));
     open();
     const QList<QTimer *> timers = m_controller->findChildren<QTimer *>();
     QCOMPARE(timers.size(), 1);
@@ -551,7 +553,7 @@ void TestKivoPayController::twoBannersRotateAndCloseRecords()
     // loaded machine. The controller's own handler runs first, so the label is already turned.
     QStringList shown;
     const QMetaObject::Connection tick = connect(timers.at(0), &QTimer::timeout, this, [&] { shown << text(); });
-    QTRY_VERIFY(shown.size() >= 3);
+    QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 3, kivoTestWaitMs(5000));
     disconnect(tick);
     QCOMPARE(shown.mid(0, 3), (QStringList{"Second", "First", "Second"}));
     QTRY_COMPARE(text(), QStringLiteral("Second"));

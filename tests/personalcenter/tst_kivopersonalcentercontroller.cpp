@@ -22,6 +22,7 @@
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivoteststart.h"
+#include "tests/support/kivotestwait.h"
 
 #include <QFile>
 #include <QLabel>
@@ -118,7 +119,9 @@ void TestKivoPersonalCenterController::initTestCase()
                                          "[deployment]\nlocal_demo_password=" + kDemoPassword.toUtf8() + "\n"));
     QVERIFY(KivoTestStart::startAppMiscService());
     KivoCoreService::instance()->initAccountService();
-    kivoSetTimeScale(0.01);
+    // Shrunk delays (a code's life among them) are stretched in a slower build, so that a code
+    // outlives the password hashing between its request and its use there too.
+    kivoSetTimeScale(kivoTestTimeScale(0.01));
 }
 
 void TestKivoPersonalCenterController::init()

@@ -42,6 +42,7 @@
 #include "platform/riloroomcore/riloroom.h"
 #include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivotestrawwireclient.h"
+#include "tests/support/kivotestwait.h"
 #include "tests/support/kivoteststart.h"
 #include "tests/support/kivotestwireclient.h"
 
@@ -71,15 +72,22 @@ using Raw = KivoTestRawWireClient;
 const char kKnownDemoPassword[] = "Deployed2026";
 const char kAliceMail[] = "alice@rilo.invalid";
 const char kBobMail[] = "bob@rilo.invalid";
-constexpr int kWaitMs = 20000;
-// The config's window and back-off (seconds): short, so that a case sees them pass.
-const char kConfig[] = "[server]\n"
-                       "requests_per_second=1000\nrequest_burst=1000\n"
-                       "codes_per_recipient=3\ncodes_per_address=6\n"
-                       "code_failures_per_recipient=3\ncode_failures_per_address=8\n"
-                       "password_failures=3\npassword_failures_per_address=6\n"
-                       "meeting_password_failures=3\nmeeting_password_failures_per_address=20\n"
-                       "attempt_window_seconds=4\nbackoff_seconds=2\nbackoff_most_seconds=2\n";
+const int kWaitMs = kivoTestWaitMs(20000);
+// The config's window and back-off (seconds): short, so that a case sees them pass, yet longer
+// than the tries a case makes within one window take (each a password's check, several times
+// slower in a sanitized build: stretched alike there).
+QByteArray config()
+{
+    const QByteArray window = QByteArray::number(kivoTestWaitMs(4000) / 1000.0);
+    const QByteArray backoff = QByteArray::number(kivoTestWaitMs(2000) / 1000.0);
+    return "[server]\n"
+           "requests_per_second=1000\nrequest_burst=1000\n"
+           "codes_per_recipient=3\ncodes_per_address=6\n"
+           "code_failures_per_recipient=3\ncode_failures_per_address=8\n"
+           "password_failures=3\npassword_failures_per_address=6\n"
+           "meeting_password_failures=3\nmeeting_password_failures_per_address=20\n"
+           "attempt_window_seconds=" + window + "\nbackoff_seconds=" + backoff + "\nbackoff_most_seconds=" + backoff + "\n";
+}
 
 QHostAddress from(int last)
 {
@@ -112,6 +120,7 @@ private slots:
     void heldRefusalsHoldNoSignInUp();
     void countsOutliveARestart();
     void strangersCannotFillTheConnections();
+    void aSignInUnderWayWhenTheTimeRunsOutIsAnswered();
     void signInAnswersTellNoAccount();
     void signUpChecksTheCodeFirst();
     void strangersLearnNothingAndChangeNothing();
@@ -179,7 +188,7 @@ void TestRiloServerAbuse::initTestCase()
     deployment.close();
     QFile ini(m_dir.filePath(QStringLiteral("rilo-server.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(kConfig);
+    ini.write(config());
     ini.close();
     m_store = m_dir.filePath(QStringLiteral("store"));
     m_port = start(m_server, m_store, {QStringLiteral("--demo-data")});
@@ -585,7 +594,9 @@ void TestRiloServerAbuse::heldRefusalsHoldNoSignInUp()
     QVERIFY(under >= 0);
     qInfo("Dan's sign-in: %lld ms among the guesses, %lld ms without", static_cast<long long>(under),
           static_cast<long long>(without));
-    QVERIFY2(under < without + kRefusalHoldMs / 2,
+    // Held back, Dan would wait a hold for each guesser's turn before his; the margin is half of
+    // one, in the build's time (where every refusal also takes several times longer to make).
+    QVERIFY2(under < without + kivoTestWaitMs(kRefusalHoldMs / 2),
              qPrintable(QStringLiteral("Dan's sign-in took %1 ms among the guesses, %2 ms without").arg(under).arg(without)));
 }
 
@@ -799,6 +810,70 @@ void TestRiloServerAbuse::strangersCannotFillTheConnections()
     QCOMPARE(member.code(QStringLiteral("kivo_appdc_user_get_self_info"), {}), 0);
     QVERIFY(!guest.closed);
     QCOMPARE(guest.code(QStringLiteral("kivo_appdc_conference_query_status"), {open}), 0);
+    server.terminate();
+    QVERIFY(server.waitForFinished(kWaitMs));
+}
+
+void TestRiloServerAbuse::aSignInUnderWayWhenTheTimeRunsOutIsAnswered()
+{
+    // One password checked at a time. Bob signs in while there is time, then the server is
+    // started again on its store with a third of a second to sign in.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString config = dir.filePath(QStringLiteral("rilo-server.ini"));
+    const auto writeConfig = [&config](int signInMs) {
+        QFile ini(config);
+        return ini.open(QIODevice::WriteOnly | QIODevice::Truncate)
+               && ini.write("[server]\nrequests_per_second=1000\nrequest_burst=1000\npassword_slots=1\n"
+                            "password_wait_seconds=600\npassword_failures=100\npassword_failures_per_address=100\n"
+                            "sign_in_seconds=" + QByteArray::number(signInMs / 1000.0) + "\n")
+                      > 0;
+    };
+    QVERIFY(writeConfig(600000));
+    const QString store = dir.filePath(QStringLiteral("store"));
+    QProcess server;
+    quint16 port = start(server, store, {QStringLiteral("--demo-data")}, config);
+    QVERIFY(port != 0);
+    const QString bobPassword = KivoTestWireClient::demoPassword(store, QLatin1String(kBobMail));
+    QString session;
+    {
+        Raw bob;
+        QVERIFY(bob.connectTo(port, from(139)));
+        QCOMPARE(bob.code(QStringLiteral("kivo_appdc_user_login_by_mail"), {QLatin1String(kBobMail), bobPassword}), 0);
+        session = bob.waitFor([](const QJsonObject &o) {
+                         return o.value(QStringLiteral("push")).toString() == QLatin1String("session");
+                     }).value(QStringLiteral("token")).toString();
+    }
+    QVERIFY(!session.isEmpty());
+    server.terminate();
+    QVERIFY(server.waitForFinished(kWaitMs));
+    QVERIFY(writeConfig(kivoTestWaitMs(300)));
+    port = start(server, store, {}, config);
+    QVERIFY(port != 0);
+    // Eight connections of Bob's session each have a wrong password checked: a sign-in asked now
+    // waits behind them, and is still waiting when its connection's time runs out.
+    std::vector<std::unique_ptr<Raw>> ahead;
+    for (int i = 0; i < 8; ++i) {
+        ahead.push_back(std::make_unique<Raw>());
+        QVERIFY(ahead.back()->connectTo(port, from(140 + i), kWaitMs, session));
+    }
+    for (const auto &c : ahead)
+        c->send(QStringLiteral("kivo_appdc_user_verify_password"), {QStringLiteral("Ahead2026x")});
+    // The right password: answered, and the connection stays as a member's. A wrong one:
+    // answered, then closed.
+    Raw right;
+    Raw wrong;
+    QVERIFY(right.connectTo(port, from(150)));
+    QVERIFY(wrong.connectTo(port, from(151)));
+    const qint64 rightId = right.send(QStringLiteral("kivo_appdc_user_login_by_mail"), {QLatin1String(kBobMail), bobPassword});
+    const qint64 wrongId = wrong.send(QStringLiteral("kivo_appdc_user_login_by_mail"), {QLatin1String(kBobMail), QStringLiteral("Wrong2026x")});
+    QCOMPARE(right.replyTo(rightId, kWaitMs).value(QStringLiteral("error")).toInt(-1000), 0);
+    QCOMPARE(wrong.replyTo(wrongId, kWaitMs).value(QStringLiteral("error")).toInt(-1000), KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
+    QTRY_VERIFY_WITH_TIMEOUT(wrong.closed, kWaitMs);
+    QVERIFY(!right.closed);
+    QCOMPARE(right.code(QStringLiteral("kivo_appdc_user_get_self_info"), {}), 0);
+    for (const auto &c : ahead)
+        QVERIFY(!c->closed);
     server.terminate();
     QVERIFY(server.waitForFinished(kWaitMs));
 }

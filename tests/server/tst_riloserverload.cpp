@@ -14,6 +14,7 @@
 #include "server/riloserverconfig.h"
 #include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivostorecommitfault.h"
+#include "tests/support/kivotestwait.h"
 #include "tests/support/kivotestwireclient.h"
 #include "tests/support/kivowhilemoving.h"
 
@@ -187,8 +188,11 @@ void TestRiloServerLoad::initTestCase()
     // Sign-ins sent at once count as tries until their passwords are checked: the bursts below
     // of one account from one address are more than a stranger's free tries, which are not
     // what this test is about.
+    // A burst's last sign-in waits for the checks of all before it: as long as the server's own
+    // bound allows in a plain build, longer where every check is several times slower.
     ini.write("[server]\nrequests_per_second=5000\nrequest_burst=5000\nconnections_per_address=64\n"
-              "password_failures=100\npassword_failures_per_address=100\n");
+              "password_failures=100\npassword_failures_per_address=100\npassword_wait_seconds="
+              + QByteArray::number(kivoTestWaitMs(RiloServerConfig().passwordWaitMs) / 1000) + "\n");
     ini.close();
     QVERIFY(startServer());
 
@@ -359,7 +363,9 @@ void TestRiloServerLoad::anAnsweredChangeOutlivesAFailedCommitAndAKill()
         }
         return codes;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(answers().size(), sent.size(), Client::kWaitMs);
+    // Answered one after another (each a failed commit, written again): waited for while they come.
+    QVERIFY(whileWorking([&] { return answers().size() == sent.size(); }, {m_alice.get()}));
+    QCOMPARE(answers().size(), sent.size());
     m_server.kill();
     QVERIFY(m_server.waitForFinished(20000));
     QVERIFY(QTest::qWaitFor([&] { return m_alice->closed; }, Client::kWaitMs));

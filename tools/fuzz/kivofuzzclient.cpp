@@ -23,6 +23,7 @@
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -64,6 +65,12 @@ public:
             KivoFuzzRule::broken("the library has no connection to read a frame on", QString());
     }
     int entries() const { return m_entries; }
+    // What it got of the client since forgetSeen(): its joins, and how often it said hello.
+    QString seen() const
+    {
+        return QStringLiteral("hellos %1 since the start; joins: ").arg(m_hellos) + m_joins.join(QStringLiteral(", "));
+    }
+    void forgetSeen() { m_joins.clear(); }
 
 private:
     void onText(const QString &text)
@@ -71,6 +78,7 @@ private:
         const QJsonObject o = KivoJsonReader::read(text.toUtf8()).object();
         if (o.contains(QStringLiteral("hello"))) {
             m_greeted = true;
+            ++m_hellos;
             m_socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::helloAccepted(QStringLiteral("rilo-server fuzz"), true)));
             return;
         }
@@ -79,6 +87,7 @@ private:
         const QString call = o.value(QStringLiteral("call")).toString();
         if (call == QLatin1String("room_join")) {
             ++m_entries;
+            m_joins << QString::number(id);
             const QString answer = QStringLiteral("{\"id\":%1,\"error\":0,\"record\":%2}").arg(id).arg(QString::fromUtf8(m_entry));
             m_socket->sendTextMessage(answer);
             // An answer the client cannot read, it drops: the entry is then refused at once
@@ -98,6 +107,8 @@ private:
     QByteArray m_entry;
     qint64 m_lastId = 0;
     int m_entries = 0;
+    int m_hellos = 0;
+    QStringList m_joins;
 };
 
 struct Environment
@@ -215,16 +226,27 @@ void KivoFuzzClient::run(const QByteArray &input)
     env->server.setEntryRecord(record);
 
     int entered = 0;
-    const QMetaObject::Connection entry = QObject::connect(manager, &KivoRoomManager::enterResult, [&entered] { ++entered; });
+    int enterError = 0;
+    const QMetaObject::Connection entry = QObject::connect(manager, &KivoRoomManager::enterResult, [&entered, &enterError](int error) {
+        ++entered;
+        enterError = error;
+    });
     const int entriesBefore = env->server.entries();
+    env->server.forgetSeen();
     if (!manager->enter(kMeeting, QStringLiteral("Weekly"), kMember, QStringLiteral("Demo User"), 1))
         KivoFuzzRule::broken("the entry was not sent", shown);
-    // Answered with the record (or, when the record is no JSON, with the network error once the
-    // request's time is up).
+    // Answered with the record (or, when the record is no JSON, with the refusal that follows it).
     if (!waitFor([&] { return entered > 0; }, 60000))
         KivoFuzzRule::broken("the entry never answered", shown);
+    // A request's time is short here (see environment()): on a loaded machine the process may
+    // not run for longer, and the entry then fails with the network error before the stand-in
+    // has read it. It reaches the stand-in all the same and is waited for, so that it counts for
+    // this entry and not for the next.
+    if (enterError == KivoAppDCRemote::kNetworkError)
+        waitFor([&] { return env->server.entries() > entriesBefore; }, 20000);
     if (env->server.entries() != entriesBefore + 1)
-        KivoFuzzRule::broken("the entry asked more than once", shown);
+        KivoFuzzRule::broken(env->server.entries() > entriesBefore ? "the entry asked more than once" : "the entry never reached the server",
+                             QStringLiteral("answered %1; %2\n").arg(enterError).arg(env->server.seen()) + shown);
 
     for (int n = 0; n < lines.size() && n < 128; ++n)
         env->server.send(harmless(lines.at(n)));

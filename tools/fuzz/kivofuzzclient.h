@@ -13,9 +13,9 @@
 // entry. Every other request of the client is answered at once with success and an empty record. A "media" push is sent with its Janus address pointed at a closed port
 // on 127.0.0.1, so that nothing leaves the machine. Once the frames are read the client leaves.
 //
-// Rules: the entry is answered once; the room holds no member twice, none without an id, and
-// the own member while it is current; the sharing modules are distinct and each is the one its
-// id names.
+// Rules: the entry reaches the server once and is answered once; the room holds no member
+// twice, none without an id, and the own member while it is current; the sharing modules are
+// distinct and each is the one its id names.
 
 #include <QByteArray>
 

@@ -1,5 +1,6 @@
 #include "tools/fuzz/kivofuzzdocworker.h"
 
+#include "platform/kivodocs/kivodocsstore.h"
 #include "platform/kivodocspdf/worker/kivodocsworkerreader.h"
 #include "platform/oscompat/kivojsonreader.h"
 #include "tools/fuzz/kivofuzzrule.h"
@@ -12,6 +13,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -105,7 +107,11 @@ void checkPicture(const QString &file, const QByteArray &bytes)
     const QSize size(object.value(QStringLiteral("w")).toInt(), object.value(QStringLiteral("h")).toInt());
     if (size.width() <= 0 || size.height() <= 0)
         KivoFuzzRule::broken("picture of no size", QString::fromUtf8(reply));
-    if (qint64(size.width()) * size.height() > kMaxTiledPixels)
+    // Cut only as the store cuts: a picture with a side or an area past its bounds is refused
+    // before (one 1,638,400 pixels wide has no tile the PNG writer takes); larger ones cost the
+    // fuzzer more time than they are worth.
+    if (size.width() > KivoDocsStore::kMaxImageSide || size.height() > KivoDocsStore::kMaxImageSide
+        || qint64(size.width()) * size.height() > std::min(kMaxTiledPixels, KivoDocsStore::kMaxImagePixels))
         return;
     // The whole picture, its first pixel and its lower right quarter (the store's tiles are
     // areas of the size told, as these).

@@ -34,9 +34,11 @@ struct KivoCallGuard
 class KivoRoomEngineFixture
 {
 public:
-    KivoRoomEngineFixture()
+    // `plainScale`: how far the engine's delays (and the requests' time-outs) shrink in a plain
+    // build.
+    explicit KivoRoomEngineFixture(double plainScale = 0.01)
     {
-        kivoSetTimeScale(kivoTestTimeScale(0.01));
+        kivoSetTimeScale(kivoTestTimeScale(plainScale));
         KivoRoomEngine::registerMetaType();
         testing = KivoRoomEngineTesting::instance();
         engine = std::make_unique<KivoRoomEngine>();

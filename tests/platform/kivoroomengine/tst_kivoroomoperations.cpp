@@ -194,7 +194,9 @@ void TestKivoRoomOperations::init()
     QVERIFY(answered);
     QCOMPARE(error, 0);
     QVERIFY(KivoAppDCRemote::active());
-    m_f = std::make_unique<KivoRoomEngineFixture>();
+    // The room's requests go to the service on this thread: their time-out (a tenth of the
+    // usual) outlasts a loaded machine's pauses, which the hundredth (150 ms) did not always.
+    m_f = std::make_unique<KivoRoomEngineFixture>(0.1);
     QVERIFY(m_f->enterRoom());
     QCOMPARE(m_service.intents(), QStringList{QStringLiteral("room_join")});
     m_service.forget();
