@@ -21,4 +21,11 @@ export QT_QPA_PLATFORM=offscreen
 export QT_XCB_GL_INTEGRATION="${QT_XCB_GL_INTEGRATION:-none}"
 export QT_LOGGING_RULES="${QT_LOGGING_RULES:-qt.qpa.*=false}"
 export RILO_TEST_TMP="$tmp"
+# In the sanitized build a test that allocates without end (laying out every text of every window)
+# asks for quick stacks of its allocations (RILO_TEST_QUICK_STACKS): the exact ones the suite takes
+# for matching suppressions inside Qt make it twenty times slower, and it loads none of the
+# libraries those suppressions name.
+if [ -n "${RILO_TEST_QUICK_STACKS:-}" ] && [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=1"
+fi
 "$@"

@@ -46,4 +46,5 @@ target_compile_definitions(tst_kivotextfit PRIVATE
 rilo_add_test(tst_kivotextfitscaled ${CMAKE_CURRENT_LIST_DIR}/tst_kivotextfit.cpp)
 target_compile_definitions(tst_kivotextfitscaled PRIVATE
   RILO_TEXTFIT_KNOWN="${CMAKE_CURRENT_LIST_DIR}/data/textfit-known.txt")
-set_tests_properties(tst_kivotextfitscaled PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=1.5")
+set_tests_properties(tst_kivotextfitscaled PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=1.5;RILO_TEST_QUICK_STACKS=1")
+set_tests_properties(tst_kivotextfit PROPERTIES ENVIRONMENT "RILO_TEST_QUICK_STACKS=1")
