@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -145,18 +146,31 @@ void TestRiloEventDispatcher::postedFromAnotherThreadWakesTheWait_data()
 
 void TestRiloEventDispatcher::postedFromAnotherThreadWakesTheWait()
 {
-    // Nothing else is due but a guard far off: only the posts end the loop's waits. Paced and in
-    // bursts: a wake-up lost while the loop takes one in would leave the rest until the guard.
+    // Nothing else is due but a guard far off: only the posts end the loop's waits. One at a
+    // time and in bursts, each after the loop went to wait again: a wake-up lost while the loop
+    // takes one in would leave the rest until the guard.
     QFETCH(int, count);
     QFETCH(int, pauseEvery);
     QEventLoop loop;
     QTimer::singleShot(20000, &loop, [&loop] { loop.exit(1); });
+    QSemaphore waiting;
+    const QMetaObject::Connection blocks = connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            [&waiting] {
+                if (waiting.available() == 0)
+                    waiting.release();
+            },
+            Qt::DirectConnection);
     std::atomic<int> posted{0};
+    std::atomic<bool> over{false};
     int received = 0;
     QElapsedTimer clock;
     clock.start();
     std::thread poster([&] {
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count && !over; ++i) {
+            // A burst starts: a wait the loop went to before it does not count.
+            if (i % pauseEvery == 0)
+                waiting.tryAcquire(waiting.available());
             QMetaObject::invokeMethod(
                 &loop,
                 [&] {
@@ -165,11 +179,15 @@ void TestRiloEventDispatcher::postedFromAnotherThreadWakesTheWait()
                 },
                 Qt::QueuedConnection);
             ++posted;
-            if (i % pauseEvery == 0)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            // The burst is out: the next one once the loop took it in and waits again.
+            if (i % pauseEvery == pauseEvery - 1 && i + 1 < count)
+                waiting.tryAcquire(1, 20000);
         }
     });
     const int code = loop.exec();
+    disconnect(blocks);
+    over = true;
+    waiting.release();
     poster.join();
     QCOMPARE(code, 0);
     QCOMPARE(received, posted.load());
