@@ -3,7 +3,7 @@
 #   rilo_add_ui_texts(<target> [KEYS <key list>])
 #     Generates, from the key list (default app/kivouitexts.keys), into the build folder:
 #       generated/app/kivouitexts.h     the array kUiTexts, one "kText_<key>" naming each entry,
-#                                       initUiTexts()
+#                                       initUiTexts([catalogue])
 #       generated/app/kivouitexts.cpp   the entries and initUiTexts()
 #       generated/app/kivouitexts_list.inc   RILO_UI_TEXT(key) per key (for tests and tools)
 #     and compiles the source into <target>. "#include "app/kivouitexts.h"" then works for the
@@ -102,14 +102,20 @@ constexpr int kUiTextCount = ${key_count};
 extern QString kUiTexts[kUiTextCount];
 
 ${decls}
+class QTranslator;
+
 // Fills every entry from the installed translators (context \"dovan\"). Called once at
-// start-up, after the translators of the chosen language are installed.
-void initUiTexts();
+// start-up, after the translators of the chosen language are installed. A catalogue, when
+// given, is asked first (the program's own catalogue of the language shown: one look-up per
+// key instead of one per installed translator); the installed translators, and then the key
+// itself, give what it lacks.
+void initUiTexts(const QTranslator *catalogue = nullptr);
 ")
   set(source "// Generated from the UI text key list; do not edit.
 #include \"app/kivouitexts.h\"
 
 #include <QCoreApplication>
+#include <QTranslator>
 
 QString kUiTexts[kUiTextCount];
 
@@ -129,11 +135,13 @@ constexpr int keysIn(const char *text, int size)
 static_assert(keysIn(kKeys, int(sizeof(kKeys)) - 1) == kUiTextCount, \"one key per entry\");
 } // namespace
 
-void initUiTexts()
+void initUiTexts(const QTranslator *catalogue)
 {
     const char *key = kKeys;
     for (QString &entry : kUiTexts) {
-        entry = QCoreApplication::translate(\"dovan\", key, nullptr, -1);
+        entry = catalogue ? catalogue->translate(\"dovan\", key, nullptr, -1) : QString();
+        if (entry.isEmpty())
+            entry = QCoreApplication::translate(\"dovan\", key, nullptr, -1);
         key += qstrlen(key) + 1;
     }
 }

@@ -1025,7 +1025,9 @@ bool KivoDovanEntry::initTranslator()
     for (const char *name : {"kivoutil", "emoji", "qt"})
         initTranslator(QString::fromLatin1(name), lang);
 
-    initUiTexts();
+    // The table's texts come from the main catalogue; the other translators only for keys it
+    // lacks.
+    initUiTexts(mainTranslator);
     return true;
 }
 

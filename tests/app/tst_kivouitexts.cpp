@@ -132,6 +132,29 @@ private slots:
         QCOMPARE(kText_I, QStringLiteral("I"));
     }
 
+    // The catalogue given to the fill answers first; what it lacks comes from the installed
+    // translators, and what none knows is the key.
+    void fillAsksTheCatalogueFirst()
+    {
+        MapTranslator installed({ { "retry", "Retry (installed)" }, { "exit", "Leave" } });
+        MapTranslator catalogue({ { "retry", "Try again" }, { "quick_join", "Join now" } });
+        QVERIFY(QCoreApplication::installTranslator(&installed));
+        initUiTexts(&catalogue);
+        QCoreApplication::removeTranslator(&installed);
+
+        QCOMPARE(kText_retry, QStringLiteral("Try again"));
+        QCOMPARE(kText_quick_join, QStringLiteral("Join now"));
+        QCOMPARE(kText_exit, QStringLiteral("Leave"));
+        QCOMPARE(kText_I, QStringLiteral("I"));
+
+        // Without a catalogue the installed translators answer alone, as before.
+        QVERIFY(QCoreApplication::installTranslator(&installed));
+        initUiTexts();
+        QCoreApplication::removeTranslator(&installed);
+        QCOMPARE(kText_retry, QStringLiteral("Retry (installed)"));
+        QCOMPARE(kText_quick_join, QStringLiteral("quick_join"));
+    }
+
     void englishTranslationCoversEveryKey()
     {
         QTranslator translator;
