@@ -14,6 +14,7 @@
 #include "services/upgrade/kivoupgradeinfowindow.h"
 #include "home/kivohomecontroller.h"
 #include "home/kivohomecreators.h"
+#include "signin/kivohomeentrywindow.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivomeetingroom/kivomeetingroom.h"
 #include "platform/kivoappdc/kivoappdcremote.h"
@@ -180,6 +181,8 @@ void KivoDovanEntry::initialize(bool firstInstance)
                        kivoUserDataFolder() + QDir::separator() + ".settings");
 
     lookUpFontsAhead();
+    // The sign-in window's large pictures are drawn on threads meanwhile as well.
+    KivoHomeEntryWindow::preparePictures();
 
     KivoRoomEngine::registerMetaType();
     kivo_appdc_set_first_app_instance(firstInstance);

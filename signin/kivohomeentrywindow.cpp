@@ -115,6 +115,11 @@ void KivoHomeEntryWindowPrivate::buildTitleBar()
     });
 }
 
+void KivoHomeEntryWindow::preparePictures()
+{
+    KivoThemer::instance()->prepareIcons({kKivoIconHomeEntryAd, kKivoIconHomeEntryLogo});
+}
+
 QWidget *KivoHomeEntryWindowPrivate::buildAdvertPanel()
 {
     auto *panel = new QWidget(q);

@@ -23,6 +23,10 @@ public:
     explicit KivoHomeEntryWindow(QWidget *parent = nullptr);
     ~KivoHomeEntryWindow() override;
 
+    // Has the skin draw the window's large pictures (the advert and the logo) on threads while
+    // the program starts, so that building the window finds them drawn.
+    static void preparePictures();
+
     // Appends the page to the page stack under that type and header title.
     void addPage(int type, QWidget *page, const QString &title);
     // Reserves the next place of the page stack for a page of that type and header title, built

@@ -573,46 +573,71 @@ QPixmap KivoSkin::paint(const QString &name, QIcon::Mode mode, qreal devicePixel
 QPixmap KivoSkin::paint(const QString &name, QIcon::Mode mode, const QSize &size, qreal devicePixelRatio,
                         const QColor &tint)
 {
-    const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-    QPixmap pm(QSize(qMax(1, qRound(size.width() * dpr)), qMax(1, qRound(size.height() * dpr))));
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
+    return QPixmap::fromImage(paintImage(name, mode, size, devicePixelRatio, tint));
+}
+
+QImage KivoSkin::paintImage(const QString &name, QIcon::Mode mode, qreal devicePixelRatio, const QColor &tint)
+{
+    QSize size = iconSize(name);
+    if (!size.isValid())
+        size = QSize(16, 16);
+    return paintImage(name, mode, size, devicePixelRatio, tint);
+}
+
+namespace {
+// Draws the picture of a name into a painter on a device of that logical size.
+void drawSkinPicture(QPainter &p, const QString &name, QIcon::Mode mode, const QSize &size, const QColor &tint)
+{
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF r(0, 0, size.width(), size.height());
-    const QColor modeTint = tint.isValid() ? tint : modeColor(colourMode(name, mode));
+    const QColor modeTint = tint.isValid() ? tint : KivoSkin::modeColor(KivoSkin::colourMode(name, mode));
     // icons are drawn in a centred square so wide or tall buttons keep round shapes
     const qreal e = qMin(r.width(), r.height());
     const QRectF square(r.center().x() - e / 2, r.center().y() - e / 2, e, e);
     const int emoji = name.startsWith(QLatin1String("emoji_")) ? skinIndex().emoji.indexOf(name) : -1;
     if (emoji >= 0) {
         if (drawEmoji(p, square, skinIndex().emojiText.at(emoji), mode))
-            return pm;
+            return;
         // without the emoji font the emoji is a neutral icon too
         noteFallback(name);
-        renderSvg(p, square, neutralIconFile(), modeTint);
-        return pm;
+        renderSvg(p, square, KivoSkin::neutralIconFile(), modeTint);
+        return;
     }
-    const SwitchLook look = switchLook(name, mode);
+    const KivoSkin::SwitchLook look = KivoSkin::switchLook(name, mode);
     const SkinEntry *entry = entryOf(look.name);
     if (!entry) {
         noteFallback(name);
-        renderSvg(p, square, neutralIconFile(), modeTint);
-        return pm;
+        renderSvg(p, square, KivoSkin::neutralIconFile(), modeTint);
+        return;
     }
     if (entry->picture) {
         // a disabled picture is drawn faint
         if (mode == QIcon::Disabled)
             p.setOpacity(0.45);
         renderSvg(p, r, resourceOf(entry->file), QColor());
-        return pm;
+        return;
     }
     QColor colour = entry->colour == kTinted || mode == QIcon::Disabled ? modeTint : QColor(QRgb(entry->colour));
-    if (look.role == ColourRole::Off)
-        colour = offColour();
+    if (look.role == KivoSkin::ColourRole::Off)
+        colour = KivoSkin::offColour();
     renderSvg(p, square, resourceOf(entry->file), colour);
+}
+} // namespace
+
+QImage KivoSkin::paintImage(const QString &name, QIcon::Mode mode, const QSize &size, qreal devicePixelRatio,
+                            const QColor &tint)
+{
+    const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    QImage pm(QSize(qMax(1, qRound(size.width() * dpr)), qMax(1, qRound(size.height() * dpr))),
+              QImage::Format_ARGB32_Premultiplied);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    {
+        QPainter p(&pm);
+        drawSkinPicture(p, name, mode, size, tint);
+    }
     return pm;
 }
 

@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -77,6 +78,12 @@ public:
                          const QColor &tint = QColor());
     static QPixmap paint(const QString &name, QIcon::Mode mode, const QSize &size, qreal devicePixelRatio,
                          const QColor &tint = QColor());
+    // The same drawing as an image (premultiplied ARGB, the device pixel ratio set), which any
+    // thread may make; paint() is this image as a pixmap.
+    static QImage paintImage(const QString &name, QIcon::Mode mode, qreal devicePixelRatio = 1.0,
+                             const QColor &tint = QColor());
+    static QImage paintImage(const QString &name, QIcon::Mode mode, const QSize &size, qreal devicePixelRatio,
+                             const QColor &tint = QColor());
 };
 
 KIVO_UTILS_END_NAMESPACE

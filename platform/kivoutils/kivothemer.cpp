@@ -85,16 +85,50 @@ KivoThemer::KivoThemer()
         m_platformFamily = QGuiApplication::font().family();
 }
 
+namespace {
+QString iconCacheKey(const QString &name, QIcon::Mode mode, qreal dpr)
+{
+    return name + QLatin1Char('/') + QString::number(int(mode)) + QLatin1Char('@') + QString::number(dpr);
+}
+} // namespace
+
 QPixmap KivoThemer::truncateIcon(const QString &name, QIcon::Mode mode)
 {
     const qreal dpr = appDevicePixelRatio();
-    const QString key = name + QLatin1Char('/') + QString::number(int(mode)) + QLatin1Char('@') + QString::number(dpr);
+    const QString key = iconCacheKey(name, mode, dpr);
     auto it = m_cache.constFind(key);
     if (it != m_cache.constEnd())
         return *it;
-    const QPixmap pm = KivoSkin::paint(name, mode, dpr, iconColor(KivoSkin::colourMode(name, mode)));
+    const QColor tint = iconColor(KivoSkin::colourMode(name, mode));
+    QPixmap pm;
+    const auto prepared = m_prepared.find(key);
+    if (prepared != m_prepared.end()) {
+        const PreparedIcon picture = prepared.value();
+        m_prepared.erase(prepared);
+        if (picture.tint == tint)
+            pm = QPixmap::fromImage(picture.image.get());
+    }
+    if (pm.isNull())
+        pm = KivoSkin::paint(name, mode, dpr, tint);
     m_cache.insert(key, pm);
     return pm;
+}
+
+void KivoThemer::prepareIcons(const QStringList &names)
+{
+    const qreal dpr = appDevicePixelRatio();
+    for (const QString &name : names) {
+        const QString key = iconCacheKey(name, QIcon::Normal, dpr);
+        if (m_cache.contains(key) || m_prepared.contains(key))
+            continue;
+        PreparedIcon picture;
+        picture.tint = iconColor(KivoSkin::colourMode(name, QIcon::Normal));
+        const QColor tint = picture.tint;
+        picture.image = std::async(std::launch::async, [name, dpr, tint]() {
+                            return KivoSkin::paintImage(name, QIcon::Normal, dpr, tint);
+                        }).share();
+        m_prepared.insert(key, picture);
+    }
 }
 
 QPixmap KivoThemer::truncateIcon(const QString &name, QIcon::Mode mode, const QSize &size)
@@ -280,6 +314,7 @@ void KivoThemer::setThemeItems(const QVariantMap &items, bool iconColorChanged)
     // icons drawn in the old colours are drawn again
     if (iconColorChanged || iconItemChanged) {
         m_cache.clear();
+        m_prepared.clear();
         ++m_iconGeneration;
     }
     if (!changed.isEmpty() || iconColorChanged)

@@ -7,7 +7,9 @@
 
 #include <QFont>
 #include <QHash>
+#include <QColor>
 #include <QIcon>
+#include <QImage>
 #include <QObject>
 #include <QPixmap>
 #include <QSet>
@@ -16,6 +18,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+
+#include <future>
 
 class QWidget;
 
@@ -40,6 +44,12 @@ public:
     QPixmap truncateIcon(const QString &name, QIcon::Mode mode = QIcon::Normal);
     // Pixmap of a given logical size.
     QPixmap truncateIcon(const QString &name, QIcon::Mode mode, const QSize &size);
+    // Starts drawing the normal-mode pictures of these names (at the skin's size and the
+    // application's device pixel ratio) on threads of their own, while the caller goes on:
+    // truncateIcon of such a name then takes the drawn picture, waiting for it if need be, in
+    // place of drawing it itself. For the few large pictures of a window about to be built.
+    // A picture whose colours changed in between is drawn again.
+    void prepareIcons(const QStringList &names);
     // The icon in all four modes.
     QIcon icon(const QString &name);
     // Counts the changes of the icons' colours: a picture made from truncateIcon while the count
@@ -99,6 +109,13 @@ private:
 
     QVariantMap m_items;
     QHash<QString, QPixmap> m_cache;
+    // Pictures being drawn by prepareIcons, by cache key, with the colour they are drawn in.
+    struct PreparedIcon
+    {
+        QColor tint;
+        std::shared_future<QImage> image;
+    };
+    QHash<QString, PreparedIcon> m_prepared;
     quint64 m_iconGeneration = 0;
     // The platform's default family, taken before the application font replaces it.
     mutable QString m_platformFamily;

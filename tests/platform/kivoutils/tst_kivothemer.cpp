@@ -114,6 +114,48 @@ private slots:
         QVERIFY(KivoSkin::fallbackNames().contains(QStringLiteral("no_such_icon")));
     }
 
+    // Pictures drawn ahead on other threads are the pictures truncateIcon would draw itself, and
+    // colours that change after the start of the drawing are honoured.
+    void preparedPicturesAreTheDrawnOnes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("picture") << QStringLiteral("home_entry_ad");
+        QTest::newRow("small picture") << QStringLiteral("home_entry_logo");
+        QTest::newRow("tinted icon") << QStringLiteral("general_close");
+        QTest::newRow("unknown name") << QStringLiteral("no_such_prepared_icon");
+    }
+
+    void preparedPicturesAreTheDrawnOnes()
+    {
+        QFETCH(QString, name);
+        KivoThemer *t = KivoThemer::instance();
+        const qreal dpr = qApp->devicePixelRatio();
+        const auto drawnNow = [&]() {
+            return KivoSkin::paint(name, QIcon::Normal, dpr, t->iconColor(KivoSkin::colourMode(name, QIcon::Normal)))
+                .toImage();
+        };
+        KivoUtilsTesting::changeThemeItems({}, true); // nothing kept from earlier tests
+
+        t->prepareIcons({name, name});
+        const QPixmap prepared = t->truncateIcon(name, QIcon::Normal);
+        QCOMPARE(prepared.devicePixelRatio(), dpr);
+        QCOMPARE(prepared.size() / dpr, t->queryIconInfo(name).exists ? t->queryIconInfo(name).size : QSize(16, 16));
+        QCOMPARE(prepared.toImage(), drawnNow());
+        // kept like any other picture
+        QCOMPARE(t->truncateIcon(name, QIcon::Normal).cacheKey(), prepared.cacheKey());
+
+        // The icon colours change while a picture is being drawn: it comes in the new ones.
+        const QString normal = t->themeItem(QStringLiteral("$clr_normal")).toString();
+        KivoUtilsTesting::changeThemeItems({}, true);
+        t->prepareIcons({name});
+        KivoUtilsTesting::changeThemeItems({{QStringLiteral("$clr_normal"), QStringLiteral("#ff0000")}});
+        const QImage recoloured = t->truncateIcon(name, QIcon::Normal).toImage();
+        QCOMPARE(recoloured, drawnNow());
+        if (name == QLatin1String("general_close"))
+            QVERIFY(recoloured != prepared.toImage());
+        KivoUtilsTesting::changeThemeItems({{QStringLiteral("$clr_normal"), normal}});
+    }
+
     void arrowsLookLikeArrowsOfTheirDirection()
     {
         // An arrow named after its panel ("..._arrow_down", "..._list_down") is the icon set's
