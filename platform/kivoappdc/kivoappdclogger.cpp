@@ -80,7 +80,14 @@ void KivoAppDCLogger::write(Level level, const char *line)
     // One line each, whoever wrote it: control characters escaped (kivoLogEscaped).
     const std::string escaped = kivoLogEscaped(line, kMaxLine);
 
-    QByteArray text = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+    // "yyyy-MM-dd HH:mm:ss.zzz", written from the fields (QDateTime::toString reads its format
+    // anew for every line).
+    const QDate date = now.date();
+    const QTime time = now.time();
+    char stamp[48];
+    std::snprintf(stamp, sizeof(stamp), "%04d-%02d-%02d %02d:%02d:%02d.%03d", date.year(), date.month(), date.day(),
+                  time.hour(), time.minute(), time.second(), time.msec());
+    QByteArray text(stamp);
     text += " [" + QByteArray::number(static_cast<qlonglong>(tid)) + "] [" + levelName(level) + "] ";
     text.append(escaped.data(), static_cast<int>(escaped.size()));
     text += '\n';
@@ -88,7 +95,7 @@ void KivoAppDCLogger::write(Level level, const char *line)
     QMutexLocker lock(&m_mutex);
     if (m_folder.isEmpty())
         return;
-    const QString day = now.date().toString(QStringLiteral("yyyyMMdd"));
+    const QString day = QString::fromLatin1(stamp, 4) + QLatin1String(stamp + 5, 2) + QLatin1String(stamp + 8, 2);
     if (day != m_day || !m_file.isOpen()) {
         if (m_file.isOpen())
             m_file.close();
@@ -106,7 +113,7 @@ void KivoAppDCLogger::write(Level level, const char *line)
 void KivoAppDCLogger::writef(Level level, const char *format, ...)
 {
     char buffer[kMaxLine + 1];
-    std::memset(buffer, 0, sizeof(buffer));
+    buffer[0] = '\0';
     va_list args;
     va_start(args, format);
     std::vsnprintf(buffer, sizeof(buffer), format, args);

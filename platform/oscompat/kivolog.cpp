@@ -1,5 +1,6 @@
 #include "platform/oscompat/kivolog.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -185,8 +186,8 @@ std::string kivoLogEscaped(const char *line, std::size_t most)
 
 void kivoLogWrite(KivoLogLevel level, const char *format, ...)
 {
+    // Only what is written is read (up to its terminator): the buffer is not cleared first.
     char buffer[kKivoLogBufferSize];
-    std::memset(buffer, 0, sizeof(buffer));
 
     int used = 0;
     const char *prefix = prefixOf(level);
@@ -196,6 +197,7 @@ void kivoLogWrite(KivoLogLevel level, const char *format, ...)
         used = static_cast<int>(prefixLength);
     }
 
+    buffer[used] = '\0';
     va_list args;
     va_start(args, format);
     // vsnprintf writes at most size-1 characters, so the line holds at most 8196.
@@ -208,8 +210,9 @@ void kivoLogWrite(KivoLogLevel level, const char *format, ...)
         controls = *p < 0x20 || *p == 0x7f || *p == 0xc2 || *p == 0xe2;
     if (controls) {
         const std::string escaped = kivoLogEscaped(buffer);
-        std::memset(buffer, 0, sizeof(buffer));
-        std::memcpy(buffer, escaped.data(), escaped.size());
+        const std::size_t size = std::min(escaped.size(), sizeof(buffer) - 1);
+        std::memcpy(buffer, escaped.data(), size);
+        buffer[size] = '\0';
     }
 
     KivoLogSink sink = nullptr;

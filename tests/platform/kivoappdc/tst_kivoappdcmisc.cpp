@@ -137,6 +137,14 @@ void TestKivoAppDCMisc::loggerOneFilePerDay()
     const QStringList second = readLines(logs + "/kivoappdc_20261215.log");
     QCOMPARE(second.size(), 1);
     QVERIFY(second.first().contains("[ERROR] second day"));
+    // The time of each line, to the millisecond, zero-padded.
+    QVERIFY(readLines(logs + "/kivoappdc_20261214.log").first().startsWith("2026-12-14 23:59:59.000 ["));
+    QVERIFY(second.first().startsWith("2026-12-15 00:00:01.000 ["));
+    KivoAppDCTesting::setLoggerNow(QDateTime(QDate(2026, 12, 15), QTime(9, 5, 7, 42)));
+    kivo_appdc_logger_notice("morning");
+    const QStringList later = readLines(logs + "/kivoappdc_20261215.log");
+    QCOMPARE(later.size(), 2);
+    QVERIFY2(later.last().startsWith("2026-12-15 09:05:07.042 ["), qPrintable(later.last()));
 }
 
 void TestKivoAppDCMisc::loggerFromManyThreads()
