@@ -144,8 +144,10 @@ void RiloRoomPass::connectionClosed(RiloServerConnection *c)
         if (open.first)
             forgetIn(open.first->passChanges, open.first->passSeats);
     }
-    for (Entry &entry : m_flight)
-        forgetIn(entry.changes, entry.baseSeats);
+    for (Flight &flight : m_flights) {
+        for (Entry &entry : flight.entries)
+            forgetIn(entry.changes, entry.baseSeats);
+    }
 }
 
 void RiloRoomPass::endPass()
@@ -157,10 +159,11 @@ void RiloRoomPass::endPass()
 
 bool RiloRoomPass::dispatch()
 {
-    if (!m_store || m_flying || m_open.isEmpty())
+    if (!m_store || m_open.isEmpty())
         return false;
     RiloRoomWriter::Job job;
     job.id = ++m_jobs;
+    job.reopen = std::exchange(m_reopen, {});
     std::vector<Entry> flight;
     flight.reserve(size_t(m_open.size()));
     for (const auto &open : qAsConst(m_open)) {
@@ -207,10 +210,12 @@ bool RiloRoomPass::dispatch()
         flight.push_back(std::move(entry));
     }
     m_open.clear();
-    m_flight = std::move(flight);
-    m_flying = true;
     m_server->holdOutput();
-    m_seal = m_server->sealOutput();
+    Flight f;
+    f.id = job.id;
+    f.seal = m_server->sealOutput();
+    f.entries = std::move(flight);
+    m_flights.push_back(std::move(f));
     m_writer->submit(std::move(job));
     return true;
 }
@@ -220,8 +225,8 @@ void RiloRoomPass::takeResults()
     if (!m_writer)
         return;
     for (const RiloRoomWriter::Result &result : m_writer->takeResults()) {
-        // Written one at a time: the result is the job with the writer's.
-        if (!m_flying || result.id != m_jobs)
+        // Answered in the order given: the result is the first job's with the writer.
+        if (m_flights.empty() || result.id != m_flights.front().id)
             continue;
         onResult(result.refused);
     }
@@ -229,13 +234,18 @@ void RiloRoomPass::takeResults()
 
 void RiloRoomPass::onResult(const QSet<int> &refused)
 {
-    std::vector<Entry> flight = std::move(m_flight);
-    m_flight.clear();
-    m_flying = false;
+    Flight answered = std::move(m_flights.front());
+    m_flights.pop_front();
+    std::vector<Entry> &flight = answered.entries;
     bool again = false;
     for (size_t i = 0; i < flight.size(); ++i) {
         Entry &entry = flight[i];
+        if (entry.superseded)
+            continue;
         const bool taken = !entry.fenced && !refused.contains(int(i));
+        // The writer writes the room's later jobs again once this refusal is seen.
+        if (!taken && !entry.fenced)
+            m_reopen.insert(entry.roomId);
         if (!entry.live) {
             if (!taken) {
                 forgetLater(entry.roomId);
@@ -259,6 +269,13 @@ void RiloRoomPass::onResult(const QSet<int> &refused)
                 forgetLater(entry.roomId);
             continue;
         }
+        // What the room's later jobs hold is built on this one: it goes with it.
+        Entry laterBase;
+        const QList<RiloLiveRoom::Change> later = supersedeLater(live, entry.base ? nullptr : &laterBase);
+        if (!entry.base && laterBase.base) {
+            entry.base = std::move(laterBase.base);
+            entry.baseSeats = std::move(laterBase.baseSeats);
+        }
         if (!entry.base && !live->passRoom) {
             // Nothing told of it waits: written whole by the retries.
             retryWhole(live);
@@ -274,7 +291,7 @@ void RiloRoomPass::onResult(const QSet<int> &refused)
             if (entry.base) {
                 live->passRoom = std::move(entry.base);
                 live->passSeats = entry.baseSeats;
-                live->passChanges = entry.changes + live->passChanges;
+                live->passChanges = entry.changes + later + live->passChanges;
             }
             queue(live);
             again = true;
@@ -282,20 +299,45 @@ void RiloRoomPass::onResult(const QSet<int> &refused)
         }
         // Refused again: its changes are taken back. Those that stand are written whole by the retries.
         bool standing = !entry.base;
-        for (const RiloLiveRoom::Change &change : qAsConst(entry.changes))
-            standing = standing || change.kind == RiloLiveRoom::Change::Leaving || change.kind == RiloLiveRoom::Change::Loss;
-        for (const RiloLiveRoom::Change &change : qAsConst(live->passChanges))
-            standing = standing || change.kind == RiloLiveRoom::Change::Leaving || change.kind == RiloLiveRoom::Change::Loss;
+        const auto stands = [](const QList<RiloLiveRoom::Change> &changes) {
+            for (const RiloLiveRoom::Change &change : changes) {
+                if (change.kind == RiloLiveRoom::Change::Leaving || change.kind == RiloLiveRoom::Change::Loss)
+                    return true;
+            }
+            return false;
+        };
+        standing = standing || stands(entry.changes) || stands(later) || stands(live->passChanges);
         if (standing || entry.whole)
             retryWhole(live);
         if (entry.base)
-            takeBack(live, entry);
+            takeBack(live, entry, later);
     }
-    // What the job told goes now, unless a room of it is written again first.
-    if (!again)
-        m_server->releaseOutputThrough(m_seal);
+    // What the job told goes now, unless a room of it (or of a job before it) is written again
+    // first: then nothing goes before the job that writes it again is durable.
+    if (again)
+        m_heldUntil = m_jobs + 1;
+    else if (answered.id >= m_heldUntil)
+        m_server->releaseOutputThrough(answered.seal);
     if (!dispatch() && !m_passOpen)
         releaseWritten();
+}
+
+QList<RiloLiveRoom::Change> RiloRoomPass::supersedeLater(const std::shared_ptr<RiloLiveRoom> &live, Entry *base)
+{
+    QList<RiloLiveRoom::Change> changes;
+    for (Flight &flight : m_flights) {
+        for (Entry &entry : flight.entries) {
+            if (entry.live != live || entry.superseded)
+                continue;
+            entry.superseded = true;
+            changes += std::exchange(entry.changes, {});
+            if (base && !base->base && entry.base) {
+                base->base = std::move(entry.base);
+                base->baseSeats = std::move(entry.baseSeats);
+            }
+        }
+    }
+    return changes;
 }
 
 void RiloRoomPass::writeChanges()
@@ -305,7 +347,7 @@ void RiloRoomPass::writeChanges()
     m_passOpen = false;
     for (;;) {
         dispatch();
-        if (!m_flying)
+        if (m_flights.empty())
             break;
         m_writer->waitIdle();
         takeResults();
@@ -315,7 +357,7 @@ void RiloRoomPass::writeChanges()
 
 void RiloRoomPass::releaseWritten()
 {
-    if (m_passOpen || m_flying)
+    if (m_passOpen || !m_flights.empty())
         return;
     if (m_server->outputHeld())
         m_server->releaseOutput();
@@ -323,10 +365,11 @@ void RiloRoomPass::releaseWritten()
     emit written();
 }
 
-void RiloRoomPass::takeBack(const std::shared_ptr<RiloLiveRoom> &live, Entry &entry)
+void RiloRoomPass::takeBack(const std::shared_ptr<RiloLiveRoom> &live, Entry &entry,
+                            const QList<RiloLiveRoom::Change> &later)
 {
     // The changes made since the refused job are built on it: they go back with it.
-    const QList<RiloLiveRoom::Change> changes = entry.changes + live->passChanges;
+    const QList<RiloLiveRoom::Change> changes = entry.changes + later + live->passChanges;
     QSet<quint64> tags;
     int changed = 0;
     for (const RiloLiveRoom::Change &change : changes) {

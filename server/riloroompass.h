@@ -3,19 +3,22 @@
 // as made): every change of a room is written there before its intent is answered and its events
 // are sent. The event loop never waits for the store: the changes of a room are turned into the
 // statements that write them (RiloRoomStore) where they are made, and a writer of their own
-// (RiloRoomWriter, a thread with its own connection to the store) writes them. One job is with
-// the writer at a time; the changes made meanwhile, over as many passes of the event loop as it
-// takes, go together in the next job, one transaction. Everything the server sends from a
-// change on (answers, events, other replies) waits until the job that holds the change is
-// durable in the store, so that nothing a member is told of is lost when the server dies; what
-// the passes told goes in order, ahead of what came after it.
+// (RiloRoomWriter, a thread with its own connection to the store) writes them. The changes of a
+// pass of the event loop go to the writer as one job at the pass's end, also while earlier jobs
+// are still with it (the writer puts the jobs waiting for it in one transaction, and starts the
+// next while the last one's goes to the disk). Everything the server sends from a change on
+// (answers, events, other replies) waits until the job that holds the change is durable in the
+// store, so that nothing a member is told of is lost when the server dies; the jobs are answered
+// in order, and what the passes told goes in order, ahead of what came after it.
 //
 // A room the store refuses in a job (a write it would not take, or the job's commit) is written
-// again at once, whole, in the next job (with the room's changes made since), before anything
-// of it is told; when that job's commit fails too, each of its rooms is written once more in a
-// transaction of its own. A room the store refuses then too has its changes taken back, those of
-// the refused job and those made since: what they told is retracted, the room is as the refused
-// job found it (as the store has it), and takenBack() hands the room service the changes to
+// again at once, whole, in the next job (with the room's changes made since, those in the jobs
+// still with the writer too: the writer refuses them, as built on the refused one), before
+// anything of it is told, and nothing told after it goes before that job is durable; when that
+// job's commit fails too, each of its rooms is written once more in a transaction of its own. A
+// room the store refuses then too has its changes taken back, those of the refused job and
+// those made since (in later jobs or not yet written): what they told is retracted, the room is
+// as the refused job found it (as the store has it), and takenBack() hands the room service the changes to
 // answer with the store's error (and the standing ones, a leaving or a loss, to make again), so
 // nothing answered as done is ever missing from the store. A change that stands whatever the
 // store says is written with the whole room by the retries (with growing pauses; a further change
@@ -30,6 +33,7 @@
 #include <QPair>
 #include <QSet>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -108,24 +112,37 @@ private:
         bool whole = false;
         bool again = false; // written again after a refusal
         bool fenced = false; // refused before it went
+        // An earlier job's refusal of the room took its changes over: its result counts no more.
+        bool superseded = false;
         std::unique_ptr<RiloRoom> base;
         QHash<quint32, RiloLiveRoom::Seat> baseSeats;
         QList<RiloLiveRoom::Change> changes;
     };
     // Starts a pass's writing at its end (once per pass).
     void openPass();
-    // The pass is over: its changes go to the writer unless a job is with it.
+    // A job with the writer: its rooms and the mark of what was held when it went.
+    struct Flight
+    {
+        quint64 id = 0;
+        quint64 seal = 0;
+        std::vector<Entry> entries;
+    };
+    // The pass is over: its changes go to the writer.
     void endPass();
-    // Gives the writer the changes not yet written; false when there are none (or a job is
-    // with the writer).
+    // Gives the writer the changes not yet written; false when there are none.
     bool dispatch();
     // The writer is done with jobs: their rooms are told, written again or taken back.
     void takeResults();
     void onResult(const QSet<int> &refused);
     // Sends what is held once no pass is open nor a job is with the writer.
     void releaseWritten();
-    // The room's changes of the refused job and since are taken back.
-    void takeBack(const std::shared_ptr<RiloLiveRoom> &live, Entry &entry);
+    // The room's entries in the jobs still with the writer, after the one answered: their
+    // changes, in order, go with what the refusal does to the room, and their results count no
+    // more. *base: the first of them that keeps the room as its job found it (if asked for).
+    QList<RiloLiveRoom::Change> supersedeLater(const std::shared_ptr<RiloLiveRoom> &live, Entry *base = nullptr);
+    // The room's changes of the refused job and since (`later`: those of the jobs after it) are
+    // taken back.
+    void takeBack(const std::shared_ptr<RiloLiveRoom> &live, Entry &entry, const QList<RiloLiveRoom::Change> &later);
     // Writes a room that could not be written, whole, until it is.
     void retrySave(const std::weak_ptr<RiloLiveRoom> &weak);
     void retryForget();
@@ -143,11 +160,14 @@ private:
     // The rooms to write with the next job, in the order they were changed (null: a room taken
     // out, by id).
     QList<QPair<std::shared_ptr<RiloLiveRoom>, QString>> m_open;
-    // The job with the writer: its rooms and the mark of what was held when it went.
-    std::vector<Entry> m_flight;
-    bool m_flying = false;
-    quint64 m_seal = 0;
+    // The jobs with the writer, in the order given.
+    std::deque<Flight> m_flights;
     quint64 m_jobs = 0;
+    // Nothing held goes before the job of this id is durable (it writes again rooms a job
+    // before it could not write; 0: none).
+    quint64 m_heldUntil = 0;
+    // Rooms whose refusal has been seen: the next job lets the writer write them again.
+    QSet<QString> m_reopen;
     // A pass is open (its end to come).
     bool m_passOpen = false;
     quint64 m_lastTag = 0;

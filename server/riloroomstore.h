@@ -83,8 +83,9 @@ public:
     void syncCommitted(QObject *context, std::function<void(bool synced)> done);
     // Waits until the syncs under way are done (their calls back are still to come).
     void waitForSyncs();
-    // Puts what was committed so far on the disk now (false, logged, when the disk refused).
-    bool syncNow();
+    // Puts what was committed so far on the disk now (false, logged, when the disk refused); from
+    // any thread (it needs no connection).
+    static bool syncNow();
     // After rooms went out of it: a store in a SQLite file gives its emptied pages back to the
     // file system and shortens its log (outside a batch; nothing else happens on PostgreSQL,
     // which reclaims its space by itself).

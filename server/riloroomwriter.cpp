@@ -4,6 +4,7 @@
 #include "platform/localbackend/kivostoredialect.h"
 #include "platform/oscompat/kivolog.h"
 
+#include <QPair>
 #include <QSqlDatabase>
 
 #include <utility>
@@ -19,6 +20,9 @@ RiloRoomWriter::RiloRoomWriter(QObject *parent)
 {
     m_thread = QThread::create([this] { run(); });
     m_thread->setObjectName(QStringLiteral("room writer"));
+    m_syncThread = QThread::create([this] { syncJobs(); });
+    m_syncThread->setObjectName(QStringLiteral("room syncer"));
+    m_syncThread->start();
     m_thread->start();
 }
 
@@ -31,6 +35,13 @@ RiloRoomWriter::~RiloRoomWriter()
     }
     m_thread->wait();
     delete m_thread;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_stoppingSyncs = true;
+        m_syncWake.wakeAll();
+    }
+    m_syncThread->wait();
+    delete m_syncThread;
 }
 
 void RiloRoomWriter::submit(Job job)
@@ -43,7 +54,7 @@ void RiloRoomWriter::submit(Job job)
 void RiloRoomWriter::waitIdle()
 {
     QMutexLocker lock(&m_mutex);
-    while (m_busy || !m_jobs.isEmpty())
+    while (m_busy || m_syncing || !m_jobs.isEmpty() || !m_written.isEmpty())
         m_idle.wait(&m_mutex);
 }
 
@@ -72,31 +83,72 @@ void RiloRoomWriter::run()
 void RiloRoomWriter::serve(RiloRoomStore &store)
 {
     for (;;) {
-        Job job;
+        QList<Job> jobs;
         {
             QMutexLocker lock(&m_mutex);
             while (m_jobs.isEmpty() && !m_stopping)
                 m_wake.wait(&m_mutex);
             if (m_jobs.isEmpty())
                 break;
-            job = m_jobs.takeFirst();
+            // Every job waiting goes in one transaction.
+            jobs = std::exchange(m_jobs, {});
             m_busy = true;
         }
-        const Result result = write(store, job);
+        bool syncLater = false;
+        QList<Done> done = write(store, jobs, &syncLater);
         {
             QMutexLocker lock(&m_mutex);
-            m_results.append(result);
+            for (Done &d : done) {
+                d.toSync = syncLater;
+                m_written.append(std::move(d));
+            }
             m_busy = false;
+            m_syncWake.wakeAll();
+        }
+    }
+}
+
+void RiloRoomWriter::syncJobs()
+{
+    for (;;) {
+        QList<Done> done;
+        {
+            QMutexLocker lock(&m_mutex);
+            while (m_written.isEmpty() && !m_stoppingSyncs)
+                m_syncWake.wait(&m_mutex);
+            if (m_written.isEmpty())
+                break;
+            // One sync for every transaction committed before it starts.
+            done = std::exchange(m_written, {});
+            m_syncing = true;
+        }
+        bool toSync = false;
+        for (const Done &d : qAsConst(done))
+            toSync = toSync || d.toSync;
+        const bool synced = !toSync || RiloRoomStore::syncNow();
+        {
+            QMutexLocker lock(&m_mutex);
+            for (Done &d : done) {
+                if (!synced && d.toSync) {
+                    // Not durable: none of its writes counts as taken.
+                    for (int i = 0; i < d.rooms.size(); ++i) {
+                        d.result.refused.insert(i);
+                        m_refused.insert(d.rooms.at(i));
+                    }
+                }
+                m_results.append(std::move(d.result));
+            }
+            m_syncing = false;
             m_idle.wakeAll();
         }
         emit written();
     }
 }
 
-RiloRoomWriter::Result RiloRoomWriter::write(RiloRoomStore &store, const Job &job)
+QList<RiloRoomWriter::Done> RiloRoomWriter::write(RiloRoomStore &store, const QList<Job> &jobs, bool *syncLater)
 {
-    Result result;
-    result.id = job.id;
+    QList<Done> done;
+    done.reserve(jobs.size());
     if (m_session == 0) {
         // The first job, or the first since the store could not be reached: the session the
         // connection (made now) holds.
@@ -104,27 +156,66 @@ RiloRoomWriter::Result RiloRoomWriter::write(RiloRoomStore &store, const Job &jo
         if (db.isOpen() && KivoStoreDialect::kindOf(db) == KivoStoreDialect::Kind::PostgreSQL)
             m_session = RiloRoomStore::sessionId();
     }
+    // The rooms refused before, as each job finds them (a job reopens some).
+    QSet<QString> refusedAtStart;
+    {
+        QMutexLocker lock(&m_mutex);
+        refusedAtStart = m_refused;
+    }
     const bool batch = store.beginBatch();
-    QList<int> taken;
-    for (int i = 0; i < job.writes.size(); ++i) {
-        const Write &w = job.writes.at(i);
-        if (batch && !store.writeStatements(w.roomId, w.what, w.statements)) {
-            result.refused.insert(i);
-            continue;
+    // The writes the batch took, by job and index.
+    QList<QPair<int, int>> taken;
+    QSet<QString> refused = refusedAtStart;
+    for (int j = 0; j < jobs.size(); ++j) {
+        const Job &job = jobs.at(j);
+        Done d;
+        d.result.id = job.id;
+        for (const QString &room : job.reopen)
+            refused.remove(room);
+        for (int i = 0; i < job.writes.size(); ++i) {
+            const Write &w = job.writes.at(i);
+            d.rooms.append(w.roomId);
+            // A write built on a refused one is refused with it.
+            if (refused.contains(w.roomId) || (batch && !store.writeStatements(w.roomId, w.what, w.statements))) {
+                d.result.refused.insert(i);
+                refused.insert(w.roomId);
+                continue;
+            }
+            taken.append({j, i});
         }
-        taken.append(i);
+        done.append(std::move(d));
     }
-    if (batch && store.commitBatch())
-        return result;
+    if (batch && store.commitBatch(syncLater)) {
+        QMutexLocker lock(&m_mutex);
+        m_refused = refused;
+        return done;
+    }
+    *syncLater = false;
     dropIfGone(store);
-    // Nothing of the job is in the store: each write once more on its own (on a connection made
-    // anew when the store had ended the last).
-    for (const int i : qAsConst(taken)) {
-        const Write &w = job.writes.at(i);
-        if (!store.writeStatements(w.roomId, w.what, w.statements))
-            result.refused.insert(i);
+    // Nothing of the jobs is in the store: each write once more on its own (on a connection made
+    // anew when the store had ended the last), in order, a room refused refusing its later writes.
+    refused = refusedAtStart;
+    int next = 0;
+    for (int j = 0; j < jobs.size(); ++j) {
+        const Job &job = jobs.at(j);
+        Done &d = done[j];
+        for (const QString &room : job.reopen)
+            refused.remove(room);
+        for (; next < taken.size() && taken.at(next).first == j; ++next) {
+            const int i = taken.at(next).second;
+            const Write &w = job.writes.at(i);
+            if (refused.contains(w.roomId) || !store.writeStatements(w.roomId, w.what, w.statements)) {
+                d.result.refused.insert(i);
+                refused.insert(w.roomId);
+            }
+        }
+        // Refused in the batch: refused still (its later writes with it).
+        for (const int i : qAsConst(d.result.refused))
+            refused.insert(job.writes.at(i).roomId);
     }
-    return result;
+    QMutexLocker lock(&m_mutex);
+    m_refused = refused;
+    return done;
 }
 
 void RiloRoomWriter::dropIfGone(RiloRoomStore &store)

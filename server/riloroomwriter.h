@@ -2,16 +2,23 @@
 // The writer of rilo-server's running rooms: a thread with a connection to the store of its own,
 // so that the event loop that reads and sends never waits for the store. It is given jobs, each
 // the writes of the rooms changed since the last (RiloRoomStore::Statements of a room: a change's
-// rows, the room whole, the room taken out), and writes each job in one transaction, each write
-// under a savepoint of its own: a write the store refuses is rolled back alone (logged with the
-// store's reason). When the commit fails (logged), every write of the job is tried once more in a
-// transaction of its own. A job is done once its transaction is durable (SQLite: on the disk;
-// PostgreSQL: committed); jobs are written one after another, in the order given, and each is
-// answered with the writes the store did not take. When a job fails because PostgreSQL ended
-// the writer's connection (a restart, an administrator, the network), the connection is made
-// anew (logged) before the job's writes are tried once more, and again by each later job while
-// the store cannot be reached. written() is emitted from the writer's thread after each job;
-// takeResults() hands the answers over on the thread that gave the jobs.
+// rows, the room whole, the room taken out). The jobs waiting when the writer comes to them are
+// written in one transaction, each write under a savepoint of its own: a write the store refuses
+// is rolled back alone (logged with the store's reason). When the commit fails (logged), every
+// write is tried once more in a transaction of its own. A job is done once its transaction is
+// durable (SQLite: on the disk; PostgreSQL: committed). On a SQLite file the commit does not wait
+// for the disk: a thread of the writer's own puts it there (one sync for every transaction
+// committed meanwhile) while the writer goes on with the next jobs, so that several jobs may be
+// in flight; a sync the disk refuses leaves every write it was to make durable refused. Jobs are
+// answered one after another, in the order given, each with the writes the store did not take.
+// A room refused in a job is refused in every later job too (its later writes are built on what
+// was refused) until a job names it in `reopen` (given once whoever gave the jobs has seen the
+// refusal: its writes from then on are built on what the store has).
+// When a job fails because PostgreSQL ended the writer's connection (a restart, an
+// administrator, the network), the connection is made anew (logged) before the job's writes are
+// tried once more, and again by each later job while the store cannot be reached. written() is
+// emitted from a thread of the writer's after jobs are done; takeResults() hands the answers over
+// on the thread that gave the jobs.
 
 #include "server/riloroomstore.h"
 
@@ -19,6 +26,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QSet>
+#include <QStringList>
 #include <QThread>
 #include <QVector>
 #include <QWaitCondition>
@@ -37,6 +45,8 @@ public:
     {
         quint64 id = 0;
         QVector<Write> writes;
+        // Rooms refused before that this job's writes (and the later jobs') may write again.
+        QSet<QString> reopen;
     };
     struct Result
     {
@@ -50,7 +60,7 @@ public:
     ~RiloRoomWriter() override;
 
     void submit(Job job);
-    // Waits until every job given is written (their results wait in takeResults()).
+    // Waits until every job given is durable (their results wait in takeResults()).
     void waitIdle();
     QList<Result> takeResults();
 
@@ -59,23 +69,42 @@ signals:
     void written();
 
 private:
+    // A job written, on its way to being durable.
+    struct Done
+    {
+        Result result;
+        QStringList rooms; // the rooms of its writes, by index
+        bool toSync = false; // committed without waiting for the disk
+    };
     void run();
     // Writes the jobs as they come until the writer stops.
     void serve(RiloRoomStore &store);
-    Result write(RiloRoomStore &store, const Job &job);
+    // Writes the jobs in one transaction; *syncLater: committed without waiting for the disk.
+    QList<Done> write(RiloRoomStore &store, const QList<Job> &jobs, bool *syncLater);
+    // Puts the jobs committed without the disk there, and answers the jobs in order.
+    void syncJobs();
     // After a failure on PostgreSQL: a connection the store ended is closed, to be made anew at
     // its next use; one made anew meanwhile (the driver may reconnect by itself) holds none of
     // the statements prepared before, and they go.
     void dropIfGone(RiloRoomStore &store);
 
     QThread *m_thread = nullptr;
+    QThread *m_syncThread = nullptr;
     QMutex m_mutex;
     QWaitCondition m_wake;
+    QWaitCondition m_syncWake;
     QWaitCondition m_idle;
     QList<Job> m_jobs;
+    // Jobs written, in order, waiting for the sync thread (also those that need no sync: they
+    // are answered after the ones before them).
+    QList<Done> m_written;
     QList<Result> m_results;
     bool m_busy = false;
+    bool m_syncing = false;
     bool m_stopping = false;
+    bool m_stoppingSyncs = false;
+    // Rooms refused in a job and not reopened since (see Job::reopen).
+    QSet<QString> m_refused;
     // The writer thread's store session (PostgreSQL; 0: none known).
     qint64 m_session = 0;
 };

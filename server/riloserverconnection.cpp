@@ -22,7 +22,15 @@ RiloServerConnection::RiloServerConnection(QWebSocket *socket, int perSecond, in
     m_address = addressText(socket->peerAddress());
     m_network = networkText(socket->peerAddress());
     m_peer = QStringLiteral("%1:%2").arg(m_address).arg(socket->peerPort());
+    m_open = socket->state() == QAbstractSocket::ConnectedState;
+    m_stateWatch = QObject::connect(socket, &QWebSocket::stateChanged,
+                                    [this](QAbstractSocket::SocketState state) { m_open = state == QAbstractSocket::ConnectedState; });
     m_clock.start();
+}
+
+RiloServerConnection::~RiloServerConnection()
+{
+    QObject::disconnect(m_stateWatch);
 }
 
 RiloServerConnection::RiloServerConnection(const QString &peer, Outlet outlet, int perSecond, int burst)
@@ -83,7 +91,7 @@ QByteArray RiloServerConnection::wireFrame(const QByteArray &frame)
 bool RiloServerConnection::send(const QByteArray &frame, const QByteArray &wire)
 {
     // Once the WebSocket closes (a close frame sent or received) only it writes to the stream.
-    if (m_stream && frame.size() <= kLargestWireFrame && m_socket->state() == QAbstractSocket::ConnectedState) {
+    if (m_stream && frame.size() <= kLargestWireFrame && m_open) {
         m_queued.push_back(wire.isEmpty() ? wireFrame(frame) : wire);
         m_queuedBytes += m_queued.back().size();
         return true;
@@ -112,7 +120,7 @@ void RiloServerConnection::writeQueued()
     const std::vector<QByteArray> &queued = m_queued;
     m_queuedBytes = 0;
     // A WebSocket closing has written its close frame: nothing may follow it.
-    if (!m_stream || m_socket->state() != QAbstractSocket::ConnectedState)
+    if (!m_stream || !m_open)
         return;
     size_t next = 0;
     qint64 offset = 0; // of the frame `next` already written

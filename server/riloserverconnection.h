@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QList>
+#include <QMetaObject>
 #include <QPointer>
 #include <QWebSocketProtocol>
 
@@ -41,6 +42,9 @@ public:
     RiloServerConnection(QWebSocket *socket, int perSecond, int burst, QTcpSocket *stream = nullptr);
     // Without a socket: `peer` names it in log lines ("address:port").
     RiloServerConnection(const QString &peer, Outlet outlet, int perSecond, int burst);
+    ~RiloServerConnection();
+    RiloServerConnection(const RiloServerConnection &) = delete;
+    RiloServerConnection &operator=(const RiloServerConnection &) = delete;
 
     // Null for a connection without a socket.
     QWebSocket *socket() const { return m_socket; }
@@ -129,6 +133,9 @@ private:
     QPointer<QTcpSocket> m_stream;
     // Written straight to the stream's socket when its own buffer is empty (not under TLS).
     bool m_plainStream = false;
+    // The WebSocket is open (its state, kept as it changes: asked for every frame sent).
+    bool m_open = false;
+    QMetaObject::Connection m_stateWatch;
     std::vector<QByteArray> m_queued;
     qint64 m_queuedBytes = 0;
     // What waited in the stream's (or the WebSocket's) buffer after the last write.

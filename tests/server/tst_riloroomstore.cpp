@@ -18,7 +18,8 @@
 // connection to the store sees none of them before the first answer and all of them with it;
 // when that commit fails, every one of them is answered with the store's error and none is told.
 // Changes made while a job is with the store's writer wait for it and go after it, in order; when
-// that job is refused they are taken back with it.
+// that job is refused they are taken back with it, also those already given to the writer in a
+// later job (which the store would have taken on their own).
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
@@ -144,6 +145,36 @@ private:
     qint64 m_nextId = 1;
 };
 
+// Another connection to the store's SQLite file holding its write lock until released.
+class StoreLock
+{
+public:
+    StoreLock()
+    {
+        QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        locker.setDatabaseName(KivoLocalBackend::database().databaseName());
+        m_held = locker.open() && QSqlQuery(locker).exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    ~StoreLock() { release(); }
+    bool held() const { return m_held; }
+    void release()
+    {
+        if (!QSqlDatabase::contains(kName))
+            return;
+        {
+            QSqlDatabase locker = QSqlDatabase::database(kName, false);
+            QSqlQuery(locker).exec(QStringLiteral("COMMIT"));
+            locker.close();
+        }
+        QSqlDatabase::removeDatabase(kName);
+        m_held = false;
+    }
+
+private:
+    static constexpr const char *kName = "locker";
+    bool m_held = false;
+};
+
 // The host and the attendee enter `room`, the other member `otherRoom`.
 void joinTwoRooms(Seated &host, Seated &attendee, Seated &other, const QString &room, const QString &otherRoom)
 {
@@ -194,6 +225,7 @@ private slots:
     void outputSealedGoesAheadOfWhatCameAfter();
     void changesMadeWhileAJobIsWrittenFollowItInOrder_data();
     void changesMadeWhileAJobIsWrittenFollowItInOrder();
+    void aLaterJobWithTheWriterGoesBackWithARefusedOne();
     void aStoreThatCannotBeReadKeepsItsRooms();
 
 private:
@@ -899,24 +931,8 @@ void TestRiloRoomStore::changesMadeWhileAJobIsWrittenFollowItInOrder()
     auto disarm = qScopeGuard([] { KivoStoreCommitFault::disarm(); });
 
     // Another connection holds the store's write lock: the first job waits with the writer.
-    const QString lockerName = QStringLiteral("locker");
-    {
-        QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), lockerName);
-        locker.setDatabaseName(KivoLocalBackend::database().databaseName());
-        QVERIFY(locker.open());
-        QSqlQuery q(locker);
-        QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
-    }
-    const auto releaseLock = [&] {
-        {
-            QSqlDatabase locker = QSqlDatabase::database(lockerName, false);
-            QSqlQuery q(locker);
-            q.exec(QStringLiteral("COMMIT"));
-            locker.close();
-        }
-        QSqlDatabase::removeDatabase(lockerName);
-    };
-    auto unlock = qScopeGuard(releaseLock);
+    StoreLock lock;
+    QVERIFY(lock.held());
     // A first pass goes to the writer; a second is made while it is written, in both rooms.
     const qint64 first = host.send(QStringLiteral("room_chat"), {{"text", "first"}});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
@@ -931,8 +947,7 @@ void TestRiloRoomStore::changesMadeWhileAJobIsWrittenFollowItInOrder()
     QVERIFY(!attendee.answered(mute));
     QVERIFY(!other.answered(beside));
     QCOMPARE(attendee.events().size(), heardBefore);
-    unlock.dismiss();
-    releaseLock();
+    lock.release();
 
     QTRY_VERIFY(host.answered(first) && host.answered(second) && attendee.answered(mute) && other.answered(beside));
     // The other room stands on its own.
@@ -970,6 +985,71 @@ void TestRiloRoomStore::changesMadeWhileAJobIsWrittenFollowItInOrder()
         return RiloRoom::Saved();
     };
     QTRY_COMPARE(text(kept(room)), text(m_rooms->room(room)->saved()));
+    const qint64 end = host.send(QStringLiteral("room_end"));
+    QTRY_COMPARE(host.code(end), 0);
+    const qint64 gone = other.send(QStringLiteral("room_leave"));
+    QTRY_COMPARE(other.code(gone), 0);
+}
+
+void TestRiloRoomStore::aLaterJobWithTheWriterGoesBackWithARefusedOne()
+{
+    const KivoScopedTimeScale fast(0.02);
+    QVERIFY(startServer());
+    const QString room = QStringLiteral("m14");
+    const QString otherRoom = QStringLiteral("m15");
+    Seated host(m_server.get(), kHost), attendee(m_server.get(), kAttendee), other(m_server.get(), kOutsider);
+    joinTwoRooms(host, attendee, other, room, otherRoom);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(!m_server->outputHeld());
+    const qint64 toldBefore = m_rooms->room(room)->lastSeq();
+    const int heardBefore = attendee.events().size();
+    const int otherHeardBefore = other.events().size();
+    // The store fails every commit that writes the doomed line; the lines after it it takes.
+    const KivoLogCapture log;
+    QVERIFY(KivoStoreCommitFault::armChat(QStringLiteral("doomed")));
+    auto disarm = qScopeGuard([] { KivoStoreCommitFault::disarm(); });
+
+    // Another connection holds the store's write lock: the first job waits with the writer while
+    // a second pass, in both rooms, goes to it as a job of its own.
+    StoreLock lock;
+    QVERIFY(lock.held());
+    const qint64 doomed = host.send(QStringLiteral("room_chat"), {{"text", "doomed"}});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    const qint64 after = host.send(QStringLiteral("room_chat"), {{"text", "after it"}});
+    const qint64 mute = attendee.send(QStringLiteral("room_mute"), {{"user", QString::number(kAttendee)}, {"mute", false}});
+    const qint64 beside = other.send(QStringLiteral("room_chat"), {{"text", "beside it"}});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCoreApplication::processEvents();
+    QVERIFY(!host.answered(doomed) && !host.answered(after) && !attendee.answered(mute) && !other.answered(beside));
+    lock.release();
+
+    QTRY_VERIFY(host.answered(doomed) && host.answered(after) && attendee.answered(mute) && other.answered(beside));
+    // The changes built on the doomed line go back with it, though the store would have taken
+    // them alone: nobody heard of any of them, and the room is as before.
+    QCOMPARE(host.code(doomed), int(KIVO_APPDC_ERR_STORE));
+    QCOMPARE(host.code(after), int(KIVO_APPDC_ERR_STORE));
+    QCOMPARE(attendee.code(mute), int(KIVO_APPDC_ERR_STORE));
+    QVERIFY(log.contains(QStringLiteral("room m14: the store took none of its last 3 change(s): taken back")));
+    QCOMPARE(attendee.events().size(), heardBefore);
+    QCOMPARE(m_rooms->room(room)->lastSeq(), toldBefore);
+    QVERIFY(m_rooms->room(room)->saved().chat.isEmpty());
+    // The other room stands on its own.
+    QCOMPARE(other.code(beside), 0);
+    QCOMPARE(other.events().size(), otherHeardBefore + 1);
+    disarm.dismiss();
+    QVERIFY(KivoStoreCommitFault::disarm());
+    // The store keeps both rooms as their members were told of them.
+    const auto kept = [this](const QString &id) {
+        for (const RiloRoom::Saved &s : m_store.load()) {
+            if (s.id == id)
+                return s;
+        }
+        return RiloRoom::Saved();
+    };
+    QTRY_COMPARE(text(kept(room)), text(m_rooms->room(room)->saved()));
+    QTRY_COMPARE(text(kept(otherRoom)), text(m_rooms->room(otherRoom)->saved()));
+    QVERIFY(kept(room).chat.isEmpty());
     const qint64 end = host.send(QStringLiteral("room_end"));
     QTRY_COMPARE(host.code(end), 0);
     const qint64 gone = other.send(QStringLiteral("room_leave"));

@@ -6,7 +6,9 @@
 // passes, and the commit is refused (a foreign key violated), as a store that fails at its
 // commit. Reach::Recorded fails only the writes onto a room's kept record (a room written
 // whole afresh is taken); Reach::Every fails every write of a room. With a room named, only the
-// writes of that room fail. disarm() takes the fault away.
+// writes of that room fail. armChat() fails only a transaction that writes a chat line holding
+// the text given (the line as a change, or with its room written whole). disarm() takes every
+// fault away.
 
 #include <QString>
 
@@ -19,5 +21,6 @@ public:
         Every,
     };
     static bool arm(Reach reach, const QString &room = QString());
+    static bool armChat(const QString &text);
     static bool disarm();
 };
