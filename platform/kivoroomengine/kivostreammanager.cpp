@@ -495,6 +495,12 @@ QSharedPointer<KivoStreamModelQt> KivoStreamManager::attachUserStream(const QStr
         KivoStreamModelQt *raw = stream.data();
         d->frameConnections.insert(streamId, connect(picture, &KivoTestPictureSource::frameReady, raw,
             [raw](const QImage &frame) { raw->deliverFrame(frame); }, Qt::DirectConnection));
+        // Each frame is also made at the size the member's views show it at, as the own camera's.
+        d->renditionConnections.insert(streamId, connect(picture, &KivoTestPictureSource::renditionReady, raw,
+            [raw](const QImage &rendition) { raw->offerRendition(rendition); }, Qt::DirectConnection));
+        connect(raw, &KivoStreamModelQt::shownSizeChanged, this, [picture, raw](const QSize &size) {
+            picture->setShownSize(size, raw->isShownTurned());
+        });
         // A moving level of its own, so that the member seems to speak now and then.
         const qint64 offset = qint64(qHash(userId) % 4000u);
         connect(picture, &KivoTestPictureSource::frameReady, raw, [raw, offset](const QImage &) {

@@ -115,7 +115,8 @@ public:
     QString localUserId() const;
     // Creates the stream when missing and announces it (streamAdded, streamAttachToUser).
     // Own streams (userId == local user) take the camera / capture sources; testPicture gives
-    // a member's main stream a generated picture of its own.
+    // a member's main stream a generated picture of its own, which also makes each frame at the
+    // stream's shown size (its rendition), as the own camera's picture does.
     QSharedPointer<KivoStreamModelQt> attachUserStream(const QString &userId, const QString &userName,
                                                        bool mainStream, bool testPicture = false);
     void detachUserStream(const QString &userId, bool mainStream);

@@ -111,7 +111,7 @@ public:
     // the camera whenever the own camera is on).
     void deliverFrame(const QImage &frame, bool shown = false);
     // The next frame delivered from this thread comes with this picture of it at the size it
-    // is shown at (the own camera's test picture): consumers that show it take it from
+    // is shown at (a test picture's): consumers that show it take it from
     // deliveredRendition() while frameAvailable is emitted.
     void offerRendition(const QImage &rendition);
     // While frameAvailable is emitted on this thread: the rendition that came with the frame,

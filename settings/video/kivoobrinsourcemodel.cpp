@@ -36,13 +36,19 @@ void KivoObrinSourceModel::updateGate()
 {
     const QSize view = privateModel()->viewSize();
     const bool turn = isMirrored();
-    if (const QSharedPointer<KivoStreamModelQt> stream = m_boundStream.toStrongRef()) {
-        if (stream->kind() == KivoStreamModelQt::Kind::OwnMain || stream->kind() == KivoStreamModelQt::Kind::Preview)
-            stream->setShownSize(isPresenting() ? view : QSize(), turn);
-    }
+    if (const QSharedPointer<KivoStreamModelQt> stream = m_boundStream.toStrongRef())
+        stream->setShownSize(isPresenting() ? view : QSize(), turn);
     QMutexLocker lock(&m_gate->lock);
     m_gate->view = view;
     m_gate->turn = turn;
+}
+
+bool KivoObrinSourceModel::sameShape(const QSize &frame, const QSize &view)
+{
+    // The view's side that the frame's shape gives for the view's other side lies within a pixel
+    // of the view's own, both ways.
+    const qint64 cross = qAbs(qint64(frame.width()) * view.height() - qint64(frame.height()) * view.width());
+    return !frame.isEmpty() && !view.isEmpty() && cross <= qMin(frame.width(), frame.height());
 }
 
 QImage KivoObrinSourceModel::fitToView(const QImage &frame, const QSize &view, bool turn)
@@ -55,7 +61,10 @@ QImage KivoObrinSourceModel::fitToView(const QImage &frame, const QSize &view, b
         markTurned(other, turn);
         return other;
     }
-    if (view.isEmpty() || frame.width() <= view.width() || frame.height() <= view.height())
+    // A frame of another shape than the one the views were laid out for (the stream changed its
+    // resolution) is not squeezed into it here: it reaches the views as it is.
+    if (view.isEmpty() || frame.width() <= view.width() || frame.height() <= view.height()
+        || !sameShape(frame.size(), view))
         return frame;
     // A frame made turned is turned back by the same painter when the view is not mirrored.
     const bool flip = turn != turnedAlready;
@@ -123,7 +132,7 @@ bool KivoObrinSourceModel::startPresent()
 
     KivoStreamModelQt *raw = stream.data();
     // Runs on the stream's thread: only the mailbox (a shared handle) and the gate are touched
-    // there; the own camera's frame is fitted to the views outside the gate's lock.
+    // there; the frame is fitted to the views outside the gate's lock.
     const KivoFrameMailbox mailbox = m_mailbox;
     const std::shared_ptr<FrameGate> gate = m_gate;
     updateGate();
@@ -131,10 +140,8 @@ bool KivoObrinSourceModel::startPresent()
         QMutexLocker lock(&gate->lock);
         return gate->generation;
     }();
-    const bool ownCamera = raw->kind() == KivoStreamModelQt::Kind::OwnMain
-                           || raw->kind() == KivoStreamModelQt::Kind::Preview;
     m_frames = connect(raw, &KivoStreamModelQt::frameAvailable, this,
-                       [mailbox, gate, generation, ownCamera](const QImage &frame, int soundLevel, bool aboveThreshold) {
+                       [mailbox, gate, generation](const QImage &frame, int soundLevel, bool aboveThreshold) {
                            QSize view;
                            bool turn = false;
                            {
@@ -144,10 +151,12 @@ bool KivoObrinSourceModel::startPresent()
                                view = gate->view;
                                turn = gate->turn;
                            }
-                           // The test picture comes made at the views' size as well.
-                           const QImage rendition = ownCamera ? KivoStreamModelQt::deliveredRendition() : QImage();
-                           const QImage shown = !ownCamera ? frame
-                                                : fitToView(rendition.size() == view ? rendition : frame, view, turn);
+                           // A picture made at the views' size comes with the frame where its
+                           // maker can (the test picture); else the frame is fitted here.
+                           const QImage rendition = KivoStreamModelQt::deliveredRendition();
+                           const bool madeToSize = !rendition.isNull() && rendition.size() == view
+                                                   && sameShape(frame.size(), view);
+                           const QImage shown = fitToView(madeToSize ? rendition : frame, view, turn);
                            QMutexLocker lock(&gate->lock);
                            if (gate->generation != generation)
                                return;

@@ -2,13 +2,14 @@
 // A video source fed by one stream of the room engine: the member's camera stream (main) or
 // sharing stream (auxiliary: screen share or media file), or a fixed stream such as the local
 // preview. Presenting connects it to the stream; stopping keeps only the sound level.
-// Frames come from the stream's thread through a frame mailbox: the latest one only. The own
-// camera's frames (the own stream or the local preview) larger than the largest area a player
-// fits them to are made at that area's size on the stream's thread, once per frame, and turned
-// there when the source is mirrored, so that the players copy them as they are; the source's
-// resolution stays the camera's. The stream hears that size and whether the views mirror it
-// (its shown size): where its picture comes made at that size (the test picture's rendition,
-// turned already when asked), that picture is taken instead.
+// Frames come from the stream's thread through a frame mailbox: the latest one only. Frames
+// (the own camera's, a member's, a sharing stream's) larger than the largest area a player fits
+// them to, and of its shape, are made at that area's size on the stream's thread (where they
+// are decoded or made), once per frame, and turned there when the source is mirrored, so that
+// the players copy them as they are; the source's resolution stays the stream's. The stream
+// hears that size and whether the views mirror it (its shown size): where its picture comes
+// made at that size (the test picture's rendition, turned already when asked), that picture is
+// taken instead.
 
 #include "settings/video/kivoframemailbox.h"
 #include "settings/video/kivovideosourcemodel.h"
@@ -37,10 +38,12 @@ public:
     bool startPresent() override;
     bool stopPresent() override;
 
-    // The frame as the own camera's frames are delivered for views of that size: scaled to it
-    // when it is larger in both directions, and then turned when asked (marked so); else the
-    // frame as it is.
+    // The frame as it is delivered for views of that size: scaled to it when it is larger in
+    // both directions and of its shape (sameShape), and then turned when asked (marked so);
+    // else the frame as it is.
     static QImage fitToView(const QImage &frame, const QSize &view, bool turn);
+    // Whether a frame of that size fills a view of that size within a pixel each way.
+    static bool sameShape(const QSize &frame, const QSize &view);
 
 public slots:
     void onSourceFrame(QImage frame, int soundLevel, bool aboveThreshold);
@@ -61,7 +64,7 @@ private:
     {
         QMutex lock;
         quint64 generation = 0;
-        // How the own camera's frames are delivered (see fitToView), and the size of the frame
+        // How the frames are delivered (see fitToView), and the size of the frame
         // put last as the stream brought it.
         QSize view;
         bool turn = false;

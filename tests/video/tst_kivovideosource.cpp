@@ -436,7 +436,7 @@ private slots:
         QCOMPARE(again.pixelColor(40, 90), QColor(mirrored ? Qt::red : Qt::blue));
     }
 
-    void theOwnCameraIsMadeAtTheSizeItIsShownAt_data()
+    void theCameraIsMadeAtTheSizeItIsShownAt_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QSize>("camera");
@@ -452,11 +452,16 @@ private slots:
             << int(KivoStreamModelQt::Kind::Preview) << QSize(1280, 720) << QSize(320, 200) << 2 << true << QSize(356, 200);
         QTest::newRow("own camera smaller than its view")
             << own << QSize(160, 90) << QSize(320, 180) << 1 << true << QSize(160, 90);
+        // A member's picture is fitted where it is decoded as well, not in the view's paint.
         QTest::newRow("a member's camera")
-            << int(KivoStreamModelQt::Kind::Remote) << QSize(1280, 720) << QSize(320, 180) << 1 << true << QSize(1280, 720);
+            << int(KivoStreamModelQt::Kind::Remote) << QSize(1280, 720) << QSize(320, 180) << 1 << true << QSize(320, 180);
+        QTest::newRow("a member's camera, filled")
+            << int(KivoStreamModelQt::Kind::Remote) << QSize(640, 360) << QSize(320, 200) << 2 << false << QSize(356, 200);
+        QTest::newRow("a member's camera smaller than its view")
+            << int(KivoStreamModelQt::Kind::Remote) << QSize(320, 180) << QSize(640, 360) << 1 << false << QSize(320, 180);
     }
 
-    void theOwnCameraIsMadeAtTheSizeItIsShownAt()
+    void theCameraIsMadeAtTheSizeItIsShownAt()
     {
         QFETCH(int, kind);
         QFETCH(QSize, camera);
@@ -512,29 +517,34 @@ private slots:
         QCOMPARE(shownSize(), camera);
     }
 
-    void theOwnCameraTakesItsPictureMadeAtTheViewsSize_data()
+    void aPictureMadeAtTheViewsSizeIsTaken_data()
     {
+        QTest::addColumn<int>("kind");
         QTest::addColumn<QSize>("rendition");
         // Made turned already (its halves swapped and marked).
         QTest::addColumn<bool>("turnedAlready");
         QTest::addColumn<bool>("mirrored");
         QTest::addColumn<bool>("taken");
-        QTest::newRow("the view's size") << QSize(320, 180) << false << false << true;
-        QTest::newRow("the view's size, mirrored") << QSize(320, 180) << false << true << true;
-        QTest::newRow("the view's size, made turned") << QSize(320, 180) << true << true << true;
-        QTest::newRow("made turned, not mirrored") << QSize(320, 180) << true << false << true;
-        QTest::newRow("another size") << QSize(480, 270) << false << true << false;
+        const int own = int(KivoStreamModelQt::Kind::OwnMain);
+        QTest::newRow("the view's size") << own << QSize(320, 180) << false << false << true;
+        QTest::newRow("the view's size, mirrored") << own << QSize(320, 180) << false << true << true;
+        QTest::newRow("the view's size, made turned") << own << QSize(320, 180) << true << true << true;
+        QTest::newRow("made turned, not mirrored") << own << QSize(320, 180) << true << false << true;
+        QTest::newRow("another size") << own << QSize(480, 270) << false << true << false;
+        QTest::newRow("a member's picture") << int(KivoStreamModelQt::Kind::Remote) << QSize(320, 180) << false << false
+                                            << true;
     }
 
-    void theOwnCameraTakesItsPictureMadeAtTheViewsSize()
+    void aPictureMadeAtTheViewsSizeIsTaken()
     {
+        QFETCH(int, kind);
         QFETCH(QSize, rendition);
         QFETCH(bool, turnedAlready);
         QFETCH(bool, mirrored);
         QFETCH(bool, taken);
         const auto stream = QSharedPointer<KivoStreamModelQt>::create(QStringLiteral("s1"), QStringLiteral("me"),
                                                                       QStringLiteral("Me"), true,
-                                                                      KivoStreamModelQt::Kind::OwnMain);
+                                                                      KivoStreamModelQt::Kind(kind));
         auto source = newSource(QStringLiteral("me"));
         source->setStream(stream);
         QVERIFY(source->startPresent());
@@ -570,6 +580,31 @@ private slots:
         // Not shown any more: the stream hears so.
         QVERIFY(source->stopPresent());
         QCOMPARE(stream->shownSize(), QSize());
+    }
+
+    void aFrameIsFittedOnlyToAViewOfItsShape_data()
+    {
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QSize>("view");
+        QTest::addColumn<QSize>("fitted");
+        QTest::newRow("smaller view") << QSize(1280, 720) << QSize(320, 180) << QSize(320, 180);
+        QTest::newRow("within a pixel of the shape") << QSize(640, 360) << QSize(426, 240) << QSize(426, 240);
+        QTest::newRow("another shape") << QSize(1280, 960) << QSize(320, 180) << QSize(1280, 960);
+        QTest::newRow("two pixels off the shape") << QSize(640, 360) << QSize(426, 236) << QSize(640, 360);
+        QTest::newRow("larger view") << QSize(320, 180) << QSize(640, 360) << QSize(320, 180);
+        QTest::newRow("no view") << QSize(640, 360) << QSize() << QSize(640, 360);
+    }
+
+    void aFrameIsFittedOnlyToAViewOfItsShape()
+    {
+        QFETCH(QSize, frame);
+        QFETCH(QSize, view);
+        QFETCH(QSize, fitted);
+        QImage picture(frame, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QImage made = KivoObrinSourceModel::fitToView(picture, view, false);
+        QCOMPARE(made.size(), fitted);
+        QCOMPARE(made.pixelColor(made.width() / 2, made.height() / 2), QColor(Qt::darkCyan));
     }
 
     void aFrameOfTheViewsSizeIsCopiedPixelForPixel_data()

@@ -1,7 +1,7 @@
 // Contract of the stream manager and its stream models as the video scene relies on it:
 // announcements after the call, frames from an engine thread, the latest frame kept,
-// scripted play states, quality and sound level, the local preview; the own camera's picture
-// also made at the size it is shown at.
+// scripted play states, quality and sound level, the local preview; the own camera's and a
+// simulated member's picture also made at the size they are shown at.
 
 #include "platform/kivoroomengine/kivolocalstreammodel.h"
 #include "platform/kivoroomengine/kivomediatypes.h"
@@ -340,6 +340,46 @@ private slots:
         const int count = sink.count();
         KivoRoomEngineMediaTesting::settle();
         QCOMPARE(sink.count(), count);
+    }
+
+    void aSimulatedMembersPictureIsAlsoMadeAtTheSizeItIsShownAt_data()
+    {
+        QTest::addColumn<QSize>("shown");
+        // The size of the renditions that come with the frames (none: empty).
+        QTest::addColumn<QSize>("rendition");
+        QTest::newRow("smaller") << QSize(426, 240) << QSize(426, 240);
+        QTest::newRow("not smaller in both directions") << QSize(640, 200) << QSize();
+        QTest::newRow("not shown") << QSize() << QSize();
+    }
+
+    void aSimulatedMembersPictureIsAlsoMadeAtTheSizeItIsShownAt()
+    {
+        QFETCH(QSize, shown);
+        QFETCH(QSize, rendition);
+        KivoStreamManager manager;
+        const auto stream = manager.attachUserStream(QStringLiteral("sim1"), QStringLiteral("Sim"), true, true);
+        stream->setShownSize(shown);
+        struct Seen
+        {
+            QMutex mutex;
+            QList<QPair<QSize, QSize>> sizes; // frame, rendition
+        } seen;
+        connect(stream.data(), &KivoStreamModelQt::frameAvailable, this, [&seen](const QImage &frame, int, bool) {
+            QMutexLocker locker(&seen.mutex);
+            seen.sizes.append({frame.size(), KivoStreamModelQt::deliveredRendition().size()});
+        }, Qt::DirectConnection);
+        stream->enablePlay(true);
+        // The size takes effect on the picture's thread: the frames after a few have it.
+        QTRY_VERIFY_WITH_TIMEOUT([&seen] {
+            QMutexLocker locker(&seen.mutex);
+            return seen.sizes.size() >= 6;
+        }(), 10000);
+        manager.detachUserStream(QStringLiteral("sim1"), true);
+        QMutexLocker locker(&seen.mutex);
+        for (int i = 3; i < seen.sizes.size(); ++i) {
+            QCOMPARE(seen.sizes.at(i).first, QSize(640, 360));
+            QCOMPARE(seen.sizes.at(i).second, rendition.isEmpty() ? QSize(0, 0) : rendition);
+        }
     }
 
     void qualityLevelsAndDetails()
