@@ -35,22 +35,7 @@ bool KivoSharingModuleManager::inRoom() const
 KivoRoomCore::Decision KivoSharingModuleManager::decide(RiloRoomProtocol::Intent intent, const QJsonObject &args) const
 {
     const auto room = m_roomManager ? m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
-    return KivoRoomCore::decide(room.data(), intent, args, coreSharing());
-}
-
-KivoRoomCore::Sharing KivoSharingModuleManager::coreSharing() const
-{
-    KivoRoomCore::Sharing sharing;
-    for (auto it = m_modules.cbegin(); it != m_modules.cend(); ++it) {
-        sharing.modules.append(QJsonObject{{QStringLiteral("params"), KivoRoomOperations::wireValue(it.value()->params())},
-                                           {QStringLiteral("creator"), it.value()->creatorId()}});
-    }
-    const auto room = m_roomManager ? m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
-    if (room) {
-        sharing.currentModule = room->currentSharingModuleId();
-        sharing.sharing = room->sharingState() != 0;
-    }
-    return sharing;
+    return KivoRoomCore::decide(room.data(), intent, args);
 }
 
 QString KivoSharingModuleManager::selfId() const

@@ -73,10 +73,6 @@ public:
     bool changeRemoteModule(quint64 id, const QString &key, const QVariant &value);
     // Drops every module without signals (the room was left).
     void clear();
-    // The room's sharing side as the room core decides with: the modules with their creators,
-    // the current room's current module and sharing state (no canvas). Which modules go with
-    // their creator is the room's.
-    KivoRoomCore::Sharing coreSharing() const;
 
 signals:
     void added(quint64 id, const QVariantMap &params);
