@@ -202,7 +202,7 @@ void KivoRoomCore::fromEntry(const KivoRoomModelQt *room)
 
 void KivoRoomCore::keepDrawing(bool ended)
 {
-    if (!m_room || m_room->id().isEmpty())
+    if (!m_room || m_room->id().isEmpty() || m_trial)
         return;
     if (ended)
         meetingDrawings().remove(m_room->id());
@@ -719,6 +719,7 @@ int KivoRoomCore::check(const KivoRoomModelQt *room, Intent intent, const QJsonO
         return decideOn(room, intent, args, QString(), nullptr, core).error;
     // On a copy of the room, which tells nobody.
     KivoRoomCore once;
+    once.m_trial = true;
     once.m_numbers = core->m_numbers;
     once.m_ids = core->m_ids;
     once.m_nextOther = core->m_nextOther;

@@ -169,4 +169,6 @@ private:
     QHash<QString, quint32> m_numbers;
     QHash<quint32, QString> m_ids;
     quint32 m_nextOther = 0x80000000u;
+    // A copy that only tries an intent (check()): the meeting keeps nothing of it.
+    bool m_trial = false;
 };
