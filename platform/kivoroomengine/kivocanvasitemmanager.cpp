@@ -22,36 +22,6 @@ namespace {
 
 const char *const kModule = "RoomEngine";
 
-// The local room's side: room id -> canvas name -> items, oldest first (GUI thread).
-using CanvasItems = QHash<QString, QList<QVariantMap>>;
-QHash<QString, CanvasItems> &roomStore()
-{
-    static QHash<QString, CanvasItems> store;
-    return store;
-}
-
-// The bytes of each canvas's items as compact JSON: room id -> canvas name -> bytes (GUI thread).
-QHash<QString, QHash<QString, qint64>> &roomBytes()
-{
-    static QHash<QString, QHash<QString, qint64>> bytes;
-    return bytes;
-}
-
-qint64 bytesOf(const QList<QVariantMap> &items)
-{
-    qint64 bytes = 0;
-    for (const QVariantMap &item : items)
-        bytes += QJsonDocument(QJsonObject::fromVariantMap(item)).toJson(QJsonDocument::Compact).size();
-    return bytes;
-}
-
-// Every change of the local room's drawing goes through here (an emptied canvas stays listed).
-void storeCanvas(const QString &room, const QString &canvas, const QList<QVariantMap> &items)
-{
-    roomStore()[room][canvas] = items;
-    roomBytes()[room][canvas] = bytesOf(items);
-}
-
 // The canvas a courseware module shows ({"name", "width", "height", "blank"}); empty when its
 // content names none.
 QVariantMap canvasOfModule(const SharingModuleModel &module)
@@ -82,8 +52,25 @@ void KivoCanvasItemManager::setRoomManager(KivoRoomManager *manager)
     if (m_roomManager)
         disconnect(m_roomManager, nullptr, this, nullptr);
     m_roomManager = manager;
-    if (manager)
-        connect(manager, &KivoRoomManager::currentRoomChanged, this, &KivoCanvasItemManager::roomCanvasesChanged);
+    if (!manager)
+        return;
+    connect(manager, &KivoRoomManager::currentRoomChanged, this, [this](const QSharedPointer<KivoRoomModelQt> &room) {
+        // Another meeting starts without the last one's drawing; the embedded room brings
+        // what it holds of its meeting. The same room at a server (the connection came back)
+        // keeps what this client knows of it, to catch up from.
+        const std::shared_ptr<KivoRoomCore> core = room ? room->roomCore() : nullptr;
+        if (room && (room->id() != m_drawingRoom || core)) {
+            m_drawing.clear();
+            m_drawingRoom = room->id();
+        }
+        for (const QString &canvas : core ? core->canvasNames() : QStringList()) {
+            QList<QVariantMap> items;
+            for (const QJsonValue &item : core->canvas(canvas))
+                items.append(item.toObject().toVariantMap());
+            m_drawing.insert(canvas, items);
+        }
+        emit roomCanvasesChanged();
+    });
 }
 
 void KivoCanvasItemManager::setSharingModuleManager(KivoSharingModuleManager *modules)
@@ -132,29 +119,19 @@ QString KivoCanvasItemManager::selfId() const
     return self ? self->id() : QString();
 }
 
-int KivoCanvasItemManager::decide(RiloRoomProtocol::Intent intent, const QJsonObject &args) const
+KivoRoomCore::Decision KivoCanvasItemManager::decide(RiloRoomProtocol::Intent intent, const QJsonObject &args) const
 {
     const auto room = m_roomManager ? m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
-    if (!room)
-        return kKivoErrorNotInRoom;
-    KivoRoomCore::Sharing sharing = m_modules ? m_modules->coreSharing() : KivoRoomCore::Sharing();
-    const QString canvas = args.value(QStringLiteral("canvas")).toString();
-    const CanvasItems drawing = roomStore().value(room->id());
-    const QHash<QString, qint64> bytes = roomBytes().value(room->id());
-    for (auto it = drawing.cbegin(); it != drawing.cend(); ++it) {
-        if (it.key() == canvas) {
-            for (const QVariantMap &item : it.value())
-                sharing.canvas.append(QJsonObject::fromVariantMap(item));
-        } else if (!it.value().isEmpty()) {
-            ++sharing.otherCanvases;
-            sharing.otherBytes += bytes.value(it.key());
-        }
+    if (!room) {
+        KivoRoomCore::Decision refused;
+        refused.error = kKivoErrorNotInRoom;
+        return refused;
     }
-    return KivoRoomCore::decide(room.data(), intent, args, sharing).error;
+    return KivoRoomCore::decide(room.data(), intent, args);
 }
 
 uint KivoCanvasItemManager::request(const KivoRoomOperations::Call &call, const QString &canvasName,
-                                    const QJsonObject &intentArgs, std::function<void(const QString &roomId)> read, Reply reply)
+                                    const QJsonObject &intentArgs, std::shared_ptr<QList<QVariantMap>> read, Reply reply)
 {
     QPointer<KivoCanvasItemManager> guard(this);
     const KivoRoomOperations::Operation operation = call.operation;
@@ -167,11 +144,31 @@ uint KivoCanvasItemManager::request(const KivoRoomOperations::Call &call, const 
         if (error == 0 && room.isEmpty())
             error = kKivoErrorNotInRoom;
         // The room decides and changes the drawing: the engine's own room core here, or the
-        // room service; the face applies the operation as the room made it (its answer).
-        if (error == 0 && !answer.roomService)
-            error = guard->decide(KivoRoomOperations::intent(operation), intentArgs);
-        if (error == 0 && read)
-            read(room);
+        // room service; the face applies the operation as the room made it (its event).
+        bool answered = false;
+        if (error == 0 && !answer.roomService) {
+            const RiloRoomProtocol::Intent intent = KivoRoomOperations::intent(operation);
+            KivoRoomCore::Decision decision = guard->decide(intent, intentArgs);
+            error = decision.error;
+            // A reading is the room's answer, page by page.
+            while (error == 0 && read && decision.reply.contains(QStringLiteral("items"))) {
+                if (!answered)
+                    read->clear();
+                answered = true;
+                for (const QJsonValue &item : decision.reply.value(QStringLiteral("items")).toArray())
+                    read->append(item.toObject().toVariantMap());
+                if (!decision.reply.contains(QStringLiteral("next")))
+                    break;
+                QJsonObject more = intentArgs;
+                more.insert(QStringLiteral("from"), decision.reply.value(QStringLiteral("next")));
+                decision = guard->decide(intent, more);
+                error = decision.error;
+            }
+        }
+        if (error == 0 && read && answered)
+            guard->keepItems(canvasName, *read);
+        else if (error == 0 && read)
+            *read = guard->storedItems(canvasName);
         if (error != 0)
             KIVO_LOG(kModule, "[%s][%s] %s of canvas %s failed: %d", qUtf8Printable(KivoRoomOperations::name(operation)),
                      qUtf8Printable(canvasName), error);
@@ -203,9 +200,7 @@ uint KivoCanvasItemManager::getItems(const QString &canvasName, ItemsReply reply
 {
     auto items = std::make_shared<QList<QVariantMap>>();
     return request(KivoRoomOperations::canvasWhole(KivoRoomOperations::CanvasGetItems, canvasName), canvasName,
-                   {{QStringLiteral("canvas"), canvasName}},
-                   [canvasName, items](const QString &room) { *items = roomItems(room, canvasName); },
-                   [reply, items](uint seq, int error) {
+                   {{QStringLiteral("canvas"), canvasName}}, items, [reply, items](uint seq, int error) {
         if (reply)
             reply(seq, error, error == 0 ? *items : QList<QVariantMap>());
     });
@@ -214,38 +209,32 @@ uint KivoCanvasItemManager::getItems(const QString &canvasName, ItemsReply reply
 QList<QVariantMap> KivoCanvasItemManager::storedItems(const QString &canvasName) const
 {
     const QString room = roomId();
-    return room.isEmpty() ? QList<QVariantMap>() : roomItems(room, canvasName);
+    return room.isEmpty() || room != m_drawingRoom ? QList<QVariantMap>() : m_drawing.value(canvasName);
 }
 
-void KivoCanvasItemManager::applyOthersItems(const QString &canvasName, const QList<QVariantMap> &items, bool caughtUp)
+void KivoCanvasItemManager::keepItems(const QString &canvasName, const QList<QVariantMap> &items)
 {
     const QString room = roomId();
     if (room.isEmpty() || canvasName.isEmpty())
         return;
-    const bool changed = roomItems(room, canvasName) != items;
-    setRoomItems(room, canvasName, items);
+    if (room != m_drawingRoom) {
+        m_drawing.clear();
+        m_drawingRoom = room;
+    }
+    m_drawing.insert(canvasName, items);
+}
+
+void KivoCanvasItemManager::applyOthersItems(const QString &canvasName, const QList<QVariantMap> &items, bool caughtUp)
+{
+    if (roomId().isEmpty() || canvasName.isEmpty())
+        return;
+    const bool changed = storedItems(canvasName) != items;
+    keepItems(canvasName, items);
     if (changed || caughtUp)
         emit itemsChanged(canvasName);
 }
 
-QStringList KivoCanvasItemManager::roomCanvasNames(const QString &roomId)
+QStringList KivoCanvasItemManager::canvasNames() const
 {
-    return roomStore().value(roomId).keys();
-}
-
-QList<QVariantMap> KivoCanvasItemManager::roomItems(const QString &roomId, const QString &canvasName)
-{
-    return roomStore().value(roomId).value(canvasName);
-}
-
-void KivoCanvasItemManager::setRoomItems(const QString &roomId, const QString &canvasName,
-                                         const QList<QVariantMap> &items)
-{
-    storeCanvas(roomId, canvasName, items);
-}
-
-void KivoCanvasItemManager::forgetAll()
-{
-    roomStore().clear();
-    roomBytes().clear();
+    return roomId().isEmpty() || roomId() != m_drawingRoom ? QStringList() : m_drawing.keys();
 }

@@ -3,9 +3,9 @@
 //
 // A canvas is named as the sharing module that shows it names it (the "canvas_name" of the
 // module's whiteboard metadata: a document's id, or "Canvas_<n>_<opener>" for a whiteboard).
-// The room keeps every canvas's items in the order they were drawn, under the room's id, so that
-// a member who closes and reopens the canvas, or leaves and enters the room again, gets the
-// drawing back. An item is a map with a non-empty text "id" (unique in its canvas) and whatever
+// The room keeps every canvas's items in the order they were drawn, so that a member who closes
+// and reopens the canvas, or (at a server) leaves and enters the room again, gets the drawing
+// back. An item is a map with a non-empty text "id" (unique in its canvas) and whatever
 // the whiteboard library stores in it (at most kKivoCanvasItemMaxBytes as compact JSON).
 //
 // Each operation is a request the room applies when it answers (the room core's rule, here and
@@ -37,12 +37,15 @@
 // library can hold the canvases the room's modules show (a member's own canvases are made by its
 // own whiteboard library before their modules).
 //
-// The embedded local room keeps the items for the life of the process (a room's server keeps
-// them for the life of the room); what is kept does not depend on the engine object, which is
-// made anew for every meeting.
+// The room keeps the drawing for as long as it lives: the embedded room for the meeting (its
+// room core, entered anew for every meeting), a server for the life of the room. This manager
+// keeps the current room's copy, which follows the room's events; a room of another id (or the
+// embedded room entered again) starts it empty.
 
+#include "platform/kivoroomengine/kivoroomcore.h"
 #include "platform/kivoroomengine/kivoroomoperations.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -52,6 +55,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 class KivoRoomManager;
 class KivoSharingModuleManager;
@@ -95,12 +99,10 @@ public:
     // itemsChanged follows in any case: whoever shows the canvas sends again what never
     // reached the room.
     void applyOthersItems(const QString &canvasName, const QList<QVariantMap> &items, bool caughtUp = false);
-    // What the room keeps for a canvas of a room (by the room's id), and setting it as another
-    // member's drawing would (no signal).
-    static QList<QVariantMap> roomItems(const QString &roomId, const QString &canvasName);
-    static void setRoomItems(const QString &roomId, const QString &canvasName, const QList<QVariantMap> &items);
-    // The names of the canvases the room keeps something for (or kept something for).
-    static QStringList roomCanvasNames(const QString &roomId);
+    // The current room's copy of a canvas becoming `items` as the room's events or answers make
+    // it (no signal), and the canvases the copy holds something for (or held something for).
+    void keepItems(const QString &canvasName, const QList<QVariantMap> &items);
+    QStringList canvasNames() const;
 
 signals:
     // The items of the current room's canvas `canvasName` changed from elsewhere.
@@ -109,19 +111,16 @@ signals:
     void roomCanvasesChanged();
 
 private:
-    friend class KivoRoomEngineTesting;
-    // ---- seam of the test face ----
-    // Forgets every canvas of every room.
-    static void forgetAll();
-
     // intentArgs: the request as the room's intent carries it (decided by the room core where
-    // the engine's own room answers); read: what a reading answers with, once the room allowed it.
+    // the engine's own room answers); read: where a reading puts the items it answers with, once
+    // the room allowed it (the room's answer, or the copy the room service's answer brought).
     uint request(const KivoRoomOperations::Call &call, const QString &canvasName,
-                 const QJsonObject &intentArgs, std::function<void(const QString &roomId)> read, Reply reply);
-    // The room core's decision on the own member's canvas intent, with the room's modules and its
-    // drawing as this room keeps it.
-    int decide(RiloRoomProtocol::Intent intent, const QJsonObject &args) const;
+                 const QJsonObject &intentArgs, std::shared_ptr<QList<QVariantMap>> read, Reply reply);
+    // The room core's decision on the own member's canvas intent.
+    KivoRoomCore::Decision decide(RiloRoomProtocol::Intent intent, const QJsonObject &args) const;
 
     QPointer<KivoRoomManager> m_roomManager;
     QPointer<KivoSharingModuleManager> m_modules;
+    QString m_drawingRoom;
+    QHash<QString, QList<QVariantMap>> m_drawing;
 };

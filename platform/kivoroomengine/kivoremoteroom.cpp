@@ -310,7 +310,7 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
         for (const QJsonValue &item : qAsConst(more.items))
             items.append(item.toObject().toVariantMap());
         if (waiting.finish)
-            KivoCanvasItemManager::setRoomItems(m_engine->roomManager()->currentRoomId(), waiting.canvas, items);
+            m_engine->canvasItemManager()->keepItems(waiting.canvas, items);
         else
             m_engine->canvasItemManager()->applyOthersItems(waiting.canvas, items, true);
     } else if (waiting.call == Intent::ChatHistory && answer.error == 0) {
@@ -354,7 +354,7 @@ void KivoRemoteRoom::catchUp(const QJsonObject &snapshot)
 {
     applySnapshot(snapshot);
     // The canvases this client knows catch up with what was drawn while it was away.
-    for (const QString &canvas : KivoCanvasItemManager::roomCanvasNames(m_engine->roomManager()->currentRoomId()))
+    for (const QString &canvas : m_engine->canvasItemManager()->canvasNames())
         send(Intent::CanvasGet, QJsonObject{{QStringLiteral("canvas"), canvas}}, 0, {});
     const QJsonObject own = snapshot.value(QStringLiteral("self")).toObject();
     m_serverMuted = own.value(QStringLiteral("muted")).toBool(true);

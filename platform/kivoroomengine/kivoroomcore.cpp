@@ -46,10 +46,41 @@ QJsonObject configOf(const KivoRoomModelQt *room)
     return config;
 }
 
-bool drawing(Intent intent)
+// The drawing of every embedded meeting that has not ended, by the meeting's id (GUI thread).
+QHash<QString, QHash<QString, QJsonArray>> &meetingDrawings()
 {
-    return intent == Intent::CanvasPut || intent == Intent::CanvasRemove || intent == Intent::CanvasClear
-        || intent == Intent::CanvasGet;
+    static QHash<QString, QHash<QString, QJsonArray>> drawings;
+    return drawings;
+}
+
+quint64 moduleIdOf(const QJsonValue &value)
+{
+    return value.isString() ? value.toString().toULongLong() : quint64(value.toDouble());
+}
+
+// The module record of `id` among the saved ones (-1: none).
+int moduleAt(const QJsonArray &modules, quint64 id)
+{
+    for (int i = 0; i < modules.size(); ++i) {
+        if (moduleIdOf(modules.at(i).toObject().value(QStringLiteral("params")).toObject().value(QStringLiteral("module_id"))) == id)
+            return i;
+    }
+    return -1;
+}
+
+// The room's saved state and where the module `id` is in it: 0, or why it is not there.
+int findModule(const RiloRoom *room, quint64 id, RiloRoom::Saved *saved, int *at)
+{
+    if (!room)
+        return RiloRoomProtocol::NotInRoom;
+    *saved = room->saved();
+    *at = moduleAt(saved->modules, id);
+    return *at < 0 ? int(RiloRoomProtocol::ModuleGone) : 0;
+}
+
+QJsonObject eventNamed(RiloRoomProtocol::Event kind)
+{
+    return QJsonObject{{QStringLiteral("event"), RiloRoomProtocol::name(kind)}};
 }
 
 } // namespace
@@ -96,13 +127,16 @@ QJsonObject KivoRoomCore::numbered(QJsonObject args)
     return args;
 }
 
+QString KivoRoomCore::engineIdOf(const QString &text) const
+{
+    bool ok = false;
+    const quint32 n = text.toUInt(&ok);
+    return ok && m_ids.contains(n) ? m_ids.value(n) : text;
+}
+
 QJsonObject KivoRoomCore::named(QJsonObject event) const
 {
-    const auto engineId = [this](const QString &text) {
-        bool ok = false;
-        const quint32 n = text.toUInt(&ok);
-        return ok && m_ids.contains(n) ? m_ids.value(n) : text;
-    };
+    const auto engineId = [this](const QString &text) { return engineIdOf(text); };
     for (const QString &key : {QStringLiteral("user"), QStringLiteral("by"), QStringLiteral("from")})
         renameField(&event, key, engineId);
     for (const QString &key : {QStringLiteral("module"), QStringLiteral("item"), QStringLiteral("layout")}) {
@@ -162,45 +196,35 @@ void KivoRoomCore::fromEntry(const KivoRoomModelQt *room)
                                 qMakePair(Control::AllowControlChat, room->isAllowControlChat())})
         saved.controls.insert(RiloRoomProtocol::name(control.first), control.second);
     m_config = configOf(room);
+    saved.canvases = meetingDrawings().value(saved.id);
     rebuild(saved);
 }
 
-void KivoRoomCore::bringIn(Intent intent, const QJsonObject &args, const Sharing *sharing, const QJsonArray *chat)
+void KivoRoomCore::keepDrawing(bool ended)
 {
-    if (!m_room || (!sharing && !chat))
+    if (!m_room || m_room->id().isEmpty() || m_trial)
+        return;
+    if (ended)
+        meetingDrawings().remove(m_room->id());
+    else
+        meetingDrawings().insert(m_room->id(), m_room->sharing().canvases());
+}
+
+void KivoRoomCore::forgetMeetings()
+{
+    meetingDrawings().clear();
+}
+
+void KivoRoomCore::bringIn(const QJsonArray *chat)
+{
+    if (!m_room || !chat)
         return;
     RiloRoom::Saved saved = m_room->saved();
-    const auto number = [this](const QString &id) { return RiloRoom::idText(numberOf(id)); };
-    if (sharing) {
-        saved.modules = QJsonArray();
-        for (const QJsonValue &v : sharing->modules) {
-            QJsonObject record = renamedSharing(v.toObject(), QStringLiteral("params"), number);
-            renameField(&record, QStringLiteral("creator"), number);
-            // Which modules go with their creator is the room's own.
-            const QJsonValue idValue = record.value(QStringLiteral("params")).toObject().value(QStringLiteral("module_id"));
-            const quint64 id = idValue.isString() ? idValue.toString().toULongLong() : quint64(idValue.toDouble());
-            const QJsonObject known = m_room ? m_room->sharing().moduleRecord(id) : QJsonObject();
-            record.insert(QStringLiteral("goes_with_creator"), known.value(QStringLiteral("goes_with_creator")).toBool());
-            saved.modules.append(record);
-        }
-        saved.sharing.insert(QStringLiteral("current_module"), sharing->currentModule);
-        saved.sharing.insert(QStringLiteral("sharing"), sharing->sharing);
-        const QString canvas = args.value(QStringLiteral("canvas")).toString();
-        if (drawing(intent) && !canvas.isEmpty()) {
-            saved.canvases.clear();
-            if (!sharing->canvas.isEmpty())
-                saved.canvases.insert(canvas, sharing->canvas);
-            saved.otherCanvases = sharing->otherCanvases;
-            saved.otherDrawingBytes = sharing->otherBytes;
-        }
-    }
-    if (chat) {
-        saved.chat = QJsonArray();
-        for (const QJsonValue &v : *chat) {
-            QJsonObject line = v.toObject();
-            renameField(&line, QStringLiteral("from"), number);
-            saved.chat.append(line);
-        }
+    saved.chat = QJsonArray();
+    for (const QJsonValue &v : *chat) {
+        QJsonObject line = v.toObject();
+        renameField(&line, QStringLiteral("from"), [this](const QString &id) { return RiloRoom::idText(numberOf(id)); });
+        saved.chat.append(line);
     }
     rebuild(saved);
 }
@@ -224,6 +248,16 @@ Decision KivoRoomCore::decisionOf(const RiloRoom::Outcome &outcome, quint32 view
         renameField(&decision.reply, QStringLiteral("module_creator_id"), [this](const QString &text) {
             return idOf(text.toUInt());
         });
+        // A canvas's page: its items' authors.
+        if (decision.reply.contains(QStringLiteral("items"))) {
+            QJsonArray items = decision.reply.value(QStringLiteral("items")).toArray();
+            for (int i = 0; i < items.size(); ++i) {
+                QJsonObject item = items.at(i).toObject();
+                renameField(&item, QStringLiteral("author"), [this](const QString &text) { return engineIdOf(text); });
+                items.replace(i, item);
+            }
+            decision.reply.insert(QStringLiteral("items"), items);
+        }
     }
     return decision;
 }
@@ -264,7 +298,7 @@ Decision KivoRoomCore::enter(const KivoRoomModelQt *room, const QString &memberI
 }
 
 Decision KivoRoomCore::apply(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const QString &actorId,
-                             const Sharing *sharing, const QJsonArray *chat)
+                             const QJsonArray *chat)
 {
     Decision decision;
     const UserModel self = room ? room->self() : UserModel();
@@ -273,13 +307,15 @@ Decision KivoRoomCore::apply(const KivoRoomModelQt *room, Intent intent, const Q
         return decision;
     }
     const QString actor = actorId.isEmpty() ? self->id() : actorId;
-    bringIn(intent, args, sharing, chat);
+    bringIn(chat);
     const quint32 number = numberOf(actor);
     if (!m_room || !m_room->contains(number)) {
         decision.error = RiloRoomProtocol::NotInRoom;
         return decision;
     }
     const RiloRoom::Outcome outcome = m_room->apply(number, intent, numbered(args));
+    if (outcome.error == 0 && (outcome.ended || RiloRoomProtocol::isSharing(intent)))
+        keepDrawing(outcome.ended);
     // What the own member learns of it, as a server tells its client.
     decision = decisionOf(outcome, numberOf(self->id()));
     if (actor != self->id()) {
@@ -439,6 +475,160 @@ Decision KivoRoomCore::remove(const QString &memberId)
     return decision;
 }
 
+Decision KivoRoomCore::tell(QList<QJsonObject> events, const QJsonObject &reply)
+{
+    Decision decision;
+    for (QJsonObject &event : events)
+        event = named(event);
+    decision.events = events;
+    decision.reply = reply;
+    if (m_applier && !events.isEmpty())
+        m_applier(events);
+    return decision;
+}
+
+Decision KivoRoomCore::putModule(const QJsonObject &params, const QString &creatorId)
+{
+    Decision decision;
+    if (!m_room) {
+        decision.error = RiloRoomProtocol::NotInRoom;
+        return decision;
+    }
+    RiloRoom::Saved saved = m_room->saved();
+    QJsonObject made = params;
+    quint64 id = moduleIdOf(made.value(QStringLiteral("module_id")));
+    if (id == 0 || moduleAt(saved.modules, id) >= 0)
+        id = saved.sharing.value(QStringLiteral("next_module")).toString().toULongLong();
+    while (id == 0 || moduleAt(saved.modules, id) >= 0)
+        ++id;
+    const QString creator = RiloRoom::idText(numberOf(creatorId));
+    made.insert(QStringLiteral("module_id"), double(id));
+    made.insert(QStringLiteral("module_creator_id"), creator);
+    if (!made.contains(QStringLiteral("module_created_time")))
+        made.insert(QStringLiteral("module_created_time"), double(QDateTime::currentMSecsSinceEpoch()));
+    saved.modules.append(QJsonObject{{QStringLiteral("params"), made}, {QStringLiteral("creator"), creator},
+                                     {QStringLiteral("goes_with_creator"), false}});
+    rebuild(saved);
+    QJsonObject added = eventNamed(RiloRoomProtocol::Event::ModuleAdded);
+    added.insert(QStringLiteral("module"), made);
+    return tell({added}, named(added).value(QStringLiteral("module")).toObject());
+}
+
+Decision KivoRoomCore::changeHeld(quint64 id, const std::function<void(RiloRoom::Saved *, int)> &change,
+                                  const QJsonObject &event)
+{
+    Decision decision;
+    RiloRoom::Saved saved;
+    int at = -1;
+    decision.error = findModule(m_room.get(), id, &saved, &at);
+    if (decision.error != 0)
+        return decision;
+    change(&saved, at);
+    rebuild(saved);
+    return tell({event});
+}
+
+Decision KivoRoomCore::changeModule(quint64 id, const QString &key, const QJsonValue &value)
+{
+    QJsonObject changed = eventNamed(RiloRoomProtocol::Event::ModuleChanged);
+    changed.insert(QStringLiteral("id"), QString::number(id));
+    changed.insert(QStringLiteral("key"), key);
+    changed.insert(QStringLiteral("value"), value);
+    return changeHeld(id, [&](RiloRoom::Saved *saved, int at) {
+        QJsonObject record = saved->modules.at(at).toObject();
+        QJsonObject params = record.value(QStringLiteral("params")).toObject();
+        params.insert(key, value);
+        record.insert(QStringLiteral("params"), params);
+        saved->modules.replace(at, record);
+    }, changed);
+}
+
+Decision KivoRoomCore::dropModule(quint64 id)
+{
+    QJsonObject removed = eventNamed(RiloRoomProtocol::Event::ModuleRemoved);
+    removed.insert(QStringLiteral("id"), QString::number(id));
+    return changeHeld(id, [id](RiloRoom::Saved *saved, int at) {
+        saved->modules.removeAt(at);
+        if (saved->sharing.value(QStringLiteral("current_module")).toString() == QString::number(id))
+            saved->sharing.insert(QStringLiteral("current_module"), QString());
+    }, removed);
+}
+
+Decision KivoRoomCore::setCurrentModule(const QString &id, const QString &memberId, const QString &name)
+{
+    if (!m_room) {
+        Decision refused;
+        refused.error = RiloRoomProtocol::NotInRoom;
+        return refused;
+    }
+    RiloRoom::Saved saved = m_room->saved();
+    const QString by = memberId.isEmpty() ? QString() : RiloRoom::idText(numberOf(memberId));
+    saved.sharing.insert(QStringLiteral("current_module"), id);
+    saved.sharing.insert(QStringLiteral("current_module_by"), by);
+    rebuild(saved);
+    QJsonObject current = eventNamed(RiloRoomProtocol::Event::CurrentModule);
+    current.insert(QStringLiteral("id"), id);
+    current.insert(QStringLiteral("user"), by);
+    current.insert(QStringLiteral("name"), name);
+    return tell({current});
+}
+
+Decision KivoRoomCore::setSharing(bool sharing, const QString &memberId)
+{
+    if (!m_room) {
+        Decision refused;
+        refused.error = RiloRoomProtocol::NotInRoom;
+        return refused;
+    }
+    RiloRoom::Saved saved = m_room->saved();
+    saved.sharing.insert(QStringLiteral("sharing"), sharing);
+    rebuild(saved);
+    QJsonObject state = eventNamed(RiloRoomProtocol::Event::Sharing);
+    state.insert(QStringLiteral("sharing"), sharing);
+    state.insert(QStringLiteral("user"), memberId.isEmpty() ? QString() : RiloRoom::idText(numberOf(memberId)));
+    return tell({state});
+}
+
+QJsonArray KivoRoomCore::canvas(const QString &name) const
+{
+    if (!m_room)
+        return QJsonArray();
+    QJsonArray items = m_room->sharing().canvases().value(name);
+    for (int i = 0; i < items.size(); ++i) {
+        QJsonObject item = items.at(i).toObject();
+        renameField(&item, QStringLiteral("author"), [this](const QString &text) { return engineIdOf(text); });
+        items.replace(i, item);
+    }
+    return items;
+}
+
+QStringList KivoRoomCore::canvasNames() const
+{
+    return m_room ? m_room->sharing().canvases().keys() : QStringList();
+}
+
+bool KivoRoomCore::setCanvas(const QString &name, const QJsonArray &items)
+{
+    if (!m_room || name.isEmpty())
+        return false;
+    RiloRoom::Saved saved = m_room->saved();
+    QJsonArray held;
+    for (const QJsonValue &v : items) {
+        QJsonObject item = v.toObject();
+        renameField(&item, QStringLiteral("author"), [this](const QString &id) {
+            return m_numbers.contains(id) ? RiloRoom::idText(m_numbers.value(id)) : id;
+        });
+        held.append(item);
+    }
+    if (held.isEmpty())
+        saved.canvases.remove(name);
+    else
+        saved.canvases.insert(name, held);
+    rebuild(saved);
+    keepDrawing(false);
+    return true;
+}
+
 void KivoRoomCore::followOwnDevices(const KivoRoomModelQt *room)
 {
     const UserModel self = room ? room->self() : UserModel();
@@ -489,11 +679,10 @@ std::shared_ptr<KivoRoomCore> KivoRoomCore::coreOf(const KivoRoomModelQt *room)
 namespace {
 
 Decision decideOn(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const QString &actor,
-                  const KivoRoomCore::Sharing *sharing, const QJsonArray *chat,
-                  const std::shared_ptr<KivoRoomCore> &core)
+                  const QJsonArray *chat, const std::shared_ptr<KivoRoomCore> &core)
 {
     if (core)
-        return core->apply(room, intent, args, actor, sharing, chat);
+        return core->apply(room, intent, args, actor, chat);
     Decision decision;
     // Outside a room nobody acts; a room kept at a server decides there, never here.
     if (!room || !room->self() || !actor.isEmpty())
@@ -505,17 +694,12 @@ Decision decideOn(const KivoRoomModelQt *room, Intent intent, const QJsonObject 
 
 Decision KivoRoomCore::decide(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args)
 {
-    return decideOn(room, intent, args, QString(), nullptr, nullptr, coreOf(room));
-}
-
-Decision KivoRoomCore::decide(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const Sharing &sharing)
-{
-    return decideOn(room, intent, args, QString(), &sharing, nullptr, coreOf(room));
+    return decideOn(room, intent, args, QString(), nullptr, coreOf(room));
 }
 
 Decision KivoRoomCore::decide(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const QJsonArray &chat)
 {
-    return decideOn(room, intent, args, QString(), nullptr, &chat, coreOf(room));
+    return decideOn(room, intent, args, QString(), &chat, coreOf(room));
 }
 
 Decision KivoRoomCore::decideBy(const KivoRoomModelQt *room, const QString &memberId, Intent intent, const QJsonObject &args)
@@ -525,16 +709,17 @@ Decision KivoRoomCore::decideBy(const KivoRoomModelQt *room, const QString &memb
         refused.error = RiloRoomProtocol::NotInRoom;
         return refused;
     }
-    return decideOn(room, intent, args, memberId, nullptr, nullptr, coreOf(room));
+    return decideOn(room, intent, args, memberId, nullptr, coreOf(room));
 }
 
 int KivoRoomCore::check(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args)
 {
     const std::shared_ptr<KivoRoomCore> core = coreOf(room);
     if (!core)
-        return decideOn(room, intent, args, QString(), nullptr, nullptr, core).error;
+        return decideOn(room, intent, args, QString(), nullptr, core).error;
     // On a copy of the room, which tells nobody.
     KivoRoomCore once;
+    once.m_trial = true;
     once.m_numbers = core->m_numbers;
     once.m_ids = core->m_ids;
     once.m_nextOther = core->m_nextOther;

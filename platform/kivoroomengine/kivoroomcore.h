@@ -24,8 +24,14 @@
 // facts at the entry, its own microphone and camera as this client switches them (not while it
 // waits in the waiting room, where they act here only: once it is let in), members the room
 // holds as given (the simulated members, the test face's), the controls and the configuration as
-// they are set. With a sharing intent the modules, the current module, the sharing state and the
-// drawing the sharing managers hold enter it; with a history page, the chat lines the chat holds.
+// they are set; with a history page, the chat lines the chat holds. The sharing side (modules,
+// the current module, the sharing state, the layout, every canvas's drawing) is the room's only:
+// it changes by the members' intents, or where another member of the embedded meeting changes it
+// with no client of the room to bring the intent (the test face's members), as given
+// (putModule ...), and the models follow from the room's events. The drawing lives as long as
+// the meeting, as a server keeps it while its room runs: a canvas reopened shows it again, and
+// so does the meeting entered again (by its id) until it ends there; another meeting starts
+// without it.
 //
 // The statics work on the room core a room model holds. A model without one is a room kept at a
 // server, which alone decides: nothing is refused, nothing changes here (its events bring what
@@ -57,21 +63,6 @@ public:
         QJsonObject reply;         // the answer's fields on success (a new module's parameters)
     };
 
-    // The room's sharing side as the engine holds it.
-    struct Sharing
-    {
-        // {"params" (KivoRoomOperations::wireValue of the module's parameters), "creator" (member id)},
-        // oldest first. Whether a module goes with its creator stays the room's.
-        QJsonArray modules;
-        QString currentModule;
-        bool sharing = false;
-        // A canvas intent: the items of the canvas it names (oldest first), and the room's other
-        // canvases that hold items, with the bytes of those items (as compact JSON).
-        QJsonArray canvas;
-        int otherCanvases = 0;
-        qint64 otherBytes = 0;
-    };
-
     using Applier = std::function<void(const QList<QJsonObject> &events)>;
 
     // applier: where the events that reach the own member go (null: nowhere).
@@ -92,7 +83,7 @@ public:
     Decision join(const KivoRoomModelQt *room, const QString &memberId, const QString &name);
     // An intent of the own member (actorId empty) or of another member of the room.
     Decision apply(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args,
-                   const QString &actorId = QString(), const Sharing *sharing = nullptr, const QJsonArray *chat = nullptr);
+                   const QString &actorId = QString(), const QJsonArray *chat = nullptr);
 
     // A member the room holds as given (a member of the embedded meeting that no client of the
     // room brings in: the simulated members, the test face's), or a change of a member it holds:
@@ -113,6 +104,26 @@ public:
     void setControls(const QJsonObject &controls);
     void setWaitingRoom(bool on);
     void configure(const QJsonObject &config);
+    // The sharing side as another member of the meeting changed it outside the room's intents,
+    // held as given (no rights or limits apply) and told to the own member as the room's events
+    // tell it: a module (the parameters as the wire carries them, KivoRoomOperations::wireValue;
+    // its "module_id" kept when no module has it, else the room's next; the creation time now
+    // where it has none) made by a member (any id), a module's property, its removal, the
+    // current module and the sharing state chosen by a member. Refused as not in the room before
+    // the entry; a module the room does not hold is gone (ModuleGone). The reply of putModule is
+    // the module's parameters as the room keeps them (member ids as the engine's).
+    Decision putModule(const QJsonObject &params, const QString &creatorId);
+    Decision changeModule(quint64 id, const QString &key, const QJsonValue &value);
+    Decision dropModule(quint64 id);
+    Decision setCurrentModule(const QString &id, const QString &memberId, const QString &name);
+    Decision setSharing(bool sharing, const QString &memberId);
+    // A canvas's drawing (items oldest first) as the room holds it, and as it becomes by another
+    // member's doing outside the room's intents (nobody is told: the caller tells whom it shows).
+    QJsonArray canvas(const QString &name) const;
+    QStringList canvasNames() const;
+    bool setCanvas(const QString &name, const QJsonArray &items);
+    // Forgets the drawing of every meeting the process held.
+    static void forgetMeetings();
     // A copy of the room as it is now (its members numbered as above); false before the entry.
     bool copy(RiloRoom *out) const;
     // The room's number of an engine member id, and back.
@@ -121,8 +132,6 @@ public:
 
     // The room model's core decides (and changes) for the own member.
     static Decision decide(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args);
-    static Decision decide(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args,
-                           const Sharing &sharing);
     // chat: the room's chat lines, oldest first: {"id", "from" (member id), "name", "text",
     // "time"}. The reply's lines keep the ids; their "from" is not the engine's.
     static Decision decide(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args,
@@ -136,13 +145,21 @@ public:
 private:
     // The room as the entry finds it: the facts the room model was built with.
     void fromEntry(const KivoRoomModelQt *room);
-    // The sharing side and the chat the engine holds (see above).
-    void bringIn(RiloRoomProtocol::Intent intent, const QJsonObject &args, const Sharing *sharing,
-                 const QJsonArray *chat);
+    // The chat the engine holds (see above).
+    void bringIn(const QJsonArray *chat);
+    // The events of a change made as given, named and told to the own member.
+    Decision tell(QList<QJsonObject> events, const QJsonObject &reply = QJsonObject());
+    // A module the room holds changed as given (`change` on the saved room at the module's
+    // index), told with `event`; ModuleGone where there is no such module.
+    Decision changeHeld(quint64 id, const std::function<void(RiloRoom::Saved *, int)> &change, const QJsonObject &event);
     // The room made again from what it keeps, with its configuration.
     void rebuild(const RiloRoom::Saved &saved);
+    // The meeting's drawing kept past this room (gone when the meeting ended).
+    void keepDrawing(bool ended);
     QJsonObject numbered(QJsonObject args);
     QJsonObject named(QJsonObject event) const;
+    // The engine's id of a member number (as text), or the text where it names none.
+    QString engineIdOf(const QString &text) const;
     Decision decisionOf(const RiloRoom::Outcome &outcome, quint32 actor) const;
     static std::shared_ptr<KivoRoomCore> coreOf(const KivoRoomModelQt *room);
 
@@ -152,4 +169,6 @@ private:
     QHash<QString, quint32> m_numbers;
     QHash<quint32, QString> m_ids;
     quint32 m_nextOther = 0x80000000u;
+    // A copy that only tries an intent (check()): the meeting keeps nothing of it.
+    bool m_trial = false;
 };

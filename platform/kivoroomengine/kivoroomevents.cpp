@@ -188,17 +188,16 @@ void KivoRoomEvents::applySharing(const QJsonObject &event) const
     } else if (kind == Event::Canvas) {
         // The drawing the engine answers with follows the operation as the room made it; an
         // open canvas hears of another member's (its own drew it already).
-        const QString roomId = m_parts.rooms->currentRoomId();
         const QString canvas = event.value(QStringLiteral("canvas")).toString();
         QJsonArray items;
-        for (const QVariantMap &item : KivoCanvasItemManager::roomItems(roomId, canvas))
+        for (const QVariantMap &item : m_parts.canvases->storedItems(canvas))
             items.append(QJsonObject::fromVariantMap(item));
         RiloRoomSharing::applyCanvasOperation(&items, event);
         QList<QVariantMap> drawing;
         for (const QJsonValue &item : qAsConst(items))
             drawing.append(item.toObject().toVariantMap());
         if (event.value(QStringLiteral("by")).toString() == m_parts.rooms->currentUser()->id())
-            KivoCanvasItemManager::setRoomItems(roomId, canvas, drawing);
+            m_parts.canvases->keepItems(canvas, drawing);
         else
             m_parts.canvases->applyOthersItems(canvas, drawing);
     }

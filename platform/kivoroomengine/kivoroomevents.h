@@ -12,7 +12,8 @@
 // custom commands; the sharing events (modules added, removed, changed, the current module, the
 // sharing state, the layout, a canvas operation) reach the sharing-module and canvas managers and
 // the room (a canvas operation of the own member, which its answer brings, keeps the drawing
-// without announcing it); "kicked" removes the own member, "ended" ends the meeting (by another member: the
+// without announcing it; the own member's module made, changed or removed comes as the event the
+// others get, from the sharing-module manager once the room answered); "kicked" removes the own member, "ended" ends the meeting (by another member: the
 // room's end flag set by that member first, as the meeting windows expect). "snapshot" is the
 // face's own (it brings the whole room).
 

@@ -196,7 +196,7 @@ void KivoRoomManager::finishEntry(const Entry &entry, int error, bool decided)
     self->setStreamResolver(m_streamResolver);
     self->setActionsAllowed(true);
     self->setRoomRules(roomRules(room));
-    room->setSharingRules(sharingRules(room));
+    room->setSharingRules(roomRules(room));
     room->setSelf(self);
     QPointer<KivoRoomManager> guard(this);
     room->setUserStateHook([guard](const QString &userId) {
@@ -698,18 +698,6 @@ KivoRoomManager::roomRules(const QSharedPointer<KivoRoomModelQt> &room)
     const QWeakPointer<KivoRoomModelQt> weak = room;
     return [weak](RiloRoomProtocol::Intent intent, const QJsonObject &args) {
         return KivoRoomCore::decide(weak.toStrongRef().data(), intent, args).error;
-    };
-}
-
-std::function<int(RiloRoomProtocol::Intent, const QJsonObject &)>
-KivoRoomManager::sharingRules(const QSharedPointer<KivoRoomModelQt> &room)
-{
-    const QWeakPointer<KivoRoomModelQt> weak = room;
-    const QPointer<KivoRoomManager> guard(this);
-    return [weak, guard](RiloRoomProtocol::Intent intent, const QJsonObject &args) {
-        const KivoRoomCore::Sharing sharing =
-            guard && guard->m_moduleManager ? guard->m_moduleManager->coreSharing() : KivoRoomCore::Sharing();
-        return KivoRoomCore::decide(weak.toStrongRef().data(), intent, args, sharing).error;
     };
 }
 

@@ -178,11 +178,10 @@ private:
     };
 
     static KivoRoomEntryPlan entryPlan(const Entry &entry);
-    // The room's rules (KivoRoomCore) for the own member's intents on the members of that room.
+    // The room's rules (KivoRoomCore) for the own member's intents on that room: its members
+    // and its sharing side.
     static std::function<int(RiloRoomProtocol::Intent, const QJsonObject &)>
     roomRules(const QSharedPointer<KivoRoomModelQt> &room);
-    // The room's rules for the own member's sharing intents, with the room's modules.
-    std::function<int(RiloRoomProtocol::Intent, const QJsonObject &)> sharingRules(const QSharedPointer<KivoRoomModelQt> &room);
     // The room an entry builds, without its members.
     static QSharedPointer<KivoRoomModelQt> roomOf(const KivoRoomEntryPlan &plan);
     bool startEntry(Entry entry);

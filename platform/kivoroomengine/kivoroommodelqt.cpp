@@ -162,6 +162,12 @@ bool KivoRoomModelQt::setSharingState(bool sharing)
     KivoEngineCalls::record(KivoRoomOperations::roomSetSharingState(sharing));
     if ((m_sharingState != 0) == sharing)
         return false;
+    // The room hears of it as of the own member's intent; the switch shows here whatever it says.
+    const int refusal = m_sharingRules && !KivoEngineCalls::forwarding()
+        ? m_sharingRules(RiloRoomProtocol::Intent::Sharing, {{QStringLiteral("sharing"), sharing}})
+        : 0;
+    if (refusal != 0)
+        KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] sharing state %d not kept by the room: %d", int(sharing), refusal);
     m_sharingState = sharing ? 1 : 0;
     QPointer<KivoRoomModelQt> guard(this);
     const int state = m_sharingState;

@@ -1,6 +1,7 @@
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 
 #include "platform/kivoroomengine/kivoenginecalls.h"
+#include "platform/kivoroomengine/kivoroomevents.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
@@ -27,6 +28,39 @@ KivoSharingModuleManager::~KivoSharingModuleManager() = default;
 
 void KivoSharingModuleManager::setRoomManager(KivoRoomManager *manager) { m_roomManager = manager; }
 
+void KivoSharingModuleManager::setRoomEvents(const KivoRoomEvents *events) { m_roomEvents = events; }
+
+void KivoSharingModuleManager::applyOwn(const QJsonObject &event)
+{
+    if (!m_roomEvents)
+        return;
+    const bool outer = !m_applyingOwn;
+    m_applyingOwn = true;
+    m_roomEvents->apply(event);
+    if (outer)
+        m_applyingOwn = false;
+}
+
+void KivoSharingModuleManager::announce(std::function<void()> signal)
+{
+    if (m_applyingOwn)
+        m_held.append(std::move(signal));
+    else
+        signal();
+}
+
+void KivoSharingModuleManager::releaseHeld()
+{
+    QPointer<KivoSharingModuleManager> guard(this);
+    const QList<std::function<void()>> held = std::move(m_held);
+    m_held.clear();
+    for (const auto &signal : held) {
+        if (!guard)
+            return;
+        signal();
+    }
+}
+
 bool KivoSharingModuleManager::inRoom() const
 {
     return m_roomManager && m_roomManager->currentRoom();
@@ -35,22 +69,7 @@ bool KivoSharingModuleManager::inRoom() const
 KivoRoomCore::Decision KivoSharingModuleManager::decide(RiloRoomProtocol::Intent intent, const QJsonObject &args) const
 {
     const auto room = m_roomManager ? m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
-    return KivoRoomCore::decide(room.data(), intent, args, coreSharing());
-}
-
-KivoRoomCore::Sharing KivoSharingModuleManager::coreSharing() const
-{
-    KivoRoomCore::Sharing sharing;
-    for (auto it = m_modules.cbegin(); it != m_modules.cend(); ++it) {
-        sharing.modules.append(QJsonObject{{QStringLiteral("params"), KivoRoomOperations::wireValue(it.value()->params())},
-                                           {QStringLiteral("creator"), it.value()->creatorId()}});
-    }
-    const auto room = m_roomManager ? m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
-    if (room) {
-        sharing.currentModule = room->currentSharingModuleId();
-        sharing.sharing = room->sharingState() != 0;
-    }
-    return sharing;
+    return KivoRoomCore::decide(room.data(), intent, args);
 }
 
 QString KivoSharingModuleManager::selfId() const
@@ -86,14 +105,17 @@ uint KivoSharingModuleManager::create(const QVariantMap &params, int deleteFlag,
                 reply(answer.seq, error, 0, answer.value);
             return;
         }
-        if (!guard)
-            return;
-        const quint64 id = guard->insertModule(made, guard->selfId());
-        const QVariantMap stored = guard->m_modules.value(id)->params();
+        // The module as the room made it reaches the models as the others' modules do.
+        made.insert(kKivoSharingModuleCreatorId, guard->selfId());
+        guard->applyOwn({{QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::ModuleAdded)},
+                         {QStringLiteral("module"), KivoRoomOperations::wireValue(made)}});
+        const quint64 id = made.value(kKivoSharingModuleId).toULongLong();
+        const SharingModuleModel module = guard->m_modules.value(id);
+        const QVariantMap stored = module ? module->params() : made;
         if (reply)
             reply(answer.seq, 0, id, answer.scriptedValue ? answer.value : QVariant(stored));
-        if (guard && guard->m_modules.contains(id))
-            emit guard->added(id, stored);
+        if (guard)
+            guard->releaseHeld();
     });
 }
 
@@ -109,17 +131,15 @@ uint KivoSharingModuleManager::destroy(quint64 id, Reply reply)
             error = guard->decide(Intent::ModuleDestroy, {{QStringLiteral("id"), QString::number(id)}}).error;
         if (error == 0 && !guard->m_modules.contains(id))
             error = kKivoErrorModuleGone;
-        // The room no longer holds a module it reports destroyed; the removal notice follows
-        // the reply.
+        // The room no longer holds a module it reports destroyed: its removal reaches the
+        // models as the others' do; the removal notice follows the reply.
         if (error == 0)
-            guard->eraseModule(id, false);
+            guard->applyOwn({{QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::ModuleRemoved)},
+                             {QStringLiteral("id"), QString::number(id)}});
         if (reply)
             reply(answer.seq, error, id, answer.value);
-        if (error == 0 && guard) {
-            emit guard->removed(id);
-            if (guard && guard->m_modules.isEmpty())
-                emit guard->listEmpty();
-        }
+        if (guard)
+            guard->releaseHeld();
     });
 }
 
@@ -139,8 +159,12 @@ bool KivoSharingModuleManager::requestProperty(KivoRoomOperations::Operation ope
                                                       {QStringLiteral("value"), KivoRoomOperations::wireValue(value)}}).error;
         if (error == 0 && !module)
             error = kKivoErrorModuleGone;
+        // The change as the room made it reaches the models as the others' do (unannounced).
         if (error == 0)
-            module->applyParam(key, value);
+            guard->applyOwn({{QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::ModuleChanged)},
+                             {QStringLiteral("id"), QString::number(id)},
+                             {QStringLiteral("key"), key},
+                             {QStringLiteral("value"), KivoRoomOperations::wireValue(value)}});
         QVariant result;
         if (answer.scriptedValue)
             result = answer.value;
@@ -288,9 +312,11 @@ void KivoSharingModuleManager::eraseModule(quint64 id, bool announce)
     KIVO_LOG("RoomEngine", "[%s][%s] module removed: %llu", (unsigned long long)id);
     if (!announce)
         return;
-    emit removed(id);
-    if (m_modules.isEmpty())
-        emit listEmpty();
+    this->announce([this, id] {
+        emit removed(id);
+        if (m_modules.isEmpty())
+            emit listEmpty();
+    });
 }
 
 void KivoSharingModuleManager::setModuleParentSize(quint64 id, const QSize &size)
@@ -302,7 +328,11 @@ void KivoSharingModuleManager::setModuleParentSize(quint64 id, const QSize &size
 quint64 KivoSharingModuleManager::addRemoteModule(const QVariantMap &params, const QString &creatorId)
 {
     const quint64 id = insertModule(params, creatorId);
-    emit added(id, m_modules.value(id)->params());
+    const QVariantMap stored = m_modules.value(id)->params();
+    announce([this, id, stored] {
+        if (m_modules.contains(id))
+            emit added(id, stored);
+    });
     return id;
 }
 
@@ -320,7 +350,9 @@ bool KivoSharingModuleManager::changeRemoteModule(quint64 id, const QString &key
     if (!module)
         return false;
     module->applyParam(key, value);
-    emitPropertySignal(module, key, value);
+    // The own member's changes took effect as it made them: nobody is told.
+    if (!m_applyingOwn)
+        emitPropertySignal(module, key, value);
     return true;
 }
 

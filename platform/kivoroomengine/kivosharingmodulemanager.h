@@ -2,7 +2,10 @@
 // The room's sharing modules. Requests answer once, on the GUI thread, after the call has
 // returned, with (seq, error, module id, value); on failure value holds the room's value.
 // added/removed are emitted for every module (own ones after the request's reply); the
-// property signals report changes made by other members. Where the engine's own room answers,
+// property signals report changes made by other members. Every module, property change and
+// removal reaches the models through the room's event applier (KivoRoomEvents), the own ones
+// too: the room's answer to the own request is applied as the event the others get, its
+// signals held until the request's reply. Where the engine's own room answers,
 // the room core decides each request (KivoRoomCore, the rules rilo-server decides with): only
 // members that may operate (managers, or a permission mask that is not zero) and are in the
 // room (not waiting) make, change and remove modules, with the server's limits and codes.
@@ -21,6 +24,7 @@
 
 #include <functional>
 
+class KivoRoomEvents;
 class KivoRoomManager;
 
 class KivoSharingModuleManager : public QObject
@@ -67,16 +71,14 @@ public:
 
     // --- engine side -------------------------------------------------------------------------
     void setRoomManager(KivoRoomManager *manager);
+    // The applier the own requests' effects go through (the engine's).
+    void setRoomEvents(const KivoRoomEvents *events);
     // A module created by another member; returns its id (emits added).
     quint64 addRemoteModule(const QVariantMap &params, const QString &creatorId);
     bool removeRemoteModule(quint64 id);
     bool changeRemoteModule(quint64 id, const QString &key, const QVariant &value);
     // Drops every module without signals (the room was left).
     void clear();
-    // The room's sharing side as the room core decides with: the modules with their creators,
-    // the current room's current module and sharing state (no canvas). Which modules go with
-    // their creator is the room's.
-    KivoRoomCore::Sharing coreSharing() const;
 
 signals:
     void added(quint64 id, const QVariantMap &params);
@@ -101,6 +103,11 @@ private:
     void emitPropertySignal(const SharingModuleModel &module, const QString &key, const QVariant &value);
     QString selfId() const;
     bool inRoom() const;
+    // The room's event of an own request, applied by the applier; added/removed wait for
+    // releaseHeld() (after the request's reply), property signals are not raised.
+    void applyOwn(const QJsonObject &event);
+    void announce(std::function<void()> signal);
+    void releaseHeld();
     // The room core's decision on the own member's intent (its refusal code, or its answer).
     KivoRoomCore::Decision decide(RiloRoomProtocol::Intent intent, const QJsonObject &args) const;
 
@@ -109,4 +116,7 @@ private:
     QMap<uint, QSize> m_parentSizes;
     quint64 m_nextId = 1;
     QPointer<KivoRoomManager> m_roomManager;
+    const KivoRoomEvents *m_roomEvents = nullptr;
+    bool m_applyingOwn = false;
+    QList<std::function<void()>> m_held;
 };

@@ -61,8 +61,10 @@ QJsonObject document(const QString &title)
 
 // The engine's models as lines: one per member ("3 role=2 muted=false video=true
 // permissions=0 wait=0"), one for the controls, one for the sharing modules ("modules
-// 1:Notes:3": each module's id, title and creator, oldest first) and one for the canvas's
-// drawing ("canvas a=1 b=3": each item's id and author, oldest first), sorted.
+// 1:Notes:3": each module's id, title and creator, oldest first), one for the sharing side
+// ("sharing current=1 state=0 at=1@30,40": the current module, the sharing state and each
+// module's position) and one for the canvas's drawing ("canvas a=1 b=3": each item's id and
+// author, oldest first), sorted.
 QStringList modelsOf(const KivoRoomModelQt &room, const KivoCanvasItemManager &canvases,
                      const KivoSharingModuleManager &modules)
 {
@@ -92,6 +94,16 @@ QStringList modelsOf(const KivoRoomModelQt &room, const KivoCanvasItemManager &c
             shared << QStringLiteral("%1:%2:%3").arg(m->id()).arg(m->params().value(kKivoSharingModuleTitle).toString(),
                                                       m->creatorId());
     lines << shared.join(QLatin1Char(' '));
+    QStringList at;
+    for (const uint type : {kKivoSharingModuleTypeVideo, kKivoSharingModuleTypeCourseware})
+        for (const SharingModuleModel &m : modules.enumModuleList(type)) {
+            const QPoint pos = m->params().value(kKivoSharingModulePosition).toPoint();
+            at << QStringLiteral("%1@%2,%3").arg(m->id()).arg(pos.x()).arg(pos.y());
+        }
+    lines << QStringLiteral("sharing current=%1 state=%2 at=%3")
+                 .arg(room.currentSharingModuleId())
+                 .arg(room.sharingState())
+                 .arg(at.join(QLatin1Char(',')));
     lines.sort();
     return lines;
 }
@@ -329,6 +341,33 @@ bool TestKivoRoomTwoFaces::ownStep(const QString &step)
                                [refusal](uint, int error, quint64, QVariant) { *refusal = error; })
             && QTest::qWaitFor([&] { return *refusal == RiloRoomProtocol::NoPermission; }, 30000);
     }
+    const auto firstModule = [&] {
+        return QTest::qWaitFor([&] { return modules->queryModule(1); }, 30000);
+    };
+    const auto attendeeMayShare = [&] {
+        return users->setMemberPermissions(kAttendee, 5)
+            && QTest::qWaitFor([&] { return room->queryMember(kAttendee)->permissions() == 5; }, 30000);
+    };
+    if (step == QLatin1String("own module moved")) {
+        auto moved = std::make_shared<int>(-1);
+        return share(QStringLiteral("Moved"), 0, 0) && firstModule()
+            && modules->move(1, QPoint(30, 40), [moved](uint, int error, quint64, QVariant) { *moved = error; })
+            && QTest::qWaitFor([&] { return *moved == 0; }, 30000);
+    }
+    if (step == QLatin1String("a member moves a module"))
+        return share(QStringLiteral("Shared"), 0, 0) && firstModule() && attendeeMayShare()
+            && memberActs(kAttendee, Intent::ModuleSet,
+                          {{"id", "1"}, {"key", kKivoSharingModulePosition}, {"value", QJsonObject{{"x", 7}, {"y", 8}}}}) == 0;
+    if (step == QLatin1String("own current module"))
+        return share(QStringLiteral("Shown"), 0, 0) && firstModule() && room->setCurrentSharingModuleId(QStringLiteral("1"), true);
+    if (step == QLatin1String("a member chooses the current module"))
+        return share(QStringLiteral("Shown"), 0, 0) && firstModule() && attendeeMayShare()
+            && memberActs(kAttendee, Intent::ModuleCurrent, {{"id", "1"}}) == 0;
+    if (step == QLatin1String("own sharing on")) {
+        auto switched = std::make_shared<int>(-1);
+        return room->setSharingState(true, [switched](int error, QString, QVariant) { *switched = error; })
+            && QTest::qWaitFor([&] { return *switched == 0; }, 30000);
+    }
     if (step == QLatin1String("a unique module twice"))
         return share(QStringLiteral("First"), 0, 1) && share(QStringLiteral("Second"), 0, 1);
     if (step == QLatin1String("a member's module goes with it")) {
@@ -403,6 +442,14 @@ void TestKivoRoomTwoFaces::sameModels_data()
     QTest::newRow("history, after the first") << "a page of the history after the first" << QStringList{"history two"};
     QTest::newRow("a unique module twice") << "a unique module twice" << QStringList{"modules 2:Second:1"};
     QTest::newRow("a member's module goes with it") << "a member's module goes with it" << QStringList{"modules 2:Own:1"};
+    // A module's properties, the current module and the sharing state, the own member's and
+    // another member's.
+    QTest::newRow("own module moved") << "own module moved" << QStringList{"sharing current= state=0 at=1@30,40"};
+    QTest::newRow("a member moves a module") << "a member moves a module" << QStringList{"sharing current= state=0 at=1@7,8"};
+    QTest::newRow("own current module") << "own current module" << QStringList{"sharing current=1 state=0 at=1@0,0"};
+    QTest::newRow("a member's current module") << "a member chooses the current module"
+                                               << QStringList{"sharing current=1 state=0 at=1@0,0"};
+    QTest::newRow("own sharing on") << "own sharing on" << QStringList{"sharing current= state=1 at="};
 }
 
 void TestKivoRoomTwoFaces::sameModels()

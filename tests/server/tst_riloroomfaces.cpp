@@ -466,14 +466,13 @@ Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, const QJ
     }
 
     // The room's sharing modules and the drawing of the canvas the row names.
-    KivoRoomEngineTesting::forgetCanvasItems();
     KivoSharingModuleManager *modules = engine.sharingModuleManager();
     for (const QJsonValue &v : snapshot.value(QStringLiteral("sharing")).toObject().value(QStringLiteral("modules")).toArray())
-        modules->addRemoteModule(engineParams(v.toObject()), v.toObject().value(QStringLiteral("module_creator_id")).toString());
+        testing->injectModuleAdded(engineParams(v.toObject()), v.toObject().value(QStringLiteral("module_creator_id")).toString());
     QList<QVariantMap> items;
     for (const QJsonValue &v : drawing)
         items << v.toObject().toVariantMap();
-    KivoCanvasItemManager::setRoomItems(kRoom, kCanvas, items);
+    testing->seedCanvasItems(kCanvas, items);
     auto moduleStates = [modules] {
         QMap<quint64, QVariantMap> states;
         for (uint type : {kKivoSharingModuleTypeVideo, kKivoSharingModuleTypeCourseware})

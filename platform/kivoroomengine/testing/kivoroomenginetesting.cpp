@@ -476,18 +476,39 @@ void KivoRoomEngineTesting::injectAllowControlChat(bool allowed)
         room->applyAllowControlChat(allowed, true);
 }
 
+namespace {
+
+// The embedded room's core, where the current room has one.
+std::shared_ptr<KivoRoomCore> coreOf(KivoRoomManager *manager)
+{
+    const auto room = currentRoomOf(manager);
+    return room ? room->roomCore() : nullptr;
+}
+
+} // namespace
+
 quint64 KivoRoomEngineTesting::injectModuleAdded(const QVariantMap &params, const QString &creatorId)
 {
-    return m_engine ? m_engine->sharingModuleManager()->addRemoteModule(params, creatorId) : 0;
+    if (!m_engine)
+        return 0;
+    if (const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager())) {
+        const KivoRoomCore::Decision made = core->putModule(KivoRoomOperations::wireValue(params).toObject(), creatorId);
+        return made.error == 0 ? quint64(made.reply.value(QStringLiteral("module_id")).toDouble()) : 0;
+    }
+    return m_engine->sharingModuleManager()->addRemoteModule(params, creatorId);
 }
 
 bool KivoRoomEngineTesting::injectModuleRemoved(quint64 id)
 {
+    if (const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager()))
+        return core->dropModule(id).error == 0;
     return m_engine && m_engine->sharingModuleManager()->removeRemoteModule(id);
 }
 
 bool KivoRoomEngineTesting::injectModuleChanged(quint64 id, const QString &key, const QVariant &value)
 {
+    if (const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager()))
+        return core->changeModule(id, key, KivoRoomOperations::wireValue(value)).error == 0;
     return m_engine && m_engine->sharingModuleManager()->changeRemoteModule(id, key, value);
 }
 
@@ -502,13 +523,17 @@ bool KivoRoomEngineTesting::injectModuleParentSize(quint64 id, const QSize &size
 void KivoRoomEngineTesting::injectCurrentModule(const QString &moduleId, const QString &userId,
                                                 const QString &userName)
 {
-    if (auto room = currentRoomOf(roomManager()))
+    if (const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager()))
+        core->setCurrentModule(moduleId, userId, userName);
+    else if (auto room = currentRoomOf(roomManager()))
         room->applyCurrentSharingModule(moduleId, userId, userName);
 }
 
 void KivoRoomEngineTesting::injectSharingState(bool sharing)
 {
-    if (auto room = currentRoomOf(roomManager()))
+    if (const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager()))
+        core->setSharing(sharing, QString());
+    else if (auto room = currentRoomOf(roomManager()))
         room->applySharingState(sharing, true);
 }
 
@@ -557,18 +582,26 @@ void KivoRoomEngineTesting::injectCustomCommand(const QString &fromUserId, const
 
 QList<QVariantMap> KivoRoomEngineTesting::canvasItems(const QString &canvasName) const
 {
-    KivoRoomManager *manager = roomManager();
-    const auto room = manager ? manager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
-    return room ? KivoCanvasItemManager::roomItems(room->id(), canvasName) : QList<QVariantMap>();
+    QList<QVariantMap> items;
+    if (const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager())) {
+        for (const QJsonValue &item : core->canvas(canvasName))
+            items.append(item.toObject().toVariantMap());
+        return items;
+    }
+    return m_engine ? m_engine->canvasItemManager()->storedItems(canvasName) : items;
 }
 
 bool KivoRoomEngineTesting::seedCanvasItems(const QString &canvasName, const QList<QVariantMap> &items)
 {
-    KivoRoomManager *manager = roomManager();
-    const auto room = manager ? manager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
-    if (!room)
+    if (!m_engine || !currentRoomOf(roomManager()))
         return false;
-    KivoCanvasItemManager::setRoomItems(room->id(), canvasName, items);
+    if (const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager())) {
+        QJsonArray held;
+        for (const QVariantMap &item : items)
+            held.append(QJsonObject::fromVariantMap(item));
+        return core->setCanvas(canvasName, held);
+    }
+    m_engine->canvasItemManager()->keepItems(canvasName, items);
     return true;
 }
 
@@ -577,11 +610,14 @@ bool KivoRoomEngineTesting::injectCanvasItems(const QString &canvasName, const Q
     KivoRoomManager *manager = roomManager();
     if (!m_engine || !manager || !manager->currentRoom())
         return false;
+    // The room's drawing becomes them; the canvas shown here follows the room.
+    if (coreOf(manager) && !seedCanvasItems(canvasName, items))
+        return false;
     m_engine->canvasItemManager()->applyOthersItems(canvasName, items);
     return true;
 }
 
 void KivoRoomEngineTesting::forgetCanvasItems()
 {
-    KivoCanvasItemManager::forgetAll();
+    KivoRoomCore::forgetMeetings();
 }

@@ -157,7 +157,12 @@ public:
     void injectAllowControlCamera(bool allowed);
     void injectAllowControlMicrophone(bool allowed);
     void injectAllowControlChat(bool allowed);
-    // Sharing modules created, removed and changed by another member.
+    // Sharing modules created, removed and changed by another member, the current module and
+    // the sharing state another member chose, and another member's drawing: in the embedded room
+    // the room holds them as given (KivoRoomCore::putModule ...) and the models follow from what
+    // it tells; where the room is kept at a server (or outside a room) the models alone change.
+    // injectModuleAdded returns the module's id (the one given where the room has no module of
+    // it; 0 when refused).
     quint64 injectModuleAdded(const QVariantMap &params, const QString &creatorId = QString());
     bool injectModuleRemoved(quint64 id);
     // key: one of the module parameter keys (position, size, z-order, visible, enable,
@@ -166,14 +171,14 @@ public:
     // The parent window size the module's creator laid it out in (what the engine reports for
     // it by queryParentWindowSizeByModuleId).
     bool injectModuleParentSize(quint64 id, const QSize &size);
-    // The drawings the room keeps for a canvas of the current room (empty outside a room), and
-    // another member's drawing put there (false outside a room).
+    // The drawing the room keeps for a canvas of the current room (empty outside a room), and
+    // another member's drawing put there unannounced (false outside a room).
     QList<QVariantMap> canvasItems(const QString &canvasName) const;
     bool seedCanvasItems(const QString &canvasName, const QList<QVariantMap> &items);
     // Another member drew, erased, undid or cleared while the canvas is open: the canvas's items
     // become `items` and the canvas manager announces the change (false outside a room).
     bool injectCanvasItems(const QString &canvasName, const QList<QVariantMap> &items);
-    // Forgets the drawings of every canvas of every room (they outlive the engines of a process).
+    // Forgets the drawing of every embedded meeting (kept until the meeting ends, past its engines).
     static void forgetCanvasItems();
     void injectCurrentModule(const QString &moduleId, const QString &userId, const QString &userName);
     void injectSharingState(bool sharing);

@@ -1,5 +1,5 @@
 // The drawings the room keeps for its canvases: the reply rules of put, remove, clear and get,
-// what outlives the engine of one meeting, the limits, the test face's scripts, the changes by
+// what the meeting keeps past its engines until it ends, the limits, the test face's scripts, the changes by
 // others the room announces; the canvases the room's modules show, whoever opened them; and the
 // whiteboard numbers the room hands out, which come back free when a whiteboard closes.
 
@@ -171,9 +171,9 @@ private slots:
         QVERIFY(got.isEmpty());
     }
 
-    // The room keeps the drawing, not the engine: the next meeting's engine in the same room
-    // gets it, another room does not.
-    void keptForTheRoomAcrossEngines()
+    // The meeting keeps the drawing, not the engine: the meeting entered again (by the next
+    // meeting's engine too) gets it, another meeting does not, and a meeting that ended has none.
+    void keptForTheMeetingUntilItEnds()
     {
         {
             KivoRoomEngineFixture f;
@@ -184,18 +184,36 @@ private slots:
         {
             KivoRoomEngineFixture f;
             QVERIFY(f.enterRoom());
+            // The room's copy is there from the entry on, before anybody reads it.
+            QCOMPARE(idsOf(f.engine->canvasItemManager()->storedItems(QStringLiteral("c"))), (QStringList{"a:1", "b:2"}));
             QList<QVariantMap> got;
             QCOMPARE(runStep(f.engine->canvasItemManager(), QStringLiteral("get"), &got), 0);
             QCOMPARE(idsOf(got), (QStringList{"a:1", "b:2"}));
         }
+        {
+            KivoRoomEngineFixture f;
+            QSignalSpy entered(f.manager(), &KivoRoomManager::enterResult);
+            QVERIFY(f.manager()->enter(QStringLiteral("r2"), QStringLiteral("Other"), QStringLiteral("me"),
+                                       QStringLiteral("Me"), KivoUserRoleHost));
+            QVERIFY(entered.wait(30000));
+            QList<QVariantMap> got;
+            QCOMPARE(runStep(f.engine->canvasItemManager(), QStringLiteral("get"), &got), 0);
+            QVERIFY(got.isEmpty());
+        }
+        {
+            // The host ends the meeting: its drawing goes with it.
+            KivoRoomEngineFixture f;
+            QVERIFY(f.enterRoom());
+            int ended = -1;
+            QVERIFY(f.manager()->setRoomControl(QStringLiteral("r1"), kKivoRoomControlEndFlag, true, [&](int e) { ended = e; }));
+            QTRY_COMPARE(ended, 0);
+        }
         KivoRoomEngineFixture f;
-        QSignalSpy entered(f.manager(), &KivoRoomManager::enterResult);
-        QVERIFY(f.manager()->enter(QStringLiteral("r2"), QStringLiteral("Other"), QStringLiteral("me"),
-                                   QStringLiteral("Me"), KivoUserRoleHost));
-        QVERIFY(entered.wait(30000));
+        QVERIFY(f.enterRoom());
         QList<QVariantMap> got;
         QCOMPARE(runStep(f.engine->canvasItemManager(), QStringLiteral("get"), &got), 0);
         QVERIFY(got.isEmpty());
+        QVERIFY(f.engine->canvasItemManager()->storedItems(QStringLiteral("c")).isEmpty());
     }
 
     void limits()
@@ -267,7 +285,7 @@ private slots:
         QList<QVariantMap> got;
         QCOMPARE(runStep(items, QStringLiteral("get"), &got), 0);
         QVERIFY(got.isEmpty());
-        QCOMPARE(KivoCanvasItemManager::roomCanvasNames(QStringLiteral("r1")), QStringList{"c"});
+        QCOMPARE(items->canvasNames(), QStringList{"c"});
     }
 
     // The canvases the room's modules name, whoever opened them: a whiteboard, a document with its

@@ -374,8 +374,9 @@ private slots:
         // The own choice names a module the room has.
         QVERIFY(!room->setCurrentSharingModuleId("17", true));
         QCOMPARE(room->currentSharingModuleId(), QString());
-        f.engine->sharingModuleManager()->addRemoteModule(
-            {{kKivoSharingModuleId, quint64(17)}, {kKivoSharingModuleType, kKivoSharingModuleTypeCourseware}}, "u2");
+        QCOMPARE(f.testing->injectModuleAdded(
+                     {{kKivoSharingModuleId, quint64(17)}, {kKivoSharingModuleType, kKivoSharingModuleTypeCourseware}}, "u2"),
+                 quint64(17));
         QVERIFY(room->setCurrentSharingModuleId("17", true));
         QCOMPARE(room->currentSharingModuleId(), QString("17"));
         f.testing->injectCurrentModule("18", "u2", "Uma");

@@ -312,9 +312,8 @@ Ops::Call TestKivoRoomOperations::callOf(Ops::Operation op, quint64 module) cons
 
 quint64 TestKivoRoomOperations::addModule()
 {
-    KivoSharingModuleManager *modules = m_f->engine->sharingModuleManager();
-    return modules->addRemoteModule({{kKivoSharingModuleId, quint64(77)}, {kKivoSharingModuleType, kKivoSharingModuleTypeCourseware}},
-                                    QStringLiteral("u2"));
+    return m_f->testing->injectModuleAdded(
+        {{kKivoSharingModuleId, quint64(77)}, {kKivoSharingModuleType, kKivoSharingModuleTypeCourseware}}, QStringLiteral("u2"));
 }
 
 void TestKivoRoomOperations::waitForALastLine()

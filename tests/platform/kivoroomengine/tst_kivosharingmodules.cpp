@@ -1,4 +1,5 @@
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivoroomcore.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "tests/platform/kivoroomengine/kivoroomenginefixture.h"
 
@@ -257,6 +258,46 @@ private slots:
     }
 
     // The room refuses requests that make no sense where it is.
+    // The room alone holds the sharing side: what another member shares, changes and chooses,
+    // and the sharing state the own member switches without waiting for an answer, are the
+    // room's (the own member's intents are decided on them), and the models follow the room.
+    void theRoomHoldsTheSharingSide()
+    {
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom());
+        const auto room = f.room();
+        KivoSharingModuleManager *modules = f.engine->sharingModuleManager();
+        const auto held = [&] {
+            RiloRoom copy(QString(), 0, false);
+            return room->roomCore()->copy(&copy) ? copy.sharing().snapshot() : QJsonObject();
+        };
+        QVERIFY(room->setSharingState(true));
+        QCOMPARE(held().value("sharing").toBool(), true);
+
+        const quint64 id = f.testing->injectModuleAdded(coursewareParams(), QStringLiteral("u2"));
+        QVERIFY(id != 0);
+        QCOMPARE(modules->queryModule(id)->creatorId(), QString("u2"));
+        QVERIFY(f.testing->injectModuleChanged(id, kKivoSharingModulePosition, QPoint(5, 6)));
+        QCOMPARE(modules->queryModule(id)->params().value(kKivoSharingModulePosition).toPoint(), QPoint(5, 6));
+        const QJsonArray kept = held().value("modules").toArray();
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.at(0).toObject().value(kKivoSharingModulePosition).toObject(), (QJsonObject{{"x", 5}, {"y", 6}}));
+        f.testing->injectCurrentModule(QString::number(id), QStringLiteral("u2"), QStringLiteral("Uma"));
+        QCOMPARE(held().value("current_module").toString(), QString::number(id));
+        QCOMPARE(room->currentSharingModuleId(), QString::number(id));
+
+        // The own member acts on what the room holds: the module another member shared.
+        ReplyLog log;
+        QVERIFY(modules->move(id, QPoint(9, 9), log.reply()));
+        QTRY_COMPARE(log.replies.size(), 1);
+        QCOMPARE(log.replies[0][1].toInt(), 0);
+        QVERIFY(f.testing->injectModuleRemoved(id));
+        QVERIFY(!modules->queryModule(id));
+        QVERIFY(held().value("modules").toArray().isEmpty());
+        QCOMPARE(held().value("current_module").toString(), QString());
+        QVERIFY(!f.testing->injectModuleRemoved(id));
+    }
+
     void refusalsOfTheRoom()
     {
         KivoRoomEngineFixture f;
