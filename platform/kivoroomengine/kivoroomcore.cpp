@@ -439,6 +439,42 @@ Decision KivoRoomCore::remove(const QString &memberId)
     return decision;
 }
 
+Decision KivoRoomCore::switchControls(const KivoRoomModelQt *room, const QJsonObject &controls)
+{
+    Decision decision;
+    const UserModel self = room ? room->self() : UserModel();
+    if (!m_room || !self || self->id().isEmpty()) {
+        decision.error = RiloRoomProtocol::NotInRoom;
+        return decision;
+    }
+    // The manager is in the room for as long as it switches: a number no engine id is given.
+    const quint32 manager = 0x7FFFFFFFu;
+    const quint32 viewer = numberOf(self->id());
+    RiloRoom::Saved saved = m_room->saved();
+    RiloRoom::Member outside;
+    outside.id = manager;
+    outside.role = RiloRoomProtocol::RoleAdministrator;
+    outside.permissions = RiloRoom::kAllPermissions;
+    saved.members.append(RiloRoom::memberJson(outside));
+    rebuild(saved);
+    for (auto it = controls.constBegin(); it != controls.constEnd() && decision.error == 0; ++it) {
+        const Decision one = decisionOf(
+            m_room->apply(manager, Intent::Control, {{QStringLiteral("key"), it.key()}, {QStringLiteral("value"), it.value()}}),
+            viewer);
+        decision.error = one.error;
+        decision.events += one.events;
+    }
+    saved = m_room->saved();
+    for (int i = saved.members.size() - 1; i >= 0; --i) {
+        if (RiloRoom::memberFrom(saved.members.at(i).toObject()).id == manager)
+            saved.members.removeAt(i);
+    }
+    rebuild(saved);
+    if (m_applier && !decision.events.isEmpty())
+        m_applier(decision.events);
+    return decision;
+}
+
 void KivoRoomCore::followOwnDevices(const KivoRoomModelQt *room)
 {
     const UserModel self = room ? room->self() : UserModel();

@@ -105,6 +105,11 @@ public:
                    const QVariantMap &state, bool tell = true);
     // A member no longer in the room (as the room model lets it go: nothing else changes).
     Decision remove(const QString &memberId);
+    // A manager of the meeting who is none of the room's members (one at another client, as the
+    // test face plays it) switches room controls: the room decides and changes as for a manager
+    // among its members, and the own member hears of it as of another member's switch. Refused
+    // before the entry, or with the room's code for a control of no such name or value.
+    Decision switchControls(const KivoRoomModelQt *room, const QJsonObject &controls);
     // The own member's microphone and camera as the room model shows them reach the room where
     // it knows them otherwise (as the own member's intents; nothing while it waits).
     void followOwnDevices(const KivoRoomModelQt *room);

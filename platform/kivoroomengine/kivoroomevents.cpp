@@ -107,8 +107,7 @@ void KivoRoomEvents::apply(const QJsonObject &event) const
                    event.value(QStringLiteral("state")).toObject().toVariantMap(), by);
         break;
     case Event::Controls:
-        if (by != selfId)
-            room->applyRoomState(event.value(QStringLiteral("controls")).toObject().toVariantMap());
+        room->applyControls(event.value(QStringLiteral("controls")).toObject().toVariantMap(), by == selfId);
         break;
     case Event::Chat: {
         const QJsonObject c = event.value(QStringLiteral("message")).toObject();

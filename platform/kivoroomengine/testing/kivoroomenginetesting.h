@@ -96,7 +96,7 @@ public:
     void setRoomConfig(const QString &key, const QVariant &value);
     // Switches: "locked", "mute_all", "close_all_camera", "allow_control_camera",
     // "allow_control_microphone", "allow_control_chat", "support_wait". In a room the
-    // switch changes at once (with the room's signals).
+    // switch changes at once, as another manager switches it (see injectLock).
     void setRoomSwitch(const QString &name, bool on);
     // The own user: role, permissions, wait state, muted, video. A wait state given here stands
     // over the room's decision at entry (0: the member was let in before).
@@ -151,6 +151,10 @@ public:
     void injectRoomControl(const QString &key, const QVariantMap &value);
     void injectLayoutSync(bool syncing, int mode, const QString &speakerId, const QString &modifyUserId);
     void injectAssistantNotice(const QString &userId, const QString &nickName, int type);
+    // A manager of the room at another client switches a room control: the room decides it and
+    // the models follow from what it tells the own member (in the embedded room its members too:
+    // mute all and closing all cameras reach the attendees in the meeting); where the room is
+    // kept at a server, as the server tells another member's switch.
     void injectLock(bool locked);
     void injectMuteAll(bool muted);
     void injectCloseAllCamera();
@@ -193,9 +197,8 @@ signals:
     void callRecorded(KivoRoomOperations::Operation operation);
 
 private:
-    // Another manager of the room (the own member where none is) switches a room-wide control:
-    // the members it reaches change as the room core's events tell.
-    void switchAllBy(const QString &control, bool on);
+    // The room's controls as a manager at another client switches them (see injectLock).
+    void switchControls(const QJsonObject &controls);
     KivoRoomEngineTesting();
     ~KivoRoomEngineTesting() override;
 
