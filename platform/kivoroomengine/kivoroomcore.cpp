@@ -165,9 +165,9 @@ void KivoRoomCore::fromEntry(const KivoRoomModelQt *room)
     rebuild(saved);
 }
 
-void KivoRoomCore::bringIn(Intent intent, const QJsonObject &args, const Sharing *sharing, const QJsonArray *chat)
+void KivoRoomCore::bringIn(Intent intent, const QJsonObject &args, const Sharing *sharing)
 {
-    if (!m_room || (!sharing && !chat))
+    if (!m_room || !sharing)
         return;
     RiloRoom::Saved saved = m_room->saved();
     const auto number = [this](const QString &id) { return RiloRoom::idText(numberOf(id)); };
@@ -192,14 +192,6 @@ void KivoRoomCore::bringIn(Intent intent, const QJsonObject &args, const Sharing
                 saved.canvases.insert(canvas, sharing->canvas);
             saved.otherCanvases = sharing->otherCanvases;
             saved.otherDrawingBytes = sharing->otherBytes;
-        }
-    }
-    if (chat) {
-        saved.chat = QJsonArray();
-        for (const QJsonValue &v : *chat) {
-            QJsonObject line = v.toObject();
-            renameField(&line, QStringLiteral("from"), number);
-            saved.chat.append(line);
         }
     }
     rebuild(saved);
@@ -264,7 +256,7 @@ Decision KivoRoomCore::enter(const KivoRoomModelQt *room, const QString &memberI
 }
 
 Decision KivoRoomCore::apply(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const QString &actorId,
-                             const Sharing *sharing, const QJsonArray *chat)
+                             const Sharing *sharing)
 {
     Decision decision;
     const UserModel self = room ? room->self() : UserModel();
@@ -273,7 +265,7 @@ Decision KivoRoomCore::apply(const KivoRoomModelQt *room, Intent intent, const Q
         return decision;
     }
     const QString actor = actorId.isEmpty() ? self->id() : actorId;
-    bringIn(intent, args, sharing, chat);
+    bringIn(intent, args, sharing);
     const quint32 number = numberOf(actor);
     if (!m_room || !m_room->contains(number)) {
         decision.error = RiloRoomProtocol::NotInRoom;
@@ -509,6 +501,29 @@ void KivoRoomCore::setWaitingRoom(bool on)
     rebuild(saved);
 }
 
+QJsonArray KivoRoomCore::holdChat(const QJsonArray &lines)
+{
+    QJsonArray held;
+    if (!m_room)
+        return held;
+    RiloRoom::Saved saved = m_room->saved();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const QJsonValue &v : lines) {
+        const QJsonObject given = v.toObject();
+        const QJsonObject line{{QStringLiteral("id"), double(saved.nextMessageId++)},
+                               {QStringLiteral("from"), RiloRoom::idText(numberOf(given.value(QStringLiteral("from")).toString()))},
+                               {QStringLiteral("name"), given.value(QStringLiteral("name"))},
+                               {QStringLiteral("text"), given.value(QStringLiteral("text"))},
+                               {QStringLiteral("time"), double(now)}};
+        saved.chat.append(line);
+        QJsonObject named = line;
+        named.insert(QStringLiteral("from"), given.value(QStringLiteral("from")));
+        held.append(named);
+    }
+    rebuild(saved);
+    return held;
+}
+
 void KivoRoomCore::configure(const QJsonObject &config)
 {
     for (auto it = config.constBegin(); it != config.constEnd(); ++it)
@@ -525,11 +540,10 @@ std::shared_ptr<KivoRoomCore> KivoRoomCore::coreOf(const KivoRoomModelQt *room)
 namespace {
 
 Decision decideOn(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const QString &actor,
-                  const KivoRoomCore::Sharing *sharing, const QJsonArray *chat,
-                  const std::shared_ptr<KivoRoomCore> &core)
+                  const KivoRoomCore::Sharing *sharing, const std::shared_ptr<KivoRoomCore> &core)
 {
     if (core)
-        return core->apply(room, intent, args, actor, sharing, chat);
+        return core->apply(room, intent, args, actor, sharing);
     Decision decision;
     // Outside a room nobody acts; a room kept at a server decides there, never here.
     if (!room || !room->self() || !actor.isEmpty())
@@ -541,17 +555,12 @@ Decision decideOn(const KivoRoomModelQt *room, Intent intent, const QJsonObject 
 
 Decision KivoRoomCore::decide(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args)
 {
-    return decideOn(room, intent, args, QString(), nullptr, nullptr, coreOf(room));
+    return decideOn(room, intent, args, QString(), nullptr, coreOf(room));
 }
 
 Decision KivoRoomCore::decide(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const Sharing &sharing)
 {
-    return decideOn(room, intent, args, QString(), &sharing, nullptr, coreOf(room));
-}
-
-Decision KivoRoomCore::decide(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const QJsonArray &chat)
-{
-    return decideOn(room, intent, args, QString(), nullptr, &chat, coreOf(room));
+    return decideOn(room, intent, args, QString(), &sharing, coreOf(room));
 }
 
 Decision KivoRoomCore::decideBy(const KivoRoomModelQt *room, const QString &memberId, Intent intent, const QJsonObject &args)
@@ -561,14 +570,14 @@ Decision KivoRoomCore::decideBy(const KivoRoomModelQt *room, const QString &memb
         refused.error = RiloRoomProtocol::NotInRoom;
         return refused;
     }
-    return decideOn(room, intent, args, memberId, nullptr, nullptr, coreOf(room));
+    return decideOn(room, intent, args, memberId, nullptr, coreOf(room));
 }
 
 int KivoRoomCore::check(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args)
 {
     const std::shared_ptr<KivoRoomCore> core = coreOf(room);
     if (!core)
-        return decideOn(room, intent, args, QString(), nullptr, nullptr, core).error;
+        return decideOn(room, intent, args, QString(), nullptr, core).error;
     // On a copy of the room, which tells nobody.
     KivoRoomCore once;
     once.m_numbers = core->m_numbers;

@@ -25,7 +25,8 @@
 // waits in the waiting room, where they act here only: once it is let in), members the room
 // holds as given (the simulated members, the test face's), the controls and the configuration as
 // they are set. With a sharing intent the modules, the current module, the sharing state and the
-// drawing the sharing managers hold enter it; with a history page, the chat lines the chat holds.
+// drawing the sharing managers hold enter it. The chat lines are the room's own (said through
+// it, or held before the own member entered: holdChat).
 //
 // The statics work on the room core a room model holds. A model without one is a room kept at a
 // server, which alone decides: nothing is refused, nothing changes here (its events bring what
@@ -92,7 +93,7 @@ public:
     Decision join(const KivoRoomModelQt *room, const QString &memberId, const QString &name);
     // An intent of the own member (actorId empty) or of another member of the room.
     Decision apply(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args,
-                   const QString &actorId = QString(), const Sharing *sharing = nullptr, const QJsonArray *chat = nullptr);
+                   const QString &actorId = QString(), const Sharing *sharing = nullptr);
 
     // A member the room holds as given (a member of the embedded meeting that no client of the
     // room brings in: the simulated members, the test face's), or a change of a member it holds:
@@ -118,6 +119,11 @@ public:
     void setControls(const QJsonObject &controls);
     void setWaitingRoom(bool on);
     void configure(const QJsonObject &config);
+    // Chat lines the room held before the own member entered ({"from" (member id), "name",
+    // "text"}, oldest first), numbered and timed by the room (now) after its own; returned as
+    // the room keeps them ({"id", "from", "name", "text", "time"}, member ids as the engine's).
+    // Nothing before the entry.
+    QJsonArray holdChat(const QJsonArray &lines);
     // A copy of the room as it is now (its members numbered as above); false before the entry.
     bool copy(RiloRoom *out) const;
     // The room's number of an engine member id, and back.
@@ -128,10 +134,6 @@ public:
     static Decision decide(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args);
     static Decision decide(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args,
                            const Sharing &sharing);
-    // chat: the room's chat lines, oldest first: {"id", "from" (member id), "name", "text",
-    // "time"}. The reply's lines keep the ids; their "from" is not the engine's.
-    static Decision decide(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args,
-                           const QJsonArray &chat);
     // Another member of the room acts; a member id the room does not know is not in the room.
     static Decision decideBy(const KivoRoomModelQt *room, const QString &memberId, RiloRoomProtocol::Intent intent,
                              const QJsonObject &args);
@@ -141,9 +143,8 @@ public:
 private:
     // The room as the entry finds it: the facts the room model was built with.
     void fromEntry(const KivoRoomModelQt *room);
-    // The sharing side and the chat the engine holds (see above).
-    void bringIn(RiloRoomProtocol::Intent intent, const QJsonObject &args, const Sharing *sharing,
-                 const QJsonArray *chat);
+    // The sharing side the engine holds (see above).
+    void bringIn(RiloRoomProtocol::Intent intent, const QJsonObject &args, const Sharing *sharing);
     // The room made again from what it keeps, with its configuration.
     void rebuild(const RiloRoom::Saved &saved);
     QJsonObject numbered(QJsonObject args);

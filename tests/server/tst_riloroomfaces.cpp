@@ -441,17 +441,11 @@ Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, const QJ
     const auto room = manager->currentRoom();
     // Locked after the member entered.
     testing->injectLock(snapshot.value(QStringLiteral("controls")).toObject().value(QStringLiteral("locked")).toBool());
-    // The chat lines the server kept, as the engine stores them.
+    // The chat lines the server kept are the room's (numbered alike from the first).
     for (const QJsonValue &v : snapshot.value(QStringLiteral("chat")).toArray()) {
         const QJsonObject line = v.toObject();
-        const auto message = KivoMessageBuilder::create(KivoMessageTypeText);
-        message->setCategory(KivoMessageCategoryUser);
-        message->setUserId(line.value(QStringLiteral("from")).toString());
-        message->setUserName(line.value(QStringLiteral("name")).toString());
-        message.staticCast<KivoTextMessageModel>()->setText(line.value(QStringLiteral("text")).toString());
-        message->setId(quint64(line.value(QStringLiteral("id")).toDouble()));
-        message->setTime(qint64(line.value(QStringLiteral("time")).toDouble()));
-        engine.messageInterface()->storeMessage(message);
+        testing->seedHistory(line.value(QStringLiteral("from")).toString(), line.value(QStringLiteral("name")).toString(),
+                             {line.value(QStringLiteral("text")).toString()});
     }
     for (const QJsonValue &v : snapshot.value(QStringLiteral("members")).toArray()) {
         const QJsonObject m = v.toObject();

@@ -476,10 +476,9 @@ void KivoRoomEngineTesting::injectSharingState(bool sharing)
         room->applySharingState(sharing, true);
 }
 
-void KivoRoomEngineTesting::injectChat(const QString &userId, const QString &userName, const QString &text)
+int KivoRoomEngineTesting::injectChat(const QString &userId, const QString &text)
 {
-    if (m_engine)
-        m_engine->messageInterface()->deliver(userId, userName, text);
+    return actBy(userId, RiloRoomProtocol::Intent::Chat, {{QStringLiteral("text"), text}});
 }
 
 void KivoRoomEngineTesting::injectMessage(const MessageModel &message)
@@ -502,8 +501,15 @@ MessageModel KivoRoomEngineTesting::injectSystemNotice(int code, const QString &
 
 void KivoRoomEngineTesting::seedHistory(const QString &userId, const QString &userName, const QStringList &texts)
 {
-    if (m_engine)
-        m_engine->messageInterface()->storeEarlier(userId, userName, texts);
+    const auto room = currentRoomOf(roomManager());
+    const std::shared_ptr<KivoRoomCore> core = room ? room->roomCore() : nullptr;
+    if (!m_engine || !core)
+        return;
+    QJsonArray lines;
+    for (const QString &text : texts)
+        lines.append(QJsonObject{{QStringLiteral("from"), userId}, {QStringLiteral("name"), userName}, {QStringLiteral("text"), text}});
+    for (const QJsonValue &line : core->holdChat(lines))
+        m_engine->messageInterface()->storeMessage(KivoRoomEvents::messageFrom(line.toObject()));
 }
 
 void KivoRoomEngineTesting::injectMoreMessages(qulonglong minId, qulonglong maxId)

@@ -181,14 +181,17 @@ public:
     static void forgetCanvasItems();
     void injectCurrentModule(const QString &moduleId, const QString &userId, const QString &userName);
     void injectSharingState(bool sharing);
-    // Chat and commands from another member.
-    void injectChat(const QString &userId, const QString &userName, const QString &text);
+    // A member of the embedded room says a chat line in it (as actBy): 0 or the room's refusal
+    // code. Commands from another member.
+    int injectChat(const QString &userId, const QString &text);
     // A prepared message (any category, id and time; 0 = the engine's next id, the current
     // time), stored and received as a live message.
     void injectMessage(const MessageModel &message);
     // A system notice (category 2) whose text is {"code": code, "content": content}.
     MessageModel injectSystemNotice(int code, const QString &content);
-    // Messages the room held before this client entered: only history requests return them.
+    // Lines the embedded room held before this client entered (said by that member, who may
+    // have left): they enter the room, and the chat stores them unannounced as a client that
+    // enters learns of them; history requests return them.
     void seedHistory(const QString &userId, const QString &userName, const QStringList &texts);
     void injectMoreMessages(qulonglong minId, qulonglong maxId);
     void injectCustomCommand(const QString &fromUserId, const QString &fromUserName, const QString &content);
