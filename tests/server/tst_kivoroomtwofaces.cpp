@@ -63,7 +63,7 @@ QJsonObject document(const QString &title)
 }
 
 // The engine's models as lines: one per member ("3 role=2 muted=false video=true
-// permissions=0 wait=0"), one for the controls, one for the sharing modules ("modules
+// permissions=0 wait=0"), two for the controls, one for the sharing modules ("modules
 // 1:Notes:3": each module's id, title and creator, oldest first) and one for the canvas's
 // drawing ("canvas a=1 b=3": each item's id and author, oldest first), sorted.
 QStringList modelsOf(const KivoRoomModelQt &room, const KivoCanvasItemManager &canvases,
@@ -84,6 +84,9 @@ QStringList modelsOf(const KivoRoomModelQt &room, const KivoCanvasItemManager &c
     lines << QStringLiteral("controls locked=%1 mute_all=%2 close_all_camera=%3")
                  .arg(room.isLocked() ? "true" : "false", room.isMuted() ? "true" : "false",
                       room.isCloseAllCamera() ? "true" : "false");
+    lines << QStringLiteral("attendees may switch camera=%1 microphone=%2 chat=%3")
+                 .arg(room.isAllowControlCamera() ? "true" : "false", room.isAllowControlMicrophone() ? "true" : "false",
+                      room.isAllowControlChat() ? "true" : "false");
     QStringList drawing{QStringLiteral("canvas")};
     for (const QVariantMap &item : canvases.storedItems(kCanvas))
         drawing << QStringLiteral("%1=%2").arg(item.value(QStringLiteral("id")).toString(),
@@ -291,6 +294,12 @@ bool TestKivoRoomTwoFaces::ownStep(const QString &step)
         room->action(kKivoRoomControlLockFlag)->trigger();
         return true;
     }
+    if (step == QLatin1String("forbid chat") || step == QLatin1String("forbid microphones")) {
+        // As the member list's check boxes switch them.
+        emit room->action(step.endsWith(QLatin1String("chat")) ? kKivoRoomControlEnableTalk : kKivoRoomControlAllowControlAudioManually)
+            ->toggled(false);
+        return true;
+    }
     // A room control switched, and once the room announced it, switched back.
     const QHash<QString, QPair<QString, QString>> switchedBack{
         {QStringLiteral("lock, then unlock"), {kKivoRoomControlLockFlag, kKivoRoomControlLockFlag}},
@@ -422,6 +431,9 @@ void TestKivoRoomTwoFaces::sameModels_data()
     QTest::newRow("lock, then unlock") << "lock, then unlock"
                                        << QStringList{"controls locked=false mute_all=false close_all_camera=false",
                                                       "switched locked=true by own locked=false by own"};
+    QTest::newRow("forbid chat") << "forbid chat" << QStringList{"attendees may switch camera=true microphone=true chat=false"};
+    QTest::newRow("forbid microphones") << "forbid microphones"
+                                        << QStringList{"attendees may switch camera=true microphone=false chat=true"};
     // Another manager's switch is announced as such (to the own member, a manager, too).
     QTest::newRow("an administrator closes all cameras") << "an administrator closes all cameras"
                                                          << QStringList{"controls locked=false mute_all=false close_all_camera=true",
