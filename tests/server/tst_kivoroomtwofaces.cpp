@@ -223,6 +223,9 @@ int TestKivoRoomTwoFaces::memberActs(const QString &id, Intent intent, const QJs
 
 bool TestKivoRoomTwoFaces::prepare(const QString &roomId)
 {
+    // The engine of the row before goes first: its fixture takes the test face with it, and its
+    // room would leave through the new server's connection.
+    m_f.reset();
     if (m_remote && !startServer())
         return false;
     m_f = std::make_unique<KivoRoomEngineFixture>();
