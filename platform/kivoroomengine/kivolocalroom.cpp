@@ -168,6 +168,9 @@ void KivoLocalRoom::onChatTick()
     const UserModel member = room->queryMember(QStringLiteral("sim-%1").arg(k + 1));
     const char *line = kLines[m_chatLine % int(sizeof(kLines) / sizeof(kLines[0]))];
     ++m_chatLine;
-    if (member)
-        m_engine->messageInterface()->deliver(member->id(), member->name(), QString::fromLatin1(line));
+    // Said in the room, as a member's client says it (the chat hears of it from the room).
+    const std::shared_ptr<KivoRoomCore> core = room->roomCore();
+    if (member && core)
+        core->apply(room.data(), RiloRoomProtocol::Intent::Chat, {{QStringLiteral("text"), QString::fromLatin1(line)}},
+                    member->id());
 }

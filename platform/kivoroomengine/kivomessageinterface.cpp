@@ -41,20 +41,26 @@ uint KivoMessageInterface::send(int type, int category, const QString &text, Sen
         if (!guard)
             return;
         // The room decides (chat allowed, or a manager; a line of 1 to 4000 characters) as it is
-        // when the line reaches it; a room kept elsewhere decides itself.
+        // when the line reaches it, numbers and times it; a room kept elsewhere decides itself.
+        QVariantMap kept = answer.scriptedValue ? QVariantMap() : answer.value.toMap();
         const int error = answer.verdict([&] {
             const auto room = guard->m_roomManager ? guard->m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
-            return KivoRoomCore::decide(room.data(), RiloRoomProtocol::Intent::Chat, {{QStringLiteral("text"), text}}).error;
+            const KivoRoomCore::Decision decision =
+                KivoRoomCore::decide(room.data(), RiloRoomProtocol::Intent::Chat, {{QStringLiteral("text"), text}});
+            kept = decision.reply.toVariantMap();
+            return decision.error;
         });
         if (error != 0) {
             if (result)
                 result(answer.seq, error, false, QString(), QDateTime::currentMSecsSinceEpoch());
             return;
         }
-        // A room kept elsewhere numbers and times the message itself.
-        const QVariantMap kept = answer.scriptedValue ? QVariantMap() : answer.value.toMap();
-        const auto message = guard->store(userId, userName, text, kept.value(QStringLiteral("id")).toULongLong(),
-                                          kept.value(QStringLiteral("time")).toLongLong());
+        // The line as the room's event brought it; where the answer comes first (or the seam
+        // answers), as the answer tells it.
+        auto message = guard->stored(kept.value(QStringLiteral("id")).toULongLong());
+        if (!message)
+            message = guard->store(userId, userName, text, kept.value(QStringLiteral("id")).toULongLong(),
+                                   kept.value(QStringLiteral("time")).toLongLong());
         message->setStatus(eMessageSent);
         // A room that reports ids as big ids answers with the text id instead of the number.
         const QString bigId = answer.scriptedValue ? answer.value.toMap().value(QStringLiteral("big_id")).toString()
@@ -87,16 +93,9 @@ void KivoMessageInterface::getHistory(qint64 id, uint count, bool flag)
 void KivoMessageInterface::answerHistory(qint64 id, uint count, bool flag)
 {
     const auto room = m_roomManager ? m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
-    QJsonArray chat;
-    for (const auto &m : qAsConst(m_messages)) {
-        chat.append(QJsonObject{{QStringLiteral("id"), double(m->id())},
-                                {QStringLiteral("from"), m->userId()},
-                                {QStringLiteral("name"), m->userName()},
-                                {QStringLiteral("time"), double(m->time())}});
-    }
     const QJsonObject args{{flag ? QStringLiteral("after") : QStringLiteral("before"), double(qMax<qint64>(0, id))},
                            {QStringLiteral("count"), int(qMin<uint>(count, 0x7FFFFFFFu))}};
-    const KivoRoomCore::Decision decision = KivoRoomCore::decide(room.data(), RiloRoomProtocol::Intent::ChatHistory, args, chat);
+    const KivoRoomCore::Decision decision = KivoRoomCore::decide(room.data(), RiloRoomProtocol::Intent::ChatHistory, args);
     if (decision.error != 0) {
         KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] history refused: %d", decision.error);
         return;
@@ -106,16 +105,42 @@ void KivoMessageInterface::answerHistory(qint64 id, uint count, bool flag)
 
 void KivoMessageInterface::announcePage(const QJsonArray &lines)
 {
-    QHash<quint64, QSharedPointer<KivoMessageModelQt>> byId;
-    for (const auto &m : qAsConst(m_messages))
-        byId.insert(m->id(), m);
     QVector<QSharedPointer<KivoMessageModelQt>> list;
     for (const QJsonValue &line : lines) {
-        const auto m = byId.value(quint64(qMax<qint64>(0, KivoJsonReader::wholeNumber(line.toObject().value(QStringLiteral("id"))))));
+        const quint64 id = quint64(qMax<qint64>(0, KivoJsonReader::wholeNumber(line.toObject().value(QStringLiteral("id")))));
+        QSharedPointer<KivoMessageModelQt> m = stored(id);
+        if (!m && id != 0) {
+            storeMessage(lineMessage(line.toObject()));
+            m = stored(id);
+        }
         if (m)
             list.append(m);
     }
     emit receive(true, list);
+}
+
+QSharedPointer<KivoMessageModelQt> KivoMessageInterface::lineMessage(const QJsonObject &line)
+{
+    auto message = KivoMessageBuilder::create(KivoMessageTypeText);
+    message->setCategory(KivoMessageCategoryUser);
+    message->setId(quint64(qMax<qint64>(0, KivoJsonReader::wholeNumber(line.value(QStringLiteral("id"))))));
+    message->setTime(KivoJsonReader::wholeNumber(line.value(QStringLiteral("time"))));
+    message->setUserId(line.value(QStringLiteral("from")).toString());
+    message->setUserName(line.value(QStringLiteral("name")).toString());
+    message->setStatus(eMessageSent);
+    message.staticCast<KivoTextMessageModel>()->setText(line.value(QStringLiteral("text")).toString());
+    return message;
+}
+
+QSharedPointer<KivoMessageModelQt> KivoMessageInterface::stored(quint64 id) const
+{
+    if (id == 0)
+        return {};
+    for (auto it = m_messages.crbegin(); it != m_messages.crend(); ++it) {
+        if ((*it)->id() == id)
+            return *it;
+    }
+    return {};
 }
 
 void KivoMessageInterface::enableBigRoomMessage(bool enable)
@@ -181,20 +206,6 @@ void KivoMessageInterface::storeMessage(const QSharedPointer<KivoMessageModelQt>
     if (message->time() == 0)
         message->setTime(QDateTime::currentMSecsSinceEpoch());
     m_messages.insert(at, message);
-}
-
-void KivoMessageInterface::storeEarlier(const QString &userId, const QString &userName, const QStringList &texts)
-{
-    for (const QString &text : texts)
-        store(userId, userName, text);
-}
-
-QSharedPointer<KivoMessageModelQt> KivoMessageInterface::deliver(const QString &userId, const QString &userName,
-                                                                 const QString &text)
-{
-    const auto message = store(userId, userName, text);
-    emit receive(false, {message});
-    return message;
 }
 
 void KivoMessageInterface::announceMoreMessages(qulonglong minId, qulonglong maxId)

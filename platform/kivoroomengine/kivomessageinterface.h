@@ -29,17 +29,15 @@ public:
     uint send(int type, int category, const QString &text, SendResult result);
     // Answers through receive(true, …): flag false = up to count messages before id (0 or
     // less = the latest), flag true = up to count messages after id. Ids are 64-bit. The room
-    // decides the page (at most 100 messages; a member that is not in the room, or still waits,
-    // gets no answer): the engine's room core, or the room service, whose page's lines join the
-    // stored messages; the answer's page is announced, whoever gave it.
+    // decides the page from the lines it keeps (at most 100 messages; a member that is not in
+    // the room, or still waits, gets no answer): the engine's room core, or the room service;
+    // the page's lines join the stored messages and the page is announced, whoever gave it.
     void getHistory(qint64 id, uint count, bool flag);
     void enableBigRoomMessage(bool enable);
     bool isBigRoomMessageEnabled() const;
 
     // --- engine side -------------------------------------------------------------------------
     void setRoomManager(KivoRoomManager *manager);
-    // A message of another member: stored and announced with receive(false, …).
-    QSharedPointer<KivoMessageModelQt> deliver(const QString &userId, const QString &userName, const QString &text);
     // A message made elsewhere (a system notice, a member's message with its own fields): gets
     // the next id when it has none and the current time when it has none, is stored and is
     // announced with receive(false, …).
@@ -48,6 +46,8 @@ public:
     // of the ids (an earlier page of the history goes before the later messages); a message of
     // an id already stored is not stored again.
     void storeMessage(const QSharedPointer<KivoMessageModelQt> &message);
+    // A chat line of the room ({"id", "time", "from", "name", "text"}) as the chat keeps it.
+    static QSharedPointer<KivoMessageModelQt> lineMessage(const QJsonObject &line);
     // Forgets the stored messages (a new room); ids start again at 1.
     void clear();
     QVector<QSharedPointer<KivoMessageModelQt>> storedMessages() const;
@@ -59,19 +59,18 @@ signals:
 private:
     friend class KivoRoomEngineTesting;
     // ---- seam of the test face ----
-    // Stores messages of a member without announcing them: what the room held before this
-    // client entered (only history requests return them).
-    void storeEarlier(const QString &userId, const QString &userName, const QStringList &texts);
     void announceMoreMessages(qulonglong minId, qulonglong maxId);
 
     // id and time 0: the next id, now.
     QSharedPointer<KivoMessageModelQt> store(const QString &userId, const QString &userName, const QString &text,
                                              quint64 id = 0, qint64 timeMs = 0);
     void keep(const QSharedPointer<KivoMessageModelQt> &message);
-    // The page the room core gives from the stored messages (the engine's own room).
+    // The stored message of that id (none for 0).
+    QSharedPointer<KivoMessageModelQt> stored(quint64 id) const;
+    // The page the room core gives (the engine's own room).
     void answerHistory(qint64 id, uint count, bool flag);
-    // The room's page (its lines, oldest first, by "id"), told through receive(true, …) as the
-    // stored messages they are.
+    // The room's page (its lines, oldest first, {"id", "from", "name", "text", "time"}): the
+    // lines not stored yet are stored; told through receive(true, …) as the stored messages.
     void announcePage(const QJsonArray &lines);
 
     QVector<QSharedPointer<KivoMessageModelQt>> m_messages;

@@ -215,20 +215,6 @@ void KivoRoomCore::forgetMeetings()
     meetingDrawings().clear();
 }
 
-void KivoRoomCore::bringIn(const QJsonArray *chat)
-{
-    if (!m_room || !chat)
-        return;
-    RiloRoom::Saved saved = m_room->saved();
-    saved.chat = QJsonArray();
-    for (const QJsonValue &v : *chat) {
-        QJsonObject line = v.toObject();
-        renameField(&line, QStringLiteral("from"), [this](const QString &id) { return RiloRoom::idText(numberOf(id)); });
-        saved.chat.append(line);
-    }
-    rebuild(saved);
-}
-
 Decision KivoRoomCore::decisionOf(const RiloRoom::Outcome &outcome, quint32 viewer) const
 {
     Decision decision;
@@ -297,8 +283,7 @@ Decision KivoRoomCore::enter(const KivoRoomModelQt *room, const QString &memberI
     return decision;
 }
 
-Decision KivoRoomCore::apply(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const QString &actorId,
-                             const QJsonArray *chat)
+Decision KivoRoomCore::apply(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const QString &actorId)
 {
     Decision decision;
     const UserModel self = room ? room->self() : UserModel();
@@ -307,7 +292,6 @@ Decision KivoRoomCore::apply(const KivoRoomModelQt *room, Intent intent, const Q
         return decision;
     }
     const QString actor = actorId.isEmpty() ? self->id() : actorId;
-    bringIn(chat);
     const quint32 number = numberOf(actor);
     if (!m_room || !m_room->contains(number)) {
         decision.error = RiloRoomProtocol::NotInRoom;
@@ -629,6 +613,42 @@ bool KivoRoomCore::setCanvas(const QString &name, const QJsonArray &items)
     return true;
 }
 
+Decision KivoRoomCore::switchControls(const KivoRoomModelQt *room, const QJsonObject &controls)
+{
+    Decision decision;
+    const UserModel self = room ? room->self() : UserModel();
+    if (!m_room || !self || self->id().isEmpty()) {
+        decision.error = RiloRoomProtocol::NotInRoom;
+        return decision;
+    }
+    // The manager is in the room for as long as it switches: a number no engine id is given.
+    const quint32 manager = 0x7FFFFFFFu;
+    const quint32 viewer = numberOf(self->id());
+    RiloRoom::Saved saved = m_room->saved();
+    RiloRoom::Member outside;
+    outside.id = manager;
+    outside.role = RiloRoomProtocol::RoleAdministrator;
+    outside.permissions = RiloRoom::kAllPermissions;
+    saved.members.append(RiloRoom::memberJson(outside));
+    rebuild(saved);
+    for (auto it = controls.constBegin(); it != controls.constEnd() && decision.error == 0; ++it) {
+        const Decision one = decisionOf(
+            m_room->apply(manager, Intent::Control, {{QStringLiteral("key"), it.key()}, {QStringLiteral("value"), it.value()}}),
+            viewer);
+        decision.error = one.error;
+        decision.events += one.events;
+    }
+    saved = m_room->saved();
+    for (int i = saved.members.size() - 1; i >= 0; --i) {
+        if (RiloRoom::memberFrom(saved.members.at(i).toObject()).id == manager)
+            saved.members.removeAt(i);
+    }
+    rebuild(saved);
+    if (m_applier && !decision.events.isEmpty())
+        m_applier(decision.events);
+    return decision;
+}
+
 void KivoRoomCore::followOwnDevices(const KivoRoomModelQt *room)
 {
     const UserModel self = room ? room->self() : UserModel();
@@ -663,6 +683,29 @@ void KivoRoomCore::setWaitingRoom(bool on)
     rebuild(saved);
 }
 
+QJsonArray KivoRoomCore::holdChat(const QJsonArray &lines)
+{
+    QJsonArray held;
+    if (!m_room)
+        return held;
+    RiloRoom::Saved saved = m_room->saved();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const QJsonValue &v : lines) {
+        const QJsonObject given = v.toObject();
+        const QJsonObject line{{QStringLiteral("id"), double(saved.nextMessageId++)},
+                               {QStringLiteral("from"), RiloRoom::idText(numberOf(given.value(QStringLiteral("from")).toString()))},
+                               {QStringLiteral("name"), given.value(QStringLiteral("name"))},
+                               {QStringLiteral("text"), given.value(QStringLiteral("text"))},
+                               {QStringLiteral("time"), double(now)}};
+        saved.chat.append(line);
+        QJsonObject named = line;
+        named.insert(QStringLiteral("from"), given.value(QStringLiteral("from")));
+        held.append(named);
+    }
+    rebuild(saved);
+    return held;
+}
+
 void KivoRoomCore::configure(const QJsonObject &config)
 {
     for (auto it = config.constBegin(); it != config.constEnd(); ++it)
@@ -679,10 +722,10 @@ std::shared_ptr<KivoRoomCore> KivoRoomCore::coreOf(const KivoRoomModelQt *room)
 namespace {
 
 Decision decideOn(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const QString &actor,
-                  const QJsonArray *chat, const std::shared_ptr<KivoRoomCore> &core)
+                  const std::shared_ptr<KivoRoomCore> &core)
 {
     if (core)
-        return core->apply(room, intent, args, actor, chat);
+        return core->apply(room, intent, args, actor);
     Decision decision;
     // Outside a room nobody acts; a room kept at a server decides there, never here.
     if (!room || !room->self() || !actor.isEmpty())
@@ -694,12 +737,7 @@ Decision decideOn(const KivoRoomModelQt *room, Intent intent, const QJsonObject 
 
 Decision KivoRoomCore::decide(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args)
 {
-    return decideOn(room, intent, args, QString(), nullptr, coreOf(room));
-}
-
-Decision KivoRoomCore::decide(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args, const QJsonArray &chat)
-{
-    return decideOn(room, intent, args, QString(), &chat, coreOf(room));
+    return decideOn(room, intent, args, QString(), coreOf(room));
 }
 
 Decision KivoRoomCore::decideBy(const KivoRoomModelQt *room, const QString &memberId, Intent intent, const QJsonObject &args)
@@ -709,7 +747,7 @@ Decision KivoRoomCore::decideBy(const KivoRoomModelQt *room, const QString &memb
         refused.error = RiloRoomProtocol::NotInRoom;
         return refused;
     }
-    return decideOn(room, intent, args, memberId, nullptr, coreOf(room));
+    return decideOn(room, intent, args, memberId, coreOf(room));
 }
 
 int KivoRoomCore::check(const KivoRoomModelQt *room, Intent intent, const QJsonObject &args)

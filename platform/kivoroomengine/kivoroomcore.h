@@ -24,7 +24,8 @@
 // facts at the entry, its own microphone and camera as this client switches them (not while it
 // waits in the waiting room, where they act here only: once it is let in), members the room
 // holds as given (the simulated members, the test face's), the controls and the configuration as
-// they are set; with a history page, the chat lines the chat holds. The sharing side (modules,
+// they are set. The chat lines are the room's own (said through it, or held before the own
+// member entered: holdChat). The sharing side (modules,
 // the current module, the sharing state, the layout, every canvas's drawing) is the room's only:
 // it changes by the members' intents, or where another member of the embedded meeting changes it
 // with no client of the room to bring the intent (the test face's members), as given
@@ -83,7 +84,7 @@ public:
     Decision join(const KivoRoomModelQt *room, const QString &memberId, const QString &name);
     // An intent of the own member (actorId empty) or of another member of the room.
     Decision apply(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args,
-                   const QString &actorId = QString(), const QJsonArray *chat = nullptr);
+                   const QString &actorId = QString());
 
     // A member the room holds as given (a member of the embedded meeting that no client of the
     // room brings in: the simulated members, the test face's), or a change of a member it holds:
@@ -96,6 +97,11 @@ public:
                    const QVariantMap &state, bool tell = true);
     // A member no longer in the room (as the room model lets it go: nothing else changes).
     Decision remove(const QString &memberId);
+    // A manager of the meeting who is none of the room's members (one at another client, as the
+    // test face plays it) switches room controls: the room decides and changes as for a manager
+    // among its members, and the own member hears of it as of another member's switch. Refused
+    // before the entry, or with the room's code for a control of no such name or value.
+    Decision switchControls(const KivoRoomModelQt *room, const QJsonObject &controls);
     // The own member's microphone and camera as the room model shows them reach the room where
     // it knows them otherwise (as the own member's intents; nothing while it waits).
     void followOwnDevices(const KivoRoomModelQt *room);
@@ -124,6 +130,11 @@ public:
     bool setCanvas(const QString &name, const QJsonArray &items);
     // Forgets the drawing of every meeting the process held.
     static void forgetMeetings();
+    // Chat lines the room held before the own member entered ({"from" (member id), "name",
+    // "text"}, oldest first), numbered and timed by the room (now) after its own; returned as
+    // the room keeps them ({"id", "from", "name", "text", "time"}, member ids as the engine's).
+    // Nothing before the entry.
+    QJsonArray holdChat(const QJsonArray &lines);
     // A copy of the room as it is now (its members numbered as above); false before the entry.
     bool copy(RiloRoom *out) const;
     // The room's number of an engine member id, and back.
@@ -132,10 +143,6 @@ public:
 
     // The room model's core decides (and changes) for the own member.
     static Decision decide(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args);
-    // chat: the room's chat lines, oldest first: {"id", "from" (member id), "name", "text",
-    // "time"}. The reply's lines keep the ids; their "from" is not the engine's.
-    static Decision decide(const KivoRoomModelQt *room, RiloRoomProtocol::Intent intent, const QJsonObject &args,
-                           const QJsonArray &chat);
     // Another member of the room acts; a member id the room does not know is not in the room.
     static Decision decideBy(const KivoRoomModelQt *room, const QString &memberId, RiloRoomProtocol::Intent intent,
                              const QJsonObject &args);
@@ -145,8 +152,6 @@ public:
 private:
     // The room as the entry finds it: the facts the room model was built with.
     void fromEntry(const KivoRoomModelQt *room);
-    // The chat the engine holds (see above).
-    void bringIn(const QJsonArray *chat);
     // The events of a change made as given, named and told to the own member.
     Decision tell(QList<QJsonObject> events, const QJsonObject &reply = QJsonObject());
     // A module the room holds changed as given (`change` on the saved room at the module's

@@ -2,16 +2,13 @@
 
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
-#include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivoroomoperations.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
-#include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
-#include "platform/oscompat/kivojsonreader.h"
 #include "platform/riloroomcore/riloroomprotocol.h"
 #include "platform/riloroomcore/riloroomsharing.h"
 
@@ -46,15 +43,7 @@ QVariantMap KivoRoomEvents::memberState(const QJsonObject &member)
 
 QSharedPointer<KivoMessageModelQt> KivoRoomEvents::messageFrom(const QJsonObject &line)
 {
-    auto message = KivoMessageBuilder::create(KivoMessageTypeText);
-    message->setCategory(KivoMessageCategoryUser);
-    message->setId(quint64(qMax<qint64>(0, KivoJsonReader::wholeNumber(line.value(QStringLiteral("id"))))));
-    message->setTime(KivoJsonReader::wholeNumber(line.value(QStringLiteral("time"))));
-    message->setUserId(line.value(QStringLiteral("from")).toString());
-    message->setUserName(line.value(QStringLiteral("name")).toString());
-    message->setStatus(eMessageSent);
-    message.staticCast<KivoTextMessageModel>()->setText(line.value(QStringLiteral("text")).toString());
-    return message;
+    return KivoMessageInterface::lineMessage(line);
 }
 
 void KivoRoomEvents::apply(const QList<QJsonObject> &events) const
@@ -107,13 +96,15 @@ void KivoRoomEvents::apply(const QJsonObject &event) const
                    event.value(QStringLiteral("state")).toObject().toVariantMap(), by);
         break;
     case Event::Controls:
-        if (by != selfId)
-            room->applyRoomState(event.value(QStringLiteral("controls")).toObject().toVariantMap());
+        room->applyControls(event.value(QStringLiteral("controls")).toObject().toVariantMap(), by == selfId);
         break;
     case Event::Chat: {
+        // The own line is stored (its answer tells the sender); another member's is delivered.
         const QJsonObject c = event.value(QStringLiteral("message")).toObject();
         if (c.value(QStringLiteral("from")).toString() != selfId)
             m_parts.chat->deliverMessage(messageFrom(c));
+        else
+            m_parts.chat->storeMessage(messageFrom(c));
         break;
     }
     case Event::Command:

@@ -7,8 +7,8 @@
 // member's microphone, camera, permissions, role or waiting state (the own member's changes by
 // itself too: they take effect here, not with the answer; a change of the own member by another
 // member announced as such; the own member let in from the waiting room or sent back to it tells
-// the room manager); "controls" by another member switches the room controls (the own switches took
-// effect with their answer); "chat" from another member is delivered; "command" reaches the
+// the room manager); "controls" switches the room controls (the own member's announced as its own
+// switch, KivoRoomModelQt::applyControls); "chat" from another member is delivered (the own line stored); "command" reaches the
 // custom commands; the sharing events (modules added, removed, changed, the current module, the
 // sharing state, the layout, a canvas operation) reach the sharing-module and canvas managers and
 // the room (a canvas operation of the own member, which its answer brings, keeps the drawing

@@ -431,6 +431,44 @@ void KivoRoomModelQt::applyLock(bool locked, bool second)
     emit roomLockStatusChanged(locked);
 }
 
+void KivoRoomModelQt::applyControls(const QVariantMap &controls, bool own)
+{
+    using Control = RiloRoomProtocol::Control;
+    for (auto it = controls.constBegin(); it != controls.constEnd(); ++it) {
+        const bool value = it.value().toBool();
+        switch (RiloRoomProtocol::controlOf(it.key())) {
+        case Control::Locked:
+            if (own || value != m_locked)
+                applyLock(value, own);
+            break;
+        case Control::MuteAll:
+            applyMuteAll(value, own);
+            break;
+        case Control::CloseAllCamera:
+            if (value)
+                applyCloseAllCamera(own);
+            else
+                m_closeAllCamera = false;
+            break;
+        case Control::AllowControlCamera:
+            if (own || value != m_allowCamera)
+                applyAllowControlCamera(value);
+            break;
+        case Control::AllowControlMicrophone:
+            if (own || value != m_allowMicrophone)
+                applyAllowControlMicrophone(value);
+            break;
+        case Control::AllowControlChat:
+            if (own || value != m_allowChat)
+                applyAllowControlChat(value, !own);
+            break;
+        case Control::SupportWait:
+        case Control::Unknown:
+            break;
+        }
+    }
+}
+
 void KivoRoomModelQt::applyMuteAll(bool muted, bool isSelfTrigger)
 {
     m_muteAll = muted;
@@ -596,7 +634,7 @@ void KivoRoomModelQt::onControlAction(const QString &key, bool checked)
     QPointer<KivoRoomModelQt> guard(this);
     const QJsonObject intent{{QStringLiteral("key"), RiloRoomProtocol::name(control)}, {QStringLiteral("value"), value}};
     const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::roomControl(operation, m_facts.id, wanted),
-                                            [guard, key, wanted, intent](const KivoEngineAnswer &answer) {
+                                            [guard, key, intent](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
         // The room decides as it is when the switch reaches it (managers change room-wide
@@ -606,49 +644,28 @@ void KivoRoomModelQt::onControlAction(const QString &key, bool checked)
         if (error != 0)
             KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] room control: %s failed, error: %d",
                           key.toUtf8().constData(), error);
+        // A switch the room made reaches the models with the room's event (the own member's
+        // "controls", and the members it switched); a refusal is told here.
+        if (error == 0)
+            return;
         if (key == kKivoRoomControlLockFlag) {
-            if (error == 0)
-                guard->applyLock(wanted, true);
-            else {
-                guard->syncControlActions();
-                emit guard->roomLockFailed(guard->m_locked, error);
-            }
+            guard->syncControlActions();
+            emit guard->roomLockFailed(guard->m_locked, error);
         } else if (key == kKivoRoomControlAllowControlVideoManually) {
-            if (error == 0)
-                guard->applyAllowControlCamera(wanted);
-            else {
-                guard->syncControlActions();
-                emit guard->allowControlCameraFailed(error);
-            }
+            guard->syncControlActions();
+            emit guard->allowControlCameraFailed(error);
         } else if (key == kKivoRoomControlAllowControlAudioManually) {
-            if (error == 0)
-                guard->applyAllowControlMicrophone(wanted);
-            else {
-                guard->syncControlActions();
-                emit guard->allowControlMicrphoneFailed(error);
-            }
+            guard->syncControlActions();
+            emit guard->allowControlMicrphoneFailed(error);
         } else if (key == kKivoRoomControlEnableTalk) {
-            if (error == 0)
-                guard->applyAllowControlChat(wanted, false);
-            else {
-                guard->syncControlActions();
-                emit guard->allowControlChatFailed(error);
-            }
+            guard->syncControlActions();
+            emit guard->allowControlChatFailed(error);
         } else if (key == kKivoRoomControlEnableVideo) {
-            if (error == 0)
-                guard->applyCloseAllCamera(true);
-            else
-                emit guard->closeAllCameraFailed(error);
+            emit guard->closeAllCameraFailed(error);
         } else if (key == kKivoRoomControlDisableAudio) {
-            if (error == 0)
-                guard->applyMuteAll(true, true);
-            else
-                emit guard->closeAllMicrphoneFailed(error);
+            emit guard->closeAllMicrphoneFailed(error);
         } else if (key == kKivoRoomControlEnableAudio) {
-            if (error == 0)
-                guard->applyMuteAll(false, true);
-            else
-                emit guard->openAllMicrphoneFailed(error);
+            emit guard->openAllMicrphoneFailed(error);
         }
     });
     if (seq == 0)

@@ -140,6 +140,12 @@ public:
     void resort();
     void emitUserStateChanged(const QString &userId);
     void applyLock(bool locked, bool second);
+    // The room's controls as one member switched them (the room's "controls" event: mute all,
+    // close all cameras, the lock, what attendees may switch themselves). own: the own member
+    // switched them; announced as its own (the lock's and mute all's confirmation) and each
+    // time. Another member's: mute all and closing all cameras are announced each time (they
+    // act again on whoever switched back on); the other switches when they change.
+    void applyControls(const QVariantMap &controls, bool own);
     // The room-wide switches; the members they switch change through the room's events.
     void applyMuteAll(bool muted, bool isSelfTrigger);
     void applyCloseAllCamera(bool isSelfTrigger);

@@ -388,7 +388,7 @@ private slots:
         QVERIFY(enterWithChat());
         face()->addMember(QStringLiteral("7"), QStringLiteral("Jon"));
         face()->addMember(QStringLiteral("i-rp-x"), QStringLiteral("Recorder"));
-        face()->injectChat(QStringLiteral("7"), QStringLiteral("Jon"), QStringLiteral("hi all"));
+        QCOMPARE(face()->injectChat(QStringLiteral("7"), QStringLiteral("hi all")), 0);
         face()->removeMember(QStringLiteral("7"));
         face()->removeMember(QStringLiteral("i-rp-x"));
         QTRY_VERIFY(messageWithText(m_chat->model(), QStringLiteral("hi all")));

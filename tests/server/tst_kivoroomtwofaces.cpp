@@ -6,8 +6,9 @@
 // member let in, switched on and sent back to the waiting room. After each row the two engines'
 // models (every member's role, microphone, camera, permissions and waiting state, the room's
 // controls, the sharing modules with their ids and creators, the drawing of a canvas with each
-// item's author, and the page of the chat's history the own member was answered) are the same,
-// and show what the row expects.
+// item's author, the page of the chat's history the own member was answered, and the room-wide
+// switches the room announced with whether they were the own member's) are the same, and show
+// what the row expects.
 // With a server the client decides nothing: a copy of the room that is behind (the own member
 // still an attendee there, as the server made it host) neither turns an answer the server gave
 // into a refusal nor sends what it refused itself.
@@ -40,6 +41,8 @@ using Intent = RiloRoomProtocol::Intent;
 const QString kHost = QStringLiteral("1");
 const QString kAttendee = QStringLiteral("3");
 const QString kWaiting = QStringLiteral("4");
+// Administers every meeting; comes in where a row says so.
+const QString kAdministrator = QStringLiteral("6");
 const QString kCanvas = QStringLiteral("board");
 
 QString nameOf(const QString &id)
@@ -60,7 +63,7 @@ QJsonObject document(const QString &title)
 }
 
 // The engine's models as lines: one per member ("3 role=2 muted=false video=true
-// permissions=0 wait=0"), one for the controls, one for the sharing modules ("modules
+// permissions=0 wait=0"), two for the controls, one for the sharing modules ("modules
 // 1:Notes:3": each module's id, title and creator, oldest first), one for the sharing side
 // ("sharing current=1 state=0 at=1@30,40": the current module, the sharing state and each
 // module's position) and one for the canvas's drawing ("canvas a=1 b=3": each item's id and
@@ -83,6 +86,9 @@ QStringList modelsOf(const KivoRoomModelQt &room, const KivoCanvasItemManager &c
     lines << QStringLiteral("controls locked=%1 mute_all=%2 close_all_camera=%3")
                  .arg(room.isLocked() ? "true" : "false", room.isMuted() ? "true" : "false",
                       room.isCloseAllCamera() ? "true" : "false");
+    lines << QStringLiteral("attendees may switch camera=%1 microphone=%2 chat=%3")
+                 .arg(room.isAllowControlCamera() ? "true" : "false", room.isAllowControlMicrophone() ? "true" : "false",
+                      room.isAllowControlChat() ? "true" : "false");
     QStringList drawing{QStringLiteral("canvas")};
     for (const QVariantMap &item : canvases.storedItems(kCanvas))
         drawing << QStringLiteral("%1=%2").arg(item.value(QStringLiteral("id")).toString(),
@@ -156,13 +162,16 @@ private:
     QSet<quint32> m_administrators;
     // "history" and the texts of the last page of the chat's history the own member got.
     QString m_page;
+    // "switched" and the room-wide switches the room model announced, in their order
+    // ("mute_all=true by own": the own member's switch, each announced once).
+    QStringList m_switched;
 };
 
 void TestKivoRoomTwoFaces::init()
 {
     QVERIFY(m_dir.isValid());
     m_own = kHost;
-    m_administrators.clear();
+    m_administrators = {kAdministrator.toUInt()};
 }
 
 void TestKivoRoomTwoFaces::cleanup()
@@ -226,6 +235,9 @@ int TestKivoRoomTwoFaces::memberActs(const QString &id, Intent intent, const QJs
 
 bool TestKivoRoomTwoFaces::prepare(const QString &roomId)
 {
+    // The engine of the row before goes first: its fixture takes the test face with it, and its
+    // room would leave through the new server's connection.
+    m_f.reset();
     if (m_remote && !startServer())
         return false;
     m_f = std::make_unique<KivoRoomEngineFixture>();
@@ -296,6 +308,37 @@ bool TestKivoRoomTwoFaces::ownStep(const QString &step)
     if (step == QLatin1String("lock")) {
         room->action(kKivoRoomControlLockFlag)->trigger();
         return true;
+    }
+    if (step == QLatin1String("forbid chat") || step == QLatin1String("forbid microphones")) {
+        // As the member list's check boxes switch them.
+        emit room->action(step.endsWith(QLatin1String("chat")) ? kKivoRoomControlEnableTalk : kKivoRoomControlAllowControlAudioManually)
+            ->toggled(false);
+        return true;
+    }
+    // A room control switched, and once the room announced it, switched back.
+    const QHash<QString, QPair<QString, QString>> switchedBack{
+        {QStringLiteral("lock, then unlock"), {kKivoRoomControlLockFlag, kKivoRoomControlLockFlag}},
+        {QStringLiteral("mute all, then unmute all"), {kKivoRoomControlDisableAudio, kKivoRoomControlEnableAudio}}};
+    if (switchedBack.contains(step)) {
+        room->action(switchedBack.value(step).first)->trigger();
+        if (!QTest::qWaitFor([&] { return m_switched.size() == 2; }, 30000))
+            return false;
+        room->action(switchedBack.value(step).second)->trigger();
+        return true;
+    }
+    if (step == QLatin1String("an administrator closes all cameras")) {
+        // An administrator of the meeting comes in and closes all cameras.
+        if (m_remote) {
+            auto member = std::make_shared<Member>();
+            if (member->connectTo(m_loop.server->url(), QStringLiteral("member-%1").arg(kAdministrator)).isEmpty()
+                || member->act(Intent::Join, QJsonObject{{QStringLiteral("room"), room->id()}}) != 0)
+                return false;
+            m_members.insert(kAdministrator, member);
+        } else if (!m_f->testing->addMember(kAdministrator, nameOf(kAdministrator), KivoUserRoleAdministrator)) {
+            return false;
+        }
+        return QTest::qWaitFor([&] { return room->queryMember(kAdministrator); }, 30000)
+            && memberActs(kAdministrator, Intent::Control, {{"key", "close_all_camera"}, {"value", true}}) == 0;
     }
     if (step.startsWith(QLatin1String("a page of the history"))) {
         // The attendee says three lines; the own member asks for a page of the history.
@@ -416,13 +459,31 @@ void TestKivoRoomTwoFaces::sameModels_data()
     QTest::newRow("own camera") << "own camera on" << QStringList{"1 role=1 muted=true video=true permissions=4294967295 wait=0"};
     // The member in the waiting room keeps its microphone and camera: the room's switches reach
     // the members in the meeting.
+    // The own switch is announced once as the own (the answer and the room's event are one).
     QTest::newRow("mute all, one waiting") << "mute all"
                                            << QStringList{"3 role=2 muted=true video=true permissions=0 wait=0",
-                                                          "4 role=2 muted=false video=true permissions=0 wait=1"};
+                                                          "4 role=2 muted=false video=true permissions=0 wait=1",
+                                                          "switched mute_all=true by own"};
     QTest::newRow("cameras off, one waiting") << "cameras off"
                                               << QStringList{"3 role=2 muted=false video=false permissions=0 wait=0",
-                                                             "4 role=2 muted=false video=true permissions=0 wait=1"};
-    QTest::newRow("lock") << "lock" << QStringList{"controls locked=true mute_all=false close_all_camera=false"};
+                                                             "4 role=2 muted=false video=true permissions=0 wait=1",
+                                                             "switched close_all_camera=true by own"};
+    QTest::newRow("lock") << "lock" << QStringList{"controls locked=true mute_all=false close_all_camera=false",
+                                                   "switched locked=true by own"};
+    QTest::newRow("lock, then unlock") << "lock, then unlock"
+                                       << QStringList{"controls locked=false mute_all=false close_all_camera=false",
+                                                      "switched locked=true by own locked=false by own"};
+    QTest::newRow("forbid chat") << "forbid chat" << QStringList{"attendees may switch camera=true microphone=true chat=false"};
+    QTest::newRow("forbid microphones") << "forbid microphones"
+                                        << QStringList{"attendees may switch camera=true microphone=false chat=true"};
+    // Another manager's switch is announced as such (to the own member, a manager, too).
+    QTest::newRow("an administrator closes all cameras") << "an administrator closes all cameras"
+                                                         << QStringList{"controls locked=false mute_all=false close_all_camera=true",
+                                                                        "3 role=2 muted=false video=false permissions=0 wait=0",
+                                                                        "switched close_all_camera=true by other"};
+    QTest::newRow("mute all, then unmute all") << "mute all, then unmute all"
+                                               << QStringList{"3 role=2 muted=true video=true permissions=0 wait=0",
+                                                              "switched mute_all=true by own mute_all=false by own"};
     // The drawing: an item put again keeps its place; each item is its last author's.
     QTest::newRow("draw, draw again") << "draw, draw again" << QStringList{"canvas a=1 b=1"};
     QTest::newRow("draw, erase") << "draw, erase" << QStringList{"canvas b=1"};
@@ -463,17 +524,31 @@ void TestKivoRoomTwoFaces::sameModels()
         QVERIFY2(prepare(QStringLiteral("faces-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))),
                  face);
         const auto room = m_f->room();
+        m_switched = QStringList{QStringLiteral("switched")};
+        QObject scope;
+        const auto switched = [this](const char *control, bool value, bool own) {
+            m_switched << QStringLiteral("%1=%2 by %3")
+                              .arg(QLatin1String(control), value ? QStringLiteral("true") : QStringLiteral("false"),
+                                   own ? QStringLiteral("own") : QStringLiteral("other"));
+        };
+        connect(room.data(), &KivoRoomModelQt::roomLockChanged, &scope, [=](bool locked, bool own) { switched("locked", locked, own); });
+        connect(room.data(), &KivoRoomModelQt::closeAllMicrphoneTriggered, &scope, [=](bool own) { switched("mute_all", true, own); });
+        connect(room.data(), &KivoRoomModelQt::openAllMicrphoneTriggered, &scope, [=](bool own) { switched("mute_all", false, own); });
+        connect(room.data(), &KivoRoomModelQt::closeAllCameraTriggered, &scope,
+                [=](bool own) { switched("close_all_camera", true, own); });
+        const auto models = [&] {
+            return modelsOf(*room, *m_f->engine->canvasItemManager(), *m_f->engine->sharingModuleManager()) << m_page
+                                                                                                           << m_switched.join(QLatin1Char(' '));
+        };
         QVERIFY2(ownStep(step), face);
         const bool shown = QTest::qWaitFor([&] {
-            const QStringList models = modelsOf(*room, *m_f->engine->canvasItemManager(), *m_f->engine->sharingModuleManager())
-                << m_page;
+            const QStringList now = models();
             for (const QString &line : expected)
-                if (!models.contains(line))
+                if (!now.contains(line))
                     return false;
             return true;
         }, 30000);
-        faces[remote ? 1 : 0] = modelsOf(*room, *m_f->engine->canvasItemManager(), *m_f->engine->sharingModuleManager())
-                                << m_page;
+        faces[remote ? 1 : 0] = models();
         QVERIFY2(shown, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(face), faces[remote ? 1 : 0].join(QLatin1String("; ")))));
         stopServer();
         KivoRoomEngineTesting::destroy();

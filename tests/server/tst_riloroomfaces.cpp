@@ -5,31 +5,29 @@
 // made from the server's room as it was just before (members, roles, microphones, cameras,
 // permissions, waiting states, controls, sharing modules, the drawing of the canvas the intent
 // names). Both give the same outcome (accepted, or refused with the same code where the face
-// reports one) and the same changes of members and controls, as the acting member sees them. The
+// reports one) and the same changes of members, as the acting member sees them. The
 // sharing intents (modules, current module, sharing state, layout, drawing) and the end of the
 // meeting go through the engine's sharing-module and canvas managers, its room and its room
 // manager: their changes are compared with the events another member gets from the server.
-// Leaving goes through the room manager, a chat history page through the chat (the lines the
-// server kept are the engine's stored messages), and the room's configuration (its whiteboard
-// limit) is the meeting's at the server and the entered room's in the engine. Entering is
+// Leaving goes through the room manager, and the room's configuration (its whiteboard limit) is
+// the meeting's at the server and the entered room's in the engine. Entering is
 // compared apart: a member joins the server's room, and enters an engine's room made with the
 // server's controls (its waiting room among them); both let it in or refuse it alike, and let it
 // wait in the waiting room alike, until the host lets it in.
 // The rules themselves are the room core's on both sides: the rows take each way an intent goes
 // through the engine (its call, its answer or refusal, the events back) and the members the
-// engine names otherwise than the server (one not in the room, one in the waiting room). What a
-// room-wide switch does to each member is compared through both faces' models apart.
+// engine names otherwise than the server (one not in the room, one in the waiting room). The
+// room's controls and the chat's history reach the models through the same events and answers
+// on both faces: they are compared through both faces' models apart.
 #include "platform/kivoappdc/kivoappdcanswer.h"
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
-#include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
-#include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
@@ -87,8 +85,7 @@ QJsonObject forActor(QJsonObject fields, quint32 actor)
 }
 
 // What an intent did: its code (-1: refused, where the face gives no code) and the changes of
-// members and controls, one line each ("state 6 muted=true", "controls locked=true",
-// "left 6"), sorted.
+// members, one line each ("state 6 muted=true", "left 6"), sorted.
 struct Outcome
 {
     int error = 0;
@@ -102,15 +99,6 @@ QString text(const QJsonValue &v)
     if (v.isDouble())
         return QString::number(qint64(v.toDouble()));
     return v.toString();
-}
-
-// A history page: "history <ids>".
-QString historyLine(const QList<qint64> &ids)
-{
-    QStringList texts;
-    for (qint64 id : ids)
-        texts << QString::number(id);
-    return QStringLiteral("history %1").arg(texts.join(QLatin1Char(','))).trimmed();
 }
 
 // One member's client on a real socket.
@@ -147,12 +135,6 @@ QStringList changesOf(const QList<QJsonObject> &events)
             const QJsonObject state = e.value(QStringLiteral("state")).toObject();
             for (auto it = state.begin(); it != state.end(); ++it)
                 lines << QStringLiteral("state %1 %2=%3").arg(e.value(QStringLiteral("user")).toString(), it.key(), text(it.value()));
-            break;
-        }
-        case RiloRoomProtocol::Event::Controls: {
-            const QJsonObject controls = e.value(QStringLiteral("controls")).toObject();
-            for (auto it = controls.begin(); it != controls.end(); ++it)
-                lines << QStringLiteral("controls %1=%2").arg(it.key(), text(it.value()));
             break;
         }
         case RiloRoomProtocol::Event::MemberLeft:
@@ -348,12 +330,6 @@ Outcome TestRiloRoomFaces::throughServer(quint32 actor, Intent intent, const QJs
     } else {
         outcome.changes = changesOf(member.events().mid(from));
     }
-    if (intent == Intent::ChatHistory && outcome.error == 0) {
-        QList<qint64> ids;
-        for (const QJsonValue &line : reply.value(QStringLiteral("record")).toObject().value(QStringLiteral("messages")).toArray())
-            ids << qint64(line.toObject().value(QStringLiteral("id")).toDouble());
-        outcome.changes << historyLine(ids);
-    }
     return outcome;
 }
 
@@ -441,18 +417,6 @@ Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, const QJ
     const auto room = manager->currentRoom();
     // Locked after the member entered.
     testing->injectLock(snapshot.value(QStringLiteral("controls")).toObject().value(QStringLiteral("locked")).toBool());
-    // The chat lines the server kept, as the engine stores them.
-    for (const QJsonValue &v : snapshot.value(QStringLiteral("chat")).toArray()) {
-        const QJsonObject line = v.toObject();
-        const auto message = KivoMessageBuilder::create(KivoMessageTypeText);
-        message->setCategory(KivoMessageCategoryUser);
-        message->setUserId(line.value(QStringLiteral("from")).toString());
-        message->setUserName(line.value(QStringLiteral("name")).toString());
-        message.staticCast<KivoTextMessageModel>()->setText(line.value(QStringLiteral("text")).toString());
-        message->setId(quint64(line.value(QStringLiteral("id")).toDouble()));
-        message->setTime(qint64(line.value(QStringLiteral("time")).toDouble()));
-        engine.messageInterface()->storeMessage(message);
-    }
     for (const QJsonValue &v : snapshot.value(QStringLiteral("members")).toArray()) {
         const QJsonObject m = v.toObject();
         const QString id = m.value(QStringLiteral("id")).toString();
@@ -516,42 +480,13 @@ Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, const QJ
         connect(m.data(), &KivoUserModelQt::waitStateChanged, &scope,
                 [=](UserModel, uint v) { line("wait_state", QString::number(v)); });
     }
-    auto controlLine = [&changes](const char *key, bool on) {
-        changes << QStringLiteral("controls %1=%2").arg(QLatin1String(key), on ? QStringLiteral("true") : QStringLiteral("false"));
-    };
-    connect(room.data(), &KivoRoomModelQt::roomLockChanged, &scope, [=](bool v, bool) { controlLine("locked", v); });
-    connect(room.data(), &KivoRoomModelQt::allowControlCamera, &scope, [=](bool v) { controlLine("allow_control_camera", v); });
-    connect(room.data(), &KivoRoomModelQt::allowControlMicrphone, &scope,
-            [=](bool v) { controlLine("allow_control_microphone", v); });
-    connect(room.data(), &KivoRoomModelQt::allowControlChat, &scope, [=](bool v, bool) { controlLine("allow_control_chat", v); });
-    connect(room.data(), &KivoRoomModelQt::closeAllMicrphoneTriggered, &scope, [=](bool) { controlLine("mute_all", true); });
-    connect(room.data(), &KivoRoomModelQt::openAllMicrphoneTriggered, &scope, [=](bool) { controlLine("mute_all", false); });
-    connect(room.data(), &KivoRoomModelQt::closeAllCameraTriggered, &scope, [=](bool) { controlLine("close_all_camera", true); });
     connect(manager, &KivoRoomManager::memberOffline, &scope,
             [&changes](const QString &, const QString &id, const QString &, int) { changes << QStringLiteral("left %1").arg(id); });
     int error = -1000;
-    auto failed = [&error](int e) { error = e; };
-    connect(room.data(), &KivoRoomModelQt::roomLockFailed, &scope, [&error](bool, int e) { error = e; });
-    connect(room.data(), &KivoRoomModelQt::allowControlCameraFailed, &scope, failed);
-    connect(room.data(), &KivoRoomModelQt::allowControlMicrphoneFailed, &scope, failed);
-    connect(room.data(), &KivoRoomModelQt::allowControlChatFailed, &scope, failed);
-    connect(room.data(), &KivoRoomModelQt::closeAllMicrphoneFailed, &scope, failed);
-    connect(room.data(), &KivoRoomModelQt::openAllMicrphoneFailed, &scope, failed);
-    connect(room.data(), &KivoRoomModelQt::closeAllCameraFailed, &scope, failed);
     // The client's sender of assistant changes, answered as the backend does.
     uint sent = 0;
     manager->registerSetAssistantHostFunc([&sent](QString, QString, QString, bool) { return ++sent; });
     connect(manager, &KivoRoomManager::leaveResult, &scope, [&error](int e, const QString &) { error = e; });
-    connect(engine.messageInterface(), &KivoMessageInterface::receive, &scope,
-            [&changes, &error](bool history, const QVector<QSharedPointer<KivoMessageModelQt>> &messages) {
-                if (!history)
-                    return;
-                QList<qint64> ids;
-                for (const auto &m : messages)
-                    ids << qint64(m->id());
-                changes << historyLine(ids);
-                error = 0;
-            });
 
     testing->setDeterministic(true);
     const QString user = fields.value(QStringLiteral("user")).toString();
@@ -569,24 +504,6 @@ Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, const QJ
         // No answer of its own: accepted when the member's permissions change.
         started = engine.userInterface()->setMemberPermissions(user, uint(fields.value(QStringLiteral("permissions")).toDouble()));
         break;
-    case Intent::Control: {
-        const QString key = fields.value(QStringLiteral("key")).toString();
-        const bool value = fields.value(QStringLiteral("value")).toBool();
-        error = 0;
-        if (key == QLatin1String("locked"))
-            emit room->action(kKivoRoomControlLockFlag)->triggered(false);
-        else if (key == QLatin1String("allow_control_camera"))
-            emit room->action(kKivoRoomControlAllowControlVideoManually)->toggled(value);
-        else if (key == QLatin1String("allow_control_microphone"))
-            emit room->action(kKivoRoomControlAllowControlAudioManually)->toggled(value);
-        else if (key == QLatin1String("allow_control_chat"))
-            emit room->action(kKivoRoomControlEnableTalk)->toggled(value);
-        else if (key == QLatin1String("close_all_camera"))
-            emit room->action(kKivoRoomControlEnableVideo)->triggered(false);
-        else if (key == QLatin1String("mute_all"))
-            emit room->action(value ? kKivoRoomControlDisableAudio : kKivoRoomControlEnableAudio)->triggered(false);
-        break;
-    }
     case Intent::Kick:
         started = manager->kickoutMember({user}, [&error](int e, QString, QVariant) { error = e; });
         break;
@@ -606,12 +523,6 @@ Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, const QJ
     case Intent::Leave:
         started = manager->leave(QString(), false);
         break;
-    case Intent::ChatHistory: {
-        const bool after = fields.contains(QStringLiteral("after"));
-        engine.messageInterface()->getHistory(qint64(fields.value(after ? QStringLiteral("after") : QStringLiteral("before")).toDouble()),
-                                              uint(fields.value(QStringLiteral("count")).toInt()), after);
-        break;
-    }
     case Intent::Chat:
         started = engine.messageInterface()->send(KivoMessageTypeText, KivoMessageCategoryUser,
                                                   fields.value(QStringLiteral("text")).toString(),
@@ -657,7 +568,7 @@ Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, const QJ
     outcome.changes = changes;
     outcome.changes.sort();
     // Refused before it was sent, or no answer where refusals have none: the face tells no code.
-    if (!started || (intent == Intent::ModuleCurrent && error == -1) || (intent == Intent::ChatHistory && error != 0))
+    if (!started || (intent == Intent::ModuleCurrent && error == -1))
         outcome.error = -1;
     else if (intent == Intent::Permissions)
         outcome.error = changes.isEmpty() ? -1 : 0;
@@ -699,8 +610,6 @@ void TestRiloRoomFaces::sameDecisions_data()
     };
     const Steps twoWhiteboards{{Intent::ModuleCreate, whiteboard(1)}, {Intent::ModuleCreate, whiteboard(2)}};
     auto whiteboardsAtMost = [](int most) { return args({{"max_sharing_whiteboards_count", most}}); };
-    // The host's three chat lines (ids 1, 2, 3).
-    const Steps threeLines{{Intent::Chat, args({{"text", "one"}})}, {Intent::Chat, args({{"text", "two"}})}, {Intent::Chat, args({{"text", "three"}})}};
     struct Row
     {
         const char *name;
@@ -724,11 +633,6 @@ void TestRiloRoomFaces::sameDecisions_data()
          Steps{{Intent::Control, control("allow_control_camera", false)}, {Intent::Control, control("close_all_camera", true)},
                {Intent::Video, args({{"user", kSelf}, {"enable", false}})}}},
         {"permissions of an attendee", Intent::Permissions, args({{"user", "6"}, {"permissions", 3}}), {}},
-        {"lock", Intent::Control, control("locked", true), {}},
-        {"mute all", Intent::Control, control("mute_all", true), {}},
-        {"close all cameras", Intent::Control, control("close_all_camera", true), {}},
-        {"forbid chat", Intent::Control, control("allow_control_chat", false), {}},
-        {"forbid microphones", Intent::Control, control("allow_control_microphone", false), {}},
         {"remove an attendee", Intent::Kick, args({{"user", "6"}}), {}},
         {"remove oneself", Intent::Kick, args({{"user", kSelf}}), {}},
         {"name an assistant", Intent::Assistant, args({{"user", "6"}, {"set", true}}), {}},
@@ -758,12 +662,6 @@ void TestRiloRoomFaces::sameDecisions_data()
         {"open a third whiteboard where the room holds three", Intent::ModuleCreate, whiteboard(3), twoWhiteboards, whiteboardsAtMost(3)},
         {"leave", Intent::Leave, QJsonObject(), {}},
         {"leave while the room is locked", Intent::Leave, QJsonObject(), Steps{{Intent::Control, control("locked", true)}}},
-        {"read the latest chat lines", Intent::ChatHistory, args({{"before", 0}, {"count", 2}}), threeLines},
-        {"page back from the head line", Intent::ChatHistory, args({{"before", 2}, {"count", 20}}), threeLines},
-        {"read on after the tail line", Intent::ChatHistory, args({{"after", 1}, {"count", 50}}), threeLines},
-        {"read past the newest line", Intent::ChatHistory, args({{"after", 3}, {"count", 50}}), threeLines},
-        {"a history page of no lines", Intent::ChatHistory, args({{"before", 0}, {"count", 0}}), threeLines},
-        {"a history page larger than the room serves", Intent::ChatHistory, args({{"before", 0}, {"count", 500}}), threeLines},
     };
     for (const Row &r : rows) {
         for (quint32 actor : {kHost, kAssistant, kAttendee}) {

@@ -8,6 +8,7 @@
 #include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroomevents.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
@@ -24,20 +25,6 @@ KivoRoomEngineTesting *g_instance = nullptr;
 QSharedPointer<KivoRoomModelQt> currentRoomOf(KivoRoomManager *m)
 {
     return m ? m->currentRoom() : QSharedPointer<KivoRoomModelQt>();
-}
-
-// The embedded room of the current meeting (null where the room is kept at a server).
-std::shared_ptr<KivoRoomCore> liveRoomOf(KivoRoomManager *m)
-{
-    const auto room = currentRoomOf(m);
-    return room ? room->roomCore() : nullptr;
-}
-
-// Controls set on the embedded room as the test sets them.
-void setRoomControls(KivoRoomManager *m, const QJsonObject &controls)
-{
-    if (const std::shared_ptr<KivoRoomCore> core = liveRoomOf(m))
-        core->setControls(controls);
 }
 
 QString controlName(RiloRoomProtocol::Control control)
@@ -228,8 +215,7 @@ void KivoRoomEngineTesting::setRoomSwitch(const QString &name, bool on)
                 if (const std::shared_ptr<KivoRoomCore> core = room->roomCore())
                     core->setWaitingRoom(on);
             } else {
-                setRoomControls(m, {{name, on}});
-                room->applyRoomState({{name, on}});
+                switchControls({{name, on}});
             }
         }
 }
@@ -411,69 +397,47 @@ void KivoRoomEngineTesting::injectAssistantNotice(const QString &userId, const Q
         room->applyAssistantNotice(userId, nickName, type);
 }
 
-void KivoRoomEngineTesting::injectLock(bool locked)
-{
-    setRoomControls(roomManager(), {{controlName(RiloRoomProtocol::Control::Locked), locked}});
-    if (auto room = currentRoomOf(roomManager()))
-        room->applyLock(locked, true);
-}
-
-void KivoRoomEngineTesting::switchAllBy(const QString &control, bool on)
+void KivoRoomEngineTesting::switchControls(const QJsonObject &controls)
 {
     const auto room = currentRoomOf(roomManager());
-    if (!room || !engine())
+    if (!room || !m_engine)
         return;
-    // A manager of the room other than the own member switches (the own member when none is).
-    QString by;
-    for (int i = 0; i < room->memberListCount() && by.isEmpty(); ++i) {
-        const UserModel m = room->memberAt(i);
-        if (m && !m->isCurrentUser() && RiloRoomProtocol::manages(m->role()))
-            by = m->id();
+    if (const std::shared_ptr<KivoRoomCore> core = room->roomCore()) {
+        core->switchControls(room.data(), controls);
+        return;
     }
-    if (by.isEmpty() && room->self() && RiloRoomProtocol::manages(room->self()->role()))
-        by = room->self()->id();
-    if (by.isEmpty())
-        return;
-    // The members the switch reaches, as the room's events tell them.
-    KivoRoomCore::decideBy(room.data(), by, RiloRoomProtocol::Intent::Control,
-                           {{QStringLiteral("key"), control}, {QStringLiteral("value"), on}});
+    m_engine->roomEvents()->apply(QJsonObject{{QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::Controls)},
+                                              {QStringLiteral("controls"), controls}});
+}
+
+void KivoRoomEngineTesting::injectLock(bool locked)
+{
+    switchControls({{controlName(RiloRoomProtocol::Control::Locked), locked}});
 }
 
 void KivoRoomEngineTesting::injectMuteAll(bool muted)
 {
-    switchAllBy(RiloRoomProtocol::name(RiloRoomProtocol::Control::MuteAll), muted);
-    setRoomControls(roomManager(), {{controlName(RiloRoomProtocol::Control::MuteAll), muted}});
-    if (auto room = currentRoomOf(roomManager()))
-        room->applyMuteAll(muted, false);
+    switchControls({{controlName(RiloRoomProtocol::Control::MuteAll), muted}});
 }
 
 void KivoRoomEngineTesting::injectCloseAllCamera()
 {
-    switchAllBy(RiloRoomProtocol::name(RiloRoomProtocol::Control::CloseAllCamera), true);
-    setRoomControls(roomManager(), {{controlName(RiloRoomProtocol::Control::CloseAllCamera), true}});
-    if (auto room = currentRoomOf(roomManager()))
-        room->applyCloseAllCamera(false);
+    switchControls({{controlName(RiloRoomProtocol::Control::CloseAllCamera), true}});
 }
 
 void KivoRoomEngineTesting::injectAllowControlCamera(bool allowed)
 {
-    setRoomControls(roomManager(), {{controlName(RiloRoomProtocol::Control::AllowControlCamera), allowed}});
-    if (auto room = currentRoomOf(roomManager()))
-        room->applyAllowControlCamera(allowed);
+    switchControls({{controlName(RiloRoomProtocol::Control::AllowControlCamera), allowed}});
 }
 
 void KivoRoomEngineTesting::injectAllowControlMicrophone(bool allowed)
 {
-    setRoomControls(roomManager(), {{controlName(RiloRoomProtocol::Control::AllowControlMicrophone), allowed}});
-    if (auto room = currentRoomOf(roomManager()))
-        room->applyAllowControlMicrophone(allowed);
+    switchControls({{controlName(RiloRoomProtocol::Control::AllowControlMicrophone), allowed}});
 }
 
 void KivoRoomEngineTesting::injectAllowControlChat(bool allowed)
 {
-    setRoomControls(roomManager(), {{controlName(RiloRoomProtocol::Control::AllowControlChat), allowed}});
-    if (auto room = currentRoomOf(roomManager()))
-        room->applyAllowControlChat(allowed, true);
+    switchControls({{controlName(RiloRoomProtocol::Control::AllowControlChat), allowed}});
 }
 
 namespace {
@@ -537,10 +501,9 @@ void KivoRoomEngineTesting::injectSharingState(bool sharing)
         room->applySharingState(sharing, true);
 }
 
-void KivoRoomEngineTesting::injectChat(const QString &userId, const QString &userName, const QString &text)
+int KivoRoomEngineTesting::injectChat(const QString &userId, const QString &text)
 {
-    if (m_engine)
-        m_engine->messageInterface()->deliver(userId, userName, text);
+    return actBy(userId, RiloRoomProtocol::Intent::Chat, {{QStringLiteral("text"), text}});
 }
 
 void KivoRoomEngineTesting::injectMessage(const MessageModel &message)
@@ -563,8 +526,15 @@ MessageModel KivoRoomEngineTesting::injectSystemNotice(int code, const QString &
 
 void KivoRoomEngineTesting::seedHistory(const QString &userId, const QString &userName, const QStringList &texts)
 {
-    if (m_engine)
-        m_engine->messageInterface()->storeEarlier(userId, userName, texts);
+    const auto room = currentRoomOf(roomManager());
+    const std::shared_ptr<KivoRoomCore> core = room ? room->roomCore() : nullptr;
+    if (!m_engine || !core)
+        return;
+    QJsonArray lines;
+    for (const QString &text : texts)
+        lines.append(QJsonObject{{QStringLiteral("from"), userId}, {QStringLiteral("name"), userName}, {QStringLiteral("text"), text}});
+    for (const QJsonValue &line : core->holdChat(lines))
+        m_engine->messageInterface()->storeMessage(KivoRoomEvents::messageFrom(line.toObject()));
 }
 
 void KivoRoomEngineTesting::injectMoreMessages(qulonglong minId, qulonglong maxId)

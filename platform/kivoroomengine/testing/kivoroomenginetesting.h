@@ -96,7 +96,7 @@ public:
     void setRoomConfig(const QString &key, const QVariant &value);
     // Switches: "locked", "mute_all", "close_all_camera", "allow_control_camera",
     // "allow_control_microphone", "allow_control_chat", "support_wait". In a room the
-    // switch changes at once (with the room's signals).
+    // switch changes at once, as another manager switches it (see injectLock).
     void setRoomSwitch(const QString &name, bool on);
     // The own user: role, permissions, wait state, muted, video. A wait state given here stands
     // over the room's decision at entry (0: the member was let in before).
@@ -151,6 +151,10 @@ public:
     void injectRoomControl(const QString &key, const QVariantMap &value);
     void injectLayoutSync(bool syncing, int mode, const QString &speakerId, const QString &modifyUserId);
     void injectAssistantNotice(const QString &userId, const QString &nickName, int type);
+    // A manager of the room at another client switches a room control: the room decides it and
+    // the models follow from what it tells the own member (in the embedded room its members too:
+    // mute all and closing all cameras reach the attendees in the meeting); where the room is
+    // kept at a server, as the server tells another member's switch.
     void injectLock(bool locked);
     void injectMuteAll(bool muted);
     void injectCloseAllCamera();
@@ -182,14 +186,17 @@ public:
     static void forgetCanvasItems();
     void injectCurrentModule(const QString &moduleId, const QString &userId, const QString &userName);
     void injectSharingState(bool sharing);
-    // Chat and commands from another member.
-    void injectChat(const QString &userId, const QString &userName, const QString &text);
+    // A member of the embedded room says a chat line in it (as actBy): 0 or the room's refusal
+    // code. Commands from another member.
+    int injectChat(const QString &userId, const QString &text);
     // A prepared message (any category, id and time; 0 = the engine's next id, the current
     // time), stored and received as a live message.
     void injectMessage(const MessageModel &message);
     // A system notice (category 2) whose text is {"code": code, "content": content}.
     MessageModel injectSystemNotice(int code, const QString &content);
-    // Messages the room held before this client entered: only history requests return them.
+    // Lines the embedded room held before this client entered (said by that member, who may
+    // have left): they enter the room, and the chat stores them unannounced as a client that
+    // enters learns of them; history requests return them.
     void seedHistory(const QString &userId, const QString &userName, const QStringList &texts);
     void injectMoreMessages(qulonglong minId, qulonglong maxId);
     void injectCustomCommand(const QString &fromUserId, const QString &fromUserName, const QString &content);
@@ -198,9 +205,8 @@ signals:
     void callRecorded(KivoRoomOperations::Operation operation);
 
 private:
-    // Another manager of the room (the own member where none is) switches a room-wide control:
-    // the members it reaches change as the room core's events tell.
-    void switchAllBy(const QString &control, bool on);
+    // The room's controls as a manager at another client switches them (see injectLock).
+    void switchControls(const QJsonObject &controls);
     KivoRoomEngineTesting();
     ~KivoRoomEngineTesting() override;
 

@@ -91,12 +91,17 @@ private slots:
         QVERIFY(f.enterRoom());
         KivoMessageInterface *chat = f.engine->messageInterface();
         QSignalSpy received(chat, &KivoMessageInterface::receive);
-        f.testing->injectChat("u2", "Uma", "a");
-        f.testing->injectChat("u2", "Uma", "b");
+        // Lines of other members are said in the room; the chat hears of them from it.
+        f.testing->addMember("u2", "Uma");
+        f.testing->addMember("u3", "Udo");
+        QCOMPARE(f.testing->injectChat("u2", "a"), 0);
+        QCOMPARE(f.testing->injectChat("u2", "b"), 0);
         int sent = 0;
         chat->send(1, 1, "c", [&](uint, int, bool, QString, qint64) { ++sent; });
         QTRY_COMPARE(sent, 1);
-        f.testing->injectChat("u3", "Udo", "d");
+        QCOMPARE(f.testing->injectChat("u3", "d"), 0);
+        // Nobody outside the room says anything in it.
+        QCOMPARE(f.testing->injectChat("u9", "e"), int(RiloRoomProtocol::NotInRoom));
         QCOMPARE(received.count(), 3);
         QCOMPARE(received.at(0).at(0).toBool(), false);
         received.clear();
@@ -157,8 +162,9 @@ private slots:
         received.clear();
         chat->getHistory(0, 50, false);
         QTRY_COMPARE(received.count(), 1);
+        // The room's lines: the notice is this client's own.
         const Messages history = received.at(0).at(1).value<Messages>();
-        QCOMPARE(history.size(), 3);
+        QCOMPARE(history.size(), 2);
         QCOMPARE(history.first()->id(), quint64(1));
         QCOMPARE(history.first().staticCast<KivoTextMessageModel>()->text(), QString("x"));
         // 64-bit anchors: nothing lies beyond an id above 2^32.

@@ -196,7 +196,8 @@ private slots:
         f.testing->injectAssistantNotice("me", "Me", 0);
         QCOMPARE(chat.at(0), (QVariantList{false, true}));
         QVERIFY(!room->isAllowControlChat());
-        QCOMPARE(lock.at(0), (QVariantList{true, true}));
+        // Another manager's lock: not announced as the own member's switch.
+        QCOMPARE(lock.at(0), (QVariantList{true, false}));
         QCOMPARE(lockStatus.count(), 1);
         QCOMPARE(closeMic.at(0).at(0).toBool(), false);
         QVERIFY(room->isMuted());

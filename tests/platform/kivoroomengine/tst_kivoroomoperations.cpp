@@ -7,6 +7,7 @@
 // history is the server's; the server's answer is the outcome, whatever this client's copy of
 // the room says.
 #include "platform/kivoappdc/kivoappdcremote.h"
+#include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivoenginecalls.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
@@ -23,6 +24,7 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QWebSocket>
 
 #include <atomic>
 #include <thread>
@@ -41,8 +43,18 @@ class ScriptedRoomService : public KivoScriptedWireServer
 public:
     ScriptedRoomService()
     {
-        handler = [this](QWebSocket *, const QString &call, const QJsonArray &args) {
-            return recordOf(call, args.at(0).toObject());
+        handler = [this](QWebSocket *socket, const QString &call, const QJsonArray &args) {
+            const QJsonObject intent = args.at(0).toObject();
+            if (call == QLatin1String("room_control") && !refuse.contains(call)) {
+                // The room tells its members (the one who switched among them) before it answers.
+                socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::push(
+                    QStringLiteral("room"),
+                    {{QStringLiteral("event"), QStringLiteral("controls")},
+                     {QStringLiteral("room"), QStringLiteral("r1")},
+                     {QStringLiteral("controls"), QJsonObject{{intent.value(QStringLiteral("key")).toString(), intent.value(QStringLiteral("value"))}}},
+                     {QStringLiteral("by"), self}})));
+            }
+            return recordOf(call, intent);
         };
     }
     // The intents that came, and what each carried.
@@ -71,6 +83,8 @@ public:
 
     // The intents refused, by name, with their code.
     QHash<QString, int> refuse;
+    // The member whose client the engine is.
+    QString self;
 
     // The page room_chat_history answers with.
     QJsonArray history;
@@ -623,6 +637,7 @@ void TestKivoRoomOperations::theServersAnswerStandsOverAStaleCopy()
                                                          {QStringLiteral("lock"), RiloRoomProtocol::Intent::Control},
                                                          {QStringLiteral("kick"), RiloRoomProtocol::Intent::Kick}};
     const QString wire = RiloRoomProtocol::name(intents.value(action));
+    m_service.self = m_f->manager()->currentUser()->id();
     if (serverError != 0)
         m_service.refuse.insert(wire, serverError);
     bool answered = false;
