@@ -183,6 +183,9 @@ void KivoGstMediaPipeline::load(const QString &path, quint64 sourceSerial, int v
         default:
             break;
         }
+        // Dropped here, so released here: a message left behind would keep its element, and
+        // with it the whole pipeline, after unload().
+        gst_message_unref(message);
         return GST_BUS_DROP;
     }, this, nullptr);
     gst_object_unref(bus);

@@ -25,6 +25,7 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -153,12 +154,23 @@ Environment *environment()
     return env;
 }
 
+// Runs the event loop until done() holds (false when it did not within ms). With nothing to
+// handle the loop sleeps until something comes (the library's answer from its thread, a timer
+// due), leaving the processor to the library's thread rather than polling for it.
 bool waitFor(const std::function<bool()> &done, int ms)
 {
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
     QElapsedTimer waited;
     waited.start();
-    while (!done() && waited.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QTimer wake;
+    wake.setSingleShot(true);
+    while (!done() && waited.elapsed() < ms) {
+        if (dispatcher->processEvents(QEventLoop::AllEvents) || done())
+            continue;
+        wake.start(int(qMax<qint64>(1, ms - waited.elapsed())));
+        dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        wake.stop();
+    }
     return done();
 }
 

@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -77,23 +78,37 @@ void KivoFuzzJanus::reset()
 
 void KivoFuzzJanus::waitQuiet(int quietMs, const std::function<bool()> &done) const
 {
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
     QElapsedTimer quiet;
     quiet.start();
     QElapsedTimer bound;
     bound.start();
     int traffic = m_traffic;
     int idleRounds = 0;
+    // Wakes the sleeping loop once the quiet time is up.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
     while (quiet.elapsed() < quietMs && bound.elapsed() < 20000) {
         // One round of the loop without waiting: false when nothing (a socket, a posted event, a
         // timer due) was there to handle.
-        const bool handled = QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
+        const bool handled = dispatcher->processEvents(QEventLoop::AllEvents);
         if (m_traffic != traffic) {
             traffic = m_traffic;
             quiet.restart();
         }
         idleRounds = handled ? 0 : idleRounds + 1;
-        if (done && idleRounds >= 2 && done())
+        if (idleRounds < 2)
+            continue;
+        if (done && done())
             return;
+        const qint64 left = quietMs - quiet.elapsed();
+        if (left <= 0)
+            break;
+        wake.start(int(left));
+        dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        wake.stop();
+        idleRounds = 0;
     }
 }
 

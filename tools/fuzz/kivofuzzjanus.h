@@ -50,8 +50,12 @@ public:
     int traffic() const { return m_traffic; }
     // Runs the event loop until no message came or went for quietMs (at most some seconds), or
     // sooner: as soon as done() holds with nothing left for the loop to handle at once (what
-    // waits on a timer, such as a request Janus left unanswered, is not waited for then).
+    // waits on a timer, such as a request Janus left unanswered, is not waited for then). With
+    // nothing to handle, the loop sleeps until something comes (a socket, a message on a line, a
+    // timer due) or the quiet time is up, leaving the processor to the clients' other threads.
     void waitQuiet(int quietMs, const std::function<bool()> &done = {}) const;
+    // Script lines not yet taken, and unasked texts not yet sent.
+    int scriptLeft() const { return m_script.size() + m_unasked.size(); }
     // Closes every connection to it (a Janus that went away).
     void dropConnections();
 

@@ -6,8 +6,6 @@
 #include "tools/fuzz/kivofuzzrule.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <memory>
 
@@ -16,10 +14,10 @@ namespace {
 const QString kAdminKey = QStringLiteral("janus-admin-key-93be51c7");
 const QByteArray kRoomKey = QByteArrayLiteral("media-room-key-4d2a0f6e18");
 // Time Janus has for an answer (a script line "-", or one that answers nothing the rooms asked,
-// makes the rooms wait this long), and the wait before the rooms connect again: short, as these
-// are the only waits an input spends real time on, yet far above an exchange with the stand-in
-// (a few events on the loop: the rooms reach it inside the process).
-constexpr int kRequestTimeoutMs = 3;
+// makes the rooms wait this long), and the wait before the rooms connect again: the shortest a
+// timer has, as these are the only waits an input spends real time on, yet far above an
+// exchange with the stand-in (a few events on the loop: the rooms reach it inside the process).
+constexpr int kRequestTimeoutMs = 1;
 constexpr int kRetryMs = 1;
 
 struct Call
@@ -150,14 +148,17 @@ void KivoFuzzJanusRooms::run(const QByteArray &input)
             rooms->meetingEnded(meeting, done);
             break;
         default: {
+            // Bit 3 set: the next call comes while the rooms are still away (they connect again
+            // meanwhile); clear: once they are back.
+            const bool meanwhile = b & 0x08;
             const int downsBefore = downs;
             janus->dropConnections();
-            janus->waitQuiet(3 * settings.retryMs, [&] { return downs > downsBefore && rooms->isReady(); });
+            janus->waitQuiet(3 * settings.retryMs, [&] { return downs > downsBefore && (meanwhile || rooms->isReady()); });
             continue;
         }
         }
         record->inCall = false;
-        janus->waitQuiet(kRequestTimeoutMs / 2, [record] { return record->answers > 0; });
+        janus->waitQuiet(kRequestTimeoutMs, [record] { return record->answers > 0; });
         // An answer Janus's reply queued is taken before the rooms' state is held against it.
         handlePending();
         if (record->what == QLatin1String("ended") && record->answers == 1 && rooms->roomOf(meeting) != 0)
@@ -171,9 +172,7 @@ void KivoFuzzJanusRooms::run(const QByteArray &input)
         }
         calls.push_back(std::move(call));
     }
-    // Whatever Janus left unanswered times out.
-    QElapsedTimer waited;
-    waited.start();
+    // Whatever Janus left unanswered times out: the loop sleeps until the next timer is due.
     const auto allAnswered = [&calls] {
         for (const auto &call : calls) {
             if (call->answers == 0)
@@ -181,8 +180,7 @@ void KivoFuzzJanusRooms::run(const QByteArray &input)
         }
         return true;
     };
-    while (!allAnswered() && waited.elapsed() < 20 * kRequestTimeoutMs + 2000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    janus->waitQuiet(20 * kRequestTimeoutMs + 2000, allAnswered);
     for (const auto &call : calls) {
         if (call->answers != 1)
             KivoFuzzRule::broken(call->answers == 0 ? "media room call never answered" : "media room call answered more than once",

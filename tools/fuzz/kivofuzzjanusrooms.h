@@ -5,7 +5,8 @@
 //
 // The input's first line is the plan, one call a byte: the byte's value modulo 7 picks the call
 // (0 a meeting starts, 1 a member joins, 2 leaves, 3 finds an own id taken, 4 says it publishes,
-// 5 the meeting ends, 6 Janus drops the connection), bit 3 the meeting ("m1", "m2"), bits 4 and 5
+// 5 the meeting ends, 6 Janus drops the connection), bit 3 the meeting ("m1", "m2"; for a drop,
+// whether the next call comes while the rooms are still away or once they are back), bits 4 and 5
 // the member ("1" to "3"), bit 6 whether a taken id is the member's camera or a stranger's; the
 // first byte's bit 7 has rooms derived from a room key. Every further line answers the next
 // request the rooms send, as the stand-in's script (see KivoFuzzJanus): "$T" is the request's

@@ -3,14 +3,19 @@
 #include "platform/kivoroomengine/media/kivowebrtcpeer.h"
 #include "tools/fuzz/kivofuzzrule.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <gst/sdp/sdp.h>
 
 #include <memory>
 
 namespace {
+
+// How long webrtcbin has to answer an offer or fail on it.
+constexpr int kAnswerMs = 1500;
 
 // The media lines of a description as an SDP reader reads it (GStreamer's, which webrtcbin
 // answers from): a last line that is a bare "m=" is none, for one.
@@ -61,10 +66,20 @@ void KivoFuzzWebRtc::run(const QByteArray &input)
         if (!line.isEmpty())
             peer->addRemoteCandidate(uchar(line.at(0)) % 4, QString::fromUtf8(line.mid(1)));
     }
+    // webrtcbin answers on threads of its own: the loop sleeps until the answer or the failure
+    // comes to it, leaving the processor to them.
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
     QElapsedTimer waited;
     waited.start();
-    while (!failed && answer.isEmpty() && waited.elapsed() < 1500)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QTimer wake;
+    wake.setSingleShot(true);
+    while (!failed && answer.isEmpty() && waited.elapsed() < kAnswerMs) {
+        if (dispatcher->processEvents(QEventLoop::AllEvents))
+            continue;
+        wake.start(int(qMax<qint64>(1, kAnswerMs - waited.elapsed())));
+        dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        wake.stop();
+    }
     if (!answer.isEmpty() && mediaLines(answer) != mediaLines(offer))
         KivoFuzzRule::broken("an answer with other media lines than the offer", shown);
     peer->stop();

@@ -368,8 +368,11 @@ bool KivoWebRtcPeerPrivate::build()
     }), this);
 
     GstBus *bus = gst_element_get_bus(pipeline);
+    // A message the handler drops is its own to release: each one holds its element, and one
+    // left behind keeps the whole pipeline (its ICE agent, threads and sockets) after stop().
     gst_bus_set_sync_handler(bus, +[](GstBus *, GstMessage *message, gpointer self) {
         static_cast<KivoWebRtcPeerPrivate *>(self)->onBusMessage(message);
+        gst_message_unref(message);
         return GST_BUS_DROP;
     }, this, nullptr);
     gst_object_unref(bus);

@@ -16,6 +16,20 @@ class TestKivoMediaPlayer : public QObject
 {
     Q_OBJECT
 
+    // A player loads the file until its duration is known, and goes.
+    static bool openedToTheEnd(const QString &path)
+    {
+        KivoMediaPlayer player;
+        if (!player.initialize())
+            return false;
+        player.reset(path, false);
+        return QTest::qWaitFor([&player] { return player.duration() > 0; }, 60000);
+    }
+    static int openDescriptors()
+    {
+        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -234,6 +248,22 @@ private slots:
         QVERIFY(player.initialize());
         player.reset(path, false);
         QTRY_VERIFY_WITH_TIMEOUT(player.duration() > 0, 60000);
+    }
+
+    // A player's pipeline goes with it: once its decoder went, nothing of it (the wake-up
+    // descriptor of its message bus among the rest) is left open.
+    void playersGoneLeaveNoPipelineOpen()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tone.wav"));
+        QVERIFY(kivoWriteTestWav(path, 200));
+        // The first one starts GStreamer: its plugins, threads and registry stay for the process.
+        QVERIFY(openedToTheEnd(path));
+        const int before = openDescriptors();
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(openedToTheEnd(path));
+        QTRY_VERIFY2(openDescriptors() <= before,
+                     qPrintable(QStringLiteral("%1 open, %2 before").arg(openDescriptors()).arg(before)));
     }
 
     void sideInformationCarriesModuleAndReserved()

@@ -3,7 +3,8 @@
 // and taken by every peer, the first one included; a publisher and a subscriber that start
 // while it is still being made wait for it and connect all the same. The two peers of a case
 // meet each other directly on 127.0.0.1 (the publisher's offer is the subscriber's, the
-// answer goes back) and the subscriber decodes the publisher's frames.
+// answer goes back) and the subscriber decodes the publisher's frames. A peer that stops leaves
+// nothing of its pipeline running: its ICE agent (with its thread and sockets) goes with it.
 
 #include "platform/kivoroomengine/media/kivowebrtcpeer.h"
 #include "tests/support/kivologcapture.h"
@@ -21,6 +22,16 @@ QString fingerprintOf(const QString &sdp)
     static const QRegularExpression line(QStringLiteral("a=fingerprint:sha-256 ([0-9A-Fa-f:]+)"));
     return line.match(sdp).captured(1).toUpper();
 }
+
+// Peers that meet on 127.0.0.1, small pictures, the sound to no device.
+KivoWebRtcPeer::Settings loopbackSettings()
+{
+    KivoWebRtcPeer::Settings settings;
+    settings.localAddresses = QStringList{QStringLiteral("127.0.0.1")};
+    settings.videoSize = QSize(320, 180);
+    settings.audioSink = QStringLiteral("fakesink sync=true");
+    return settings;
+}
 } // namespace
 
 class TestKivoWebRtcPeer : public QObject
@@ -30,6 +41,8 @@ class TestKivoWebRtcPeer : public QObject
 private slots:
     void peersTakeTheKeyMadeOnce_data();
     void peersTakeTheKeyMadeOnce();
+    void stoppedPeerLeavesNoAgent_data();
+    void stoppedPeerLeavesNoAgent();
 
 private:
     KivoLogCapture m_log;
@@ -53,10 +66,7 @@ void TestKivoWebRtcPeer::peersTakeTheKeyMadeOnce()
         // GStreamer has only begun to start on its thread: the key comes after it.
         QVERIFY(!KivoWebRtcPeer::dtlsKeyReady());
 
-    KivoWebRtcPeer::Settings settings;
-    settings.localAddresses = QStringList{QStringLiteral("127.0.0.1")};
-    settings.videoSize = QSize(320, 180);
-    settings.audioSink = QStringLiteral("fakesink sync=true");
+    const KivoWebRtcPeer::Settings settings = loopbackSettings();
     KivoWebRtcPeer publisher(KivoWebRtcPeer::Role::Publisher, settings);
     KivoWebRtcPeer subscriber(KivoWebRtcPeer::Role::Subscriber, settings);
     QString offer, answer, why;
@@ -96,6 +106,54 @@ void TestKivoWebRtcPeer::peersTakeTheKeyMadeOnce()
     QCOMPARE(fingerprintOf(answer), made);
     QCOMPARE(m_log.matching(QStringLiteral("DTLS certificate made")).size(), 1);
     camera.stop();
+}
+
+void TestKivoWebRtcPeer::stoppedPeerLeavesNoAgent_data()
+{
+    QTest::addColumn<bool>("publisher");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("received stream, started and stopped") << false << false;
+    QTest::newRow("received stream, answered an offer") << false << true;
+    QTest::newRow("own stream, offered") << true << false;
+}
+
+void TestKivoWebRtcPeer::stoppedPeerLeavesNoAgent()
+{
+    QFETCH(bool, publisher);
+    QFETCH(bool, offered);
+    KivoWebRtcPeer::prepare();
+    QTRY_VERIFY_WITH_TIMEOUT(KivoWebRtcPeer::dtlsKeyReady(), 60000);
+    // Peers of the rows before may still be on their way out.
+    QTRY_COMPARE(KivoWebRtcPeer::iceAgents(), 0);
+
+    const KivoWebRtcPeer::Settings settings = loopbackSettings();
+    {
+        KivoWebRtcPeer peer(publisher ? KivoWebRtcPeer::Role::Publisher : KivoWebRtcPeer::Role::Subscriber, settings);
+        QString description;
+        connect(&peer, &KivoWebRtcPeer::localDescription, this,
+                [&description](const QString &, const QString &sdp) { description = sdp; });
+        QVERIFY(peer.start());
+        QCOMPARE(KivoWebRtcPeer::iceAgents(), 1);
+        if (offered) {
+            // A publisher's offer of its own, taken by the received stream.
+            KivoWebRtcPeer offerer(KivoWebRtcPeer::Role::Publisher, settings);
+            QString offer;
+            connect(&offerer, &KivoWebRtcPeer::localDescription, this,
+                    [&offer](const QString &type, const QString &sdp) {
+                        if (type == QLatin1String("offer"))
+                            offer = sdp;
+                    });
+            QVERIFY(offerer.start());
+            QTRY_VERIFY_WITH_TIMEOUT(!offer.isEmpty(), 30000);
+            offerer.stop();
+            peer.setRemoteDescription(QStringLiteral("offer"), offer);
+        }
+        // What it makes of its own (an offer, an answer) is made before it stops.
+        if (publisher || offered)
+            QTRY_VERIFY_WITH_TIMEOUT(!description.isEmpty(), 30000);
+        peer.stop();
+    }
+    QTRY_COMPARE(KivoWebRtcPeer::iceAgents(), 0);
 }
 
 QTEST_MAIN(TestKivoWebRtcPeer)
