@@ -754,7 +754,7 @@ int KivoRoomCore::check(const KivoRoomModelQt *room, Intent intent, const QJsonO
 {
     const std::shared_ptr<KivoRoomCore> core = coreOf(room);
     if (!core)
-        return decideOn(room, intent, args, QString(), nullptr, core).error;
+        return decideOn(room, intent, args, QString(), core).error;
     // On a copy of the room, which tells nobody.
     KivoRoomCore once;
     once.m_trial = true;
