@@ -51,7 +51,7 @@ KivoRoomEngine::KivoRoomEngine()
     m_roomEvents = new KivoRoomEvents({m_roomManager, m_messageInterface, m_customCommandInterface, m_sharingModuleManager,
                                        m_canvasItemManager});
     const KivoRoomEvents *events = m_roomEvents;
-    m_sharingModuleManager->setRoomEvents(events);
+    m_sharingModuleManager->setEventApplier([events](const QJsonObject &event) { events->apply(event); });
     m_roomManager->setEventApplier([events](const QList<QJsonObject> &list) { events->apply(list); });
     m_streamManager = new KivoStreamManager(this);
     wireStreams();

@@ -1,7 +1,6 @@
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 
 #include "platform/kivoroomengine/kivoenginecalls.h"
-#include "platform/kivoroomengine/kivoroomevents.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
@@ -28,15 +27,18 @@ KivoSharingModuleManager::~KivoSharingModuleManager() = default;
 
 void KivoSharingModuleManager::setRoomManager(KivoRoomManager *manager) { m_roomManager = manager; }
 
-void KivoSharingModuleManager::setRoomEvents(const KivoRoomEvents *events) { m_roomEvents = events; }
+void KivoSharingModuleManager::setEventApplier(std::function<void(const QJsonObject &event)> applier)
+{
+    m_applier = std::move(applier);
+}
 
 void KivoSharingModuleManager::applyOwn(const QJsonObject &event)
 {
-    if (!m_roomEvents)
+    if (!m_applier)
         return;
     const bool outer = !m_applyingOwn;
     m_applyingOwn = true;
-    m_roomEvents->apply(event);
+    m_applier(event);
     if (outer)
         m_applyingOwn = false;
 }

@@ -24,7 +24,6 @@
 
 #include <functional>
 
-class KivoRoomEvents;
 class KivoRoomManager;
 
 class KivoSharingModuleManager : public QObject
@@ -71,8 +70,8 @@ public:
 
     // --- engine side -------------------------------------------------------------------------
     void setRoomManager(KivoRoomManager *manager);
-    // The applier the own requests' effects go through (the engine's).
-    void setRoomEvents(const KivoRoomEvents *events);
+    // The applier the own requests' effects go through (the engine's room events, KivoRoomEvents).
+    void setEventApplier(std::function<void(const QJsonObject &event)> applier);
     // A module created by another member; returns its id (emits added).
     quint64 addRemoteModule(const QVariantMap &params, const QString &creatorId);
     bool removeRemoteModule(quint64 id);
@@ -116,7 +115,7 @@ private:
     QMap<uint, QSize> m_parentSizes;
     quint64 m_nextId = 1;
     QPointer<KivoRoomManager> m_roomManager;
-    const KivoRoomEvents *m_roomEvents = nullptr;
+    std::function<void(const QJsonObject &event)> m_applier;
     bool m_applyingOwn = false;
     QList<std::function<void()>> m_held;
 };
