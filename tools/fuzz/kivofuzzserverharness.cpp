@@ -10,6 +10,7 @@
 #include "platform/kivodocs/kivodocsstore.h"
 #include "platform/kivodocs/testing/kivodocstesting.h"
 #include "platform/localbackend/kivolocalbackend.h"
+#include "platform/localbackend/testing/kivolocalbackendtesting.h"
 #include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "server/rilobackendservice.h"
@@ -50,6 +51,8 @@ namespace {
 constexpr int kMostLines = 256;
 constexpr quint32 kFirstMember = 10001;
 constexpr int kMembers = 6;
+// The rounds a password is hashed with here: the program's code, a few rounds over.
+constexpr int kPasswordRounds = 2;
 // The calls whose request is answered by nothing, by design.
 const QStringList &silentCalls()
 {
@@ -195,11 +198,14 @@ Environment *environment()
         // Every code the library sends reads the same, so that an input can prove a number or
         // address (and bind it) with the code it asked for.
         KivoAppDCTesting::setVerificationCode(QStringLiteral("246810"));
+        // The store goes with the process: its commits, the room writer's too, need not wait for
+        // the disk (a wait for each of the many writes of an input made the target run one input
+        // a second); and a password is hashed with a few rounds, not the program's many (each
+        // sign-in, sign-up or binding waited for them), which no store of the program sees.
+        KivoLocalBackendTesting::setCommitsWithoutSync(true);
+        KivoLocalBackendTesting::setPasswordRounds(kPasswordRounds);
         if (!e->opener->open(e->store, &error) || !RiloRoomStore().createTables(&error))
             return e;
-        // The store goes with the process: its commits need not wait for the disk (a wait for
-        // each of the many writes of an input made the target run one input a second).
-        KivoLocalBackend::exec(QStringLiteral("PRAGMA synchronous=OFF"));
         if (!seedMeetings() || !seedDocument(e))
             return e;
         // The media rooms reach the stand-in Janus inside the process (the same messages, no socket).
@@ -490,7 +496,8 @@ private:
         const QString key = hello ? idKey(QJsonValue()) : idKey(request.value(QStringLiteral("id")));
         ++peer.frames;
         ++peer.sent[key];
-        peer.waiting[key].append(request);
+        // A hello's welcome answers no call, whatever else the frame names.
+        peer.waiting[key].append(hello ? QJsonObject() : request);
         if (silentCalls().contains(request.value(QStringLiteral("call")).toString()))
             ++peer.silent;
         const bool fault = pick & 0x80;
