@@ -8,6 +8,7 @@
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/kivoappdc/kivoappdcerrors.h"
+#include "platform/kivoappdc/kivoappdcpasswordtries.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivojsonreader.h"
@@ -259,6 +260,23 @@ void RiloBackendService::dispatch(RiloServerConnection *c, qint64 id, const QStr
         const KivoSeq seq = static_cast<KivoSeq>(id);
         m_signIns.insert(c, {seq, call, false});
         m_server->holdRequests(c);
+        // A try the back-off holds back is refused here, as the library would refuse it, without
+        // waiting for a slot or taking one: a flood of held-back guesses delays no sign-in.
+        prepareContext(c);
+        int heldBack = 0;
+        {
+            const KivoAppDCContext::Scope scope(c->context.get());
+            heldBack = KivoAppDCPasswordTries::heldBack(call, args.toVariantList());
+        }
+        if (heldBack != 0) {
+            KivoAppDCAnswer refused;
+            refused.error = heldBack;
+            const std::weak_ptr<KivoAppDCContext> context(c->context);
+            QTimer::singleShot(kRefusalHoldMs, this, [this, context, seq, refused] {
+                deliver(context, KivoAppDCReply::UserLogin, seq, refused, true);
+            });
+            return;
+        }
         m_waiting[c->address()].append({c, id, call, args, m_clock.elapsed()});
         if (!m_turns.contains(c->address()))
             m_turns.append(c->address());

@@ -20,7 +20,10 @@
 // in the log once per RiloServer::kNoteIntervalMs and kind, with their count, and answered only
 // kRefusalHoldMs later, so that a guesser waiting for its answers cannot make the server refuse
 // as fast as it can; a refused password call gives its slot up at once (its connection's
-// further requests still wait for the answer), so held refusals hold no other sign-in up. The store gets the demo
+// further requests still wait for the answer), so held refusals hold no other sign-in up. A
+// password try the back-off holds back already (KivoAppDCPasswordTries::heldBack, read from the
+// counts before the call waits for a slot) is refused so without waiting for a slot or taking
+// one. The store gets the demo
 // company only when the config asks for it (demo_data).
 //
 // Pushes: {"push":"session","token":...} when the connection's session changes (sign-in,

@@ -6,6 +6,7 @@
 
 #include "platform/kivoappdc/kivoappdcattempts.h"
 #include "platform/kivoappdc/kivoappdccontext.h"
+#include "platform/kivoappdc/kivoappdcpasswordtries.h"
 #include "platform/kivoappdc/kivoappdcdelivery.h"
 
 #include "platform/kivoappdc/kivoappdcrecordmaps.h"
@@ -57,8 +58,6 @@ constexpr int kCodeMaxFailures = 5;
 // asking cannot make its state grow without end).
 constexpr int kMostCodes = 64;
 constexpr int kMostPasswordSignIns = 16;
-// The country code of a phone number given without one.
-const char *const kDefaultCountryCode = "86";
 
 struct SentCode
 {
@@ -112,35 +111,6 @@ void keepLatest(QHash<KivoSeq, T> &table, int most, Since sinceMs)
 AccountState &accountState()
 {
     return KivoAppDCContext::current()->part<AccountState>();
-}
-
-QString normalizedCountryCode(const QString &code)
-{
-    QString c = code.trimmed();
-    if (c.startsWith(QLatin1Char('+')))
-        c.remove(0, 1);
-    return c.isEmpty() ? QString::fromLatin1(kDefaultCountryCode) : c;
-}
-
-// A phone number is the pair (country code, number): the same number under another country
-// code is another member.
-QVariantMap memberByPhone(const QString &countryCode, const QString &phone)
-{
-    const QVariantMap row = KivoLocalBackend::row(
-        QStringLiteral("SELECT id FROM members WHERE cellphone = ? AND ltrim(country_code, '+') = ?"),
-        {phone.trimmed(), normalizedCountryCode(countryCode)});
-    if (row.isEmpty())
-        return row;
-    return KivoAppDCSession::memberRow(row.value(QStringLiteral("id")).toUInt());
-}
-
-QVariantMap memberByMail(const QString &mail)
-{
-    const QVariantMap row = KivoLocalBackend::row(QStringLiteral("SELECT id FROM members WHERE lower(email) = lower(?)"),
-                                                  {mail.trimmed()});
-    if (row.isEmpty())
-        return row;
-    return KivoAppDCSession::memberRow(row.value(QStringLiteral("id")).toUInt());
 }
 
 bool passwordMatches(const QVariantMap &row, const QString &password)
@@ -233,13 +203,13 @@ QString newCode()
 // The number or address a code goes to, as the counts of what strangers try know it.
 QString attemptTarget(const SentCode &sent)
 {
-    return sent.isMail ? sent.target.toLower() : QStringLiteral("+%1 %2").arg(sent.countryCode, sent.target);
+    return KivoAppDCPasswordTries::targetKey(sent.target, sent.countryCode, sent.isMail);
 }
 
 // The account a password sign-in names: the member it found, else the name it was asked by.
 QString attemptAccount(const QVariantMap &row, const SentCode &account)
 {
-    return row.isEmpty() ? attemptTarget(account) : QStringLiteral("member %1").arg(row.value(QStringLiteral("id")).toUInt());
+    return row.isEmpty() ? attemptTarget(account) : KivoAppDCPasswordTries::memberKey(row.value(QStringLiteral("id")).toUInt());
 }
 
 // Sends a code and answers the request `seq` (of the reply kind `kind`) with its verify seq,
@@ -358,7 +328,7 @@ QVariantMap memberOfCode(const SentCode &sent)
 {
     if (sent.memberId != 0)
         return KivoAppDCSession::memberRow(sent.memberId);
-    return sent.isMail ? memberByMail(sent.target) : memberByPhone(sent.countryCode, sent.target);
+    return sent.isMail ? KivoAppDCSession::memberByMail(sent.target) : KivoAppDCSession::memberByPhone(sent.countryCode, sent.target);
 }
 
 KivoAppDCResult currentMemberRecord(int error = 0)
@@ -516,7 +486,7 @@ KivoSeq kivo_appdc_user_login_by_mail(const char *mail, const char *password)
         SentCode account;
         account.target = m.trimmed();
         account.isMail = true;
-        return passwordSignIn(seq, memberByMail(m), p, kErrMailUnregistered, account);
+        return passwordSignIn(seq, KivoAppDCSession::memberByMail(m), p, kErrMailUnregistered, account);
     });
 }
 
@@ -529,8 +499,8 @@ KivoSeq kivo_appdc_user_login_by_mobile(const char *countryCode, const char *mob
         NEED_STORE()
         SentCode account;
         account.target = phone.trimmed();
-        account.countryCode = normalizedCountryCode(cc);
-        return passwordSignIn(seq, memberByPhone(cc, phone), p, kErrPhoneUnregistered, account);
+        account.countryCode = KivoAppDCSession::countryCode(cc);
+        return passwordSignIn(seq, KivoAppDCSession::memberByPhone(cc, phone), p, kErrPhoneUnregistered, account);
     });
 }
 
@@ -602,14 +572,14 @@ KivoSeq kivo_appdc_user_request_mobile_code(const char *countryCode, const char 
         NEED_STORE()
         if (number.isEmpty())
             return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
-        const bool registered = !memberByPhone(cc, number).isEmpty();
+        const bool registered = !KivoAppDCSession::memberByPhone(cc, number).isEmpty();
         if (requestType == kPurposeSignUp && registered)
             return KivoAppDCResult::error(kErrPhoneRegistered);
         if (requestType == kPurposeReset && !registered)
             return KivoAppDCResult::error(kErrPhoneUnregistered);
         SentCode sent;
         sent.target = number;
-        sent.countryCode = normalizedCountryCode(cc);
+        sent.countryCode = KivoAppDCSession::countryCode(cc);
         sent.requestType = requestType;
         return sendCode(KivoAppDCReply::UserVerificationCode, seq, sent);
     });
@@ -622,7 +592,7 @@ KivoSeq kivo_appdc_user_request_mail_code(const char *mail, int requestType)
         NEED_STORE()
         if (!address.contains(QLatin1Char('@')))
             return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
-        const bool registered = !memberByMail(address).isEmpty();
+        const bool registered = !KivoAppDCSession::memberByMail(address).isEmpty();
         if ((requestType == kPurposeSignUp || requestType == kPurposeMailSignUp) && registered)
             return KivoAppDCResult::error(kErrMailRegistered);
         if (requestType == kPurposeReset && !registered)
@@ -651,7 +621,7 @@ KivoSeq kivo_appdc_user_request_second_factor_code(uint32_t loginSeq)
         sent.memberId = memberId;
         sent.loginSeq = loginSeq;
         sent.target = row.value(QStringLiteral("cellphone")).toString();
-        sent.countryCode = normalizedCountryCode(row.value(QStringLiteral("country_code")).toString());
+        sent.countryCode = KivoAppDCSession::countryCode(row.value(QStringLiteral("country_code")).toString());
         if (sent.target.isEmpty()) {
             sent.target = row.value(QStringLiteral("email")).toString();
             sent.isMail = true;
@@ -726,9 +696,9 @@ static KivoAppDCResult signUp(KivoSeq verifySeq, const QString &n, const QString
     const QString email = sent.isMail ? sent.target : (mailCodeSeq != 0 ? m : QString());
     if (!memberOfCode(sent).isEmpty())
         return KivoAppDCResult::error(sent.isMail ? kErrMailRegistered : kErrPhoneRegistered);
-    if (!email.isEmpty() && !memberByMail(email).isEmpty())
+    if (!email.isEmpty() && !KivoAppDCSession::memberByMail(email).isEmpty())
         return KivoAppDCResult::error(kErrMailRegistered);
-    const QString countryCode = sent.isMail ? QString::fromLatin1(kDefaultCountryCode) : sent.countryCode;
+    const QString countryCode = sent.isMail ? QString::fromLatin1(KivoAppDCSession::kDefaultCountryCode) : sent.countryCode;
     // The member and its password go in one statement: no account is made that cannot sign in.
     QList<QVariantMap> inserted;
     if (!KivoLocalBackend::exec(QStringLiteral("INSERT INTO members (name, short_name, email, cellphone, country_code,"
@@ -983,7 +953,7 @@ static KivoAppDCResult bindContact(uint32_t codeSeq, const QString &text, bool i
         it->used = true;
         countryCode = it->countryCode;
     }
-    const QVariantMap other = isMail ? memberByMail(target) : memberByPhone(countryCode, target);
+    const QVariantMap other = isMail ? KivoAppDCSession::memberByMail(target) : KivoAppDCSession::memberByPhone(countryCode, target);
     if (!other.isEmpty() && other.value(QStringLiteral("id")).toUInt() != id)
         return currentMemberRecord(kErrAlreadyRegistered);
     if (isMail)
@@ -1054,7 +1024,7 @@ static KivoAppDCResult bindMailToVerifiedPhone(uint32_t mailCodeSeq, const QJson
     const QVariantMap row = memberOfCode(phone);
     if (row.isEmpty())
         return currentMemberRecord(kErrPhoneUnregistered);
-    if (!memberByMail(mail.target).isEmpty())
+    if (!KivoAppDCSession::memberByMail(mail.target).isEmpty())
         return currentMemberRecord(kErrMailRegistered);
     if (!row.value(QStringLiteral("email")).toString().isEmpty())
         return currentMemberRecord(KIVO_APPDC_ERR_PHONE_BOUND);

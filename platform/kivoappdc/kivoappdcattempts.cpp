@@ -231,6 +231,35 @@ void uncount(const QString &key)
     });
 }
 
+// The store's keys of a try for the key from the caller's address: of the address, of the
+// pair, of the key from everywhere (empty when there is no such count).
+struct TryKeys
+{
+    TryKeys(const BackOff &kind, const QString &key, const Call &call)
+        : byAddress(call.address.isEmpty() ? QString() : storeKey(kind.byAddress, QString(), call.address))
+        , pair(storeKey(kind.pair, key, call.address))
+        , whole(key.isEmpty() ? QString() : storeKey(kind.whole, key, QString()))
+    {
+    }
+    const QString byAddress;
+    const QString pair;
+    const QString whole;
+};
+
+// Whether the back-off holds a try back, on what the store reads, writing nothing.
+int heldBack(const BackOff &kind, const TryKeys &keys, const Call &call)
+{
+    const int freeForKey = call.s.*kind.freeForKey;
+    if (!keys.byAddress.isEmpty() && call.backingOff(peek(keys.byAddress), call.s.*kind.freeForAddress))
+        return KIVO_APPDC_ERR_TOO_FREQUENT;
+    const Entry ofPair = peek(keys.pair);
+    if (call.backingOff(ofPair, freeForKey))
+        return KIVO_APPDC_ERR_TOO_FREQUENT;
+    if (!keys.whole.isEmpty() && call.failuresNow(ofPair) > 0 && call.backingOff(peek(keys.whole), freeForKey))
+        return KIVO_APPDC_ERR_TOO_FREQUENT;
+    return 0;
+}
+
 // 0 when a try for the key from the caller's address may go on now; it is counted as wrong
 // then (until noteTry tells otherwise).
 int allowTry(const BackOff &kind, const QString &key)
@@ -240,21 +269,15 @@ int allowTry(const BackOff &kind, const QString &key)
         return 0;
     const int freeForKey = call.s.*kind.freeForKey;
     const int freeForAddress = call.s.*kind.freeForAddress;
-    const QString byAddress = call.address.isEmpty() ? QString() : storeKey(kind.byAddress, QString(), call.address);
-    const QString pair = storeKey(kind.pair, key, call.address);
-    const QString whole = key.isEmpty() ? QString() : storeKey(kind.whole, key, QString());
+    const TryKeys keys(kind, key, call);
+    const QString &byAddress = keys.byAddress;
+    const QString &pair = keys.pair;
+    const QString &whole = keys.whole;
     // A try the back-off holds is refused on what the store reads, writing nothing: a guesser's
     // refused tries cost the store no write (and the members whose requests wait behind them
     // nothing). What is read may have changed before the counting below, which decides again.
-    {
-        if (!byAddress.isEmpty() && call.backingOff(peek(byAddress), freeForAddress))
-            return KIVO_APPDC_ERR_TOO_FREQUENT;
-        const Entry ofPair = peek(pair);
-        if (call.backingOff(ofPair, freeForKey))
-            return KIVO_APPDC_ERR_TOO_FREQUENT;
-        if (!whole.isEmpty() && call.failuresNow(ofPair) > 0 && call.backingOff(peek(whole), freeForKey))
-            return KIVO_APPDC_ERR_TOO_FREQUENT;
-    }
+    if (const int refused = heldBack(kind, keys, call))
+        return refused;
     QStringList counted;
     const auto refuse = [&](int error) {
         for (const QString &k : qAsConst(counted))
@@ -476,6 +499,12 @@ void KivoAppDCAttempts::noteCodeEntry(const QString &target, bool right)
 int KivoAppDCAttempts::allowPassword(const QString &account)
 {
     return allowTry(kPasswords, account);
+}
+
+int KivoAppDCAttempts::passwordHeldBack(const QString &account)
+{
+    Call call;
+    return call.enabled() ? heldBack(kPasswords, TryKeys(kPasswords, account, call), call) : 0;
 }
 
 void KivoAppDCAttempts::notePassword(const QString &account, bool right)

@@ -73,6 +73,10 @@ public:
     // A password of `account` (a member, or the name an unknown account was asked by) is about
     // to be checked: 0 when it may be (the try is counted as wrong until notePassword).
     static int allowPassword(const QString &account);
+    // Whether allowPassword would refuse a try for `account` now for the back-off, read without
+    // counting anything (the error, else 0): a server asks it before a password call waits for
+    // one of its few password slots, so that a held-back try takes none.
+    static int passwordHeldBack(const QString &account);
     static void notePassword(const QString &account, bool right);
     // A try allowed was not checked after all (the account has no password yet).
     static void withdrawPassword(const QString &account);

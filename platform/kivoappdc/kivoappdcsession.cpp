@@ -151,6 +151,33 @@ QVariantMap KivoAppDCSession::memberRow(quint32 id)
         {id});
 }
 
+QVariantMap KivoAppDCSession::memberByMail(const QString &mail)
+{
+    const QVariantMap row = KivoLocalBackend::row(QStringLiteral("SELECT id FROM members WHERE lower(email) = lower(?)"),
+                                                  {mail.trimmed()});
+    if (row.isEmpty())
+        return row;
+    return memberRow(row.value(QStringLiteral("id")).toUInt());
+}
+
+QVariantMap KivoAppDCSession::memberByPhone(const QString &countryCode, const QString &phone)
+{
+    const QVariantMap row = KivoLocalBackend::row(
+        QStringLiteral("SELECT id FROM members WHERE cellphone = ? AND ltrim(country_code, '+') = ?"),
+        {phone.trimmed(), KivoAppDCSession::countryCode(countryCode)});
+    if (row.isEmpty())
+        return row;
+    return memberRow(row.value(QStringLiteral("id")).toUInt());
+}
+
+QString KivoAppDCSession::countryCode(const QString &code)
+{
+    QString c = code.trimmed();
+    if (c.startsWith(QLatin1Char('+')))
+        c.remove(0, 1);
+    return c.isEmpty() ? QString::fromLatin1(kDefaultCountryCode) : c;
+}
+
 quint32 KivoAppDCSession::companyOf(quint32 memberId)
 {
     return KivoLocalBackend::row(QStringLiteral("SELECT company_id FROM members WHERE id = ?"), {memberId})

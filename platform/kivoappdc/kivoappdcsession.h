@@ -26,6 +26,13 @@ public:
 
     // Member rows of the store.
     static QVariantMap memberRow(quint32 id);
+    // The member holding a mail address (any case), or a phone number: the pair (country code,
+    // number), the same number under another country code being another member. Empty: none.
+    static QVariantMap memberByMail(const QString &mail);
+    static QVariantMap memberByPhone(const QString &countryCode, const QString &phone);
+    // A country code as the store keeps it: without "+", kDefaultCountryCode when none is given.
+    static QString countryCode(const QString &code);
+    static constexpr char kDefaultCountryCode[] = "86";
     // The company of a member, 0 when none.
     static quint32 companyOf(quint32 memberId);
     // The administrators of the host's company (they manage the host's meetings); none when the

@@ -71,6 +71,9 @@ const DemoMember kDemoMembers[] = {
 };
 
 constexpr int kPbkdf2Rounds = 20000;
+// What the test face changed (KivoLocalBackendTesting); the program never does.
+std::atomic<int> g_passwordRounds{kPbkdf2Rounds};
+std::atomic<bool> g_commitsWithoutSync{false};
 
 // Schema statements (CREATE, ALTER) are written for SQLite and run in the database's own
 // dialect; statements without values run as they are, the others with bound values.
@@ -513,8 +516,20 @@ QSqlDatabase KivoLocalBackend::database()
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA journal_size_limit=67108864"));
         q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+        if (g_commitsWithoutSync.load())
+            q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
     }
     return db;
+}
+
+void KivoLocalBackend::setPasswordRounds(int rounds)
+{
+    g_passwordRounds.store(rounds > 0 ? rounds : kPbkdf2Rounds);
+}
+
+void KivoLocalBackend::setCommitsWithoutSync(bool on)
+{
+    g_commitsWithoutSync.store(on);
 }
 
 int KivoLocalBackend::schemaVersionOf(QSqlDatabase db)
@@ -793,7 +808,7 @@ QByteArray KivoLocalBackend::newSalt()
 QByteArray KivoLocalBackend::passwordHash(const QString &password, const QByteArray &saltHex)
 {
     return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
-                                              QByteArray::fromHex(saltHex), kPbkdf2Rounds, 32)
+                                              QByteArray::fromHex(saltHex), g_passwordRounds.load(), 32)
         .toHex();
 }
 

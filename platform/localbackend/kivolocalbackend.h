@@ -116,6 +116,14 @@ public:
     static QString value(const QString &table, const QString &key, bool *found = nullptr);
 
 private:
+    // Test face (KivoLocalBackendTesting): the rounds passwords are hashed with (kept only as long
+    // as the process, so that a test or fuzz target that signs in many times need not wait for
+    // the real count; a hash made with other rounds matches nothing of a real store), and SQLite
+    // connections opened from now on that commit without waiting for the disk.
+    static void setPasswordRounds(int rounds);
+    static void setCommitsWithoutSync(bool on);
+    friend class KivoLocalBackendTesting;
+
     static bool openServer();
     static bool openedDatabaseReady();
     static bool migrate(QSqlDatabase db);

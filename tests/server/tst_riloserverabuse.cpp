@@ -26,6 +26,10 @@
 //  - guesses at another account's password from other addresses, their refusals held back by
 //    the server, hold no member's sign-in from its own address up: its sign-ins are answered
 //    within a fraction of that hold of their time without the guesses;
+//  - guesses the back-off holds back neither wait for a password slot nor take one: with one
+//    slot, and a call refused as busy once it waited for it at all, a flood of them from one
+//    address is refused only for the back-off, and a member's sign-ins meanwhile find the slot
+//    free;
 //  - a password sign-in answers alike for an account nobody holds and for a wrong password;
 //  - a sign-up whose code was not checked is refused before its password is hashed, and
 //    counts as a wrong code;
@@ -56,6 +60,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -118,6 +123,7 @@ private slots:
     void meetingPasswordsBackOff();
     void guessesAtAMeetingsPasswordHoldNobodyElseUp();
     void heldRefusalsHoldNoSignInUp();
+    void heldBackGuessesTakeNoPasswordSlot();
     void countsOutliveARestart();
     void strangersCannotFillTheConnections();
     void aSignInUnderWayWhenTheTimeRunsOutIsAnswered();
@@ -139,6 +145,8 @@ private:
     // its port (0 when it did not start).
     quint16 start(QProcess &server, const QString &store, const QStringList &extra = {}, const QString &config = QString());
     QString log() const;
+    // A config file with the text in the folder: its path (empty when it could not be written).
+    static QString writeConfig(const QTemporaryDir &dir, const QByteArray &text);
     // A client from 127.0.0.<last>, connected and greeted.
     std::unique_ptr<Raw> client(int last);
     // The last code the server "sent" to that phone number (country code 86) or mail address.
@@ -209,6 +217,13 @@ void TestRiloServerAbuse::cleanupTestCase()
     QVERIFY(!text.isEmpty());
     QVERIFY(!text.contains(m_alicePassword));
     QVERIFY(!text.contains(m_bobPassword));
+}
+
+QString TestRiloServerAbuse::writeConfig(const QTemporaryDir &dir, const QByteArray &text)
+{
+    const QString path = dir.filePath(QStringLiteral("rilo-server.ini"));
+    QFile ini(path);
+    return ini.open(QIODevice::WriteOnly) && ini.write(text) == text.size() ? path : QString();
 }
 
 QString TestRiloServerAbuse::log() const
@@ -600,16 +615,79 @@ void TestRiloServerAbuse::heldRefusalsHoldNoSignInUp()
              qPrintable(QStringLiteral("Dan's sign-in took %1 ms among the guesses, %2 ms without").arg(under).arg(without)));
 }
 
+void TestRiloServerAbuse::heldBackGuessesTakeNoPasswordSlot()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString config = writeConfig(
+        dir, "[server]\nrequests_per_second=1000\nrequest_burst=1000\npassword_slots=1\npassword_wait_seconds=0.001\n"
+             "password_failures=1\npassword_failures_per_address=100\n"
+             "attempt_window_seconds=3600\nbackoff_seconds=3600\nbackoff_most_seconds=3600\n");
+    QVERIFY(!config.isEmpty());
+    const QString store = dir.filePath(QStringLiteral("store"));
+    QProcess server;
+    const quint16 port = start(server, store, {QStringLiteral("--demo-data")}, config);
+    QVERIFY(port != 0);
+    const auto stop = qScopeGuard([&server] {
+        server.terminate();
+        server.waitForFinished(kWaitMs);
+    });
+    const QString bobPassword = KivoTestWireClient::demoPassword(store, QLatin1String(kBobMail));
+    QVERIFY(!bobPassword.isEmpty());
+    const QString login = QStringLiteral("kivo_appdc_user_login_by_mail");
+    const QString alice = QLatin1String(kAliceMail);
+    {
+        // A stranger's wrong guess at Alice's password: its next ones are held back.
+        Raw first;
+        QVERIFY(first.connectTo(port, from(160)));
+        QCOMPARE(first.code(login, {alice, QStringLiteral("Guess2026x")}), KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
+        QCOMPARE(first.code(login, {alice, QStringLiteral("Guess2026y")}), KIVO_APPDC_ERR_TOO_FREQUENT);
+    }
+    // Seven connections from there guess on, each as soon as it is answered.
+    int answered = 0;
+    QMap<int, int> errors;
+    bool guessing = true;
+    std::vector<std::unique_ptr<Raw>> guessers;
+    for (int i = 0; i < 7; ++i) {
+        auto c = std::make_unique<Raw>();
+        QVERIFY(c->connectTo(port, from(160)));
+        Raw *raw = c.get();
+        raw->keepReceived = false;
+        const auto guess = [raw, login, alice, i] {
+            raw->send(login, {alice, QStringLiteral("Guess%1x").arg(i)});
+        };
+        raw->onMessage = [&answered, &errors, &guessing, guess](const QJsonObject &message) {
+            if (!message.contains(QStringLiteral("id")))
+                return;
+            ++answered;
+            ++errors[message.value(QStringLiteral("error")).toInt(-1000)];
+            if (guessing)
+                guess();
+        };
+        guess();
+        guessers.push_back(std::move(c));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(answered >= 21, kWaitMs);
+    // Bob signs in from his own address meanwhile, again and again: never refused as busy.
+    for (int i = 0; i < 5; ++i) {
+        Raw bob;
+        QVERIFY(bob.connectTo(port, from(161)));
+        QCOMPARE(bob.code(login, {QLatin1String(kBobMail), bobPassword}), 0);
+    }
+    QVERIFY(answered >= 21);
+    guessing = false;
+    // Every guess was refused for the back-off; none waited for the slot.
+    QCOMPARE(errors.keys(), QList<int>{KIVO_APPDC_ERR_TOO_FREQUENT});
+}
+
 void TestRiloServerAbuse::countsOutliveARestart()
 {
     // A server of its own with a long back-off, started twice on one store.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString config = dir.filePath(QStringLiteral("rilo-server.ini"));
-    QFile ini(config);
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[server]\npassword_failures=2\nattempt_window_seconds=600\nbackoff_seconds=600\nbackoff_most_seconds=600\n");
-    ini.close();
+    const QString config =
+        writeConfig(dir, "[server]\npassword_failures=2\nattempt_window_seconds=600\nbackoff_seconds=600\nbackoff_most_seconds=600\n");
+    QVERIFY(!config.isEmpty());
     const QString store = dir.filePath(QStringLiteral("store"));
     QProcess server;
     quint16 port = start(server, store, {QStringLiteral("--demo-data")}, config);

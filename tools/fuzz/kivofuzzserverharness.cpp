@@ -10,6 +10,7 @@
 #include "platform/kivodocs/kivodocsstore.h"
 #include "platform/kivodocs/testing/kivodocstesting.h"
 #include "platform/localbackend/kivolocalbackend.h"
+#include "platform/localbackend/testing/kivolocalbackendtesting.h"
 #include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "server/rilobackendservice.h"
@@ -38,6 +39,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 
 #include <array>
@@ -50,6 +52,8 @@ namespace {
 constexpr int kMostLines = 256;
 constexpr quint32 kFirstMember = 10001;
 constexpr int kMembers = 6;
+// The rounds a password is hashed with here: the program's code, a few rounds over.
+constexpr int kPasswordRounds = 2;
 // The calls whose request is answered by nothing, by design.
 const QStringList &silentCalls()
 {
@@ -111,10 +115,16 @@ bool seedMeetings()
     };
     const Meeting meetings[] = {{"m1", false, "", 1}, {"w1", true, "", 1}, {"p1", false, "pw", 1}, {"over", false, "", 4}};
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    // In one transaction: one commit, not one for each statement.
+    QSqlDatabase db = KivoLocalBackend::database();
+    if (!db.transaction())
+        return false;
     for (const Meeting &m : meetings) {
         if (!KivoLocalBackend::exec(QStringLiteral("DELETE FROM meeting_attendees WHERE meeting_id = ?"), {QString::fromLatin1(m.id)})
-            || !KivoLocalBackend::exec(QStringLiteral("DELETE FROM meetings WHERE id = ?"), {QString::fromLatin1(m.id)}))
+            || !KivoLocalBackend::exec(QStringLiteral("DELETE FROM meetings WHERE id = ?"), {QString::fromLatin1(m.id)})) {
+            db.rollback();
             return false;
+        }
         QJsonObject body{{QStringLiteral("subject"), QString::fromLatin1(m.id)},
                          {QStringLiteral("begin_timestamp"), now},
                          {QStringLiteral("duration"), 60},
@@ -130,10 +140,12 @@ bool seedMeetings()
                                      QString::fromUtf8(compact(body)), now, now})
             || !KivoLocalBackend::exec(QStringLiteral("INSERT INTO meeting_attendees (meeting_id, member_id, email, name)"
                                                       " VALUES (?, ?, '', '')"),
-                                       {QString::fromLatin1(m.id), kFirstMember + 1}))
+                                       {QString::fromLatin1(m.id), kFirstMember + 1})) {
+            db.rollback();
             return false;
+        }
     }
-    return true;
+    return db.commit();
 }
 
 bool seedDocument(Environment *env)
@@ -195,11 +207,14 @@ Environment *environment()
         // Every code the library sends reads the same, so that an input can prove a number or
         // address (and bind it) with the code it asked for.
         KivoAppDCTesting::setVerificationCode(QStringLiteral("246810"));
+        // The store goes with the process: its commits, the room writer's too, need not wait for
+        // the disk (a wait for each of the many writes of an input made the target run one input
+        // a second); and a password is hashed with a few rounds, not the program's many (each
+        // sign-in, sign-up or binding waited for them), which no store of the program sees.
+        KivoLocalBackendTesting::setCommitsWithoutSync(true);
+        KivoLocalBackendTesting::setPasswordRounds(kPasswordRounds);
         if (!e->opener->open(e->store, &error) || !RiloRoomStore().createTables(&error))
             return e;
-        // The store goes with the process: its commits need not wait for the disk (a wait for
-        // each of the many writes of an input made the target run one input a second).
-        KivoLocalBackend::exec(QStringLiteral("PRAGMA synchronous=OFF"));
         if (!seedMeetings() || !seedDocument(e))
             return e;
         // The media rooms reach the stand-in Janus inside the process (the same messages, no socket).
@@ -307,38 +322,88 @@ QString storeDiffers(const RiloRoomService &rooms, RiloRoomStore &store)
     return QString();
 }
 
+RiloServerConfig serverConfig()
+{
+    RiloServerConfig c;
+    c.requestsPerSecond = 1;
+    c.requestBurst = 96;
+    return c;
+}
+
+// The server as the inputs of one kind meet it: its front, services, store and routes, made on
+// the first input and kept for the next ones (made anew for each, they took longer than most
+// inputs themselves, the room writer's thread and store connection with them). Each input leaves
+// it as it found it: no connection, no running room, nothing held back, no conversion under way
+// (Run's end sees to it, or throws it away to be made anew).
+struct Served
+{
+    Served(Environment *env, KivoFuzzServerHarness::Mode mode)
+        : server(serverConfig())
+        , backend(&server)
+        , rooms(&server)
+        , documents(&server, serverConfig().maxFrameBytes)
+        , router(&server)
+    {
+        if (mode == KivoFuzzServerHarness::Mode::Pushes) {
+            backend.setRelay(&relay);
+            documents.setRelay(&relay);
+        }
+        rooms.setStore(&store);
+        rooms.setMediaRooms(env->pool);
+        QString error;
+        documents.open(env->store, &error);
+        // The server's routes, as the program sets them up.
+        router.serve(QLatin1String(RiloRoomService::kCallPrefix), &rooms, &RiloRoomService::serve);
+        router.serve(QLatin1String(RiloDocumentService::kCallPrefix), &documents, &RiloDocumentService::dispatch);
+        router.watch(QLatin1String(RiloRoomService::kAttendCall), &rooms, &RiloRoomService::noteAttend);
+        router.otherwise(&backend, &RiloBackendService::dispatch);
+        // The last word on who reaches the services: every call that arrives there.
+        const QStringList open = KivoAppDCCalls::openCalls();
+        server.setDispatcher([this, open](RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args) {
+            if (c->memberId == 0 && !open.contains(call))
+                KivoFuzzRule::broken("call served without a session", call);
+            router.dispatch(c, id, call, args);
+        });
+    }
+
+    RiloServer server;
+    // Never opened: what the other servers publish comes by hear(); goes after the services.
+    RiloPushRelay relay;
+    RiloBackendService backend;
+    RiloRoomStore store;
+    RiloRoomService rooms;
+    RiloDocumentService documents;
+    RiloRequestRouter router;
+};
+
+// The served server of each kind of input (the corpus tests replay several kinds in one process).
+std::unique_ptr<Served> &servedFor(KivoFuzzServerHarness::Mode mode)
+{
+    static std::array<std::unique_ptr<Served>, 3> served;
+    return served[size_t(mode)];
+}
+
+Served &served(Environment *env, KivoFuzzServerHarness::Mode mode)
+{
+    std::unique_ptr<Served> &kept = servedFor(mode);
+    if (!kept)
+        kept = std::make_unique<Served>(env, mode);
+    return *kept;
+}
+
 class Run
 {
 public:
     Run(Environment *env, KivoFuzzServerHarness::Mode mode)
         : m_env(env)
         , m_mode(mode)
-        , m_server(config())
-        , m_backend(&m_server)
-        , m_rooms(&m_server)
-        , m_documents(&m_server, config().maxFrameBytes)
-        , m_router(&m_server)
+        , m_served(served(env, mode))
+        , m_server(m_served.server)
+        , m_relay(m_served.relay)
+        , m_store(m_served.store)
+        , m_rooms(m_served.rooms)
+        , m_documents(m_served.documents)
     {
-        if (mode == KivoFuzzServerHarness::Mode::Pushes) {
-            m_backend.setRelay(&m_relay);
-            m_documents.setRelay(&m_relay);
-        }
-        m_rooms.setStore(&m_store);
-        m_rooms.setMediaRooms(env->pool);
-        QString error;
-        m_documents.open(env->store, &error);
-        // The server's routes, as the program sets them up.
-        m_router.serve(QLatin1String(RiloRoomService::kCallPrefix), &m_rooms, &RiloRoomService::serve);
-        m_router.serve(QLatin1String(RiloDocumentService::kCallPrefix), &m_documents, &RiloDocumentService::dispatch);
-        m_router.watch(QLatin1String(RiloRoomService::kAttendCall), &m_rooms, &RiloRoomService::noteAttend);
-        m_router.otherwise(&m_backend, &RiloBackendService::dispatch);
-        // The last word on who reaches the services: every call that arrives there.
-        const QStringList open = KivoAppDCCalls::openCalls();
-        m_server.setDispatcher([this, open](RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args) {
-            if (c->memberId == 0 && !open.contains(call))
-                KivoFuzzRule::broken("call served without a session", call);
-            m_router.dispatch(c, id, call, args);
-        });
         // Each input its own story: what strangers tried in an earlier one (codes asked, passwords
         // guessed) is forgotten, so that its refusals follow from this input alone.
         KivoAppDCAttempts::clear();
@@ -354,7 +419,7 @@ public:
                 ++m_activity;
             };
             peer->connection = new RiloServerConnection(QStringLiteral("192.0.2.%1:4000").arg(i + 1), outlet,
-                                                        config().requestsPerSecond, config().requestBurst);
+                                                        serverConfig().requestsPerSecond, serverConfig().requestBurst);
             m_server.addConnection(peer->connection);
         }
     }
@@ -368,7 +433,18 @@ public:
         waited.start();
         while ((m_rooms.roomCount() > 0 || KivoAppDCTesting::offloadedCount() > 0) && waited.elapsed() < 5000)
             settleRun(2);
+        // Conversions under way end (they would tell the next input's connections).
         m_documents.close();
+        QString error;
+        const bool reopened = m_documents.open(m_env->store, &error);
+        // A server left otherwise is thrown away (the next input gets one made anew).
+        bool clean = reopened && m_rooms.roomCount() == 0 && !m_server.outputHeld() && m_server.connections().isEmpty();
+        if (clean) {
+            bool read = false;
+            clean = m_store.load(&read).isEmpty() && read;
+        }
+        if (!clean)
+            servedFor(m_mode).reset();
     }
 
     void read(const QByteArray &input)
@@ -399,14 +475,6 @@ public:
     }
 
 private:
-    static RiloServerConfig config()
-    {
-        RiloServerConfig c;
-        c.requestsPerSecond = 1;
-        c.requestBurst = 96;
-        return c;
-    }
-
     qint64 activity() const { return m_activity + (m_env->janus ? m_env->janus->traffic() : 0); }
 
     // Until nothing more happens and no answer is held back for the store: the sync it waits
@@ -490,7 +558,8 @@ private:
         const QString key = hello ? idKey(QJsonValue()) : idKey(request.value(QStringLiteral("id")));
         ++peer.frames;
         ++peer.sent[key];
-        peer.waiting[key].append(request);
+        // A hello's welcome answers no call, whatever else the frame names.
+        peer.waiting[key].append(hello ? QJsonObject() : request);
         if (silentCalls().contains(request.value(QStringLiteral("call")).toString()))
             ++peer.silent;
         const bool fault = pick & 0x80;
@@ -621,14 +690,12 @@ private:
 
     Environment *m_env;
     KivoFuzzServerHarness::Mode m_mode;
-    RiloServer m_server;
-    // Never opened: what the other servers publish comes by hear(); goes after the services.
-    RiloPushRelay m_relay;
-    RiloBackendService m_backend;
-    RiloRoomStore m_store;
-    RiloRoomService m_rooms;
-    RiloDocumentService m_documents;
-    RiloRequestRouter m_router;
+    Served &m_served;
+    RiloServer &m_server;
+    RiloPushRelay &m_relay;
+    RiloRoomStore &m_store;
+    RiloRoomService &m_rooms;
+    RiloDocumentService &m_documents;
     std::array<Peer, 3> m_peers;
     std::array<QByteArray, kMembers + 1> m_tokens;
     qint64 m_activity = 0;
@@ -643,9 +710,16 @@ void KivoFuzzServerHarness::run(const QByteArray &input, Mode mode)
         KivoFuzzRule::broken("the server cannot be set up", env->store);
     const double scale = kivoTimeScale();
     kivoSetTimeScale(1e-4);
+    // An input that starts with an empty line gets a server of its own, made for it and ended
+    // after it (so that a server's start and end are read too); the others share the kept one.
+    const bool own = input.startsWith('\n');
+    if (own)
+        servedFor(mode).reset();
     {
         Run run(env, mode);
         run.read(input);
     }
+    if (own)
+        servedFor(mode).reset();
     kivoSetTimeScale(scale);
 }

@@ -9,6 +9,10 @@
 // password "pw") and "over" (ended), and a converted text document of 10001's. The library runs deterministically: its work runs between frames,
 // on this thread; the office converter is left out (office uploads fail at once).
 //
+// The server (its front, services, room writer) is made once and kept for the next inputs, each
+// of which leaves it as it found it (no connection, room or conversion left); an input whose
+// first line is empty gets a server of its own, made for it and ended after it.
+//
 // An input is lines of frames of three connections without sockets. A line's first byte picks
 // the connection (its value modulo 3) and, with its high bit, arms a store fault for that
 // frame: every write of a running room fails at its commit, so its changes are taken back or

@@ -2,6 +2,7 @@
 // and the room token codec.
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
+#include "platform/localbackend/testing/kivolocalbackendtesting.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -20,6 +21,7 @@ private slots:
     void companyMembersAreBound();
     void documentsKeepTheirUploader();
     void passwordHashes();
+    void passwordRoundsOfTheTestFace();
     void roomTokenRoundTrip();
     void roomTokenRejects_data();
     void roomTokenRejects();
@@ -210,6 +212,26 @@ void TestKivoLocalBackend::passwordHashes()
     QVERIFY(KivoLocalBackend::checkPassword(QStringLiteral("secret"), salt, hash));
     QVERIFY(!KivoLocalBackend::checkPassword(QStringLiteral("Secret"), salt, hash));
     QVERIFY(!KivoLocalBackend::checkPassword(QStringLiteral("secret"), QByteArray(), QByteArray()));
+}
+
+// The program's hash is PBKDF2-HMAC-SHA256 with its own rounds, whatever a test picked before:
+// the hashes stores keep go on matching. A test's fewer rounds make a hash of the same form that
+// matches nothing the program made.
+void TestKivoLocalBackend::passwordRoundsOfTheTestFace()
+{
+    const QByteArray salt("00112233445566778899aabbccddeeff");
+    const QByteArray program("ce18ce950732e5b60c9b0bdc9a7cb74a9d3d3e0ebd57a10977bac315f77c28a4");
+    const QByteArray twoRounds("7b6635868fa2793ec70db71d16cb23ebffb776126959b4379e1970f207537c70");
+    QCOMPARE(KivoLocalBackend::passwordHash(QStringLiteral("secret"), salt), program);
+
+    KivoLocalBackendTesting::setPasswordRounds(2);
+    QCOMPARE(KivoLocalBackend::passwordHash(QStringLiteral("secret"), salt), twoRounds);
+    QVERIFY(KivoLocalBackend::checkPassword(QStringLiteral("secret"), salt, twoRounds));
+    QVERIFY(!KivoLocalBackend::checkPassword(QStringLiteral("secret"), salt, program));
+
+    KivoLocalBackendTesting::setPasswordRounds(0);
+    QCOMPARE(KivoLocalBackend::passwordHash(QStringLiteral("secret"), salt), program);
+    QVERIFY(!KivoLocalBackend::checkPassword(QStringLiteral("secret"), salt, twoRounds));
 }
 
 void TestKivoLocalBackend::roomTokenRoundTrip()
