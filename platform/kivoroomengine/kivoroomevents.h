@@ -13,7 +13,8 @@
 // sharing state, the layout, a canvas operation) reach the sharing-module and canvas managers and
 // the room (a canvas operation of the own member, which its answer brings, keeps the drawing
 // without announcing it; the own member's module made, changed or removed comes as the event the
-// others get, from the sharing-module manager once the room answered); "kicked" removes the own member, "ended" ends the meeting (by another member: the
+// others get, from the sharing-module manager once the room answered, and so do its sharing
+// state, current module and layout, from the room model: not announced as another member's); "kicked" removes the own member, "ended" ends the meeting (by another member: the
 // room's end flag set by that member first, as the meeting windows expect). "snapshot" is the
 // face's own (it brings the whole room).
 

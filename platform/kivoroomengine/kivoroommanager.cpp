@@ -197,6 +197,11 @@ void KivoRoomManager::finishEntry(const Entry &entry, int error, bool decided)
     self->setActionsAllowed(true);
     self->setRoomRules(roomRules(room));
     room->setSharingRules(roomRules(room));
+    const std::function<void(const QList<QJsonObject> &)> applyEvents = m_applyEvents;
+    room->setEventApplier([applyEvents](const QJsonObject &event) {
+        if (applyEvents)
+            applyEvents({event});
+    });
     room->setSelf(self);
     QPointer<KivoRoomManager> guard(this);
     room->setUserStateHook([guard](const QString &userId) {

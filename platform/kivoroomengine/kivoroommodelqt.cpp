@@ -6,6 +6,8 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivolog.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 namespace {
@@ -188,9 +190,12 @@ bool KivoRoomModelQt::setSharingState(bool sharing, Completion completion)
         int error = answer.error;
         if (error == 0 && !answer.roomService && guard->m_sharingRules)
             error = guard->m_sharingRules(RiloRoomProtocol::Intent::Sharing, {{QStringLiteral("sharing"), sharing}});
+        // The state as the room took it reaches the model as the others hear of it.
         if (error == 0)
-            guard->applySharingState(sharing, false);
-        if (completion)
+            guard->applyOwn({{QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::Sharing)},
+                             {QStringLiteral("sharing"), sharing},
+                             {QStringLiteral("user"), guard->m_self ? guard->m_self->id() : QString()}});
+        if (guard && completion)
             completion(error, guard->id(), answer.scriptedValue ? answer.value : QVariant(sharing));
     });
     return seq != 0;
@@ -211,7 +216,16 @@ bool KivoRoomModelQt::setCurrentSharingModuleId(const QString &id, bool byMember
     KivoEngineCalls::record(KivoRoomOperations::roomSetCurrentSharingModuleId(id, byMember));
     KIVO_LOG("RoomEngine", "[%s][%s] current sharing module: %s -> %s, by member: %d",
              m_currentModuleId.toUtf8().constData(), id.toUtf8().constData(), int(byMember));
-    m_currentModuleId = id;
+    if (!byMember) {
+        // Another member's choice followed on this screen: this client's view.
+        m_currentModuleId = id;
+        return true;
+    }
+    // The choice as the room took it reaches the model as the others hear of it.
+    applyOwn({{QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::CurrentModule)},
+              {QStringLiteral("id"), id},
+              {QStringLiteral("user"), m_self ? m_self->id() : QString()},
+              {QStringLiteral("name"), m_self ? m_self->name() : QString()}});
     return true;
 }
 
@@ -243,15 +257,14 @@ bool KivoRoomModelQt::synchronizeLayout(bool syncing, int mode, const QString &s
             error = self->m_sharingRules(RiloRoomProtocol::Intent::Layout, {{QStringLiteral("syncing"), syncing},
                                                                            {QStringLiteral("mode"), mode},
                                                                            {QStringLiteral("speaker"), speakerId}});
-        if (error == 0) {
-            KivoRemoteLayoutModeState state;
-            state.syncing = syncing;
-            state.mode = mode;
-            state.speakerId = speakerId;
-            state.modifyUserId = modifyUserId;
-            self->applyLayoutSync(state);
-        }
-        if (hasGuard && !guard)
+        // The layout as the room took it reaches the model as the others hear of it.
+        if (error == 0)
+            self->applyOwn({{QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::Layout)},
+                            {QStringLiteral("layout"), QJsonObject{{QStringLiteral("syncing"), syncing},
+                                                                   {QStringLiteral("mode"), mode},
+                                                                   {QStringLiteral("speaker"), speakerId},
+                                                                   {QStringLiteral("modifier"), modifyUserId}}}});
+        if (!self || (hasGuard && !guard))
             return;
         if (completion)
             completion(error, self->id(), answer.scriptedValue ? answer.value : QVariant(mode));
@@ -267,6 +280,22 @@ void KivoRoomModelQt::setSharingRules(std::function<int(RiloRoomProtocol::Intent
 void KivoRoomModelQt::setRoomCore(std::shared_ptr<KivoRoomCore> core)
 {
     m_core = std::move(core);
+}
+
+void KivoRoomModelQt::setEventApplier(std::function<void(const QJsonObject &)> applier)
+{
+    m_applier = std::move(applier);
+}
+
+void KivoRoomModelQt::applyOwn(const QJsonObject &event)
+{
+    if (!m_applier) {
+        KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] no event applier for the own %s",
+                      event.value(QStringLiteral("event")).toString().toUtf8().constData());
+        return;
+    }
+    const QScopedValueRollback<bool> own(m_applyingOwn, true);
+    m_applier(event);
 }
 
 std::shared_ptr<KivoRoomCore> KivoRoomModelQt::roomCore() const
@@ -523,8 +552,9 @@ void KivoRoomModelQt::applySharingState(bool sharing, bool byRemote)
     if (m_sharingState == state)
         return;
     m_sharingState = state;
+    const bool byOther = byRemote && !m_applyingOwn;
     emit sharingStateChanged(state);
-    if (byRemote)
+    if (byOther)
         emit sharingStateChangedByRemote(sharing);
 }
 
@@ -534,7 +564,8 @@ void KivoRoomModelQt::applyCurrentSharingModule(const QString &id, const QString
     if (old == id)
         return;
     m_currentModuleId = id;
-    emit currentSharingModuleChanged(old, id, userId, userName);
+    if (!m_applyingOwn)
+        emit currentSharingModuleChanged(old, id, userId, userName);
 }
 
 void KivoRoomModelQt::applyLayoutSync(const KivoRemoteLayoutModeState &state)

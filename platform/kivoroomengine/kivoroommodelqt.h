@@ -96,18 +96,24 @@ public:
     int sharingState() const;
     // True when the state changed.
     bool setSharingState(bool sharing);
-    // Asks the room; returns whether the request was sent; the completion runs once.
+    // Asks the room; returns whether the request was sent; the completion runs once. The state
+    // the room answered reaches the model as the room's event (the event applier), before the
+    // completion; sharingStateChangedByRemote does not follow the own change.
     bool setSharingState(bool sharing, Completion completion);
     QString currentSharingModuleId() const;
     // Sets the room's current module (decimal id, empty = none); returns whether it was
     // accepted (in a room; the own member's choice, byMember, as the room's rules allow: see
-    // setSharingRules). Own changes are not echoed by currentSharingModuleChanged.
+    // setSharingRules). The own member's choice reaches the model as the room's event (the event
+    // applier); another member's followed here (byMember false) is this client's view only. Own
+    // changes are not echoed by currentSharingModuleChanged.
     bool setCurrentSharingModuleId(const QString &id, bool byMember);
     // Takes the current module from a module parameter map (as getCurrentSharingModule answers).
     void updateCurrentSharingModuleInner(const QVariantMap &params);
 
     // layout synchronisation
     KivoRemoteLayoutModeState remoteLayoutModeState() const;
+    // Asks the room; the layout it answered reaches the model as the room's event (the event
+    // applier, synchronizeLayoutChanged), before the completion.
     bool synchronizeLayout(bool syncing, int mode, const QString &speakerId, const QString &modifyUserId,
                            QPointer<QObject> guard, Completion completion);
     QString localSpeakerId() const;
@@ -129,6 +135,10 @@ public:
     // kept at a server): it decides the intents on this room and tells their events.
     void setRoomCore(std::shared_ptr<KivoRoomCore> core);
     std::shared_ptr<KivoRoomCore> roomCore() const;
+    // The room's one event applier (the engine's KivoRoomEvents): the own member's sharing state,
+    // current module and layout, once the room took them, reach the model through it as the
+    // event the other members get.
+    void setEventApplier(std::function<void(const QJsonObject &event)> applier);
     void setSelf(const UserModel &self);
     // updateRoomState without the journal entry.
     void applyRoomState(const QVariantMap &state);
@@ -155,6 +165,9 @@ public:
     void setSupportAttendeeWait(bool on);
     // The meeting goes on without media; mediaUnavailable the first time only.
     void applyMediaUnavailable();
+    // The room's sharing state and current module (by another member, or the own member's as
+    // its request applies them: then sharingStateChangedByRemote and currentSharingModuleChanged
+    // stay silent).
     void applySharingState(bool sharing, bool byRemote);
     void applyCurrentSharingModule(const QString &id, const QString &userId, const QString &userName);
     void applyLayoutSync(const KivoRemoteLayoutModeState &state);
@@ -217,6 +230,8 @@ private:
     void onControlAction(const QString &key, bool checked);
     void syncControlActions();
     bool selfIsManager() const;
+    // The own member's change as the room took it, through the event applier.
+    void applyOwn(const QJsonObject &event);
 
     KivoRoomFacts m_facts;
     UserModel m_self;
@@ -242,4 +257,6 @@ private:
     std::function<void(const QString &)> m_userStateHook;
     std::function<int(RiloRoomProtocol::Intent, const QJsonObject &)> m_sharingRules;
     std::shared_ptr<KivoRoomCore> m_core;
+    std::function<void(const QJsonObject &)> m_applier;
+    bool m_applyingOwn = false;
 };

@@ -66,7 +66,8 @@ QJsonObject document(const QString &title)
 // permissions=0 wait=0"), two for the controls, one for the sharing modules ("modules
 // 1:Notes:3": each module's id, title and creator, oldest first), one for the sharing side
 // ("sharing current=1 state=0 at=1@30,40": the current module, the sharing state and each
-// module's position) and one for the canvas's drawing ("canvas a=1 b=3": each item's id and
+// module's position), one for the layout the room synchronises ("layout syncing=true mode=2
+// speaker=3 by=1") and one for the canvas's drawing ("canvas a=1 b=3": each item's id and
 // author, oldest first), sorted.
 QStringList modelsOf(const KivoRoomModelQt &room, const KivoCanvasItemManager &canvases,
                      const KivoSharingModuleManager &modules)
@@ -110,6 +111,11 @@ QStringList modelsOf(const KivoRoomModelQt &room, const KivoCanvasItemManager &c
                  .arg(room.currentSharingModuleId())
                  .arg(room.sharingState())
                  .arg(at.join(QLatin1Char(',')));
+    const KivoRemoteLayoutModeState layout = room.remoteLayoutModeState();
+    lines << QStringLiteral("layout syncing=%1 mode=%2 speaker=%3 by=%4")
+                 .arg(layout.syncing ? "true" : "false")
+                 .arg(layout.mode)
+                 .arg(layout.speakerId, layout.modifyUserId);
     lines.sort();
     return lines;
 }
@@ -139,6 +145,8 @@ private slots:
     void theServersAnswerStands();
     void managersBesideTheHostAreAnswered_data();
     void managersBesideTheHostAreAnswered();
+    void sharingWithoutRightsIsRefused_data();
+    void sharingWithoutRightsIsRefused();
 
 private:
     // The engine through the face in use, in a room of the meeting with the other members as
@@ -160,6 +168,10 @@ private:
     // meeting's administrators.
     QString m_own = kHost;
     QSet<quint32> m_administrators;
+    // The meeting has a waiting room (the test's).
+    bool m_waitingRoom = true;
+    // The meeting's configuration (the row's).
+    QJsonObject m_config;
     // "history" and the texts of the last page of the chat's history the own member got.
     QString m_page;
     // "switched" and the room-wide switches the room model announced, in their order
@@ -172,6 +184,8 @@ void TestKivoRoomTwoFaces::init()
     QVERIFY(m_dir.isValid());
     m_own = kHost;
     m_administrators = {kAdministrator.toUInt()};
+    m_waitingRoom = true;
+    m_config = QJsonObject();
 }
 
 void TestKivoRoomTwoFaces::cleanup()
@@ -183,10 +197,13 @@ bool TestKivoRoomTwoFaces::startServer()
 {
     m_loop.make();
     const QSet<quint32> administrators = m_administrators;
-    m_loop.rooms->setMeetingLookup([administrators](const QString &meeting, RiloRoomService::Meeting *out) {
+    const bool waitingRoom = m_waitingRoom;
+    const QJsonObject config = m_config;
+    m_loop.rooms->setMeetingLookup([administrators, waitingRoom, config](const QString &meeting, RiloRoomService::Meeting *out) {
         out->id = meeting;
         out->hostId = kHost.toUInt();
-        out->waitingRoom = true;
+        out->waitingRoom = waitingRoom;
+        out->config = config;
         out->administrators = administrators;
         return true;
     });
@@ -245,6 +262,8 @@ bool TestKivoRoomTwoFaces::prepare(const QString &roomId)
     if (!m_remote) {
         m_f->testing->setRoomFacts({{"id", roomId}, {"host_id", kHost}});
         m_f->testing->setRoomSwitch(QStringLiteral("support_wait"), true);
+        for (auto it = m_config.begin(); it != m_config.end(); ++it)
+            m_f->testing->setRoomConfig(it.key(), it.value().toVariant());
     }
     QSignalSpy entered(m_f->manager(), &KivoRoomManager::enterResult);
     if (!m_f->manager()->enter(roomId, QStringLiteral("Weekly"), kHost, nameOf(kHost), KivoUserRoleHost)
@@ -372,15 +391,17 @@ bool TestKivoRoomTwoFaces::ownStep(const QString &step)
     const auto share = [&](const QString &title, int deleteFlag, int uniqueFlag) {
         return modules->create(document(title).toVariantMap(), deleteFlag, uniqueFlag, {}) != 0;
     };
-    if (step == QLatin1String("whiteboards to the room's limit")) {
-        // As many whiteboards as the room holds, a module whose title names no whiteboard, and
-        // one whiteboard too many; the last answer comes after all the others.
-        for (int n = 1; n <= RiloRoomSharing::kMaxWhiteboards; ++n)
+    if (step.startsWith(QLatin1String("whiteboards to the room's limit"))) {
+        // As many whiteboards as the room holds (as the meeting is configured, or by default), a
+        // module whose title names no whiteboard, and one whiteboard too many; the last answer
+        // comes after all the others.
+        const int most = m_config.value(QStringLiteral("max_sharing_whiteboards_count")).toInt(RiloRoomSharing::kMaxWhiteboards);
+        for (int n = 1; n <= most; ++n)
             if (!share(QStringLiteral("Canvas_%1").arg(n), 0, 0))
                 return false;
         auto refusal = std::make_shared<int>(-1);
         return share(QStringLiteral("Canvas_notes"), 0, 0)
-            && modules->create(document(QStringLiteral("Canvas_%1").arg(RiloRoomSharing::kMaxWhiteboards + 1)).toVariantMap(), 0, 0,
+            && modules->create(document(QStringLiteral("Canvas_%1").arg(most + 1)).toVariantMap(), 0, 0,
                                [refusal](uint, int error, quint64, QVariant) { *refusal = error; })
             && QTest::qWaitFor([&] { return *refusal == RiloRoomProtocol::NoPermission; }, 30000);
     }
@@ -410,6 +431,12 @@ bool TestKivoRoomTwoFaces::ownStep(const QString &step)
         auto switched = std::make_shared<int>(-1);
         return room->setSharingState(true, [switched](int error, QString, QVariant) { *switched = error; })
             && QTest::qWaitFor([&] { return *switched == 0; }, 30000);
+    }
+    if (step == QLatin1String("own layout")) {
+        auto synced = std::make_shared<int>(-1);
+        return room->synchronizeLayout(true, 2, kAttendee, kHost, QPointer<QObject>(),
+                                       [synced](int error, QString, QVariant) { *synced = error; })
+            && QTest::qWaitFor([&] { return *synced == 0; }, 30000);
     }
     if (step == QLatin1String("a unique module twice"))
         return share(QStringLiteral("First"), 0, 1) && share(QStringLiteral("Second"), 0, 1);
@@ -497,6 +524,8 @@ void TestKivoRoomTwoFaces::sameModels_data()
     whiteboards << QStringLiteral("%1:Canvas_notes:1").arg(RiloRoomSharing::kMaxWhiteboards + 1);
     QTest::newRow("whiteboards to the room's limit") << "whiteboards to the room's limit"
                                                      << QStringList{whiteboards.join(QLatin1Char(' '))};
+    QTest::newRow("whiteboards to the meeting's limit of two") << "whiteboards to the room's limit of two"
+                                                               << QStringList{"modules 1:Canvas_1:1 2:Canvas_2:1 3:Canvas_notes:1"};
     // The chat's history: the room gives the page.
     QTest::newRow("history, the latest") << "a page of the history" << QStringList{"history two three"};
     QTest::newRow("history, before the last") << "a page of the history before the last" << QStringList{"history one two"};
@@ -511,12 +540,15 @@ void TestKivoRoomTwoFaces::sameModels_data()
     QTest::newRow("a member's current module") << "a member chooses the current module"
                                                << QStringList{"sharing current=1 state=0 at=1@0,0"};
     QTest::newRow("own sharing on") << "own sharing on" << QStringList{"sharing current= state=1 at="};
+    QTest::newRow("own layout") << "own layout" << QStringList{"layout syncing=true mode=2 speaker=3 by=1"};
 }
 
 void TestKivoRoomTwoFaces::sameModels()
 {
     QFETCH(QString, step);
     QFETCH(QStringList, expected);
+    if (step.endsWith(QLatin1String("limit of two")))
+        m_config = QJsonObject{{QStringLiteral("max_sharing_whiteboards_count"), 2}};
     QStringList faces[2];
     for (const bool remote : {false, true}) {
         m_remote = remote;
@@ -692,6 +724,72 @@ void TestKivoRoomTwoFaces::managersBesideTheHostAreAnswered()
         QTRY_VERIFY_WITH_TIMEOUT(hostHeard(RiloRoomProtocol::Event::Ended), 30000);
     }
     QCOMPARE(answer, 0);
+}
+
+void TestKivoRoomTwoFaces::sharingWithoutRightsIsRefused_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("share a document") << "share";
+    QTest::newRow("move a module") << "move";
+    QTest::newRow("sharing on") << "sharing on";
+    QTest::newRow("synchronise the layout") << "layout";
+    QTest::newRow("draw") << "draw";
+}
+
+// An attendee without a permission asks for a sharing change through the engine: the room
+// refuses it with its code on both faces, and nothing of it shows.
+void TestKivoRoomTwoFaces::sharingWithoutRightsIsRefused()
+{
+    QFETCH(QString, step);
+    QStringList faces[2];
+    for (const bool remote : {false, true}) {
+        m_remote = remote;
+        m_own = kAttendee;
+        m_waitingRoom = false;
+        const char *face = remote ? "through rilo-server" : "embedded";
+        const QString roomId = QStringLiteral("refused-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        m_f.reset();
+        QVERIFY2(!remote || startServer(), face);
+        m_f = std::make_unique<KivoRoomEngineFixture>();
+        if (!remote)
+            m_f->testing->setRoomFacts({{"id", roomId}, {"host_id", kHost}});
+        QSignalSpy entered(m_f->manager(), &KivoRoomManager::enterResult);
+        QVERIFY2(m_f->manager()->enter(roomId, QStringLiteral("Weekly"), kAttendee, nameOf(kAttendee), KivoUserRoleAttendee)
+                     && entered.wait(30000) && entered.at(0).at(0).toInt() == 0,
+                 face);
+        const auto room = m_f->room();
+        QCOMPARE(room->self()->permissions(), 0u);
+        int answer = -100;
+        const auto told = [&answer](int error, QString, QVariant) { answer = error; };
+        const auto moduleTold = [&answer](uint, int error, quint64, QVariant) { answer = error; };
+        KivoSharingModuleManager *modules = m_f->engine->sharingModuleManager();
+        if (step == QLatin1String("share"))
+            QVERIFY(modules->create(document(QStringLiteral("Doc")).toVariantMap(), 0, 0, moduleTold) != 0);
+        else if (step == QLatin1String("move"))
+            QVERIFY(modules->move(1, QPoint(3, 4), moduleTold));
+        else if (step == QLatin1String("sharing on"))
+            QVERIFY(room->setSharingState(true, told));
+        else if (step == QLatin1String("layout"))
+            QVERIFY(room->synchronizeLayout(true, 2, kAttendee, kAttendee, QPointer<QObject>(), told));
+        else
+            QVERIFY(m_f->engine->canvasItemManager()->putItem(kCanvas, item("a"), [&answer](uint, int error) { answer = error; }) != 0);
+        QTRY_VERIFY_WITH_TIMEOUT(answer != -100, 30000);
+        // The sharing side of the models, and the answer.
+        QStringList &shown = faces[remote ? 1 : 0];
+        for (const QString &line : modelsOf(*room, *m_f->engine->canvasItemManager(), *modules))
+            if (line.startsWith(QLatin1String("modules")) || line.startsWith(QLatin1String("canvas"))
+                || line.startsWith(QLatin1String("sharing")) || line.startsWith(QLatin1String("layout")))
+                shown << line;
+        shown << QStringLiteral("answer %1").arg(answer);
+        stopServer();
+        KivoRoomEngineTesting::destroy();
+        KivoRoomEngineTesting::forgetCanvasItems();
+    }
+    QCOMPARE(faces[0], faces[1]);
+    QVERIFY2(faces[0].contains(QStringLiteral("answer %1").arg(int(RiloRoomProtocol::NoPermission))), qPrintable(faces[0].join("; ")));
+    for (const QString &line : {QStringLiteral("modules"), QStringLiteral("canvas"), QStringLiteral("sharing current= state=0 at="),
+                                QStringLiteral("layout syncing=false mode=0 speaker= by=")})
+        QVERIFY2(faces[0].contains(line), qPrintable(faces[0].join("; ")));
 }
 
 QTEST_MAIN(TestKivoRoomTwoFaces)
