@@ -1,33 +1,26 @@
-// The embedded room and rilo-server decide alike. The same intents, by table, by a host, an
-// assistant and an attendee, go once through rilo-server's room service (real sockets on
-// 127.0.0.1, one client per member) and once through the room engine's embedded face (its user
-// interface, room controls, room manager, member models, chat and custom commands) in a room
-// made from the server's room as it was just before (members, roles, microphones, cameras,
-// permissions, waiting states, controls, sharing modules, the drawing of the canvas the intent
-// names). Both give the same outcome (accepted, or refused with the same code where the face
-// reports one) and the same changes of members, as the acting member sees them. The
-// sharing intents (modules, current module, sharing state, layout, drawing) and the end of the
-// meeting go through the engine's sharing-module and canvas managers, its room and its room
-// manager: their changes are compared with the events another member gets from the server.
-// Leaving goes through the room manager, and the room's configuration (its whiteboard limit) is
-// the meeting's at the server and the entered room's in the engine. Entering is
-// compared apart: a member joins the server's room, and enters an engine's room made with the
-// server's controls (its waiting room among them); both let it in or refuse it alike, and let it
-// wait in the waiting room alike, until the host lets it in.
+// The embedded room and rilo-server decide alike where the engine takes its own way to the
+// room. The same intents, by table, by a host, an assistant and an attendee, go once through
+// rilo-server's room service (real sockets on 127.0.0.1, one client per member) and once through
+// the room engine's embedded face (its user interface, room controls, room manager, member
+// models, chat and custom commands) in a room made from the server's room as it was just before
+// (members, roles, microphones, cameras, permissions, waiting states, controls). Both give the
+// same outcome (accepted, or refused with the same code where the face reports one) and the same
+// changes of members, as the acting member sees them; the end of the meeting, through the room
+// manager, is compared with the event another member gets from the server. Leaving goes through
+// the room manager. Entering is compared apart: a member joins the server's room, and enters an
+// engine's room made with the server's controls (its waiting room among them); both let it in or
+// refuse it alike, and let it wait in the waiting room alike, until the host lets it in.
 // The rules themselves are the room core's on both sides: the rows take each way an intent goes
 // through the engine (its call, its answer or refusal, the events back) and the members the
 // engine names otherwise than the server (one not in the room, one in the waiting room). The
-// room's controls and the chat's history reach the models through the same events and answers
-// on both faces: they are compared through both faces' models apart.
+// sharing side, the room's controls and the chat's history reach the models through the same
+// events and answers on both faces: they are compared through both faces' models apart.
 #include "platform/kivoappdc/kivoappdcanswer.h"
-#include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
-#include "platform/kivoroomengine/kivosharingmodulemanager.h"
-#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
@@ -59,7 +52,6 @@ constexpr quint32 kWaiting = 4;
 constexpr quint32 kOther = 6;
 constexpr quint32 kStranger = 7;
 const QString kRoom = QStringLiteral("faces");
-const QString kCanvas = QStringLiteral("Canvas_1_1");
 // Stands for the acting member in a row's fields.
 const QString kSelf = QStringLiteral("self");
 
@@ -148,63 +140,14 @@ QStringList changesOf(const QList<QJsonObject> &events)
     return lines;
 }
 
-bool isSharing(Intent intent)
-{
-    return RiloRoomProtocol::isSharing(intent) || intent == Intent::End;
-}
-
-// The sharing changes (and the end) the room's events tell another member, one line each
-// ("module_added 1002", "module_changed 1 module_z_order", "canvas Canvas_1_1 put a1", ...), sorted.
-QStringList sharingChangesOf(const QList<QJsonObject> &events)
+// The end the room's events tell another member ("ended by 1").
+QStringList endOf(const QList<QJsonObject> &events)
 {
     QStringList lines;
-    for (const QJsonObject &e : events) {
-        const auto field = [&e](const char *key) { return text(e.value(QLatin1String(key))); };
-        switch (RiloRoomProtocol::eventOf(e)) {
-        case RiloRoomProtocol::Event::ModuleAdded:
-            lines << QStringLiteral("module_added %1").arg(text(e.value(QStringLiteral("module")).toObject().value(QStringLiteral("module_type"))));
-            break;
-        case RiloRoomProtocol::Event::ModuleRemoved:
-            lines << QStringLiteral("module_removed %1").arg(field("id"));
-            break;
-        case RiloRoomProtocol::Event::ModuleChanged:
-            lines << QStringLiteral("module_changed %1 %2=%3").arg(field("id"), field("key"), field("value"));
-            break;
-        case RiloRoomProtocol::Event::CurrentModule:
-            lines << QStringLiteral("current_module %1 by %2").arg(field("id"), field("user"));
-            break;
-        case RiloRoomProtocol::Event::Sharing:
-            lines << QStringLiteral("sharing %1 by %2").arg(field("sharing"), field("user"));
-            break;
-        case RiloRoomProtocol::Event::Layout: {
-            const QJsonObject layout = e.value(QStringLiteral("layout")).toObject();
-            lines << QStringLiteral("layout syncing=%1 mode=%2 speaker=%3 by %4")
-                         .arg(text(layout.value(QStringLiteral("syncing"))), text(layout.value(QStringLiteral("mode"))),
-                              text(layout.value(QStringLiteral("speaker"))), text(layout.value(QStringLiteral("modifier"))));
-            break;
-        }
-        case RiloRoomProtocol::Event::Canvas: {
-            const QString op = field("op");
-            const QString id = op == QLatin1String("put") ? text(e.value(QStringLiteral("item")).toObject().value(QStringLiteral("id")))
-                                                         : field("id");
-            lines << QStringLiteral("canvas %1 %2 %3").arg(field("canvas"), op, id).trimmed();
-            break;
-        }
-        case RiloRoomProtocol::Event::Ended:
-            lines << QStringLiteral("ended by %1").arg(field("by"));
-            break;
-        default:
-            break;
-        }
-    }
-    lines.sort();
+    for (const QJsonObject &e : events)
+        if (RiloRoomProtocol::eventOf(e) == RiloRoomProtocol::Event::Ended)
+            lines << QStringLiteral("ended by %1").arg(text(e.value(QStringLiteral("by"))));
     return lines;
-}
-
-// A module's parameters as the engine holds them (the intents carry plain JSON values here).
-QVariantMap engineParams(const QJsonObject &params)
-{
-    return params.toVariantMap();
 }
 
 } // namespace
@@ -227,21 +170,14 @@ private:
     // before: intents in their wire form (RiloRoomIntent).
     QJsonObject prepareServer(const QJsonArray &before, quint32 actor);
     Outcome throughServer(quint32 actor, Intent intent, const QJsonObject &fields);
-    // drawing: the items of the canvas the intent names, as the server keeps them.
-    Outcome throughEmbedded(const QJsonObject &snapshot, const QJsonArray &drawing, quint32 actor, Intent intent,
-                            const QJsonObject &fields);
-    // The engine's room as the snapshot shows it (facts, controls, configuration); without the
-    // lock when `entering` is false (the member was in the room before it was locked).
+    Outcome throughEmbedded(const QJsonObject &snapshot, quint32 actor, Intent intent, const QJsonObject &fields);
+    // The engine's room as the snapshot shows it (facts, controls); without the lock when `entering` is false (the member was in the room before it was locked).
     void prepareEmbedded(const QJsonObject &snapshot, bool entering);
-    // The sharing intents and the end through the engine: false when not sent.
-    static bool startSharing(KivoRoomEngine &engine, Intent intent, const QJsonObject &fields, int *error);
 
     RiloLoopbackRooms m_loop;
     RiloServer *m_server = nullptr;
     RiloRoomService *m_rooms = nullptr;
     QHash<quint32, std::shared_ptr<Member>> m_members;
-    // The room's configuration of the meeting (the row's).
-    QJsonObject m_config;
     // The meeting was arranged with a waiting room (the row's).
     bool m_waitingRoom = true;
 };
@@ -253,7 +189,6 @@ void TestRiloRoomFaces::init()
     m_loop.make();
     m_server = m_loop.server.get();
     m_rooms = m_loop.rooms.get();
-    m_config = QJsonObject();
     m_waitingRoom = true;
     m_rooms->setMeetingLookup([this](const QString &meeting, RiloRoomService::Meeting *out) {
         if (meeting != kRoom)
@@ -261,7 +196,6 @@ void TestRiloRoomFaces::init()
         out->id = meeting;
         out->hostId = kHost;
         out->waitingRoom = m_waitingRoom;
-        out->config = m_config;
         return true;
     });
     m_rooms->setNameLookup([](quint32 member) { return QStringLiteral("Member %1").arg(member); });
@@ -311,7 +245,7 @@ QJsonObject TestRiloRoomFaces::prepareServer(const QJsonArray &before, quint32 a
 Outcome TestRiloRoomFaces::throughServer(quint32 actor, Intent intent, const QJsonObject &fields)
 {
     Member &member = *m_members.value(actor);
-    // The sharing events go to the other members: member 6 watches them.
+    // The end reaches the other members: member 6 watches them.
     Member &other = *m_members.value(kOther);
     const int from = member.events().size();
     const int otherFrom = other.events().size();
@@ -320,61 +254,15 @@ Outcome TestRiloRoomFaces::throughServer(quint32 actor, Intent intent, const QJs
     outcome.error = Member::error(reply);
     // A reply that tells nothing: every event of the intent came before it.
     member.call(Intent::ChatHistory, args({{"count", 1}}));
-    if (isSharing(intent)) {
+    if (intent == Intent::End) {
         // The end removes everybody: nothing more to ask then.
-        if (intent != Intent::End)
-            other.call(Intent::ChatHistory, args({{"count", 1}}));
-        else if (outcome.error == 0)
+        if (outcome.error == 0)
             (void)QTest::qWaitFor([&other, otherFrom] { return other.events().size() > otherFrom; }, 30000);
-        outcome.changes = sharingChangesOf(other.events().mid(otherFrom));
+        outcome.changes = endOf(other.events().mid(otherFrom));
     } else {
         outcome.changes = changesOf(member.events().mid(from));
     }
     return outcome;
-}
-
-bool TestRiloRoomFaces::startSharing(KivoRoomEngine &engine, Intent intent, const QJsonObject &fields, int *error)
-{
-    KivoSharingModuleManager *modules = engine.sharingModuleManager();
-    KivoCanvasItemManager *canvases = engine.canvasItemManager();
-    const auto room = engine.roomManager()->currentRoom();
-    const quint64 id = fields.value(QStringLiteral("id")).toString().toULongLong();
-    const QString canvas = fields.value(QStringLiteral("canvas")).toString();
-    auto moduleReply = [error](uint, int e, quint64, QVariant) { *error = e; };
-    auto canvasReply = [error](uint, int e) { *error = e; };
-    switch (intent) {
-    case Intent::ModuleCreate:
-        return modules->create(engineParams(fields.value(QStringLiteral("params")).toObject()),
-                               fields.value(QStringLiteral("delete_flag")).toInt(),
-                               fields.value(QStringLiteral("unique_flag")).toInt(), moduleReply)
-            != 0;
-    case Intent::ModuleDestroy:
-        return modules->destroy(id, moduleReply) != 0;
-    case Intent::ModuleSet:
-        // The rows change the stacking order.
-        return modules->setZOrder(id, uint(fields.value(QStringLiteral("value")).toInt()), moduleReply);
-    case Intent::ModuleCurrent:
-        // No answer of its own: accepted or not.
-        *error = room->setCurrentSharingModuleId(fields.value(QStringLiteral("id")).toString(), true) ? 0 : -1;
-        return true;
-    case Intent::Sharing:
-        return room->setSharingState(fields.value(QStringLiteral("sharing")).toBool(),
-                                     [error](int e, QString, QVariant) { *error = e; });
-    case Intent::Layout:
-        return room->synchronizeLayout(fields.value(QStringLiteral("syncing")).toBool(), fields.value(QStringLiteral("mode")).toInt(),
-                                       fields.value(QStringLiteral("speaker")).toString(), engine.roomManager()->currentUser()->id(),
-                                       QPointer<QObject>(), [error](int e, QString, QVariant) { *error = e; });
-    case Intent::CanvasPut:
-        return canvases->putItem(canvas, fields.value(QStringLiteral("item")).toObject().toVariantMap(), canvasReply) != 0;
-    case Intent::CanvasRemove:
-        return canvases->removeItem(canvas, fields.value(QStringLiteral("id")).toString(), canvasReply) != 0;
-    case Intent::CanvasClear:
-        return canvases->clearItems(canvas, canvasReply) != 0;
-    case Intent::End:
-        return engine.roomManager()->setRoomControl(kRoom, kKivoRoomControlEndFlag, true, [error](int e) { *error = e; });
-    default:
-        return false;
-    }
 }
 
 void TestRiloRoomFaces::prepareEmbedded(const QJsonObject &snapshot, bool entering)
@@ -385,12 +273,10 @@ void TestRiloRoomFaces::prepareEmbedded(const QJsonObject &snapshot, bool enteri
     for (auto it = controls.begin(); it != controls.end(); ++it)
         if (entering || it.key() != QLatin1String("locked"))
             testing->setRoomSwitch(it.key(), it.value().toBool());
-    for (auto it = m_config.begin(); it != m_config.end(); ++it)
-        testing->setRoomConfig(it.key(), it.value().toVariant());
 }
 
-Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, const QJsonArray &drawing, quint32 actor,
-                                           Intent intent, const QJsonObject &fields)
+Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, quint32 actor, Intent intent,
+                                           const QJsonObject &fields)
 {
     Outcome outcome;
     KivoRoomEngineTesting *testing = KivoRoomEngineTesting::instance();
@@ -429,42 +315,9 @@ Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, const QJ
                             {"wait_state", m.value(QStringLiteral("wait_state")).toInt()}});
     }
 
-    // The room's sharing modules and the drawing of the canvas the row names.
-    KivoSharingModuleManager *modules = engine.sharingModuleManager();
-    for (const QJsonValue &v : snapshot.value(QStringLiteral("sharing")).toObject().value(QStringLiteral("modules")).toArray())
-        testing->injectModuleAdded(engineParams(v.toObject()), v.toObject().value(QStringLiteral("module_creator_id")).toString());
-    QList<QVariantMap> items;
-    for (const QJsonValue &v : drawing)
-        items << v.toObject().toVariantMap();
-    testing->seedCanvasItems(kCanvas, items);
-    auto moduleStates = [modules] {
-        QMap<quint64, QVariantMap> states;
-        for (uint type : {kKivoSharingModuleTypeVideo, kKivoSharingModuleTypeCourseware})
-            for (const SharingModuleModel &m : modules->enumModuleList(type))
-                states.insert(m->id(), m->params());
-        return states;
-    };
-    const QMap<quint64, QVariantMap> modulesBefore = moduleStates();
-    const QString currentBefore = room->currentSharingModuleId();
-
     // What the acting member's room shows from here on (while `scope` lives).
     QStringList changes;
     QObject scope;
-    connect(modules, &KivoSharingModuleManager::added, &scope, [&changes](quint64, const QVariantMap &params) {
-        changes << QStringLiteral("module_added %1").arg(params.value(kKivoSharingModuleType).toUInt());
-    });
-    connect(modules, &KivoSharingModuleManager::removed, &scope,
-            [&changes](quint64 id) { changes << QStringLiteral("module_removed %1").arg(id); });
-    connect(room.data(), &KivoRoomModelQt::sharingStateChanged, &scope, [&changes, self](int state) {
-        changes << QStringLiteral("sharing %1 by %2").arg(state != 0 ? QStringLiteral("true") : QStringLiteral("false"), self);
-    });
-    connect(room.data(), &KivoRoomModelQt::synchronizeLayoutChanged, &scope,
-            [&changes](bool syncing, int mode, const QString &speaker, const QString &by) {
-                changes << QStringLiteral("layout syncing=%1 mode=%2 speaker=%3 by %4")
-                               .arg(syncing ? QStringLiteral("true") : QStringLiteral("false"))
-                               .arg(mode)
-                               .arg(speaker, by);
-            });
     for (int i = 0; i < room->memberListCount(); ++i) {
         const UserModel m = room->memberAt(i);
         const QString id = m->id();
@@ -538,37 +391,21 @@ Outcome TestRiloRoomFaces::throughEmbedded(const QJsonObject &snapshot, const QJ
             != 0;
         break;
     }
+    case Intent::End:
+        started = manager->setRoomControl(kRoom, kKivoRoomControlEndFlag, true, [&error](int e) { error = e; });
+        break;
     default:
-        started = isSharing(intent) && startSharing(engine, intent, fields, &error);
+        started = false;
         break;
     }
     kivoPumpUntilIdle([testing] { return testing->pump(); });
-    // The changes the engine keeps without telling its own member: module properties, the
-    // current module, the drawing, the end.
-    const QMap<quint64, QVariantMap> modulesAfter = moduleStates();
-    for (auto it = modulesAfter.cbegin(); it != modulesAfter.cend(); ++it) {
-        if (!modulesBefore.contains(it.key()))
-            continue;
-        const QVariantMap before = modulesBefore.value(it.key());
-        for (auto p = it.value().cbegin(); p != it.value().cend(); ++p)
-            if (before.value(p.key()) != p.value())
-                changes << QStringLiteral("module_changed %1 %2=%3").arg(it.key()).arg(p.key(), p.value().toString());
-    }
-    if (room->currentSharingModuleId() != currentBefore)
-        changes << QStringLiteral("current_module %1 by %2").arg(room->currentSharingModuleId(), self);
-    if (started && error == 0 && intent == Intent::CanvasClear)
-        changes << QStringLiteral("canvas %1 clear").arg(kCanvas);
-    else if (started && error == 0 && (intent == Intent::CanvasPut || intent == Intent::CanvasRemove))
-        changes << QStringLiteral("canvas %1 %2 %3")
-                       .arg(kCanvas, intent == Intent::CanvasPut ? QStringLiteral("put") : QStringLiteral("remove"),
-                            intent == Intent::CanvasPut ? fields.value(QStringLiteral("item")).toObject().value(QStringLiteral("id")).toString()
-                                                        : fields.value(QStringLiteral("id")).toString());
+    // The end, which the engine keeps without telling its own member.
     if (started && error == 0 && intent == Intent::End)
         changes << QStringLiteral("ended by %1").arg(self);
     outcome.changes = changes;
     outcome.changes.sort();
-    // Refused before it was sent, or no answer where refusals have none: the face tells no code.
-    if (!started || (intent == Intent::ModuleCurrent && error == -1))
+    // Refused before it was sent: the face tells no code.
+    if (!started)
         outcome.error = -1;
     else if (intent == Intent::Permissions)
         outcome.error = changes.isEmpty() ? -1 : 0;
@@ -587,7 +424,6 @@ void TestRiloRoomFaces::sameDecisions_data()
     QTest::addColumn<int>("intent");
     QTest::addColumn<QJsonObject>("fields");
     QTest::addColumn<QJsonArray>("before");
-    QTest::addColumn<QJsonObject>("config");
 
     using Steps = QList<RiloRoomIntent>;
     const QJsonObject command = args({{"content", "{\"cmd\":\"10001\",\"data\":{}}"}});
@@ -596,27 +432,12 @@ void TestRiloRoomFaces::sameDecisions_data()
         c.insert(QStringLiteral("to"), QJsonArray{QString::fromLatin1(id)});
         return c;
     };
-    const QJsonObject shareDocument = args({{"params", QJsonObject{{"module_type", 1002}, {"module_sub_type", 10}, {"module_title", "Doc"}}},
-                                            {"delete_flag", 0},
-                                            {"unique_flag", 0}});
-    // The host's document is module 1 of the room; the host's line a1 on its canvas.
-    const Steps hostShares{{Intent::ModuleCreate, shareDocument}};
-    const Steps hostDraws{{Intent::CanvasPut, args({{"canvas", kCanvas}, {"item", QJsonObject{{"id", "a1"}, {"kind", "path"}}}})}};
-    // The host's whiteboards 1 and 2; a third.
-    auto whiteboard = [](int n) {
-        return args({{"params", QJsonObject{{"module_type", 1002}, {"module_sub_type", 10}, {"module_title", QStringLiteral("Canvas_%1").arg(n)}}},
-                     {"delete_flag", 0},
-                     {"unique_flag", 0}});
-    };
-    const Steps twoWhiteboards{{Intent::ModuleCreate, whiteboard(1)}, {Intent::ModuleCreate, whiteboard(2)}};
-    auto whiteboardsAtMost = [](int most) { return args({{"max_sharing_whiteboards_count", most}}); };
     struct Row
     {
         const char *name;
         Intent intent;
         QJsonObject fields;
         Steps before;
-        QJsonObject config = QJsonObject();
     };
     const QList<Row> rows{
         {"mute an attendee", Intent::Mute, args({{"user", "6"}, {"mute", true}}), {}},
@@ -646,20 +467,7 @@ void TestRiloRoomFaces::sameDecisions_data()
         {"command to a member", Intent::Command, to("6"), {}},
         {"command to the waiting member", Intent::Command, to("4"), {}},
         {"command to a stranger", Intent::Command, to("9"), {}},
-        {"share a document", Intent::ModuleCreate, shareDocument, {}},
-        {"raise a module", Intent::ModuleSet, args({{"id", "1"}, {"key", "module_z_order"}, {"value", 5}}), hostShares},
-        {"stop a module", Intent::ModuleDestroy, args({{"id", "1"}}), hostShares},
-        {"stop a module that is gone", Intent::ModuleDestroy, args({{"id", "99"}}), {}},
-        {"choose the current module", Intent::ModuleCurrent, args({{"id", "1"}}), hostShares},
-        {"start sharing", Intent::Sharing, args({{"sharing", true}}), {}},
-        {"synchronise the layout", Intent::Layout, args({{"syncing", true}, {"mode", 2}, {"speaker", "1"}}), {}},
-        {"draw with a permission", Intent::CanvasPut, args({{"canvas", kCanvas}, {"item", QJsonObject{{"id", "a1"}, {"kind", "path"}}}}),
-         Steps{{Intent::Permissions, args({{"user", "3"}, {"permissions", 1}})}}},
-        {"erase a line that is not there", Intent::CanvasRemove, args({{"canvas", kCanvas}, {"id", "zz"}}), {}},
-        {"clear a drawing", Intent::CanvasClear, args({{"canvas", kCanvas}}), hostDraws},
         {"end the meeting", Intent::End, QJsonObject(), {}},
-        {"open a third whiteboard where the room holds two", Intent::ModuleCreate, whiteboard(3), twoWhiteboards, whiteboardsAtMost(2)},
-        {"open a third whiteboard where the room holds three", Intent::ModuleCreate, whiteboard(3), twoWhiteboards, whiteboardsAtMost(3)},
         {"leave", Intent::Leave, QJsonObject(), {}},
         {"leave while the room is locked", Intent::Leave, QJsonObject(), Steps{{Intent::Control, control("locked", true)}}},
     };
@@ -669,7 +477,7 @@ void TestRiloRoomFaces::sameDecisions_data()
             QJsonArray before;
             for (const RiloRoomIntent &step : r.before)
                 before.append(step.toJson());
-            QTest::addRow("%s by the %s", r.name, who) << actor << int(r.intent) << forActor(r.fields, actor) << before << r.config;
+            QTest::addRow("%s by the %s", r.name, who) << actor << int(r.intent) << forActor(r.fields, actor) << before;
         }
     }
 }
@@ -680,19 +488,10 @@ void TestRiloRoomFaces::sameDecisions()
     QFETCH(int, intent);
     QFETCH(QJsonObject, fields);
     QFETCH(QJsonArray, before);
-    QFETCH(QJsonObject, config);
-    m_config = config;
     const QJsonObject snapshot = prepareServer(before, actor);
     QVERIFY(!snapshot.isEmpty());
-    // The drawing of the canvas the row names, as the server keeps it before the intent.
-    QJsonArray drawing;
-    if (fields.contains(QStringLiteral("canvas"))) {
-        const QJsonObject got = m_members.value(kHost)->call(Intent::CanvasGet, args({{"canvas", fields.value(QStringLiteral("canvas"))}}));
-        QCOMPARE(Member::error(got), 0);
-        drawing = got.value(QStringLiteral("record")).toObject().value(QStringLiteral("items")).toArray();
-    }
     const Outcome server = throughServer(actor, Intent(intent), fields);
-    const Outcome embedded = throughEmbedded(snapshot, drawing, actor, Intent(intent), fields);
+    const Outcome embedded = throughEmbedded(snapshot, actor, Intent(intent), fields);
     QVERIFY2(embedded.error != -1000, "the embedded face did not answer");
     // Where the embedded face gives no code, accepted or refused.
     if (embedded.error == -1)
