@@ -81,7 +81,7 @@ void KivoMessageInterface::getHistory(qint64 id, uint count, bool flag)
         if (!guard || answer.error != 0)
             return;
         // The room decides the page: the engine's own room core here; where the room lives at
-        // a server, its answer (whose lines joined the stored messages) or the seam's.
+        // a server, its answer or the seam's (the lines the chat does not hold join it).
         if (!answer.roomService && !answer.scriptedValue) {
             guard->answerHistory(id, count, flag);
             return;

@@ -314,9 +314,7 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
         else
             m_engine->canvasItemManager()->applyOthersItems(waiting.canvas, items, true);
     } else if (waiting.call == Intent::ChatHistory && answer.error == 0) {
-        // The server's page joins the messages this client holds; it is the request's answer.
-        for (const QJsonValue &line : record.value(QStringLiteral("messages")).toArray())
-            m_engine->messageInterface()->storeMessage(KivoRoomEvents::messageFrom(line.toObject()));
+        // The server's page is the request's answer (the chat keeps the lines it does not hold).
         answer.value = record.toVariantMap();
     } else if (waiting.call == Intent::Chat && answer.error == 0) {
         answer.value = QVariantMap{{QStringLiteral("id"), record.value(QStringLiteral("id")).toVariant()},

@@ -573,6 +573,26 @@ Decision KivoRoomCore::setSharing(bool sharing, const QString &memberId)
     return tell({state});
 }
 
+Decision KivoRoomCore::setLayout(bool syncing, int mode, const QString &speakerId, const QString &modifierId)
+{
+    if (!m_room) {
+        Decision refused;
+        refused.error = RiloRoomProtocol::NotInRoom;
+        return refused;
+    }
+    // The speaker travels as it was given; the modifier is a member of the room.
+    const QJsonObject layout{{QStringLiteral("syncing"), syncing},
+                             {QStringLiteral("mode"), mode},
+                             {QStringLiteral("speaker"), speakerId},
+                             {QStringLiteral("modifier"), modifierId.isEmpty() ? QString() : RiloRoom::idText(numberOf(modifierId))}};
+    RiloRoom::Saved saved = m_room->saved();
+    saved.sharing.insert(QStringLiteral("layout"), layout);
+    rebuild(saved);
+    QJsonObject event = eventNamed(RiloRoomProtocol::Event::Layout);
+    event.insert(QStringLiteral("layout"), layout);
+    return tell({event});
+}
+
 QJsonArray KivoRoomCore::canvas(const QString &name) const
 {
     if (!m_room)

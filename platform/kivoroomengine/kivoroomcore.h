@@ -115,7 +115,7 @@ public:
     // tell it: a module (the parameters as the wire carries them, KivoRoomOperations::wireValue;
     // its "module_id" kept when no module has it, else the room's next; the creation time now
     // where it has none) made by a member (any id), a module's property, its removal, the
-    // current module and the sharing state chosen by a member. Refused as not in the room before
+    // current module, the sharing state and the layout chosen by a member. Refused as not in the room before
     // the entry; a module the room does not hold is gone (ModuleGone). The reply of putModule is
     // the module's parameters as the room keeps them (member ids as the engine's).
     Decision putModule(const QJsonObject &params, const QString &creatorId);
@@ -123,6 +123,8 @@ public:
     Decision dropModule(quint64 id);
     Decision setCurrentModule(const QString &id, const QString &memberId, const QString &name);
     Decision setSharing(bool sharing, const QString &memberId);
+    // The layout a manager synchronised (the modifier: an engine member id).
+    Decision setLayout(bool syncing, int mode, const QString &speakerId, const QString &modifierId);
     // A canvas's drawing (items oldest first) as the room holds it, and as it becomes by another
     // member's doing outside the room's intents (nobody is told: the caller tells whom it shows).
     QJsonArray canvas(const QString &name) const;

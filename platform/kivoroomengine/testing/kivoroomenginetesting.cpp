@@ -378,17 +378,31 @@ void KivoRoomEngineTesting::injectRoomControl(const QString &key, const QVariant
         room->applyRoomControl(key, value);
 }
 
+namespace {
+
+// The embedded room's core, where the current room has one.
+std::shared_ptr<KivoRoomCore> coreOf(KivoRoomManager *manager)
+{
+    const auto room = currentRoomOf(manager);
+    return room ? room->roomCore() : nullptr;
+}
+
+} // namespace
+
 void KivoRoomEngineTesting::injectLayoutSync(bool syncing, int mode, const QString &speakerId,
                                              const QString &modifyUserId)
 {
-    if (auto room = currentRoomOf(roomManager())) {
-        KivoRemoteLayoutModeState state;
-        state.syncing = syncing;
-        state.mode = mode;
-        state.speakerId = speakerId;
-        state.modifyUserId = modifyUserId;
-        room->applyLayoutSync(state);
-    }
+    // The room's layout as a manager synchronised it; a room kept elsewhere hears of it as its
+    // event.
+    if (const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager()))
+        core->setLayout(syncing, mode, speakerId, modifyUserId);
+    else if (m_engine && currentRoomOf(roomManager()))
+        m_engine->roomEvents()->apply(QJsonObject{
+            {QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::Layout)},
+            {QStringLiteral("layout"), QJsonObject{{QStringLiteral("syncing"), syncing},
+                                                   {QStringLiteral("mode"), mode},
+                                                   {QStringLiteral("speaker"), speakerId},
+                                                   {QStringLiteral("modifier"), modifyUserId}}}});
 }
 
 void KivoRoomEngineTesting::injectAssistantNotice(const QString &userId, const QString &nickName, int type)
@@ -440,16 +454,6 @@ void KivoRoomEngineTesting::injectAllowControlChat(bool allowed)
     switchControls({{controlName(RiloRoomProtocol::Control::AllowControlChat), allowed}});
 }
 
-namespace {
-
-// The embedded room's core, where the current room has one.
-std::shared_ptr<KivoRoomCore> coreOf(KivoRoomManager *manager)
-{
-    const auto room = currentRoomOf(manager);
-    return room ? room->roomCore() : nullptr;
-}
-
-} // namespace
 
 quint64 KivoRoomEngineTesting::injectModuleAdded(const QVariantMap &params, const QString &creatorId)
 {
@@ -489,16 +493,22 @@ void KivoRoomEngineTesting::injectCurrentModule(const QString &moduleId, const Q
 {
     if (const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager()))
         core->setCurrentModule(moduleId, userId, userName);
-    else if (auto room = currentRoomOf(roomManager()))
-        room->applyCurrentSharingModule(moduleId, userId, userName);
+    else if (m_engine && currentRoomOf(roomManager()))
+        m_engine->roomEvents()->apply(QJsonObject{
+            {QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::CurrentModule)},
+            {QStringLiteral("id"), moduleId},
+            {QStringLiteral("user"), userId},
+            {QStringLiteral("name"), userName}});
 }
 
 void KivoRoomEngineTesting::injectSharingState(bool sharing)
 {
     if (const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager()))
         core->setSharing(sharing, QString());
-    else if (auto room = currentRoomOf(roomManager()))
-        room->applySharingState(sharing, true);
+    else if (m_engine && currentRoomOf(roomManager()))
+        m_engine->roomEvents()->apply(QJsonObject{
+            {QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::Sharing)},
+            {QStringLiteral("sharing"), sharing}});
 }
 
 int KivoRoomEngineTesting::injectChat(const QString &userId, const QString &text)

@@ -258,8 +258,8 @@ private slots:
     }
 
     // The room refuses requests that make no sense where it is.
-    // The room alone holds the sharing side: what another member shares, changes and chooses,
-    // and the sharing state the own member switches without waiting for an answer, are the
+    // The room alone holds the sharing side: what another member shares, changes and chooses
+    // (the layout too), and the sharing state the own member switches without waiting for an answer, are the
     // room's (the own member's intents are decided on them), and the models follow the room.
     void theRoomHoldsTheSharingSide()
     {
@@ -273,6 +273,15 @@ private slots:
         };
         QVERIFY(room->setSharingState(true));
         QCOMPARE(held().value("sharing").toBool(), true);
+        // The layout a manager synchronised is the room's, and the model shows it from there.
+        QSignalSpy synced(room.data(), &KivoRoomModelQt::synchronizeLayoutChanged);
+        f.testing->injectLayoutSync(true, 2, QStringLiteral("u2"), QStringLiteral("u2"));
+        const QJsonObject layout = held().value("layout").toObject();
+        QCOMPARE(layout.value("mode").toInt(), 2);
+        QCOMPARE(layout.value("syncing").toBool(), true);
+        QCOMPARE(synced.count(), 1);
+        QCOMPARE(room->remoteLayoutModeState().mode, 2);
+        QCOMPARE(room->remoteLayoutModeState().modifyUserId, QString("u2"));
 
         const quint64 id = f.testing->injectModuleAdded(coursewareParams(), QStringLiteral("u2"));
         QVERIFY(id != 0);
