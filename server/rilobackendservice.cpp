@@ -13,6 +13,7 @@
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivotimescale.h"
 #include "server/rilopushrelay.h"
 #include "server/riloserver.h"
 #include "server/riloserverconnection.h"
@@ -272,7 +273,7 @@ void RiloBackendService::dispatch(RiloServerConnection *c, qint64 id, const QStr
             KivoAppDCAnswer refused;
             refused.error = heldBack;
             const std::weak_ptr<KivoAppDCContext> context(c->context);
-            QTimer::singleShot(kRefusalHoldMs, this, [this, context, seq, refused] {
+            QTimer::singleShot(kivoScaledMs(kRefusalHoldMs), this, [this, context, seq, refused] {
                 deliver(context, KivoAppDCReply::UserLogin, seq, refused, true);
             });
             return;
@@ -516,7 +517,7 @@ void RiloBackendService::deliver(const std::weak_ptr<KivoAppDCContext> &context,
         // is told (the connection's further requests still wait for it), so that held refusals
         // keep nobody else's sign-in waiting.
         freeSlot(c, seq);
-        QTimer::singleShot(kRefusalHoldMs, this,
+        QTimer::singleShot(kivoScaledMs(kRefusalHoldMs), this,
                            [this, context, kind, seq, answer] { deliver(context, kind, seq, answer, true); });
         return;
     }

@@ -72,8 +72,9 @@ target_compile_definitions(tst_riloserverload PRIVATE RILO_SERVER_PROGRAM="$<TAR
 set_tests_properties(tst_riloserverload PROPERTIES LABELS net)
 # What strangers may try against the program: guessing, back-off, demo data.
 target_link_libraries(tst_riloserverabuse PRIVATE riloserver)
-add_dependencies(tst_riloserverabuse rilo-server)
-target_compile_definitions(tst_riloserverabuse PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>")
+add_dependencies(tst_riloserverabuse rilo-server rilo-server-scaled)
+target_compile_definitions(tst_riloserverabuse PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>"
+  RILO_SCALED_SERVER_PROGRAM="$<TARGET_FILE:rilo-server-scaled>")
 set_tests_properties(tst_riloserverabuse PROPERTIES LABELS net)
 # What one member's documents may take: the limits with real sockets on loopback, a stand-in
 # converter that works while the test holds a lock (the limited-process runner's misbehaving

@@ -24,9 +24,12 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "tests/platform/kivoroomengine/kivoroomenginefixture.h"
 #include "tests/server/riloloopbackrooms.h"
+#include "tests/support/kivoscopedtimescale.h"
+#include "tests/support/kivotestwait.h"
 #include "tests/support/kivotestwireclient.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -44,6 +47,12 @@ const QString kWaiting = QStringLiteral("4");
 // Administers every meeting; comes in where a row says so.
 const QString kAdministrator = QStringLiteral("6");
 const QString kCanvas = QStringLiteral("board");
+// How far the engine's delays and its requests' time-outs shrink (KivoRoomEngineFixture): the
+// embedded face answers in the process; through rilo-server every request crosses a socket and
+// keeps the program's own time-out, as a round trip on a loaded machine takes longer than a
+// shrunk one.
+constexpr double kEmbeddedScale = 0.01;
+constexpr double kThroughServerScale = 1;
 
 QString nameOf(const QString &id)
 {
@@ -157,6 +166,13 @@ private:
     // The own member's step of the row, through the engine; false when it was not sent.
     bool ownStep(const QString &step);
     bool startServer();
+    // Why prepare() or startServer() failed last (for the failure's message).
+    QString m_why;
+    bool failed(const QString &why)
+    {
+        m_why = why;
+        return false;
+    }
     void stopServer();
 
     QTemporaryDir m_dir;
@@ -209,27 +225,36 @@ bool TestKivoRoomTwoFaces::startServer()
     });
     m_loop.rooms->setNameLookup([](quint32 member) { return nameOf(QString::number(member)); });
     QString error;
-    if (!m_loop.server->start(&error)) {
-        qWarning("%s", qPrintable(error));
-        return false;
-    }
+    if (!m_loop.server->start(&error))
+        return failed(QStringLiteral("the server did not start: %1").arg(error));
     // The own client presents its member's session.
     QFile session(m_dir.filePath(QStringLiteral("server-session")));
     if (!session.open(QIODevice::WriteOnly | QIODevice::Truncate) || session.write(QStringLiteral("member-%1").arg(m_own).toUtf8()) <= 0)
-        return false;
+        return failed(QStringLiteral("the session file cannot be written"));
     session.close();
     KivoAppDCRemote::setServerUrl(m_loop.server->url().toString());
+    // The library's time-outs are the program's while it connects: an engine of a row before
+    // left its shrunk ones, shorter than a first connection takes on a loaded machine.
+    const KivoScopedTimeScale programsTime(kivoTestTimeScale(1));
     KivoAppDCRemote::start(m_dir.path());
     // The connection is up once a request of the library comes back.
     std::atomic_bool done{false};
     int answer = -1;
+    QElapsedTimer asked;
+    asked.start();
     std::thread t([&] {
         answer = KivoAppDCRemote::call(QStringLiteral("ping"), {}).error;
         done = true;
     });
     const bool answered = QTest::qWaitFor([&] { return done.load(); }, 30000);
+    const qint64 tookMs = asked.elapsed();
     t.join();
-    return answered && answer == 0 && KivoAppDCRemote::active();
+    if (!answered || answer != 0 || !KivoAppDCRemote::active())
+        return failed(QStringLiteral("the library's first ping: %1%2")
+                          .arg(answered ? QStringLiteral("answered %1").arg(answer) : QStringLiteral("no answer"),
+                               KivoAppDCRemote::active() ? QString() : QStringLiteral(", not connected"))
+                          + QStringLiteral(" after %1 ms").arg(tookMs));
+    return true;
 }
 
 void TestKivoRoomTwoFaces::stopServer()
@@ -257,7 +282,7 @@ bool TestKivoRoomTwoFaces::prepare(const QString &roomId)
     m_f.reset();
     if (m_remote && !startServer())
         return false;
-    m_f = std::make_unique<KivoRoomEngineFixture>();
+    m_f = std::make_unique<KivoRoomEngineFixture>(m_remote ? kThroughServerScale : kEmbeddedScale);
     m_page.clear();
     if (!m_remote) {
         m_f->testing->setRoomFacts({{"id", roomId}, {"host_id", kHost}});
@@ -268,38 +293,41 @@ bool TestKivoRoomTwoFaces::prepare(const QString &roomId)
     QSignalSpy entered(m_f->manager(), &KivoRoomManager::enterResult);
     if (!m_f->manager()->enter(roomId, QStringLiteral("Weekly"), kHost, nameOf(kHost), KivoUserRoleHost)
         || !entered.wait(30000) || entered.at(0).at(0).toInt() != 0)
-        return false;
+        return failed(QStringLiteral("the own client did not enter (%1)")
+                          .arg(entered.isEmpty() ? QStringLiteral("no answer") : entered.at(0).at(0).toString()));
     const auto room = m_f->room();
     for (const QString &id : {kAttendee, kWaiting}) {
         if (m_remote) {
             auto member = std::make_shared<Member>();
             if (member->connectTo(m_loop.server->url(), QStringLiteral("member-%1").arg(id)).isEmpty()
                 || member->act(Intent::Join, QJsonObject{{QStringLiteral("room"), roomId}}) != 0)
-                return false;
+                return failed(QStringLiteral("member %1 did not join through the server").arg(id));
             m_members.insert(id, member);
         } else if (m_f->testing->joinMember(id, nameOf(id)) != 0) {
-            return false;
+            return failed(QStringLiteral("member %1 did not join").arg(id));
         }
         // The host lets the member in; it switches its microphone and camera on.
         if (!QTest::qWaitFor([&] { return room->queryMember(id); }, 30000))
-            return false;
+            return failed(QStringLiteral("member %1 did not reach the own room").arg(id));
         if (!room->queryMember(id)->setWaitStateToRemote(0, {}) || !QTest::qWaitFor([&] {
                 return room->queryMember(id)->waitState() == 0;
             }, 30000))
-            return false;
+            return failed(QStringLiteral("member %1 was not let in").arg(id));
         if (memberActs(id, Intent::Mute, {{"user", id}, {"mute", false}}) != 0
             || memberActs(id, Intent::Video, {{"user", id}, {"enable", true}}) != 0)
-            return false;
+            return failed(QStringLiteral("member %1 could not switch its microphone and camera on").arg(id));
         if (!QTest::qWaitFor([&] {
                 const UserModel m = room->queryMember(id);
                 return m && !m->isMuted() && m->isVideoEnabled();
             }, 30000))
-            return false;
+            return failed(QStringLiteral("member %1's microphone and camera did not show on").arg(id));
     }
     // One goes back to the waiting room with its microphone and camera on.
     if (!room->queryMember(kWaiting)->setWaitStateToRemote(1, {}))
-        return false;
-    return QTest::qWaitFor([&] { return room->queryMember(kWaiting)->waitState() != 0; }, 30000);
+        return failed(QStringLiteral("member %1 could not be sent back to the waiting room").arg(kWaiting));
+    if (!QTest::qWaitFor([&] { return room->queryMember(kWaiting)->waitState() != 0; }, 30000))
+        return failed(QStringLiteral("member %1 did not show in the waiting room").arg(kWaiting));
+    return true;
 }
 
 bool TestKivoRoomTwoFaces::ownStep(const QString &step)
@@ -554,7 +582,7 @@ void TestKivoRoomTwoFaces::sameModels()
         m_remote = remote;
         const char *face = remote ? "through rilo-server" : "embedded";
         QVERIFY2(prepare(QStringLiteral("faces-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))),
-                 face);
+                 qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(face), m_why)));
         const auto room = m_f->room();
         m_switched = QStringList{QStringLiteral("switched")};
         QObject scope;
@@ -614,7 +642,8 @@ void TestKivoRoomTwoFaces::theServersAnswerStands()
     QFETCH(int, answer);
     QFETCH(QStringList, expected);
     m_remote = true;
-    QVERIFY(prepare(QStringLiteral("stale-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    QVERIFY2(prepare(QStringLiteral("stale-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))),
+             qPrintable(m_why));
     const auto room = m_f->room();
     // The own member's copy is behind: an attendee here, the host at the server.
     QVERIFY(m_f->testing->changeRole(kHost, KivoUserRoleAttendee));
@@ -672,13 +701,13 @@ void TestKivoRoomTwoFaces::managersBesideTheHostAreAnswered()
     m_own = own;
     if (role == KivoUserRoleAdministrator)
         m_administrators.insert(own.toUInt());
-    QVERIFY(startServer());
+    QVERIFY2(startServer(), qPrintable(m_why));
     const QString roomId = QStringLiteral("managers-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
     auto host = std::make_shared<Member>();
     QVERIFY(!host->connectTo(m_loop.server->url(), QStringLiteral("member-%1").arg(kHost)).isEmpty());
     QCOMPARE(host->act(Intent::Join, QJsonObject{{QStringLiteral("room"), roomId}}), 0);
     m_members.insert(kHost, host);
-    m_f = std::make_unique<KivoRoomEngineFixture>();
+    m_f = std::make_unique<KivoRoomEngineFixture>(kThroughServerScale);
     const auto enter = [&] {
         QSignalSpy entered(m_f->manager(), &KivoRoomManager::enterResult);
         return m_f->manager()->enter(roomId, QStringLiteral("Weekly"), own, nameOf(own), KivoUserRoleAttendee)

@@ -44,6 +44,7 @@
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/riloroomcore/riloroom.h"
+#include "server/rilobackendservice.h"
 #include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivotestrawwireclient.h"
 #include "tests/support/kivotestwait.h"
@@ -67,6 +68,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -142,8 +144,9 @@ private:
     QString m_bobPassword;
 
     // Starts the program on a store folder with the config (the test's usual one unless named);
-    // its port (0 when it did not start).
-    quint16 start(QProcess &server, const QString &store, const QStringList &extra = {}, const QString &config = QString());
+    // its port (0 when it did not start). With a time scale, the edition whose delays take it.
+    quint16 start(QProcess &server, const QString &store, const QStringList &extra = {}, const QString &config = QString(),
+                  double timeScale = 0);
     QString log() const;
     // A config file with the text in the folder: its path (empty when it could not be written).
     static QString writeConfig(const QTemporaryDir &dir, const QByteArray &text);
@@ -171,13 +174,16 @@ private:
     static qint64 median(int rounds, const std::function<qint64()> &round);
 };
 
-quint16 TestRiloServerAbuse::start(QProcess &server, const QString &store, const QStringList &extra, const QString &config)
+quint16 TestRiloServerAbuse::start(QProcess &server, const QString &store, const QStringList &extra, const QString &config,
+                                   double timeScale)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("RILO_DEPLOYMENT_FILE"), m_dir.filePath(QStringLiteral("deployment.ini")));
+    if (timeScale > 0)
+        env.insert(QStringLiteral("RILO_TIME_SCALE"), QString::number(timeScale));
     server.setProcessEnvironment(env);
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(QStringLiteral(RILO_SERVER_PROGRAM),
+    server.start(timeScale > 0 ? QStringLiteral(RILO_SCALED_SERVER_PROGRAM) : QStringLiteral(RILO_SERVER_PROGRAM),
                  QStringList{QStringLiteral("--config"), config.isEmpty() ? m_dir.filePath(QStringLiteral("rilo-server.ini")) : config,
                              QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--store"), store,
                              QStringLiteral("--log"), store + QStringLiteral(".log")}
@@ -578,10 +584,24 @@ void TestRiloServerAbuse::guessesAtAMeetingsPasswordHoldNobodyElseUp()
 
 void TestRiloServerAbuse::heldRefusalsHoldNoSignInUp()
 {
-    // The server answers a refused try this long after it was refused.
-    constexpr qint64 kRefusalHoldMs = 250;
+    // A server of its own whose delays are stretched: it answers a refused try a long hold after
+    // it was refused, so that a sign-in held up by the refusals would wait far longer than a
+    // loaded machine's sign-in ever varies, while one that is not stays as fast as without them.
+    constexpr double kStretch = 8;
+    const qint64 hold = kivoTestWaitMs(int(RiloBackendService::kRefusalHoldMs * kStretch));
+    const QString store = m_dir.filePath(QStringLiteral("held-refusals"));
+    QProcess server;
+    const quint16 port = start(server, store, {QStringLiteral("--demo-data")}, QString(), kivoTestTimeScale(kStretch));
+    QVERIFY(port != 0);
+    // The guessers and Dan reach that server; the others the test's usual one again afterwards.
+    const quint16 usualPort = std::exchange(m_port, port);
+    const auto back = qScopeGuard([&] {
+        m_port = usualPort;
+        server.terminate();
+        server.waitForFinished(kWaitMs);
+    });
     const QString dan = QStringLiteral("dan@rilo.invalid");
-    const QString danPassword = KivoTestWireClient::demoPassword(m_store, dan);
+    const QString danPassword = KivoTestWireClient::demoPassword(store, dan);
     QVERIFY(!danPassword.isEmpty());
     // Dan signs in on a new connection from his own address: the sign-in's time in ms (-1 when
     // it failed).
@@ -611,7 +631,7 @@ void TestRiloServerAbuse::heldRefusalsHoldNoSignInUp()
           static_cast<long long>(without));
     // Held back, Dan would wait a hold for each guesser's turn before his; the margin is half of
     // one, in the build's time (where every refusal also takes several times longer to make).
-    QVERIFY2(under < without + kivoTestWaitMs(kRefusalHoldMs / 2),
+    QVERIFY2(under < without + hold / 2,
              qPrintable(QStringLiteral("Dan's sign-in took %1 ms among the guesses, %2 ms without").arg(under).arg(without)));
 }
 
