@@ -4,7 +4,9 @@
 // while it is still being made wait for it and connect all the same. The two peers of a case
 // meet each other directly on 127.0.0.1 (the publisher's offer is the subscriber's, the
 // answer goes back) and the subscriber decodes the publisher's frames. A peer that stops leaves
-// nothing of its pipeline running: its ICE agent (with its thread and sockets) goes with it.
+// nothing of its pipeline running: its ICE agent (with its thread and sockets) goes with it; and
+// it signals nothing after it stopped, not even what webrtcbin still owed it when it did (an
+// answer, statistics), whether it lives on or is destroyed at once.
 
 #include "platform/kivoroomengine/media/kivowebrtcpeer.h"
 #include "tests/support/kivologcapture.h"
@@ -14,6 +16,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 // The certificate fingerprint a description gives ("a=fingerprint:sha-256 AB:CD:...").
@@ -43,6 +46,8 @@ private slots:
     void peersTakeTheKeyMadeOnce();
     void stoppedPeerLeavesNoAgent_data();
     void stoppedPeerLeavesNoAgent();
+    void stoppedPeerSignalsNothing_data();
+    void stoppedPeerSignalsNothing();
 
 private:
     KivoLogCapture m_log;
@@ -154,6 +159,71 @@ void TestKivoWebRtcPeer::stoppedPeerLeavesNoAgent()
         peer.stop();
     }
     QTRY_COMPARE(KivoWebRtcPeer::iceAgents(), 0);
+}
+
+void TestKivoWebRtcPeer::stoppedPeerSignalsNothing_data()
+{
+    QTest::addColumn<bool>("offered"); // an offer being answered, or statistics asked for
+    QTest::addColumn<bool>("destroyed"); // the peer destroyed right after it stopped
+    QTest::newRow("statistics outstanding, stopped") << false << false;
+    QTest::newRow("answer outstanding, stopped") << true << false;
+    QTest::newRow("statistics outstanding, destroyed") << false << true;
+    QTest::newRow("answer outstanding, destroyed") << true << true;
+}
+
+void TestKivoWebRtcPeer::stoppedPeerSignalsNothing()
+{
+    QFETCH(bool, offered);
+    QFETCH(bool, destroyed);
+    KivoWebRtcPeer::prepare();
+    QTRY_VERIFY_WITH_TIMEOUT(KivoWebRtcPeer::dtlsKeyReady(), 60000);
+    QTRY_COMPARE(KivoWebRtcPeer::iceAgents(), 0);
+
+    const KivoWebRtcPeer::Settings settings = loopbackSettings();
+    QString offer;
+    if (offered) {
+        KivoWebRtcPeer offerer(KivoWebRtcPeer::Role::Publisher, settings);
+        connect(&offerer, &KivoWebRtcPeer::localDescription, this, [&offer](const QString &type, const QString &sdp) {
+            if (type == QLatin1String("offer"))
+                offer = sdp;
+        });
+        QVERIFY(offerer.start());
+        QTRY_VERIFY_WITH_TIMEOUT(!offer.isEmpty(), 30000);
+    }
+    // A second, running peer's statistics come back: the stopped one's had their time.
+    KivoWebRtcPeer witness(KivoWebRtcPeer::Role::Subscriber, settings);
+    int witnessStats = 0;
+    connect(&witness, &KivoWebRtcPeer::statsReady, this, [&witnessStats] { ++witnessStats; });
+    QVERIFY(witness.start());
+
+    auto peer = std::make_unique<KivoWebRtcPeer>(KivoWebRtcPeer::Role::Subscriber, settings);
+    QStringList after;
+    bool stopped = false;
+    connect(peer.get(), &KivoWebRtcPeer::localDescription, this, [&](const QString &type, const QString &) {
+        if (stopped)
+            after << QStringLiteral("description ") + type;
+    });
+    connect(peer.get(), &KivoWebRtcPeer::statsReady, this, [&] {
+        if (stopped)
+            after << QStringLiteral("statistics");
+    });
+    connect(peer.get(), &KivoWebRtcPeer::failed, this, [&](const QString &why) {
+        if (stopped)
+            after << QStringLiteral("failed: ") + why;
+    });
+    QVERIFY(peer->start());
+    if (offered)
+        peer->setRemoteDescription(QStringLiteral("offer"), offer);
+    else
+        peer->requestStats();
+    peer->stop();
+    stopped = true;
+    if (destroyed)
+        peer.reset();
+    witness.requestStats();
+    QTRY_VERIFY_WITH_TIMEOUT(witnessStats > 0, 30000);
+    QCOMPARE(KivoWebRtcPeer::iceAgents(), 1);
+    QVERIFY2(after.isEmpty(), qPrintable(after.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestKivoWebRtcPeer)
