@@ -35,6 +35,20 @@ KivoWebRtcPeer::Settings loopbackSettings()
     settings.audioSink = QStringLiteral("fakesink sync=true");
     return settings;
 }
+
+// The offer a publisher of its own makes (empty: none came), the publisher gone again.
+QString publisherOffer(const KivoWebRtcPeer::Settings &settings)
+{
+    KivoWebRtcPeer offerer(KivoWebRtcPeer::Role::Publisher, settings);
+    QString offer;
+    QObject::connect(&offerer, &KivoWebRtcPeer::localDescription, [&offer](const QString &type, const QString &sdp) {
+        if (type == QLatin1String("offer"))
+            offer = sdp;
+    });
+    if (!offerer.start() || !QTest::qWaitFor([&offer] { return !offer.isEmpty(); }, 30000))
+        return QString();
+    return offer;
+}
 } // namespace
 
 class TestKivoWebRtcPeer : public QObject
@@ -141,16 +155,8 @@ void TestKivoWebRtcPeer::stoppedPeerLeavesNoAgent()
         QCOMPARE(KivoWebRtcPeer::iceAgents(), 1);
         if (offered) {
             // A publisher's offer of its own, taken by the received stream.
-            KivoWebRtcPeer offerer(KivoWebRtcPeer::Role::Publisher, settings);
-            QString offer;
-            connect(&offerer, &KivoWebRtcPeer::localDescription, this,
-                    [&offer](const QString &type, const QString &sdp) {
-                        if (type == QLatin1String("offer"))
-                            offer = sdp;
-                    });
-            QVERIFY(offerer.start());
-            QTRY_VERIFY_WITH_TIMEOUT(!offer.isEmpty(), 30000);
-            offerer.stop();
+            const QString offer = publisherOffer(settings);
+            QVERIFY(!offer.isEmpty());
             peer.setRemoteDescription(QStringLiteral("offer"), offer);
         }
         // What it makes of its own (an offer, an answer) is made before it stops.
@@ -180,16 +186,8 @@ void TestKivoWebRtcPeer::stoppedPeerSignalsNothing()
     QTRY_COMPARE(KivoWebRtcPeer::iceAgents(), 0);
 
     const KivoWebRtcPeer::Settings settings = loopbackSettings();
-    QString offer;
-    if (offered) {
-        KivoWebRtcPeer offerer(KivoWebRtcPeer::Role::Publisher, settings);
-        connect(&offerer, &KivoWebRtcPeer::localDescription, this, [&offer](const QString &type, const QString &sdp) {
-            if (type == QLatin1String("offer"))
-                offer = sdp;
-        });
-        QVERIFY(offerer.start());
-        QTRY_VERIFY_WITH_TIMEOUT(!offer.isEmpty(), 30000);
-    }
+    const QString offer = offered ? publisherOffer(settings) : QString();
+    QVERIFY(!offered || !offer.isEmpty());
     // A second, running peer's statistics come back: the stopped one's had their time.
     KivoWebRtcPeer witness(KivoWebRtcPeer::Role::Subscriber, settings);
     int witnessStats = 0;
