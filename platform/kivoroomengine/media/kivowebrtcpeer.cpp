@@ -9,6 +9,7 @@
 #include <QFutureWatcher>
 #include <QHostAddress>
 #include <QMutex>
+#include <QSemaphore>
 #include <QPointer>
 #include <QSet>
 #include <QtConcurrent>
@@ -797,8 +798,21 @@ void KivoWebRtcPeer::stop()
         d->life->d = nullptr;
     }
     d->life.reset();
-    if (d->webrtc)
+    if (d->webrtc) {
         g_signal_handlers_disconnect_by_data(d->webrtc, d.get());
+        // webrtcbin runs what it was asked in turn on its thread: ended while it still sets a
+        // description (an answer handed out a moment ago), it leaves that description's
+        // receiving transport behind, with its elements and their descriptors. A request made
+        // now is answered once what came before it is done; waited for a short time at most.
+        auto done = std::make_shared<QSemaphore>();
+        GstPromise *drained = gst_promise_new_with_change_func(
+            +[](GstPromise *, gpointer data) { (*static_cast<std::shared_ptr<QSemaphore> *>(data))->release(); },
+            new std::shared_ptr<QSemaphore>(done),
+            +[](gpointer data) { delete static_cast<std::shared_ptr<QSemaphore> *>(data); });
+        g_signal_emit_by_name(d->webrtc, "get-stats", nullptr, drained);
+        gst_promise_unref(drained);
+        done->tryAcquire(1, 2000);
+    }
     gst_element_set_state(d->pipeline, GST_STATE_NULL);
     GstBus *bus = gst_element_get_bus(d->pipeline);
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);

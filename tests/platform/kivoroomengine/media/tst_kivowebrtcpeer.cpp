@@ -11,6 +11,7 @@
 #include "platform/kivoroomengine/media/kivowebrtcpeer.h"
 #include "tests/support/kivologcapture.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
@@ -34,6 +35,12 @@ KivoWebRtcPeer::Settings loopbackSettings()
     settings.videoSize = QSize(320, 180);
     settings.audioSink = QStringLiteral("fakesink sync=true");
     return settings;
+}
+
+// The file descriptors this process holds open.
+int openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
 }
 
 // The offer a publisher of its own makes (empty: none came), the publisher gone again.
@@ -131,40 +138,58 @@ void TestKivoWebRtcPeer::stoppedPeerLeavesNoAgent_data()
 {
     QTest::addColumn<bool>("publisher");
     QTest::addColumn<bool>("offered");
-    QTest::newRow("received stream, started and stopped") << false << false;
-    QTest::newRow("received stream, answered an offer") << false << true;
-    QTest::newRow("own stream, offered") << true << false;
+    QTest::addColumn<bool>("addressed"); // given a local address, or none (nothing gathered)
+    QTest::addColumn<bool>("atOnce"); // stopped the moment its offer or answer is handed out
+    QTest::newRow("received stream, started and stopped") << false << false << true << false;
+    QTest::newRow("received stream, answered an offer") << false << true << true << false;
+    QTest::newRow("received stream, stopped as it answers") << false << true << true << true;
+    QTest::newRow("received stream without an address, stopped as it answers") << false << true << false << true;
+    QTest::newRow("own stream, offered") << true << false << true << false;
+    QTest::newRow("own stream, stopped as it offers") << true << false << true << true;
 }
 
 void TestKivoWebRtcPeer::stoppedPeerLeavesNoAgent()
 {
     QFETCH(bool, publisher);
     QFETCH(bool, offered);
+    QFETCH(bool, addressed);
+    QFETCH(bool, atOnce);
     KivoWebRtcPeer::prepare();
     QTRY_VERIFY_WITH_TIMEOUT(KivoWebRtcPeer::dtlsKeyReady(), 60000);
     // Peers of the rows before may still be on their way out.
     QTRY_COMPARE(KivoWebRtcPeer::iceAgents(), 0);
+    const int descriptors = openDescriptors();
 
-    const KivoWebRtcPeer::Settings settings = loopbackSettings();
-    {
+    KivoWebRtcPeer::Settings settings = loopbackSettings();
+    if (!addressed)
+        settings.localAddresses.clear();
+    // A publisher's offer of its own, taken by the received stream as it starts.
+    const QString offer = offered ? publisherOffer(loopbackSettings()) : QString();
+    QVERIFY(!offered || !offer.isEmpty());
+    QTRY_COMPARE(KivoWebRtcPeer::iceAgents(), 0);
+    // Stopped at once, webrtcbin may or may not be done setting the description it handed out
+    // (on a slow machine it is not): a few peers in a row.
+    for (int round = 0; round < (atOnce ? 5 : 1); ++round) {
         KivoWebRtcPeer peer(publisher ? KivoWebRtcPeer::Role::Publisher : KivoWebRtcPeer::Role::Subscriber, settings);
         QString description;
-        connect(&peer, &KivoWebRtcPeer::localDescription, this,
-                [&description](const QString &, const QString &sdp) { description = sdp; });
+        connect(&peer, &KivoWebRtcPeer::localDescription, this, [&](const QString &, const QString &sdp) {
+            description = sdp;
+            if (atOnce)
+                peer.stop();
+        });
         QVERIFY(peer.start());
-        QCOMPARE(KivoWebRtcPeer::iceAgents(), 1);
-        if (offered) {
-            // A publisher's offer of its own, taken by the received stream.
-            const QString offer = publisherOffer(settings);
-            QVERIFY(!offer.isEmpty());
+        if (round == 0)
+            QCOMPARE(KivoWebRtcPeer::iceAgents(), 1);
+        if (offered)
             peer.setRemoteDescription(QStringLiteral("offer"), offer);
-        }
         // What it makes of its own (an offer, an answer) is made before it stops.
         if (publisher || offered)
             QTRY_VERIFY_WITH_TIMEOUT(!description.isEmpty(), 30000);
         peer.stop();
     }
     QTRY_COMPARE(KivoWebRtcPeer::iceAgents(), 0);
+    // Its pipeline's sockets, pipes and wake-ups went with it.
+    QTRY_COMPARE(openDescriptors(), descriptors);
 }
 
 void TestKivoWebRtcPeer::stoppedPeerSignalsNothing_data()
