@@ -9,6 +9,7 @@
 #include <QFutureWatcher>
 #include <QHostAddress>
 #include <QMutex>
+#include <QSemaphore>
 #include <QPointer>
 #include <QSet>
 #include <QtConcurrent>
@@ -217,6 +218,17 @@ struct HeldBuffer
 
 } // namespace
 
+// What webrtcbin's replies to the peer's promises (a description made or set, statistics)
+// reach: the peer's private part while its pipeline lives, nothing once it stopped. A reply
+// comes on webrtcbin's threads, maybe after the peer stopped or was destroyed; each promise
+// holds this, and stop() empties it (waiting for a reply being handled) before it ends the
+// pipeline. Recursive: a reply handled may make a promise that webrtcbin replies to at once.
+struct KivoWebRtcPeerLife
+{
+    QRecursiveMutex lock;
+    KivoWebRtcPeerPrivate *d = nullptr;
+};
+
 class KivoWebRtcPeerPrivate
 {
 public:
@@ -225,14 +237,22 @@ public:
     {
     }
 
-    // Runs fn on the GUI thread while the peer lives.
-    template <typename F> void post(F fn)
+    // Runs fn on the GUI thread while the peer lives and, unless it reports a failure to build,
+    // while the pipeline that posted it runs: what comes after stop() is dropped.
+    template <typename F> void post(F fn, bool whileRunning = true)
     {
         QPointer<KivoWebRtcPeer> g = guard;
-        QMetaObject::invokeMethod(q, [g, fn] { if (g) fn(g.data()); }, Qt::QueuedConnection);
+        std::shared_ptr<KivoWebRtcPeerLife> l = whileRunning ? life : nullptr;
+        QMetaObject::invokeMethod(q, [g, l, fn] {
+            if (g && (!l || l->d))
+                fn(g.data());
+        }, Qt::QueuedConnection);
     }
 
     bool build();
+    // A promise whose reply goes to reply(), on webrtcbin's thread, while the pipeline lives;
+    // one that comes later is dropped. reply() does not release the promise.
+    GstPromise *promise(void (*reply)(KivoWebRtcPeerPrivate *d, GstPromise *promise));
     // Sets up the ICE agent; false when its UPnP is not known to be off (the peer must not start).
     bool configureIce(GObject *agent);
     void onNegotiationNeeded();
@@ -267,13 +287,33 @@ public:
     quint64 lastBytes = 0;
     quint64 lastFrames = 0;
     QElapsedTimer statsClock;
+    // that of the pipeline running now (none while stopped)
+    std::shared_ptr<KivoWebRtcPeerLife> life;
 };
+
+GstPromise *KivoWebRtcPeerPrivate::promise(void (*reply)(KivoWebRtcPeerPrivate *d, GstPromise *promise))
+{
+    struct Pending
+    {
+        std::shared_ptr<KivoWebRtcPeerLife> life;
+        void (*reply)(KivoWebRtcPeerPrivate *, GstPromise *);
+    };
+    return gst_promise_new_with_change_func(+[](GstPromise *p, gpointer data) {
+        auto *pending = static_cast<Pending *>(data);
+        {
+            QMutexLocker lock(&pending->life->lock);
+            if (pending->life->d)
+                pending->reply(pending->life->d, p);
+        }
+        gst_promise_unref(p);
+    }, new Pending{life, reply}, +[](gpointer data) { delete static_cast<Pending *>(data); });
+}
 
 bool KivoWebRtcPeerPrivate::build()
 {
     QString why;
     if (!gstReady(&why)) {
-        post([why](KivoWebRtcPeer *p) { emit p->failed(why); });
+        post([why](KivoWebRtcPeer *p) { emit p->failed(why); }, false);
         return false;
     }
     QString description = QStringLiteral("webrtcbin name=webrtc bundle-policy=max-bundle");
@@ -298,7 +338,7 @@ bool KivoWebRtcPeerPrivate::build()
                 " ! application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! webrtc.").arg(audio);
     }
     if (!niceAgentsHooked()) {
-        post([](KivoWebRtcPeer *p) { emit p->failed(QStringLiteral("libnice's agent type was not found: UPnP could not be switched off, no media connection is made")); });
+        post([](KivoWebRtcPeer *p) { emit p->failed(QStringLiteral("libnice's agent type was not found: UPnP could not be switched off, no media connection is made")); }, false);
         return false;
     }
     GError *error = nullptr;
@@ -311,11 +351,13 @@ bool KivoWebRtcPeerPrivate::build()
         g_clear_error(&error);
         if (elements)
             gst_object_unref(elements);
-        post([text](KivoWebRtcPeer *p) { emit p->failed(text); });
+        post([text](KivoWebRtcPeer *p) { emit p->failed(text); }, false);
         return false;
     }
     pipeline = gst_pipeline_new(nullptr);
     gst_bin_add(GST_BIN(pipeline), elements);
+    life = std::make_shared<KivoWebRtcPeerLife>();
+    life->d = this;
     webrtc = gst_bin_get_by_name(GST_BIN(pipeline), "webrtc");
     videoSource = gst_bin_get_by_name(GST_BIN(pipeline), "video");
     valve = gst_bin_get_by_name(GST_BIN(pipeline), "mute");
@@ -338,7 +380,7 @@ bool KivoWebRtcPeerPrivate::build()
     if (valve)
         g_object_set(valve, "drop", !audioSending.load(), nullptr);
     if (!configureIce(agentsBuilt.size() == 1 ? agentsBuilt.first() : nullptr)) {
-        post([](KivoWebRtcPeer *p) { emit p->failed(QStringLiteral("UPnP could not be switched off: no media connection is made")); });
+        post([](KivoWebRtcPeer *p) { emit p->failed(QStringLiteral("UPnP could not be switched off: no media connection is made")); }, false);
         return false;
     }
 
@@ -389,7 +431,7 @@ bool KivoWebRtcPeerPrivate::build()
     }
     statsClock.start();
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        post([](KivoWebRtcPeer *p) { emit p->failed(QStringLiteral("the media pipeline did not start")); });
+        post([](KivoWebRtcPeer *p) { emit p->failed(QStringLiteral("the media pipeline did not start")); }, false);
         return false;
     }
     return true;
@@ -437,9 +479,9 @@ void KivoWebRtcPeerPrivate::onNegotiationNeeded()
 {
     if (role != KivoWebRtcPeer::Role::Publisher)
         return;
-    GstPromise *promise = gst_promise_new_with_change_func(+[](GstPromise *p, gpointer self) {
-        static_cast<KivoWebRtcPeerPrivate *>(self)->onDescriptionCreated(p, "offer");
-    }, this, nullptr);
+    GstPromise *promise = this->promise(+[](KivoWebRtcPeerPrivate *self, GstPromise *p) {
+        self->onDescriptionCreated(p, "offer");
+    });
     g_signal_emit_by_name(webrtc, "create-offer", nullptr, promise);
 }
 
@@ -462,7 +504,6 @@ void KivoWebRtcPeerPrivate::onDescriptionCreated(GstPromise *promise, const char
     GstWebRTCSessionDescription *description = nullptr;
     if (gst_promise_wait(promise) == GST_PROMISE_RESULT_REPLIED)
         gst_structure_get(gst_promise_get_reply(promise), kind, GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &description, nullptr);
-    gst_promise_unref(promise);
     if (!description) {
         const QString why = QStringLiteral("no %1 could be made").arg(QLatin1String(kind));
         post([why](KivoWebRtcPeer *p) { emit p->failed(why); });
@@ -751,6 +792,27 @@ void KivoWebRtcPeer::stop()
 {
     if (!d->pipeline)
         return;
+    // Nothing webrtcbin replies or signals from now on reaches the peer.
+    if (d->life) {
+        QMutexLocker lock(&d->life->lock);
+        d->life->d = nullptr;
+    }
+    d->life.reset();
+    if (d->webrtc) {
+        g_signal_handlers_disconnect_by_data(d->webrtc, d.get());
+        // webrtcbin runs what it was asked in turn on its thread: ended while it still sets a
+        // description (an answer handed out a moment ago), it leaves that description's
+        // receiving transport behind, with its elements and their descriptors. A request made
+        // now is answered once what came before it is done; waited for a short time at most.
+        auto done = std::make_shared<QSemaphore>();
+        GstPromise *drained = gst_promise_new_with_change_func(
+            +[](GstPromise *, gpointer data) { (*static_cast<std::shared_ptr<QSemaphore> *>(data))->release(); },
+            new std::shared_ptr<QSemaphore>(done),
+            +[](gpointer data) { delete static_cast<std::shared_ptr<QSemaphore> *>(data); });
+        g_signal_emit_by_name(d->webrtc, "get-stats", nullptr, drained);
+        gst_promise_unref(drained);
+        done->tryAcquire(1, 2000);
+    }
     gst_element_set_state(d->pipeline, GST_STATE_NULL);
     GstBus *bus = gst_element_get_bus(d->pipeline);
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
@@ -781,10 +843,9 @@ void KivoWebRtcPeer::setRemoteDescription(const QString &type, const QString &sd
         gst_webrtc_session_description_new(offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, message);
     // Taken on webrtcbin's thread; an offer is answered from there once it is set (the GUI
     // thread does not wait for it).
-    GstPromise *promise = gst_promise_new_with_change_func(
-        offer ? +[](GstPromise *p, gpointer self) { static_cast<KivoWebRtcPeerPrivate *>(self)->onRemoteSet(p, true); }
-              : +[](GstPromise *p, gpointer self) { static_cast<KivoWebRtcPeerPrivate *>(self)->onRemoteSet(p, false); },
-        d.get(), nullptr);
+    GstPromise *promise = d->promise(
+        offer ? +[](KivoWebRtcPeerPrivate *self, GstPromise *p) { self->onRemoteSet(p, true); }
+              : +[](KivoWebRtcPeerPrivate *self, GstPromise *p) { self->onRemoteSet(p, false); });
     g_signal_emit_by_name(d->webrtc, "set-remote-description", description, promise);
     gst_webrtc_session_description_free(description);
 }
@@ -799,15 +860,14 @@ void KivoWebRtcPeerPrivate::onRemoteSet(GstPromise *promise, bool answerIt)
     const bool ok = (result == GST_PROMISE_RESULT_REPLIED || result == GST_PROMISE_RESULT_PENDING) && !error;
     const QString why = error ? QString::fromUtf8(error->message) : QString();
     g_clear_error(&error);
-    gst_promise_unref(promise);
     if (!ok) {
         post([why](KivoWebRtcPeer *p) { emit p->failed(QStringLiteral("the media server's description was not taken: ") + why); });
         return;
     }
     if (answerIt) {
-        GstPromise *answer = gst_promise_new_with_change_func(+[](GstPromise *p, gpointer self) {
-            static_cast<KivoWebRtcPeerPrivate *>(self)->onDescriptionCreated(p, "answer");
-        }, this, nullptr);
+        GstPromise *answer = this->promise(+[](KivoWebRtcPeerPrivate *self, GstPromise *p) {
+            self->onDescriptionCreated(p, "answer");
+        });
         g_signal_emit_by_name(webrtc, "create-answer", nullptr, answer);
     }
 }
@@ -864,10 +924,9 @@ void KivoWebRtcPeer::requestStats()
 {
     if (!d->webrtc)
         return;
-    GstPromise *promise = gst_promise_new_with_change_func(+[](GstPromise *p, gpointer self) {
+    GstPromise *promise = d->promise(+[](KivoWebRtcPeerPrivate *self, GstPromise *p) {
         if (gst_promise_wait(p) == GST_PROMISE_RESULT_REPLIED)
-            static_cast<KivoWebRtcPeerPrivate *>(self)->onStats(gst_promise_get_reply(p));
-        gst_promise_unref(p);
-    }, d.get(), nullptr);
+            self->onStats(gst_promise_get_reply(p));
+    });
     g_signal_emit_by_name(d->webrtc, "get-stats", nullptr, promise);
 }

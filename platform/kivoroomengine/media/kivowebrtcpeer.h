@@ -10,7 +10,8 @@
 // fails to start) and only the given local addresses are used (candidates
 // on other addresses are neither gathered nor handed out); no STUN or TURN server, no ICE-TCP.
 // Signals come on the GUI thread. The frame and level functions run on GStreamer's threads.
-// Stopping (or destroying) the peer ends its pipeline; no function runs after it returned.
+// Stopping (or destroying) the peer ends its pipeline; no function runs and no signal comes
+// after it returned (a reply webrtcbin still owed it, such as an answer or statistics, is dropped).
 
 #include <QImage>
 #include <QObject>

@@ -4,16 +4,20 @@
 // while it is still being made wait for it and connect all the same. The two peers of a case
 // meet each other directly on 127.0.0.1 (the publisher's offer is the subscriber's, the
 // answer goes back) and the subscriber decodes the publisher's frames. A peer that stops leaves
-// nothing of its pipeline running: its ICE agent (with its thread and sockets) goes with it.
+// nothing of its pipeline running: its ICE agent (with its thread and sockets) goes with it; and
+// it signals nothing after it stopped, not even what webrtcbin still owed it when it did (an
+// answer, statistics), whether it lives on or is destroyed at once.
 
 #include "platform/kivoroomengine/media/kivowebrtcpeer.h"
 #include "tests/support/kivologcapture.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 // The certificate fingerprint a description gives ("a=fingerprint:sha-256 AB:CD:...").
@@ -32,6 +36,26 @@ KivoWebRtcPeer::Settings loopbackSettings()
     settings.audioSink = QStringLiteral("fakesink sync=true");
     return settings;
 }
+
+// The file descriptors this process holds open.
+int openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+}
+
+// The offer a publisher of its own makes (empty: none came), the publisher gone again.
+QString publisherOffer(const KivoWebRtcPeer::Settings &settings)
+{
+    KivoWebRtcPeer offerer(KivoWebRtcPeer::Role::Publisher, settings);
+    QString offer;
+    QObject::connect(&offerer, &KivoWebRtcPeer::localDescription, [&offer](const QString &type, const QString &sdp) {
+        if (type == QLatin1String("offer"))
+            offer = sdp;
+    });
+    if (!offerer.start() || !QTest::qWaitFor([&offer] { return !offer.isEmpty(); }, 30000))
+        return QString();
+    return offer;
+}
 } // namespace
 
 class TestKivoWebRtcPeer : public QObject
@@ -43,6 +67,8 @@ private slots:
     void peersTakeTheKeyMadeOnce();
     void stoppedPeerLeavesNoAgent_data();
     void stoppedPeerLeavesNoAgent();
+    void stoppedPeerSignalsNothing_data();
+    void stoppedPeerSignalsNothing();
 
 private:
     KivoLogCapture m_log;
@@ -112,48 +138,115 @@ void TestKivoWebRtcPeer::stoppedPeerLeavesNoAgent_data()
 {
     QTest::addColumn<bool>("publisher");
     QTest::addColumn<bool>("offered");
-    QTest::newRow("received stream, started and stopped") << false << false;
-    QTest::newRow("received stream, answered an offer") << false << true;
-    QTest::newRow("own stream, offered") << true << false;
+    QTest::addColumn<bool>("addressed"); // given a local address, or none (nothing gathered)
+    QTest::addColumn<bool>("atOnce"); // stopped the moment its offer or answer is handed out
+    QTest::newRow("received stream, started and stopped") << false << false << true << false;
+    QTest::newRow("received stream, answered an offer") << false << true << true << false;
+    QTest::newRow("received stream, stopped as it answers") << false << true << true << true;
+    QTest::newRow("received stream without an address, stopped as it answers") << false << true << false << true;
+    QTest::newRow("own stream, offered") << true << false << true << false;
+    QTest::newRow("own stream, stopped as it offers") << true << false << true << true;
 }
 
 void TestKivoWebRtcPeer::stoppedPeerLeavesNoAgent()
 {
     QFETCH(bool, publisher);
     QFETCH(bool, offered);
+    QFETCH(bool, addressed);
+    QFETCH(bool, atOnce);
     KivoWebRtcPeer::prepare();
     QTRY_VERIFY_WITH_TIMEOUT(KivoWebRtcPeer::dtlsKeyReady(), 60000);
     // Peers of the rows before may still be on their way out.
     QTRY_COMPARE(KivoWebRtcPeer::iceAgents(), 0);
+    const int descriptors = openDescriptors();
 
-    const KivoWebRtcPeer::Settings settings = loopbackSettings();
-    {
+    KivoWebRtcPeer::Settings settings = loopbackSettings();
+    if (!addressed)
+        settings.localAddresses.clear();
+    // A publisher's offer of its own, taken by the received stream as it starts.
+    const QString offer = offered ? publisherOffer(loopbackSettings()) : QString();
+    QVERIFY(!offered || !offer.isEmpty());
+    QTRY_COMPARE(KivoWebRtcPeer::iceAgents(), 0);
+    // Stopped at once, webrtcbin may or may not be done setting the description it handed out
+    // (on a slow machine it is not): a few peers in a row.
+    for (int round = 0; round < (atOnce ? 5 : 1); ++round) {
         KivoWebRtcPeer peer(publisher ? KivoWebRtcPeer::Role::Publisher : KivoWebRtcPeer::Role::Subscriber, settings);
         QString description;
-        connect(&peer, &KivoWebRtcPeer::localDescription, this,
-                [&description](const QString &, const QString &sdp) { description = sdp; });
+        connect(&peer, &KivoWebRtcPeer::localDescription, this, [&](const QString &, const QString &sdp) {
+            description = sdp;
+            if (atOnce)
+                peer.stop();
+        });
         QVERIFY(peer.start());
-        QCOMPARE(KivoWebRtcPeer::iceAgents(), 1);
-        if (offered) {
-            // A publisher's offer of its own, taken by the received stream.
-            KivoWebRtcPeer offerer(KivoWebRtcPeer::Role::Publisher, settings);
-            QString offer;
-            connect(&offerer, &KivoWebRtcPeer::localDescription, this,
-                    [&offer](const QString &type, const QString &sdp) {
-                        if (type == QLatin1String("offer"))
-                            offer = sdp;
-                    });
-            QVERIFY(offerer.start());
-            QTRY_VERIFY_WITH_TIMEOUT(!offer.isEmpty(), 30000);
-            offerer.stop();
+        if (round == 0)
+            QCOMPARE(KivoWebRtcPeer::iceAgents(), 1);
+        if (offered)
             peer.setRemoteDescription(QStringLiteral("offer"), offer);
-        }
         // What it makes of its own (an offer, an answer) is made before it stops.
         if (publisher || offered)
             QTRY_VERIFY_WITH_TIMEOUT(!description.isEmpty(), 30000);
         peer.stop();
     }
     QTRY_COMPARE(KivoWebRtcPeer::iceAgents(), 0);
+    // Its pipeline's sockets, pipes and wake-ups went with it.
+    QTRY_COMPARE(openDescriptors(), descriptors);
+}
+
+void TestKivoWebRtcPeer::stoppedPeerSignalsNothing_data()
+{
+    QTest::addColumn<bool>("offered"); // an offer being answered, or statistics asked for
+    QTest::addColumn<bool>("destroyed"); // the peer destroyed right after it stopped
+    QTest::newRow("statistics outstanding, stopped") << false << false;
+    QTest::newRow("answer outstanding, stopped") << true << false;
+    QTest::newRow("statistics outstanding, destroyed") << false << true;
+    QTest::newRow("answer outstanding, destroyed") << true << true;
+}
+
+void TestKivoWebRtcPeer::stoppedPeerSignalsNothing()
+{
+    QFETCH(bool, offered);
+    QFETCH(bool, destroyed);
+    KivoWebRtcPeer::prepare();
+    QTRY_VERIFY_WITH_TIMEOUT(KivoWebRtcPeer::dtlsKeyReady(), 60000);
+    QTRY_COMPARE(KivoWebRtcPeer::iceAgents(), 0);
+
+    const KivoWebRtcPeer::Settings settings = loopbackSettings();
+    const QString offer = offered ? publisherOffer(settings) : QString();
+    QVERIFY(!offered || !offer.isEmpty());
+    // A second, running peer's statistics come back: the stopped one's had their time.
+    KivoWebRtcPeer witness(KivoWebRtcPeer::Role::Subscriber, settings);
+    int witnessStats = 0;
+    connect(&witness, &KivoWebRtcPeer::statsReady, this, [&witnessStats] { ++witnessStats; });
+    QVERIFY(witness.start());
+
+    auto peer = std::make_unique<KivoWebRtcPeer>(KivoWebRtcPeer::Role::Subscriber, settings);
+    QStringList after;
+    bool stopped = false;
+    connect(peer.get(), &KivoWebRtcPeer::localDescription, this, [&](const QString &type, const QString &) {
+        if (stopped)
+            after << QStringLiteral("description ") + type;
+    });
+    connect(peer.get(), &KivoWebRtcPeer::statsReady, this, [&] {
+        if (stopped)
+            after << QStringLiteral("statistics");
+    });
+    connect(peer.get(), &KivoWebRtcPeer::failed, this, [&](const QString &why) {
+        if (stopped)
+            after << QStringLiteral("failed: ") + why;
+    });
+    QVERIFY(peer->start());
+    if (offered)
+        peer->setRemoteDescription(QStringLiteral("offer"), offer);
+    else
+        peer->requestStats();
+    peer->stop();
+    stopped = true;
+    if (destroyed)
+        peer.reset();
+    witness.requestStats();
+    QTRY_VERIFY_WITH_TIMEOUT(witnessStats > 0, 30000);
+    QCOMPARE(KivoWebRtcPeer::iceAgents(), 1);
+    QVERIFY2(after.isEmpty(), qPrintable(after.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestKivoWebRtcPeer)
