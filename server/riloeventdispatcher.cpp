@@ -1,5 +1,7 @@
 #include "server/riloeventdispatcher.h"
 
+#include "platform/oscompat/kivolog.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimerEvent>
@@ -111,7 +113,7 @@ void RiloEventDispatcher::watch(int fd, Watch &w, bool added)
         ++m_always;
         return;
     }
-    qWarning("rilo-server: socket %d cannot be watched: %s", fd, std::strerror(errno));
+    KIVO_LOG_WARN("RiloServer", "[WARN][%s][%s] socket %d cannot be watched: %s", fd, std::strerror(errno));
 }
 
 void RiloEventDispatcher::registerTimer(int timerId, int interval, Qt::TimerType timerType, QObject *object)
