@@ -1452,6 +1452,9 @@ private:
             button = QStringLiteral("0");
             if (row < 0 || !table->isVisible())
                 return button == expected;
+            // The list may hold more meetings than it shows (earlier ones, the next days' and the
+            // repeats): the row is brought into view as one scrolls to it by hand.
+            table->scrollTo(day->index(row, KivoConferenceScheduleTableModel::JoinColumn));
             status = QString::number(day->index(row, KivoConferenceScheduleTableModel::JoinColumn)
                                          .data(KivoConferenceScheduleTableModel::StatusRole).toInt());
             // What the screen shows: the join button's text painted in the row's join cell.
