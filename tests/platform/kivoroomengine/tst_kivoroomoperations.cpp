@@ -5,7 +5,8 @@
 // where it is made and sent nowhere; an operation without a way to the room service is answered
 // with an error and named in the log, and nothing of it is done on this client; the chat's
 // history is the server's; the server's answer is the outcome, whatever this client's copy of
-// the room says.
+// the room says; the own chat line is the room's, kept once from its event whether the answer or
+// the event comes first.
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
@@ -24,6 +25,7 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebSocket>
 
 #include <atomic>
@@ -54,6 +56,22 @@ public:
                      {QStringLiteral("controls"), QJsonObject{{intent.value(QStringLiteral("key")).toString(), intent.value(QStringLiteral("value"))}}},
                      {QStringLiteral("by"), self}})));
             }
+            if (call == QLatin1String("room_chat") && !refuse.contains(call) && !chatEvent.isEmpty()) {
+                // The room tells its members of the line, before or after it answers its sender.
+                const QByteArray event = KivoAppDCWire::push(
+                    QStringLiteral("room"),
+                    {{QStringLiteral("event"), QStringLiteral("chat")},
+                     {QStringLiteral("room"), QStringLiteral("r1")},
+                     {QStringLiteral("message"), QJsonObject{{QStringLiteral("id"), 9},
+                                                             {QStringLiteral("time"), 1000},
+                                                             {QStringLiteral("from"), self},
+                                                             {QStringLiteral("name"), QStringLiteral("Me at the room")},
+                                                             {QStringLiteral("text"), intent.value(QStringLiteral("text"))}}}});
+                if (chatEvent == QLatin1String("before"))
+                    socket->sendTextMessage(QString::fromUtf8(event));
+                else
+                    QTimer::singleShot(0, socket, [socket, event] { socket->sendTextMessage(QString::fromUtf8(event)); });
+            }
             return recordOf(call, intent);
         };
     }
@@ -79,12 +97,16 @@ public:
         calls.clear();
         requests.clear();
         refuse.clear();
+        chatEvent.clear();
     }
 
     // The intents refused, by name, with their code.
     QHash<QString, int> refuse;
     // The member whose client the engine is.
     QString self;
+    // Whether the room tells of a chat line it accepted "before" or "after" its answer (empty:
+    // not at all).
+    QString chatEvent;
 
     // The page room_chat_history answers with.
     QJsonArray history;
@@ -158,6 +180,8 @@ private slots:
     void anOperationWithoutARouteIsAnError_data();
     void anOperationWithoutARouteIsAnError();
     void theChatHistoryIsTheServers();
+    void theOwnLineIsTheRoomsOnce_data();
+    void theOwnLineIsTheRoomsOnce();
     void aLargeCanvasIsReadInPages();
     void theServersAnswerStandsOverAStaleCopy_data();
     void theServersAnswerStandsOverAStaleCopy();
@@ -574,6 +598,58 @@ void TestKivoRoomOperations::theChatHistoryIsTheServers()
              (QStringList{QStringLiteral("three"), QStringLiteral("four")}));
     QCOMPARE(texts(chat->storedMessages()),
              (QStringList{QStringLiteral("three"), QStringLiteral("four"), QStringLiteral("five"), QStringLiteral("six")}));
+}
+
+void TestKivoRoomOperations::theOwnLineIsTheRoomsOnce_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<int>("serverError");
+    QTest::newRow("event, then answer") << "before" << 0;
+    QTest::newRow("answer, then event") << "after" << 0;
+    QTest::newRow("refused") << "before" << int(RiloRoomProtocol::NoPermission);
+}
+
+// The sender learns the line's id and time from the answer; the chat keeps the line as the room
+// tells it (with the room's name for its member), once, and does not announce it as a line of
+// another member (the chat window shows its own line as it sent it). A refused line is told as
+// failed and kept nowhere.
+void TestKivoRoomOperations::theOwnLineIsTheRoomsOnce()
+{
+    QFETCH(QString, order);
+    QFETCH(int, serverError);
+    KivoMessageInterface *chat = m_f->engine->messageInterface();
+    m_service.self = m_f->manager()->currentUser()->id();
+    m_service.chatEvent = order;
+    if (serverError != 0)
+        m_service.refuse.insert(QStringLiteral("room_chat"), serverError);
+    QSignalSpy received(chat, &KivoMessageInterface::receive);
+    QStringList results;
+    QVERIFY(chat->send(KivoMessageTypeText, KivoMessageCategoryUser, QStringLiteral("hello"),
+                       [&](uint, int code, bool big, QString id, qint64 time) {
+        results << QStringLiteral("error=%1 big=%2 id=%3 time=%4").arg(code).arg(big).arg(id).arg(code == 0 ? time : 0);
+    }) != 0);
+    const auto kept = [&] {
+        QStringList lines;
+        for (const auto &m : chat->storedMessages())
+            lines << QStringLiteral("%1 %2 %3 %4 %5")
+                         .arg(m->id())
+                         .arg(m->userId(), m->userName(), m.staticCast<KivoTextMessageModel>()->text())
+                         .arg(m->time());
+        return lines;
+    };
+    QTRY_VERIFY(!results.isEmpty());
+    if (serverError != 0) {
+        // Asked once more, and answered: by then nothing else of the first could still come.
+        waitForALastLine();
+        QCOMPARE(results, QStringList{QStringLiteral("error=%1 big=0 id= time=0").arg(serverError)});
+        QCOMPARE(kept(), QStringList());
+        QCOMPARE(received.count(), 0);
+        return;
+    }
+    QTRY_VERIFY(!kept().isEmpty());
+    QCOMPARE(results, QStringList{QStringLiteral("error=0 big=0 id=9 time=1000")});
+    QCOMPARE(kept(), QStringList{QStringLiteral("9 %1 Me at the room hello 1000").arg(m_service.self)});
+    QCOMPARE(received.count(), 0);
 }
 
 // A canvas the server sends in pages reaches the engine whole, in order; one that changed
