@@ -674,7 +674,8 @@ void TestKivoRoomTwoFaces::theServersAnswerStands()
              qPrintable(m_why));
     const auto room = m_f->room();
     // The own member's copy is behind: an attendee here, the host at the server.
-    QVERIFY(m_f->testing->changeRole(kHost, KivoUserRoleAttendee));
+    m_f->manager()->applyMemberState(m_f->manager()->currentUser(), {{QStringLiteral("role"), KivoUserRoleAttendee}});
+    QCOMPARE(m_f->manager()->currentUser()->role(), int(KivoUserRoleAttendee));
     QSignalSpy lockFailed(room.data(), &KivoRoomModelQt::roomLockFailed);
     int got = -100;
     const auto told = [&got](int error, const QString &, const QVariant &) { got = error; };

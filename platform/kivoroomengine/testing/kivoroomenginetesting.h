@@ -118,8 +118,8 @@ public:
     // state keys: "muted", "video", "speaker_muted", "permissions", "wait_state",
     // "enter_time", "skip". In the embedded room the members, their states and roles enter the
     // room itself (KivoRoomCore::place), and the models follow from what the room tells; the
-    // room's switches and configuration set here are the room's too. Where the room is kept at a
-    // server the models alone are changed (its own members are the server's clients').
+    // room's switches and configuration set here are the room's too. A room kept at a server has
+    // only the members its clients bring: these fail there (null, false) and change nothing.
     UserModel addMember(const QString &id, const QString &name, int role = KivoUserRoleAttendee,
                         const QVariantMap &state = QVariantMap());
     bool removeMember(const QString &id);
@@ -153,8 +153,8 @@ public:
     void injectAssistantNotice(const QString &userId, const QString &nickName, int type);
     // A manager of the room at another client switches a room control: the room decides it and
     // the models follow from what it tells the own member (in the embedded room its members too:
-    // mute all and closing all cameras reach the attendees in the meeting); where the room is
-    // kept at a server, as the server tells another member's switch.
+    // mute all and closing all cameras reach the attendees in the meeting). A room kept at a
+    // server hears of a switch from its members' clients only: nothing changes there.
     void injectLock(bool locked);
     void injectMuteAll(bool muted);
     void injectCloseAllCamera();
@@ -164,9 +164,9 @@ public:
     // Sharing modules created, removed and changed by another member, the current module and
     // the sharing state another member chose, and another member's drawing: in the embedded room
     // the room holds them as given (KivoRoomCore::putModule ...) and the models follow from what
-    // it tells; where the room is kept at a server (or outside a room) the models alone change.
-    // injectModuleAdded returns the module's id (the one given where the room has no module of
-    // it; 0 when refused).
+    // it tells. A room kept at a server (or no room) changes only by its members' clients: these
+    // fail there (0, false) and change nothing. injectModuleAdded returns the module's id (the
+    // one given where the room has no module of it; 0 when refused).
     quint64 injectModuleAdded(const QVariantMap &params, const QString &creatorId = QString());
     bool injectModuleRemoved(quint64 id);
     // key: one of the module parameter keys (position, size, z-order, visible, enable,
@@ -175,12 +175,12 @@ public:
     // The parent window size the module's creator laid it out in (what the engine reports for
     // it by queryParentWindowSizeByModuleId).
     bool injectModuleParentSize(quint64 id, const QSize &size);
-    // The drawing the room keeps for a canvas of the current room (empty outside a room), and
-    // another member's drawing put there unannounced (false outside a room).
+    // The drawing the embedded room keeps for a canvas (empty outside it), and another member's
+    // drawing put there unannounced (false outside the embedded room).
     QList<QVariantMap> canvasItems(const QString &canvasName) const;
     bool seedCanvasItems(const QString &canvasName, const QList<QVariantMap> &items);
     // Another member drew, erased, undid or cleared while the canvas is open: the canvas's items
-    // become `items` and the canvas manager announces the change (false outside a room).
+    // become `items` and the canvas manager announces the change (false outside the embedded room).
     bool injectCanvasItems(const QString &canvasName, const QList<QVariantMap> &items);
     // Forgets the drawing of every embedded meeting (kept until the meeting ends, past its engines).
     static void forgetCanvasItems();
