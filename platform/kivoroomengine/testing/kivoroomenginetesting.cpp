@@ -354,8 +354,13 @@ void KivoRoomEngineTesting::injectLeaveResult(int errorCode)
 
 void KivoRoomEngineTesting::injectWaitingRoom(bool moved)
 {
-    if (KivoRoomManager *m = roomManager())
-        m->injectWaitingRoom(moved);
+    // A manager of the room sends the own member to the waiting room or lets it in: the room
+    // holds it so, and the own member hears of it as the room tells it.
+    KivoRoomManager *m = roomManager();
+    const auto room = currentRoomOf(m);
+    const UserModel self = room ? m->currentUser() : UserModel();
+    if (const std::shared_ptr<KivoRoomCore> core = self ? room->roomCore() : nullptr)
+        core->place(room.data(), self->id(), self->name(), -1, {{QStringLiteral("wait_state"), moved ? 1 : 0}});
 }
 
 void KivoRoomEngineTesting::injectRoomControl(const QString &key, const QVariantMap &value)
