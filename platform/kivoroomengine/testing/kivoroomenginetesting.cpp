@@ -479,12 +479,6 @@ int KivoRoomEngineTesting::injectChat(const QString &userId, const QString &text
     return actBy(userId, RiloRoomProtocol::Intent::Chat, {{QStringLiteral("text"), text}});
 }
 
-void KivoRoomEngineTesting::injectMessage(const MessageModel &message)
-{
-    if (m_engine)
-        m_engine->messageInterface()->deliverMessage(message);
-}
-
 MessageModel KivoRoomEngineTesting::injectSystemNotice(int code, const QString &content)
 {
     auto message = KivoMessageBuilder::create(KivoMessageTypeText);
@@ -493,7 +487,8 @@ MessageModel KivoRoomEngineTesting::injectSystemNotice(int code, const QString &
     const QJsonObject notice{{QStringLiteral("code"), code}, {QStringLiteral("content"), content}};
     message.staticCast<KivoTextMessageModel>()->setText(
         QString::fromUtf8(QJsonDocument(notice).toJson(QJsonDocument::Compact)));
-    injectMessage(message);
+    if (m_engine)
+        m_engine->messageInterface()->deliverMessage(message);
     return message;
 }
 

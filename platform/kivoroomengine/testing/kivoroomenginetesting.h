@@ -189,10 +189,9 @@ public:
     // A member of the embedded room says a chat line in it (as actBy): 0 or the room's refusal
     // code. Commands from another member.
     int injectChat(const QString &userId, const QString &text);
-    // A prepared message (any category, id and time; 0 = the engine's next id, the current
-    // time), stored and received as a live message.
-    void injectMessage(const MessageModel &message);
-    // A system notice (category 2) whose text is {"code": code, "content": content}.
+    // A system notice (category 2) whose text is {"code": code, "content": content}: this client's
+    // own, stored and received as a live message with the engine's next id and the current time
+    // (a member's line comes through the room: injectChat).
     MessageModel injectSystemNotice(int code, const QString &content);
     // Lines the embedded room held before this client entered (said by that member, who may
     // have left): they enter the room, and the chat stores them unannounced as a client that
