@@ -9,8 +9,11 @@
 //     request returns false/0 and calls nothing);
 //   - in deterministic mode, answers and follow-up events wait until pump();
 //   - a room can be built before entering (facts, configuration, switches, lock, own user);
-//   - members can be added and removed, their state changed, and every remote room event
-//     injected (these act at once, on the calling thread, which must be the GUI thread).
+//   - other members of the embedded room can be added and removed, their state changed, and
+//     what they do in the room played: the room holds it and tells the own member, as a server
+//     tells its members (these act at once, on the calling thread, which must be the GUI
+//     thread). A room kept at a server changes only by its members' clients: there these
+//     change nothing.
 // Scripts and the journal name operations by the table of the engine's operations
 // (KivoRoomOperations::ManagerEnter, ::ModuleCreate, ...). The room controls behind
 // KivoRoomModelQt::action() are RoomLock, RoomAllowControlCamera, RoomAllowControlMicrophone,
