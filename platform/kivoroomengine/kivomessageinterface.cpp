@@ -34,10 +34,8 @@ uint KivoMessageInterface::send(int type, int category, const QString &text, Sen
         return 0xFFFFFFFFu;
     }
     QPointer<KivoMessageInterface> guard(this);
-    const QString userId = self->id();
-    const QString userName = self->name();
     return KivoEngineCalls::start(this, KivoRoomOperations::chatSend(type, category, text),
-                                  [guard, userId, userName, text, result](const KivoEngineAnswer &answer) {
+                                  [guard, text, result](const KivoEngineAnswer &answer) {
         if (!guard)
             return;
         // The room decides (chat allowed, or a manager; a line of 1 to 4000 characters) as it is
@@ -55,21 +53,22 @@ uint KivoMessageInterface::send(int type, int category, const QString &text, Sen
                 result(answer.seq, error, false, QString(), QDateTime::currentMSecsSinceEpoch());
             return;
         }
-        // The line as the room's event brought it; where the answer comes first (or the seam
-        // answers), as the answer tells it.
-        auto message = guard->stored(kept.value(QStringLiteral("id")).toULongLong());
-        if (!message)
-            message = guard->store(userId, userName, text, kept.value(QStringLiteral("id")).toULongLong(),
-                                   kept.value(QStringLiteral("time")).toLongLong());
-        message->setStatus(eMessageSent);
+        // The answer tells the sender the line's id and time. The line itself is kept as the
+        // room's event brings it (KivoRoomEvents), before this answer or after it.
+        const quint64 id = kept.value(QStringLiteral("id")).toULongLong();
+        qint64 time = kept.value(QStringLiteral("time")).toLongLong();
+        const auto message = guard->stored(id);
+        if (message)
+            time = message->time();
+        if (time == 0)
+            time = QDateTime::currentMSecsSinceEpoch();
         // A room that reports ids as big ids answers with the text id instead of the number.
         const QString bigId = answer.scriptedValue ? answer.value.toMap().value(QStringLiteral("big_id")).toString()
                                                    : QString();
-        if (!bigId.isEmpty())
+        if (message && !bigId.isEmpty())
             message->setBigId(bigId);
         if (result)
-            result(answer.seq, 0, !bigId.isEmpty(), bigId.isEmpty() ? QString::number(message->id()) : bigId,
-                   message->time());
+            result(answer.seq, 0, !bigId.isEmpty(), bigId.isEmpty() ? QString::number(id) : bigId, time);
     });
 }
 
@@ -150,21 +149,6 @@ void KivoMessageInterface::enableBigRoomMessage(bool enable)
 }
 
 bool KivoMessageInterface::isBigRoomMessageEnabled() const { return m_bigRoom; }
-
-QSharedPointer<KivoMessageModelQt> KivoMessageInterface::store(const QString &userId, const QString &userName,
-                                                               const QString &text, quint64 id, qint64 timeMs)
-{
-    auto message = KivoMessageBuilder::create(KivoMessageTypeText);
-    message->setCategory(KivoMessageCategoryUser);
-    message->setUserId(userId);
-    message->setUserName(userName);
-    message->setStatus(eMessageSent);
-    message.staticCast<KivoTextMessageModel>()->setText(text);
-    message->setId(id);
-    message->setTime(timeMs);
-    keep(message);
-    return message;
-}
 
 void KivoMessageInterface::keep(const QSharedPointer<KivoMessageModelQt> &message)
 {

@@ -25,7 +25,9 @@ public:
 
     // Returns the sequence number; 0 or all ones = refused (then the result function is never
     // called). Otherwise the result comes once: (seq, 0, false, the message id, the time in ms),
-    // or (seq, 0, true, the big id, the time) when the answer names a "big_id".
+    // or (seq, 0, true, the big id, the time) when the answer names a "big_id". The chat keeps
+    // the own line once, as the room's event brings it (whether it comes before the answer or
+    // after it), without announcing it: the sender shows its own line.
     uint send(int type, int category, const QString &text, SendResult result);
     // Answers through receive(true, …): flag false = up to count messages before id (0 or
     // less = the latest), flag true = up to count messages after id. Ids are 64-bit. The room
@@ -61,9 +63,6 @@ private:
     // ---- seam of the test face ----
     void announceMoreMessages(qulonglong minId, qulonglong maxId);
 
-    // id and time 0: the next id, now.
-    QSharedPointer<KivoMessageModelQt> store(const QString &userId, const QString &userName, const QString &text,
-                                             quint64 id = 0, qint64 timeMs = 0);
     void keep(const QSharedPointer<KivoMessageModelQt> &message);
     // The stored message of that id (none for 0).
     QSharedPointer<KivoMessageModelQt> stored(quint64 id) const;

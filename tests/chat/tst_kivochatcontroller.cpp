@@ -503,13 +503,9 @@ private slots:
         meeting.show();
         QVERIFY(QTest::qWaitForWindowExposed(&meeting));
         QAction *lines = m_chat->chatViewAction();
-        const auto arrive = [](const QString &text) {
-            auto message = KivoMessageBuilder::create(KivoMessageTypeText).staticCast<KivoTextMessageModel>();
-            message->setUserId(QStringLiteral("41"));
-            message->setUserName(QStringLiteral("Ada"));
-            message->setText(text);
-            face()->injectMessage(message);
-        };
+        // Ada says them in the room.
+        QVERIFY(face()->addMember(QStringLiteral("41"), QStringLiteral("Ada")));
+        const auto arrive = [](const QString &text) { QCOMPARE(face()->injectChat(QStringLiteral("41"), text), 0); };
 
         arrive(QStringLiteral("first"));
         QTRY_VERIFY(messageWithText(m_chat->model(), QStringLiteral("first")));

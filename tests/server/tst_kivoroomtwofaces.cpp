@@ -6,7 +6,8 @@
 // member let in, switched on and sent back to the waiting room. After each row the two engines'
 // models (every member's role, microphone, camera, permissions and waiting state, the room's
 // controls, the sharing modules with their ids and creators, the drawing of a canvas with each
-// item's author, the page of the chat's history the own member was answered, and the room-wide
+// item's author, the chat's lines as the chat keeps them, the page of the chat's history the own
+// member was answered or the ids its own lines were answered with, and the room-wide
 // switches the room announced with whether they were the own member's) are the same, and show
 // what the row expects.
 // With a server the client decides nothing: a copy of the room that is behind (the own member
@@ -188,7 +189,8 @@ private:
     bool m_waitingRoom = true;
     // The meeting's configuration (the row's).
     QJsonObject m_config;
-    // "history" and the texts of the last page of the chat's history the own member got.
+    // "history" and the texts of the last page of the chat's history the own member got, or
+    // "answered" and the error and id each own line was answered with.
     QString m_page;
     // "switched" and the room-wide switches the room model announced, in their order
     // ("mute_all=true by own": the own member's switch, each announced once).
@@ -387,6 +389,26 @@ bool TestKivoRoomTwoFaces::ownStep(const QString &step)
         return QTest::qWaitFor([&] { return room->queryMember(kAdministrator); }, 30000)
             && memberActs(kAdministrator, Intent::Control, {{"key", "close_all_camera"}, {"value", true}}) == 0;
     }
+    if (step == QLatin1String("own lines between a member's")) {
+        // The attendee and the own member take turns; each line is kept once the room told it.
+        KivoMessageInterface *chat = m_f->engine->messageInterface();
+        auto answers = std::make_shared<QStringList>();
+        int kept = 0;
+        for (const char *text : {"one", "two", "three", "four"}) {
+            const bool own = kept % 2 == 1;
+            if (own ? chat->send(KivoMessageTypeText, KivoMessageCategoryUser, QString::fromLatin1(text),
+                                 [answers](uint, int error, bool, QString id, qint64) {
+                                     *answers << QStringLiteral("%1:%2").arg(error).arg(id);
+                                 }) == 0
+                    : memberActs(kAttendee, Intent::Chat, {{"text", text}}) != 0)
+                return false;
+            ++kept;
+            if (!QTest::qWaitFor([&] { return chat->storedMessages().size() >= kept && answers->size() == kept / 2; }, 30000))
+                return false;
+        }
+        m_page = QStringLiteral("answered ") + answers->join(QLatin1Char(' '));
+        return true;
+    }
     if (step.startsWith(QLatin1String("a page of the history"))) {
         // The attendee says three lines; the own member asks for a page of the history.
         KivoMessageInterface *chat = m_f->engine->messageInterface();
@@ -558,6 +580,9 @@ void TestKivoRoomTwoFaces::sameModels_data()
     QTest::newRow("history, the latest") << "a page of the history" << QStringList{"history two three"};
     QTest::newRow("history, before the last") << "a page of the history before the last" << QStringList{"history one two"};
     QTest::newRow("history, after the first") << "a page of the history after the first" << QStringList{"history two"};
+    // The own lines: answered with the room's ids, kept once each, in the room's order.
+    QTest::newRow("own lines between a member's") << "own lines between a member's"
+                                                  << QStringList{"chat 1:one:3 2:two:1 3:three:3 4:four:1", "answered 0:2 0:4"};
     QTest::newRow("a unique module twice") << "a unique module twice" << QStringList{"modules 2:Second:1"};
     QTest::newRow("a member's module goes with it") << "a member's module goes with it" << QStringList{"modules 2:Own:1"};
     // A module's properties, the current module and the sharing state, the own member's and
@@ -597,8 +622,11 @@ void TestKivoRoomTwoFaces::sameModels()
         connect(room.data(), &KivoRoomModelQt::closeAllCameraTriggered, &scope,
                 [=](bool own) { switched("close_all_camera", true, own); });
         const auto models = [&] {
-            return modelsOf(*room, *m_f->engine->canvasItemManager(), *m_f->engine->sharingModuleManager()) << m_page
-                                                                                                           << m_switched.join(QLatin1Char(' '));
+            QStringList chat{QStringLiteral("chat")};
+            for (const auto &line : m_f->engine->messageInterface()->storedMessages())
+                chat << QStringLiteral("%1:%2:%3").arg(line->id()).arg(line.staticCast<KivoTextMessageModel>()->text(), line->userId());
+            return modelsOf(*room, *m_f->engine->canvasItemManager(), *m_f->engine->sharingModuleManager())
+                << chat.join(QLatin1Char(' ')) << m_page << m_switched.join(QLatin1Char(' '));
         };
         QVERIFY2(ownStep(step), face);
         const bool shown = QTest::qWaitFor([&] {
@@ -646,7 +674,8 @@ void TestKivoRoomTwoFaces::theServersAnswerStands()
              qPrintable(m_why));
     const auto room = m_f->room();
     // The own member's copy is behind: an attendee here, the host at the server.
-    QVERIFY(m_f->testing->changeRole(kHost, KivoUserRoleAttendee));
+    m_f->manager()->applyMemberState(m_f->manager()->currentUser(), {{QStringLiteral("role"), KivoUserRoleAttendee}});
+    QCOMPARE(m_f->manager()->currentUser()->role(), int(KivoUserRoleAttendee));
     QSignalSpy lockFailed(room.data(), &KivoRoomModelQt::roomLockFailed);
     int got = -100;
     const auto told = [&got](int error, const QString &, const QVariant &) { got = error; };

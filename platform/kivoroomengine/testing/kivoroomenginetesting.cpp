@@ -250,58 +250,44 @@ QVariantMap KivoRoomEngineTesting::enterExtraInfo() const { return m_extraInfo; 
 
 
 // The members the test brings enter the embedded room, and the models follow from what the room
-// tells; a room kept at a server has only the members its clients bring (the models are the
-// test's there).
+// tells; a room kept at a server has only the members its clients bring.
 UserModel KivoRoomEngineTesting::addMember(const QString &id, const QString &name, int role, const QVariantMap &state)
 {
-    KivoRoomManager *m = roomManager();
-    const auto room = currentRoomOf(m);
-    if (!room || id.isEmpty() || room->queryMember(id))
+    const auto room = currentRoomOf(roomManager());
+    const std::shared_ptr<KivoRoomCore> core = room ? room->roomCore() : nullptr;
+    if (!core || id.isEmpty() || room->queryMember(id) || core->place(room.data(), id, name, role, state).error != 0)
         return {};
-    if (const std::shared_ptr<KivoRoomCore> core = room->roomCore()) {
-        if (core->place(room.data(), id, name, role, state).error != 0)
-            return {};
-        return room->queryMember(id);
-    }
-    return m->addMember(id, name, role, state);
+    return room->queryMember(id);
 }
 
 bool KivoRoomEngineTesting::removeMember(const QString &id)
 {
-    KivoRoomManager *m = roomManager();
-    const auto room = currentRoomOf(m);
-    if (!room || !room->queryMember(id))
+    const auto room = currentRoomOf(roomManager());
+    const std::shared_ptr<KivoRoomCore> core = room ? room->roomCore() : nullptr;
+    if (!core || !room->queryMember(id))
         return false;
-    if (const std::shared_ptr<KivoRoomCore> core = room->roomCore())
-        return core->remove(id).error == 0 && !room->queryMember(id);
-    return m->removeMember(id);
+    return core->remove(id).error == 0 && !room->queryMember(id);
 }
 
 bool KivoRoomEngineTesting::setMemberState(const QString &id, const QVariantMap &state)
 {
-    KivoRoomManager *m = roomManager();
-    const auto room = currentRoomOf(m);
+    const auto room = currentRoomOf(roomManager());
     const UserModel member = room ? room->queryMember(id) : UserModel();
     if (!member)
         return false;
     // Another member (a host) changes this member's state.
-    if (const std::shared_ptr<KivoRoomCore> core = room->roomCore())
-        return core->place(room.data(), id, member->name(), -1, state).error == 0;
-    member->applyByOther([m, member, state]() { m->applyMemberState(member, state); });
-    return true;
+    const std::shared_ptr<KivoRoomCore> core = room->roomCore();
+    return core && core->place(room.data(), id, member->name(), -1, state).error == 0;
 }
 
 bool KivoRoomEngineTesting::changeRole(const QString &id, int role)
 {
-    KivoRoomManager *m = roomManager();
-    const auto room = currentRoomOf(m);
+    const auto room = currentRoomOf(roomManager());
     const UserModel member = room ? room->queryMember(id) : UserModel();
     if (!member)
         return false;
-    if (const std::shared_ptr<KivoRoomCore> core = room->roomCore())
-        return core->place(room.data(), id, member->name(), -1, {{QStringLiteral("role"), role}}).error == 0;
-    room->applyRole(id, role);
-    return true;
+    const std::shared_ptr<KivoRoomCore> core = room->roomCore();
+    return core && core->place(room.data(), id, member->name(), -1, {{QStringLiteral("role"), role}}).error == 0;
 }
 
 int KivoRoomEngineTesting::admitBy(const QString &byId, const QString &memberId, bool wait)
@@ -368,8 +354,13 @@ void KivoRoomEngineTesting::injectLeaveResult(int errorCode)
 
 void KivoRoomEngineTesting::injectWaitingRoom(bool moved)
 {
-    if (KivoRoomManager *m = roomManager())
-        m->injectWaitingRoom(moved);
+    // A manager of the room sends the own member to the waiting room or lets it in: the room
+    // holds it so, and the own member hears of it as the room tells it.
+    KivoRoomManager *m = roomManager();
+    const auto room = currentRoomOf(m);
+    const UserModel self = room ? m->currentUser() : UserModel();
+    if (const std::shared_ptr<KivoRoomCore> core = self ? room->roomCore() : nullptr)
+        core->place(room.data(), self->id(), self->name(), -1, {{QStringLiteral("wait_state"), moved ? 1 : 0}});
 }
 
 void KivoRoomEngineTesting::injectRoomControl(const QString &key, const QVariantMap &value)
@@ -392,17 +383,9 @@ std::shared_ptr<KivoRoomCore> coreOf(KivoRoomManager *manager)
 void KivoRoomEngineTesting::injectLayoutSync(bool syncing, int mode, const QString &speakerId,
                                              const QString &modifyUserId)
 {
-    // The room's layout as a manager synchronised it; a room kept elsewhere hears of it as its
-    // event.
+    // The room's layout as a manager synchronised it.
     if (const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager()))
         core->setLayout(syncing, mode, speakerId, modifyUserId);
-    else if (m_engine && currentRoomOf(roomManager()))
-        m_engine->roomEvents()->apply(QJsonObject{
-            {QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::Layout)},
-            {QStringLiteral("layout"), QJsonObject{{QStringLiteral("syncing"), syncing},
-                                                   {QStringLiteral("mode"), mode},
-                                                   {QStringLiteral("speaker"), speakerId},
-                                                   {QStringLiteral("modifier"), modifyUserId}}}});
 }
 
 void KivoRoomEngineTesting::injectAssistantNotice(const QString &userId, const QString &nickName, int type)
@@ -414,14 +397,8 @@ void KivoRoomEngineTesting::injectAssistantNotice(const QString &userId, const Q
 void KivoRoomEngineTesting::switchControls(const QJsonObject &controls)
 {
     const auto room = currentRoomOf(roomManager());
-    if (!room || !m_engine)
-        return;
-    if (const std::shared_ptr<KivoRoomCore> core = room->roomCore()) {
+    if (const std::shared_ptr<KivoRoomCore> core = room ? room->roomCore() : nullptr)
         core->switchControls(room.data(), controls);
-        return;
-    }
-    m_engine->roomEvents()->apply(QJsonObject{{QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::Controls)},
-                                              {QStringLiteral("controls"), controls}});
 }
 
 void KivoRoomEngineTesting::injectLock(bool locked)
@@ -457,27 +434,23 @@ void KivoRoomEngineTesting::injectAllowControlChat(bool allowed)
 
 quint64 KivoRoomEngineTesting::injectModuleAdded(const QVariantMap &params, const QString &creatorId)
 {
-    if (!m_engine)
+    const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager());
+    if (!core)
         return 0;
-    if (const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager())) {
-        const KivoRoomCore::Decision made = core->putModule(KivoRoomOperations::wireValue(params).toObject(), creatorId);
-        return made.error == 0 ? quint64(made.reply.value(QStringLiteral("module_id")).toDouble()) : 0;
-    }
-    return m_engine->sharingModuleManager()->addRemoteModule(params, creatorId);
+    const KivoRoomCore::Decision made = core->putModule(KivoRoomOperations::wireValue(params).toObject(), creatorId);
+    return made.error == 0 ? quint64(made.reply.value(QStringLiteral("module_id")).toDouble()) : 0;
 }
 
 bool KivoRoomEngineTesting::injectModuleRemoved(quint64 id)
 {
-    if (const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager()))
-        return core->dropModule(id).error == 0;
-    return m_engine && m_engine->sharingModuleManager()->removeRemoteModule(id);
+    const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager());
+    return core && core->dropModule(id).error == 0;
 }
 
 bool KivoRoomEngineTesting::injectModuleChanged(quint64 id, const QString &key, const QVariant &value)
 {
-    if (const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager()))
-        return core->changeModule(id, key, KivoRoomOperations::wireValue(value)).error == 0;
-    return m_engine && m_engine->sharingModuleManager()->changeRemoteModule(id, key, value);
+    const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager());
+    return core && core->changeModule(id, key, KivoRoomOperations::wireValue(value)).error == 0;
 }
 
 bool KivoRoomEngineTesting::injectModuleParentSize(quint64 id, const QSize &size)
@@ -493,33 +466,17 @@ void KivoRoomEngineTesting::injectCurrentModule(const QString &moduleId, const Q
 {
     if (const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager()))
         core->setCurrentModule(moduleId, userId, userName);
-    else if (m_engine && currentRoomOf(roomManager()))
-        m_engine->roomEvents()->apply(QJsonObject{
-            {QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::CurrentModule)},
-            {QStringLiteral("id"), moduleId},
-            {QStringLiteral("user"), userId},
-            {QStringLiteral("name"), userName}});
 }
 
 void KivoRoomEngineTesting::injectSharingState(bool sharing)
 {
     if (const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager()))
         core->setSharing(sharing, QString());
-    else if (m_engine && currentRoomOf(roomManager()))
-        m_engine->roomEvents()->apply(QJsonObject{
-            {QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::Sharing)},
-            {QStringLiteral("sharing"), sharing}});
 }
 
 int KivoRoomEngineTesting::injectChat(const QString &userId, const QString &text)
 {
     return actBy(userId, RiloRoomProtocol::Intent::Chat, {{QStringLiteral("text"), text}});
-}
-
-void KivoRoomEngineTesting::injectMessage(const MessageModel &message)
-{
-    if (m_engine)
-        m_engine->messageInterface()->deliverMessage(message);
 }
 
 MessageModel KivoRoomEngineTesting::injectSystemNotice(int code, const QString &content)
@@ -530,7 +487,8 @@ MessageModel KivoRoomEngineTesting::injectSystemNotice(int code, const QString &
     const QJsonObject notice{{QStringLiteral("code"), code}, {QStringLiteral("content"), content}};
     message.staticCast<KivoTextMessageModel>()->setText(
         QString::fromUtf8(QJsonDocument(notice).toJson(QJsonDocument::Compact)));
-    injectMessage(message);
+    if (m_engine)
+        m_engine->messageInterface()->deliverMessage(message);
     return message;
 }
 
@@ -563,35 +521,27 @@ void KivoRoomEngineTesting::injectCustomCommand(const QString &fromUserId, const
 QList<QVariantMap> KivoRoomEngineTesting::canvasItems(const QString &canvasName) const
 {
     QList<QVariantMap> items;
-    if (const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager())) {
+    if (const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager()))
         for (const QJsonValue &item : core->canvas(canvasName))
             items.append(item.toObject().toVariantMap());
-        return items;
-    }
-    return m_engine ? m_engine->canvasItemManager()->storedItems(canvasName) : items;
+    return items;
 }
 
 bool KivoRoomEngineTesting::seedCanvasItems(const QString &canvasName, const QList<QVariantMap> &items)
 {
-    if (!m_engine || !currentRoomOf(roomManager()))
+    const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager());
+    if (!core)
         return false;
-    if (const std::shared_ptr<KivoRoomCore> core = coreOf(roomManager())) {
-        QJsonArray held;
-        for (const QVariantMap &item : items)
-            held.append(QJsonObject::fromVariantMap(item));
-        return core->setCanvas(canvasName, held);
-    }
-    m_engine->canvasItemManager()->keepItems(canvasName, items);
-    return true;
+    QJsonArray held;
+    for (const QVariantMap &item : items)
+        held.append(QJsonObject::fromVariantMap(item));
+    return core->setCanvas(canvasName, held);
 }
 
 bool KivoRoomEngineTesting::injectCanvasItems(const QString &canvasName, const QList<QVariantMap> &items)
 {
-    KivoRoomManager *manager = roomManager();
-    if (!m_engine || !manager || !manager->currentRoom())
-        return false;
     // The room's drawing becomes them; the canvas shown here follows the room.
-    if (coreOf(manager) && !seedCanvasItems(canvasName, items))
+    if (!m_engine || !seedCanvasItems(canvasName, items))
         return false;
     m_engine->canvasItemManager()->applyOthersItems(canvasName, items);
     return true;

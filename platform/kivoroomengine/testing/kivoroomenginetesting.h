@@ -9,8 +9,11 @@
 //     request returns false/0 and calls nothing);
 //   - in deterministic mode, answers and follow-up events wait until pump();
 //   - a room can be built before entering (facts, configuration, switches, lock, own user);
-//   - members can be added and removed, their state changed, and every remote room event
-//     injected (these act at once, on the calling thread, which must be the GUI thread).
+//   - other members of the embedded room can be added and removed, their state changed, and
+//     what they do in the room played: the room holds it and tells the own member, as a server
+//     tells its members (these act at once, on the calling thread, which must be the GUI
+//     thread). A room kept at a server changes only by its members' clients: there these
+//     change nothing.
 // Scripts and the journal name operations by the table of the engine's operations
 // (KivoRoomOperations::ManagerEnter, ::ModuleCreate, ...). The room controls behind
 // KivoRoomModelQt::action() are RoomLock, RoomAllowControlCamera, RoomAllowControlMicrophone,
@@ -118,8 +121,8 @@ public:
     // state keys: "muted", "video", "speaker_muted", "permissions", "wait_state",
     // "enter_time", "skip". In the embedded room the members, their states and roles enter the
     // room itself (KivoRoomCore::place), and the models follow from what the room tells; the
-    // room's switches and configuration set here are the room's too. Where the room is kept at a
-    // server the models alone are changed (its own members are the server's clients').
+    // room's switches and configuration set here are the room's too. A room kept at a server has
+    // only the members its clients bring: these fail there (null, false) and change nothing.
     UserModel addMember(const QString &id, const QString &name, int role = KivoUserRoleAttendee,
                         const QVariantMap &state = QVariantMap());
     bool removeMember(const QString &id);
@@ -153,8 +156,8 @@ public:
     void injectAssistantNotice(const QString &userId, const QString &nickName, int type);
     // A manager of the room at another client switches a room control: the room decides it and
     // the models follow from what it tells the own member (in the embedded room its members too:
-    // mute all and closing all cameras reach the attendees in the meeting); where the room is
-    // kept at a server, as the server tells another member's switch.
+    // mute all and closing all cameras reach the attendees in the meeting). A room kept at a
+    // server hears of a switch from its members' clients only: nothing changes there.
     void injectLock(bool locked);
     void injectMuteAll(bool muted);
     void injectCloseAllCamera();
@@ -164,9 +167,9 @@ public:
     // Sharing modules created, removed and changed by another member, the current module and
     // the sharing state another member chose, and another member's drawing: in the embedded room
     // the room holds them as given (KivoRoomCore::putModule ...) and the models follow from what
-    // it tells; where the room is kept at a server (or outside a room) the models alone change.
-    // injectModuleAdded returns the module's id (the one given where the room has no module of
-    // it; 0 when refused).
+    // it tells. A room kept at a server (or no room) changes only by its members' clients: these
+    // fail there (0, false) and change nothing. injectModuleAdded returns the module's id (the
+    // one given where the room has no module of it; 0 when refused).
     quint64 injectModuleAdded(const QVariantMap &params, const QString &creatorId = QString());
     bool injectModuleRemoved(quint64 id);
     // key: one of the module parameter keys (position, size, z-order, visible, enable,
@@ -175,12 +178,12 @@ public:
     // The parent window size the module's creator laid it out in (what the engine reports for
     // it by queryParentWindowSizeByModuleId).
     bool injectModuleParentSize(quint64 id, const QSize &size);
-    // The drawing the room keeps for a canvas of the current room (empty outside a room), and
-    // another member's drawing put there unannounced (false outside a room).
+    // The drawing the embedded room keeps for a canvas (empty outside it), and another member's
+    // drawing put there unannounced (false outside the embedded room).
     QList<QVariantMap> canvasItems(const QString &canvasName) const;
     bool seedCanvasItems(const QString &canvasName, const QList<QVariantMap> &items);
     // Another member drew, erased, undid or cleared while the canvas is open: the canvas's items
-    // become `items` and the canvas manager announces the change (false outside a room).
+    // become `items` and the canvas manager announces the change (false outside the embedded room).
     bool injectCanvasItems(const QString &canvasName, const QList<QVariantMap> &items);
     // Forgets the drawing of every embedded meeting (kept until the meeting ends, past its engines).
     static void forgetCanvasItems();
@@ -189,10 +192,9 @@ public:
     // A member of the embedded room says a chat line in it (as actBy): 0 or the room's refusal
     // code. Commands from another member.
     int injectChat(const QString &userId, const QString &text);
-    // A prepared message (any category, id and time; 0 = the engine's next id, the current
-    // time), stored and received as a live message.
-    void injectMessage(const MessageModel &message);
-    // A system notice (category 2) whose text is {"code": code, "content": content}.
+    // A system notice (category 2) whose text is {"code": code, "content": content}: this client's
+    // own, stored and received as a live message with the engine's next id and the current time
+    // (a member's line comes through the room: injectChat).
     MessageModel injectSystemNotice(int code, const QString &content);
     // Lines the embedded room held before this client entered (said by that member, who may
     // have left): they enter the room, and the chat stores them unannounced as a client that

@@ -223,6 +223,25 @@ private slots:
         QTest::newRow("success") << 0;
         QTest::newRow("assistant limit") << int(kKivoErrorAssistantLimit);
     }
+    // The own member sent to the waiting room is waiting in the room itself: a host there lets it
+    // in again, and it hears of both.
+    void theWaitingRoomIsTheRooms()
+    {
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom(KivoUserRoleAttendee));
+        const UserModel self = f.manager()->currentUser();
+        QCOMPARE(self->waitState(), 0u);
+        QSignalSpy told(f.manager(), &KivoRoomManager::selfNeedEntryWaitStateNotify);
+        QVERIFY(f.testing->addMember("h1", "Hanna", KivoUserRoleHost));
+        f.testing->injectWaitingRoom(true);
+        QCOMPARE(self->waitState(), 1u);
+        QCOMPARE(f.testing->admitBy("h1", self->id()), 0);
+        QCOMPARE(self->waitState(), 0u);
+        QCOMPARE(told.count(), 2);
+        QCOMPARE(told.at(0).at(0).toBool(), true);
+        QCOMPARE(told.at(1).at(0).toBool(), false);
+    }
+
     void sentRequestsCompleteThroughTheirSeq()
     {
         QFETCH(int, code);

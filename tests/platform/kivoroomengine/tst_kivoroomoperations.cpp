@@ -5,7 +5,9 @@
 // where it is made and sent nowhere; an operation without a way to the room service is answered
 // with an error and named in the log, and nothing of it is done on this client; the chat's
 // history is the server's; the server's answer is the outcome, whatever this client's copy of
-// the room says.
+// the room says; the own chat line is the room's, kept once from its event whether the answer or
+// the event comes first. The engine's test face, which plays the other members of the embedded
+// room, changes nothing of a room kept at the server: it changes by its members' clients only.
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
@@ -14,7 +16,10 @@
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
 #include "platform/kivoroomengine/kivoroomoperations.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "tests/platform/kivoroomengine/kivoroomenginefixture.h"
 #include "tests/support/kivologcapture.h"
@@ -22,8 +27,10 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebSocket>
 
 #include <atomic>
@@ -44,6 +51,7 @@ public:
     ScriptedRoomService()
     {
         handler = [this](QWebSocket *socket, const QString &call, const QJsonArray &args) {
+            client = socket;
             const QJsonObject intent = args.at(0).toObject();
             if (call == QLatin1String("room_control") && !refuse.contains(call)) {
                 // The room tells its members (the one who switched among them) before it answers.
@@ -54,8 +62,31 @@ public:
                      {QStringLiteral("controls"), QJsonObject{{intent.value(QStringLiteral("key")).toString(), intent.value(QStringLiteral("value"))}}},
                      {QStringLiteral("by"), self}})));
             }
+            if (call == QLatin1String("room_chat") && !refuse.contains(call) && !chatEvent.isEmpty()) {
+                // The room tells its members of the line, before or after it answers its sender.
+                const QByteArray event = KivoAppDCWire::push(
+                    QStringLiteral("room"),
+                    {{QStringLiteral("event"), QStringLiteral("chat")},
+                     {QStringLiteral("room"), QStringLiteral("r1")},
+                     {QStringLiteral("message"), QJsonObject{{QStringLiteral("id"), 9},
+                                                             {QStringLiteral("time"), 1000},
+                                                             {QStringLiteral("from"), self},
+                                                             {QStringLiteral("name"), QStringLiteral("Me at the room")},
+                                                             {QStringLiteral("text"), intent.value(QStringLiteral("text"))}}}});
+                if (chatEvent == QLatin1String("before"))
+                    socket->sendTextMessage(QString::fromUtf8(event));
+                else
+                    QTimer::singleShot(0, socket, [socket, event] { socket->sendTextMessage(QString::fromUtf8(event)); });
+            }
             return recordOf(call, intent);
         };
+    }
+    // The room tells the engine's client of an event of room r1.
+    void tell(QJsonObject event)
+    {
+        event.insert(QStringLiteral("room"), QStringLiteral("r1"));
+        if (client)
+            client->sendTextMessage(QString::fromUtf8(KivoAppDCWire::push(QStringLiteral("room"), event)));
     }
     // The intents that came, and what each carried.
     QStringList intents() const
@@ -79,12 +110,17 @@ public:
         calls.clear();
         requests.clear();
         refuse.clear();
+        chatEvent.clear();
     }
 
     // The intents refused, by name, with their code.
     QHash<QString, int> refuse;
-    // The member whose client the engine is.
+    // The member whose client the engine is, and its connection (the last that asked).
     QString self;
+    QPointer<QWebSocket> client;
+    // Whether the room tells of a chat line it accepted "before" or "after" its answer (empty:
+    // not at all).
+    QString chatEvent;
 
     // The page room_chat_history answers with.
     QJsonArray history;
@@ -158,9 +194,13 @@ private slots:
     void anOperationWithoutARouteIsAnError_data();
     void anOperationWithoutARouteIsAnError();
     void theChatHistoryIsTheServers();
+    void theOwnLineIsTheRoomsOnce_data();
+    void theOwnLineIsTheRoomsOnce();
     void aLargeCanvasIsReadInPages();
     void theServersAnswerStandsOverAStaleCopy_data();
     void theServersAnswerStandsOverAStaleCopy();
+    void theTestFaceLeavesTheServersRoomAlone_data();
+    void theTestFaceLeavesTheServersRoomAlone();
 
 private:
     // The call an operation is walked with: what the remote room needs to carry it (the end of
@@ -326,8 +366,12 @@ Ops::Call TestKivoRoomOperations::callOf(Ops::Operation op, quint64 module) cons
 
 quint64 TestKivoRoomOperations::addModule()
 {
-    return m_f->testing->injectModuleAdded(
-        {{kKivoSharingModuleId, quint64(77)}, {kKivoSharingModuleType, kKivoSharingModuleTypeCourseware}}, QStringLiteral("u2"));
+    const quint64 id = 77;
+    QJsonObject module = Ops::wireValue(QVariantMap{{kKivoSharingModuleId, id}, {kKivoSharingModuleType, kKivoSharingModuleTypeCourseware}})
+                             .toObject();
+    module.insert(kKivoSharingModuleCreatorId, QStringLiteral("u2"));
+    m_service.tell({{QStringLiteral("event"), QStringLiteral("module_added")}, {QStringLiteral("module"), module}});
+    return QTest::qWaitFor([&] { return m_f->engine->sharingModuleManager()->queryModule(id); }, 30000) ? id : 0;
 }
 
 void TestKivoRoomOperations::waitForALastLine()
@@ -576,6 +620,58 @@ void TestKivoRoomOperations::theChatHistoryIsTheServers()
              (QStringList{QStringLiteral("three"), QStringLiteral("four"), QStringLiteral("five"), QStringLiteral("six")}));
 }
 
+void TestKivoRoomOperations::theOwnLineIsTheRoomsOnce_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<int>("serverError");
+    QTest::newRow("event, then answer") << "before" << 0;
+    QTest::newRow("answer, then event") << "after" << 0;
+    QTest::newRow("refused") << "before" << int(RiloRoomProtocol::NoPermission);
+}
+
+// The sender learns the line's id and time from the answer; the chat keeps the line as the room
+// tells it (with the room's name for its member), once, and does not announce it as a line of
+// another member (the chat window shows its own line as it sent it). A refused line is told as
+// failed and kept nowhere.
+void TestKivoRoomOperations::theOwnLineIsTheRoomsOnce()
+{
+    QFETCH(QString, order);
+    QFETCH(int, serverError);
+    KivoMessageInterface *chat = m_f->engine->messageInterface();
+    m_service.self = m_f->manager()->currentUser()->id();
+    m_service.chatEvent = order;
+    if (serverError != 0)
+        m_service.refuse.insert(QStringLiteral("room_chat"), serverError);
+    QSignalSpy received(chat, &KivoMessageInterface::receive);
+    QStringList results;
+    QVERIFY(chat->send(KivoMessageTypeText, KivoMessageCategoryUser, QStringLiteral("hello"),
+                       [&](uint, int code, bool big, QString id, qint64 time) {
+        results << QStringLiteral("error=%1 big=%2 id=%3 time=%4").arg(code).arg(big).arg(id).arg(code == 0 ? time : 0);
+    }) != 0);
+    const auto kept = [&] {
+        QStringList lines;
+        for (const auto &m : chat->storedMessages())
+            lines << QStringLiteral("%1 %2 %3 %4 %5")
+                         .arg(m->id())
+                         .arg(m->userId(), m->userName(), m.staticCast<KivoTextMessageModel>()->text())
+                         .arg(m->time());
+        return lines;
+    };
+    QTRY_VERIFY(!results.isEmpty());
+    if (serverError != 0) {
+        // Asked once more, and answered: by then nothing else of the first could still come.
+        waitForALastLine();
+        QCOMPARE(results, QStringList{QStringLiteral("error=%1 big=0 id= time=0").arg(serverError)});
+        QCOMPARE(kept(), QStringList());
+        QCOMPARE(received.count(), 0);
+        return;
+    }
+    QTRY_VERIFY(!kept().isEmpty());
+    QCOMPARE(results, QStringList{QStringLiteral("error=0 big=0 id=9 time=1000")});
+    QCOMPARE(kept(), QStringList{QStringLiteral("9 %1 Me at the room hello 1000").arg(m_service.self)});
+    QCOMPARE(received.count(), 0);
+}
+
 // A canvas the server sends in pages reaches the engine whole, in order; one that changed
 // between its pages is read again from the start.
 void TestKivoRoomOperations::aLargeCanvasIsReadInPages()
@@ -669,6 +765,79 @@ void TestKivoRoomOperations::theServersAnswerStandsOverAStaleCopy()
     QCOMPARE(m_service.intents(), QStringList{wire});
     if (action == QLatin1String("lock"))
         QCOMPARE(room->isLocked(), serverError == 0);
+}
+
+void TestKivoRoomOperations::theTestFaceLeavesTheServersRoomAlone_data()
+{
+    QTest::addColumn<QString>("injection");
+    for (const char *injection : {"a member joins", "a member's state", "a member's role", "a module made",
+                                  "a module changed", "a module removed", "the lock", "the current module",
+                                  "the sharing state", "the layout", "a drawing"})
+        QTest::newRow(injection) << QString::fromLatin1(injection);
+}
+
+// What the test face would play as another member of the embedded room is refused where the room
+// is kept at the server: nothing of the engine's models changes, nothing reaches the server.
+void TestKivoRoomOperations::theTestFaceLeavesTheServersRoomAlone()
+{
+    QFETCH(QString, injection);
+    const quint64 module = addModule();
+    QVERIFY(module != 0);
+    m_service.forget();
+    const auto room = m_f->room();
+    QVERIFY(room);
+    const QString self = m_f->manager()->currentUser()->id();
+    const QString canvas = QStringLiteral("canvas-1");
+    KivoSharingModuleManager *modules = m_f->engine->sharingModuleManager();
+    const auto models = [&] {
+        QStringList lines;
+        for (int i = 0; i < room->memberListCount(); ++i)
+            if (const UserModel m = room->memberAt(i))
+                lines << QStringLiteral("%1 role=%2 permissions=%3").arg(m->id()).arg(m->role()).arg(m->permissions());
+        QStringList shared;
+        for (const SharingModuleModel &m : modules->enumModuleList(kKivoSharingModuleTypeCourseware))
+            shared << QStringLiteral("%1@%2,%3").arg(m->id()).arg(m->params().value(kKivoSharingModulePosition).toPoint().x())
+                          .arg(m->params().value(kKivoSharingModulePosition).toPoint().y());
+        const KivoRemoteLayoutModeState layout = room->remoteLayoutModeState();
+        lines << QStringLiteral("locked=%1 current=%2 sharing=%3 layout=%4 modules=%5 drawing=%6")
+                     .arg(room->isLocked())
+                     .arg(room->currentSharingModuleId())
+                     .arg(room->sharingState())
+                     .arg(layout.syncing)
+                     .arg(shared.join(QLatin1Char(',')))
+                     .arg(m_f->engine->canvasItemManager()->storedItems(canvas).size());
+        return lines;
+    };
+    const QStringList before = models();
+    KivoRoomEngineTesting *face = m_f->testing;
+    bool refused = true;
+    if (injection == QLatin1String("a member joins"))
+        refused = !face->addMember(QStringLiteral("u5"), QStringLiteral("Five"));
+    else if (injection == QLatin1String("a member's state"))
+        refused = !face->setMemberState(self, {{QStringLiteral("permissions"), 3}});
+    else if (injection == QLatin1String("a member's role"))
+        refused = !face->changeRole(self, KivoUserRoleAttendee);
+    else if (injection == QLatin1String("a module made"))
+        refused = face->injectModuleAdded({{kKivoSharingModuleType, kKivoSharingModuleTypeCourseware}}, QStringLiteral("u2")) == 0;
+    else if (injection == QLatin1String("a module changed"))
+        refused = !face->injectModuleChanged(module, kKivoSharingModulePosition, QPoint(5, 6));
+    else if (injection == QLatin1String("a module removed"))
+        refused = !face->injectModuleRemoved(module);
+    else if (injection == QLatin1String("the lock"))
+        face->injectLock(!room->isLocked());
+    else if (injection == QLatin1String("the current module"))
+        face->injectCurrentModule(QString::number(module), QStringLiteral("u2"), QStringLiteral("Two"));
+    else if (injection == QLatin1String("the sharing state"))
+        face->injectSharingState(true);
+    else if (injection == QLatin1String("the layout"))
+        face->injectLayoutSync(true, 2, QStringLiteral("u2"), QStringLiteral("u2"));
+    else
+        refused = !face->injectCanvasItems(canvas, {{{QStringLiteral("id"), QStringLiteral("x")}}});
+    QVERIFY(refused);
+    // Whatever it sent would be there once a later request is answered.
+    waitForALastLine();
+    QCOMPARE(models(), before);
+    QCOMPARE(m_service.intents(), QStringList{QStringLiteral("room_chat")});
 }
 
 QTEST_MAIN(TestKivoRoomOperations)
