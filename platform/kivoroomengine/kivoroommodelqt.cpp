@@ -161,23 +161,23 @@ int KivoRoomModelQt::sharingState() const { return m_sharingState; }
 
 bool KivoRoomModelQt::setSharingState(bool sharing)
 {
-    KivoEngineCalls::record(KivoRoomOperations::roomSetSharingState(sharing));
     if ((m_sharingState != 0) == sharing)
         return false;
-    // The room hears of it as of the own member's intent; the switch shows here whatever it says.
+    // What the sharing windows see is the own member's intent on the room: the embedded room
+    // decides it here, a room kept at a server hears of it (KivoEngineCalls::record carries it).
+    // It shows here at once, whatever the room says: a refusal is logged, not told.
     const int refusal = m_sharingRules && !KivoEngineCalls::forwarding()
         ? m_sharingRules(RiloRoomProtocol::Intent::Sharing, {{QStringLiteral("sharing"), sharing}})
         : 0;
     if (refusal != 0)
         KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] sharing state %d not kept by the room: %d", int(sharing), refusal);
-    m_sharingState = sharing ? 1 : 0;
-    QPointer<KivoRoomModelQt> guard(this);
-    const int state = m_sharingState;
-    KivoEngineCalls::post(this, [guard, state]() {
-        if (guard)
-            emit guard->sharingStateChanged(state);
-    });
-    return true;
+    KivoEngineCalls::record(KivoRoomOperations::roomSetSharingState(sharing));
+    // The state reaches the model as the others hear of it; the windows hear of it after the call.
+    const QScopedValueRollback<bool> posted(m_postOwnSignals, true);
+    applyOwn({{QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::Sharing)},
+              {QStringLiteral("sharing"), sharing},
+              {QStringLiteral("user"), m_self ? m_self->id() : QString()}});
+    return (m_sharingState != 0) == sharing;
 }
 
 bool KivoRoomModelQt::setSharingState(bool sharing, Completion completion)
@@ -553,6 +553,14 @@ void KivoRoomModelQt::applySharingState(bool sharing, bool byRemote)
         return;
     m_sharingState = state;
     const bool byOther = byRemote && !m_applyingOwn;
+    if (m_postOwnSignals && m_applyingOwn) {
+        QPointer<KivoRoomModelQt> guard(this);
+        KivoEngineCalls::post(this, [guard, state]() {
+            if (guard)
+                emit guard->sharingStateChanged(state);
+        });
+        return;
+    }
     emit sharingStateChanged(state);
     if (byOther)
         emit sharingStateChangedByRemote(sharing);

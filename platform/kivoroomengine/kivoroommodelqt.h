@@ -94,7 +94,11 @@ public:
 
     // sharing
     int sharingState() const;
-    // True when the state changed.
+    // The state as this client's sharing windows see it (a module shared, nothing shared any
+    // more): the own member's intent on the room, which the other members hear of. It reaches
+    // the model at once through the event applier (sharingStateChanged after the call, never
+    // sharingStateChangedByRemote); a refusal of the room is logged only. True when the state
+    // changed.
     bool setSharingState(bool sharing);
     // Asks the room; returns whether the request was sent; the completion runs once. The state
     // the room answered reaches the model as the room's event (the event applier), before the
@@ -259,4 +263,7 @@ private:
     std::shared_ptr<KivoRoomCore> m_core;
     std::function<void(const QJsonObject &)> m_applier;
     bool m_applyingOwn = false;
+    // The own change's signals reach the GUI after the call that made it (the noticed sharing
+    // state).
+    bool m_postOwnSignals = false;
 };

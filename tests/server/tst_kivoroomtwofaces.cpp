@@ -14,6 +14,7 @@
 // into a refusal nor sends what it refused itself.
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
+#include "platform/kivoroomengine/kivoroomcore.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
@@ -156,8 +157,13 @@ private slots:
     void managersBesideTheHostAreAnswered();
     void sharingWithoutRightsIsRefused_data();
     void sharingWithoutRightsIsRefused();
+    void theOthersLearnTheSharingState_data();
+    void theOthersLearnTheSharingState();
 
 private:
+    // The sharing state another member of the room learnt last ("on", "off", "none": it heard
+    // nothing): the room's at the embedded face, the last the attendee was told at the server.
+    QString sharingHeardByOthers() const;
     // The engine through the face in use, in a room of the meeting with the other members as
     // the rows begin; false when it could not be made so.
     bool prepare(const QString &room);
@@ -819,6 +825,78 @@ void TestKivoRoomTwoFaces::sharingWithoutRightsIsRefused()
     for (const QString &line : {QStringLiteral("modules"), QStringLiteral("canvas"), QStringLiteral("sharing current= state=0 at="),
                                 QStringLiteral("layout syncing=false mode=0 speaker= by=")})
         QVERIFY2(faces[0].contains(line), qPrintable(faces[0].join("; ")));
+}
+
+QString TestKivoRoomTwoFaces::sharingHeardByOthers() const
+{
+    const auto onOff = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
+    if (!m_remote) {
+        RiloRoom room(QString(), 0, false);
+        const std::shared_ptr<KivoRoomCore> core = m_f->room()->roomCore();
+        if (!core || !core->copy(&room))
+            return QStringLiteral("none");
+        return onOff(room.sharing().snapshot().value(QStringLiteral("sharing")).toBool());
+    }
+    QString heard = QStringLiteral("none");
+    for (const QJsonObject &push : m_members.value(kAttendee)->pushes(QStringLiteral("room")))
+        if (RiloRoomProtocol::eventOf(push) == RiloRoomProtocol::Event::Sharing)
+            heard = onOff(push.value(QStringLiteral("sharing")).toBool());
+    return heard;
+}
+
+void TestKivoRoomTwoFaces::theOthersLearnTheSharingState_data()
+{
+    // The own member's switches in their order ("+" on, "-" off; "asked": through the request
+    // whose answer it waits for, "noticed": as the sharing windows tell the room what they see).
+    QTest::addColumn<QStringList>("switches");
+    QTest::newRow("asked on") << QStringList{"asked +"};
+    QTest::newRow("noticed on") << QStringList{"noticed +"};
+    QTest::newRow("noticed on, then off") << QStringList{"noticed +", "noticed -"};
+    QTest::newRow("asked on, noticed off") << QStringList{"asked +", "noticed -"};
+}
+
+// The own member switches the room's sharing state through the engine: the other members learn
+// it on both faces, and the own room model shows it as the windows expect (a noticed switch
+// changes the state at once and announces it after the call, never as another member's).
+void TestKivoRoomTwoFaces::theOthersLearnTheSharingState()
+{
+    QFETCH(QStringList, switches);
+    for (const bool remote : {false, true}) {
+        m_remote = remote;
+        const char *face = remote ? "through rilo-server" : "embedded";
+        QVERIFY2(prepare(QStringLiteral("told-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))
+                             .remove(QLatin1Char(','))),
+                 qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(face), m_why)));
+        const auto room = m_f->room();
+        QSignalSpy byOther(room.data(), &KivoRoomModelQt::sharingStateChangedByRemote);
+        for (const QString &step : switches) {
+            const bool on = step.endsWith(QLatin1Char('+'));
+            if (step.startsWith(QLatin1String("asked"))) {
+                int answer = -100;
+                QVERIFY2(room->setSharingState(on, [&answer](int error, QString, QVariant) { answer = error; }), face);
+                QTRY_VERIFY_WITH_TIMEOUT(answer != -100, 30000);
+                QCOMPARE(answer, 0);
+            } else {
+                QSignalSpy changed(room.data(), &KivoRoomModelQt::sharingStateChanged);
+                QVERIFY2(room->setSharingState(on), face);
+                QCOMPARE(room->sharingState(), on ? 1 : 0);
+                QCOMPARE(changed.count(), 0);
+                QVERIFY2(!room->setSharingState(on), face);
+                QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 30000);
+                QCOMPARE(changed.first().at(0).toInt(), on ? 1 : 0);
+            }
+            const QString expected = on ? QStringLiteral("on") : QStringLiteral("off");
+            QTRY_VERIFY2_WITH_TIMEOUT(sharingHeardByOthers() == expected,
+                                      qPrintable(QStringLiteral("%1, %2: the others heard %3")
+                                                     .arg(QLatin1String(face), step, sharingHeardByOthers())),
+                                      30000);
+            QCOMPARE(room->sharingState(), on ? 1 : 0);
+        }
+        QCOMPARE(byOther.count(), 0);
+        stopServer();
+        KivoRoomEngineTesting::destroy();
+        KivoRoomEngineTesting::forgetCanvasItems();
+    }
 }
 
 QTEST_MAIN(TestKivoRoomTwoFaces)
