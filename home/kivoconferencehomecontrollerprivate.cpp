@@ -950,11 +950,9 @@ void KivoConferenceHomeControllerPrivate::onServiceConferenceStatusChanged(int s
                                                         false);
         }
     }
-    KivoRoomService *room = KivoCoreService::instance()->roomService();
-    KivoRoomEngine *engine = room ? room->roomEngine() : nullptr;
-    KivoRoomManager *manager = engine ? engine->roomManager() : nullptr;
-    if (const QSharedPointer<KivoRoomModelQt> current = manager ? manager->currentRoom() : nullptr)
-        current->updateLockStatus(lockConference == 1);
+    // The lock is the room's: it announces it itself (its controls), whatever the meeting's
+    // status reports meanwhile.
+    KIVO_LOG(kModule, "[%s][%s] meeting status: %d, lock reported: %d", status, lockConference);
 }
 
 void KivoConferenceHomeControllerPrivate::wireConferenceController()

@@ -6,6 +6,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivolog.h"
 
+#include <QJsonDocument>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -96,26 +97,41 @@ bool KivoRoomModelQt::isLocked() const { return m_locked; }
 void KivoRoomModelQt::updateLockStatus(bool locked)
 {
     KivoEngineCalls::record(KivoRoomOperations::roomUpdateLockStatus(locked));
-    // The meeting's lock as the backend set it is the embedded room's too.
-    if (m_core)
-        m_core->setControls({{RiloRoomProtocol::name(RiloRoomProtocol::Control::Locked), locked}});
-    if (m_locked == locked)
-        return;
-    m_locked = locked;
-    syncControlActions();
-    QPointer<KivoRoomModelQt> guard(this);
-    KivoEngineCalls::post(this, [guard, locked]() {
-        if (guard)
-            emit guard->roomLockStatusChanged(locked);
-    });
+    switchByManager({{QStringLiteral("locked"), locked}});
 }
 
 void KivoRoomModelQt::updateRoomState(const QVariantMap &state)
 {
     KivoEngineCalls::record(KivoRoomOperations::roomUpdateRoomState(state));
-    if (m_core)
-        m_core->setControls(QJsonObject::fromVariantMap(state));
-    applyRoomState(state);
+    switchByManager(state);
+}
+
+void KivoRoomModelQt::switchByManager(const QVariantMap &state)
+{
+    if (!m_core) {
+        // The room kept at a server tells its own controls (its events, its snapshot).
+        KIVO_LOG("RoomEngine", "[%s][%s] room controls %s left to the server's room",
+                 QJsonDocument(QJsonObject::fromVariantMap(state)).toJson(QJsonDocument::Compact).constData());
+        return;
+    }
+    const QString waiting = QStringLiteral("support_wait");
+    if (state.contains(waiting)) {
+        m_core->setWaitingRoom(state.value(waiting).toBool());
+        m_supportWait = state.value(waiting).toBool();
+    }
+    // The switches that change, as the room takes them: its events bring them to the model.
+    const QVariantMap now = roomState();
+    QJsonObject controls;
+    for (auto it = state.constBegin(); it != state.constEnd(); ++it) {
+        if (it.key() != waiting && now.contains(it.key()) && now.value(it.key()).toBool() != it.value().toBool())
+            controls.insert(it.key(), it.value().toBool());
+    }
+    if (controls.isEmpty())
+        return;
+    const int error = m_core->switchControls(this, controls).error;
+    if (error != 0)
+        KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] room controls %s refused by the room: %d",
+                      QJsonDocument(controls).toJson(QJsonDocument::Compact).constData(), error);
 }
 
 void KivoRoomModelQt::applyRoomState(const QVariantMap &state)

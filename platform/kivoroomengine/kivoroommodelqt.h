@@ -78,11 +78,14 @@ public:
     bool isCloseAllCamera() const;
     bool isMuted() const;
     bool isLocked() const;
-    // Records the lock state as the conference service reports it.
+    // A manager of the meeting outside the room (the backend's lock, a room-control map as
+    // getRoomControl answers it: "locked", "mute_all", "close_all_camera",
+    // "allow_control_camera", "allow_control_microphone", "allow_control_chat", "support_wait")
+    // switched the room's controls: the embedded room takes the switches that change as that
+    // manager's and its events bring them to the model (announced as another member's); whether
+    // the room has a waiting room is set as given. A room kept at a server tells its own
+    // controls: nothing changes here.
     void updateLockStatus(bool locked);
-    // Applies a room-control map (as getRoomControl answers it): "locked", "mute_all",
-    // "close_all_camera", "allow_control_camera", "allow_control_microphone",
-    // "allow_control_chat", "support_wait"; changed values are announced.
     void updateRoomState(const QVariantMap &state);
     QVariantMap roomState() const;
     bool isAllowControlCamera() const;
@@ -234,6 +237,8 @@ private:
     void onControlAction(const QString &key, bool checked);
     void syncControlActions();
     bool selfIsManager() const;
+    // updateRoomState's switches, through the embedded room.
+    void switchByManager(const QVariantMap &state);
     // The own member's change as the room took it, through the event applier.
     void applyOwn(const QJsonObject &event);
 
