@@ -127,8 +127,8 @@ Route KivoRemoteRoom::forward(const Ops::Call &call, uint seq, Finish finish)
     const QList<QJsonObject> intents = Ops::wire(call);
     if (!finish) {
         // A request recorded without an answer was refused before it was made: nothing to carry.
-        // A notice tells the room service what this member did (the current module it chose, an
-        // assistant it named: the room service checks them again and tells the members
+        // A notice tells the room service what this member did (the sharing state its windows
+        // saw, an assistant it named: the room service checks them again and tells the members
         // concerned), and is this client's all the same.
         if (!Ops::isRequest(call.operation))
             for (const QJsonObject &carried : intents)

@@ -229,14 +229,30 @@ bool KivoRoomModelQt::setCurrentSharingModuleId(const QString &id, bool byMember
         KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] current sharing module %s refused: %d", id.toUtf8().constData(), refusal);
         return false;
     }
-    KivoEngineCalls::record(KivoRoomOperations::roomSetCurrentSharingModuleId(id, byMember));
     KIVO_LOG("RoomEngine", "[%s][%s] current sharing module: %s -> %s, by member: %d",
              m_currentModuleId.toUtf8().constData(), id.toUtf8().constData(), int(byMember));
     if (!byMember) {
         // Another member's choice followed on this screen: this client's view.
+        KivoEngineCalls::record(KivoRoomOperations::roomSetCurrentSharingModuleId(id, byMember));
         m_currentModuleId = id;
         return true;
     }
+    // The choice shows at once; where the room refuses it (its answer), it is taken back to the
+    // module shown before, unless the room's current module changed meanwhile.
+    const QString previous = m_currentModuleId;
+    QPointer<KivoRoomModelQt> guard(this);
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::roomSetCurrentSharingModuleId(id, byMember),
+                                            [guard, id, previous](const KivoEngineAnswer &answer) {
+        if (!guard || answer.error == 0 || guard->m_currentModuleId != id)
+            return;
+        KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] current sharing module %s refused by the room: %d, back to %s",
+                      id.toUtf8().constData(), answer.error, previous.toUtf8().constData());
+        if (guard->m_applier)
+            guard->m_applier({{QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::CurrentModule)},
+                              {QStringLiteral("id"), previous}});
+    });
+    if (seq == 0)
+        return false;
     // The choice as the room took it reaches the model as the others hear of it.
     applyOwn({{QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::CurrentModule)},
               {QStringLiteral("id"), id},

@@ -111,8 +111,10 @@ public:
     // Sets the room's current module (decimal id, empty = none); returns whether it was
     // accepted (in a room; the own member's choice, byMember, as the room's rules allow: see
     // setSharingRules). The own member's choice reaches the model as the room's event (the event
-    // applier); another member's followed here (byMember false) is this client's view only. Own
-    // changes are not echoed by currentSharingModuleChanged.
+    // applier) at once; where the room refuses it later (its answer, where it is kept at a
+    // server) it is taken back to the module shown before (currentSharingModuleChanged, and
+    // actionRefused tells the member). Another member's followed here (byMember false) is this
+    // client's view only. Own changes are not echoed by currentSharingModuleChanged.
     bool setCurrentSharingModuleId(const QString &id, bool byMember);
     // Takes the current module from a module parameter map (as getCurrentSharingModule answers).
     void updateCurrentSharingModuleInner(const QVariantMap &params);

@@ -187,7 +187,7 @@ const Entry kEntries[] = {
      {{"sharing", K::Flag, kSent}}, nullptr},
     {Op::RoomSetSharingStateRequest, "KivoRoomModelQt::setSharingStateRequest", kRequest, Served::RoomService, Intent::Sharing,
      {{"room", K::Text, kHere}, {"sharing", K::Flag, kSent}}, nullptr},
-    {Op::RoomSetCurrentSharingModuleId, "KivoRoomModelQt::setCurrentSharingModuleId", kNotice, Served::RoomService,
+    {Op::RoomSetCurrentSharingModuleId, "KivoRoomModelQt::setCurrentSharingModuleId", kRequest, Served::RoomService,
      Intent::ModuleCurrent,
      {{"id", K::Text, kSent}, {"by_member", K::Flag, kHere}}, chosenHere},
     {Op::RoomUpdateCurrentSharingModuleInner, "KivoRoomModelQt::updateCurrentSharingModuleInner", kNotice, Served::Local,

@@ -159,6 +159,7 @@ private slots:
     void sharingWithoutRightsIsRefused();
     void theOthersLearnTheSharingState_data();
     void theOthersLearnTheSharingState();
+    void aCurrentModuleTheRoomRefusedIsTakenBack();
 
 private:
     // The sharing state another member of the room learnt last ("on", "off", "none": it heard
@@ -167,6 +168,9 @@ private:
     // The engine through the face in use, in a room of the meeting with the other members as
     // the rows begin; false when it could not be made so.
     bool prepare(const QString &room);
+    // The engine through the face in use enters the meeting's room as an attendee without
+    // permissions, in a room without a waiting room and with nobody else.
+    bool enterAsAttendee(const QString &room);
     // What another member does, through the face in use.
     int memberActs(const QString &id, Intent intent, const QJsonObject &fields);
     // The own member's step of the row, through the engine; false when it was not sent.
@@ -333,6 +337,24 @@ bool TestKivoRoomTwoFaces::prepare(const QString &roomId)
         return failed(QStringLiteral("member %1 could not be sent back to the waiting room").arg(kWaiting));
     if (!QTest::qWaitFor([&] { return room->queryMember(kWaiting)->waitState() != 0; }, 30000))
         return failed(QStringLiteral("member %1 did not show in the waiting room").arg(kWaiting));
+    return true;
+}
+
+bool TestKivoRoomTwoFaces::enterAsAttendee(const QString &roomId)
+{
+    m_own = kAttendee;
+    m_waitingRoom = false;
+    m_f.reset();
+    if (m_remote && !startServer())
+        return false;
+    m_f = std::make_unique<KivoRoomEngineFixture>();
+    if (!m_remote)
+        m_f->testing->setRoomFacts({{"id", roomId}, {"host_id", kHost}});
+    QSignalSpy entered(m_f->manager(), &KivoRoomManager::enterResult);
+    if (!m_f->manager()->enter(roomId, QStringLiteral("Weekly"), kAttendee, nameOf(kAttendee), KivoUserRoleAttendee)
+        || !entered.wait(30000) || entered.at(0).at(0).toInt() != 0)
+        return failed(QStringLiteral("the attendee did not enter (%1)")
+                          .arg(entered.isEmpty() ? QStringLiteral("no answer") : entered.at(0).at(0).toString()));
     return true;
 }
 
@@ -779,19 +801,9 @@ void TestKivoRoomTwoFaces::sharingWithoutRightsIsRefused()
     QStringList faces[2];
     for (const bool remote : {false, true}) {
         m_remote = remote;
-        m_own = kAttendee;
-        m_waitingRoom = false;
         const char *face = remote ? "through rilo-server" : "embedded";
-        const QString roomId = QStringLiteral("refused-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
-        m_f.reset();
-        QVERIFY2(!remote || startServer(), face);
-        m_f = std::make_unique<KivoRoomEngineFixture>();
-        if (!remote)
-            m_f->testing->setRoomFacts({{"id", roomId}, {"host_id", kHost}});
-        QSignalSpy entered(m_f->manager(), &KivoRoomManager::enterResult);
-        QVERIFY2(m_f->manager()->enter(roomId, QStringLiteral("Weekly"), kAttendee, nameOf(kAttendee), KivoUserRoleAttendee)
-                     && entered.wait(30000) && entered.at(0).at(0).toInt() == 0,
-                 face);
+        QVERIFY2(enterAsAttendee(QStringLiteral("refused-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))),
+                 qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(face), m_why)));
         const auto room = m_f->room();
         QCOMPARE(room->self()->permissions(), 0u);
         int answer = -100;
@@ -825,6 +837,38 @@ void TestKivoRoomTwoFaces::sharingWithoutRightsIsRefused()
     for (const QString &line : {QStringLiteral("modules"), QStringLiteral("canvas"), QStringLiteral("sharing current= state=0 at="),
                                 QStringLiteral("layout syncing=false mode=0 speaker= by=")})
         QVERIFY2(faces[0].contains(line), qPrintable(faces[0].join("; ")));
+}
+
+// An attendee without a permission chooses the current module: the room refuses it on both
+// faces, and the own room model shows the module it showed before (where the choice showed
+// until the room answered, the windows hear it go back and the member is told).
+void TestKivoRoomTwoFaces::aCurrentModuleTheRoomRefusedIsTakenBack()
+{
+    QStringList faces[2];
+    for (const bool remote : {false, true}) {
+        m_remote = remote;
+        const char *face = remote ? "through rilo-server" : "embedded";
+        QVERIFY2(enterAsAttendee(QStringLiteral("refused-current")), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(face), m_why)));
+        const auto room = m_f->room();
+        QSignalSpy refused(room.data(), &KivoRoomModelQt::actionRefused);
+        QSignalSpy changed(room.data(), &KivoRoomModelQt::currentSharingModuleChanged);
+        QStringList &shown = faces[remote ? 1 : 0];
+        if (room->setCurrentSharingModuleId(QStringLiteral("1"), true)) {
+            QTRY_COMPARE_WITH_TIMEOUT(refused.count(), 1, 30000);
+            QCOMPARE(refused.first().at(0).toInt(), int(RiloRoomProtocol::NoPermission));
+            QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 30000);
+            QCOMPARE(changed.first().at(1).toString(), QString());
+            shown << QStringLiteral("shown, taken back");
+        } else {
+            QCOMPARE(changed.count(), 0);
+            shown << QStringLiteral("refused at once");
+        }
+        shown << QStringLiteral("current=%1").arg(room->currentSharingModuleId());
+        stopServer();
+        KivoRoomEngineTesting::destroy();
+    }
+    QCOMPARE(faces[0], (QStringList{"refused at once", "current="}));
+    QCOMPARE(faces[1], (QStringList{"shown, taken back", "current="}));
 }
 
 QString TestKivoRoomTwoFaces::sharingHeardByOthers() const
