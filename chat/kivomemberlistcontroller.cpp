@@ -422,14 +422,9 @@ void KivoMemberListController::handleReconnect(int)
         KivoRoomManager *manager = kivoRoomManager();
         if (!manager)
             return;
-        manager->getRoomControl(manager->currentRoomId(), [](int code, QString roomId, QVariant value) {
-            if (code != 0)
-                return;
-            if (const auto room = kivoCurrentRoom())
-                room->updateRoomState(value.toMap());
-            if (KivoRoomManager *again = kivoRoomManager())
-                again->getAssistantHostList(roomId, nullptr);
-        });
+        // The room's controls came back with the room (its state after the reconnection); the
+        // assistants are asked again.
+        manager->getAssistantHostList(manager->currentRoomId(), nullptr);
     });
 }
 
@@ -550,9 +545,11 @@ void KivoMemberListController::onLockRequestFinished(bool unlock, int err)
     }
     const int alreadyDone = unlock ? KIVO_APPDC_ERR_CONFERENCE_NOT_LOCKED : KIVO_APPDC_ERR_CONFERENCE_LOCKED;
     if (err == alreadyDone) {
-        setLockActionState(!unlock);
+        // The meeting is in that state already: the room takes it as the backend's (a room
+        // kept at a server tells its own), and the check mark shows the room's lock.
         if (room)
             room->updateLockStatus(!unlock);
+        setLockActionState(room ? room->isLocked() : !unlock);
         return;
     }
     setLockActionState(unlock);

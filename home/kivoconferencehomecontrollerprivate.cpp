@@ -9,9 +9,6 @@
 #include "home/kivoweekcalendarmodel.h"
 #include "personalcenter/kivopaycontroller.h"
 #include "personalcenter/kivopersonalcentercontroller.h"
-#include "platform/kivoroomengine/kivoroomengine.h"
-#include "platform/kivoroomengine/kivoroommanager.h"
-#include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivomessagebox.h"
 #include "platform/kivoutils/kivowindow.h"
@@ -950,11 +947,9 @@ void KivoConferenceHomeControllerPrivate::onServiceConferenceStatusChanged(int s
                                                         false);
         }
     }
-    KivoRoomService *room = KivoCoreService::instance()->roomService();
-    KivoRoomEngine *engine = room ? room->roomEngine() : nullptr;
-    KivoRoomManager *manager = engine ? engine->roomManager() : nullptr;
-    if (const QSharedPointer<KivoRoomModelQt> current = manager ? manager->currentRoom() : nullptr)
-        current->updateLockStatus(lockConference == 1);
+    // The lock is the room's: it announces it itself (its controls), whatever the meeting's
+    // status reports meanwhile.
+    KIVO_LOG(kModule, "[%s][%s] meeting status: %d, lock reported: %d", status, lockConference);
 }
 
 void KivoConferenceHomeControllerPrivate::wireConferenceController()

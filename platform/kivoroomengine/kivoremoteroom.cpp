@@ -127,8 +127,8 @@ Route KivoRemoteRoom::forward(const Ops::Call &call, uint seq, Finish finish)
     const QList<QJsonObject> intents = Ops::wire(call);
     if (!finish) {
         // A request recorded without an answer was refused before it was made: nothing to carry.
-        // A notice tells the room service what this member did (the current module it chose, an
-        // assistant it named: the room service checks them again and tells the members
+        // A notice tells the room service what this member did (the sharing state its windows
+        // saw, an assistant it named: the room service checks them again and tells the members
         // concerned), and is this client's all the same.
         if (!Ops::isRequest(call.operation))
             for (const QJsonObject &carried : intents)
@@ -244,7 +244,10 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s refused: %d %s", qUtf8Printable(RiloRoomProtocol::name(waiting.call)),
                       answer.error,
                       qUtf8Printable(reply.value(QStringLiteral("text")).toString()));
-        if (shownBeforeAnswered(waiting.call) && answer.error > 0 && answer.error != RiloRoomProtocol::NotInRoom
+        // The sharing state this client's windows noticed (no request waits for it) stays as they
+        // see it, as the embedded room leaves it: the member asked for nothing.
+        const bool noticed = !waiting.finish && waiting.call == Intent::Sharing;
+        if (shownBeforeAnswered(waiting.call) && !noticed && answer.error > 0 && answer.error != RiloRoomProtocol::NotInRoom
             && answer.error != RiloRoomProtocol::ModuleGone) {
             // What the member did shows already where the room refused it: it is taken back
             // there (by whoever showed it) and the member is told.

@@ -6,6 +6,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivolog.h"
 
+#include <QJsonDocument>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -96,26 +97,41 @@ bool KivoRoomModelQt::isLocked() const { return m_locked; }
 void KivoRoomModelQt::updateLockStatus(bool locked)
 {
     KivoEngineCalls::record(KivoRoomOperations::roomUpdateLockStatus(locked));
-    // The meeting's lock as the backend set it is the embedded room's too.
-    if (m_core)
-        m_core->setControls({{RiloRoomProtocol::name(RiloRoomProtocol::Control::Locked), locked}});
-    if (m_locked == locked)
-        return;
-    m_locked = locked;
-    syncControlActions();
-    QPointer<KivoRoomModelQt> guard(this);
-    KivoEngineCalls::post(this, [guard, locked]() {
-        if (guard)
-            emit guard->roomLockStatusChanged(locked);
-    });
+    switchByManager({{QStringLiteral("locked"), locked}});
 }
 
 void KivoRoomModelQt::updateRoomState(const QVariantMap &state)
 {
     KivoEngineCalls::record(KivoRoomOperations::roomUpdateRoomState(state));
-    if (m_core)
-        m_core->setControls(QJsonObject::fromVariantMap(state));
-    applyRoomState(state);
+    switchByManager(state);
+}
+
+void KivoRoomModelQt::switchByManager(const QVariantMap &state)
+{
+    if (!m_core) {
+        // The room kept at a server tells its own controls (its events, its snapshot).
+        KIVO_LOG("RoomEngine", "[%s][%s] room controls %s left to the server's room",
+                 QJsonDocument(QJsonObject::fromVariantMap(state)).toJson(QJsonDocument::Compact).constData());
+        return;
+    }
+    const QString waiting = QStringLiteral("support_wait");
+    if (state.contains(waiting)) {
+        m_core->setWaitingRoom(state.value(waiting).toBool());
+        m_supportWait = state.value(waiting).toBool();
+    }
+    // The switches that change, as the room takes them: its events bring them to the model.
+    const QVariantMap now = roomState();
+    QJsonObject controls;
+    for (auto it = state.constBegin(); it != state.constEnd(); ++it) {
+        if (it.key() != waiting && now.contains(it.key()) && now.value(it.key()).toBool() != it.value().toBool())
+            controls.insert(it.key(), it.value().toBool());
+    }
+    if (controls.isEmpty())
+        return;
+    const int error = m_core->switchControls(this, controls).error;
+    if (error != 0)
+        KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] room controls %s refused by the room: %d",
+                      QJsonDocument(controls).toJson(QJsonDocument::Compact).constData(), error);
 }
 
 void KivoRoomModelQt::applyRoomState(const QVariantMap &state)
@@ -161,23 +177,23 @@ int KivoRoomModelQt::sharingState() const { return m_sharingState; }
 
 bool KivoRoomModelQt::setSharingState(bool sharing)
 {
-    KivoEngineCalls::record(KivoRoomOperations::roomSetSharingState(sharing));
     if ((m_sharingState != 0) == sharing)
         return false;
-    // The room hears of it as of the own member's intent; the switch shows here whatever it says.
+    // What the sharing windows see is the own member's intent on the room: the embedded room
+    // decides it here, a room kept at a server hears of it (KivoEngineCalls::record carries it).
+    // It shows here at once, whatever the room says: a refusal is logged, not told.
     const int refusal = m_sharingRules && !KivoEngineCalls::forwarding()
         ? m_sharingRules(RiloRoomProtocol::Intent::Sharing, {{QStringLiteral("sharing"), sharing}})
         : 0;
     if (refusal != 0)
         KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] sharing state %d not kept by the room: %d", int(sharing), refusal);
-    m_sharingState = sharing ? 1 : 0;
-    QPointer<KivoRoomModelQt> guard(this);
-    const int state = m_sharingState;
-    KivoEngineCalls::post(this, [guard, state]() {
-        if (guard)
-            emit guard->sharingStateChanged(state);
-    });
-    return true;
+    KivoEngineCalls::record(KivoRoomOperations::roomSetSharingState(sharing));
+    // The state reaches the model as the others hear of it; the windows hear of it after the call.
+    const QScopedValueRollback<bool> posted(m_postOwnSignals, true);
+    applyOwn({{QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::Sharing)},
+              {QStringLiteral("sharing"), sharing},
+              {QStringLiteral("user"), m_self ? m_self->id() : QString()}});
+    return (m_sharingState != 0) == sharing;
 }
 
 bool KivoRoomModelQt::setSharingState(bool sharing, Completion completion)
@@ -213,14 +229,30 @@ bool KivoRoomModelQt::setCurrentSharingModuleId(const QString &id, bool byMember
         KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] current sharing module %s refused: %d", id.toUtf8().constData(), refusal);
         return false;
     }
-    KivoEngineCalls::record(KivoRoomOperations::roomSetCurrentSharingModuleId(id, byMember));
     KIVO_LOG("RoomEngine", "[%s][%s] current sharing module: %s -> %s, by member: %d",
              m_currentModuleId.toUtf8().constData(), id.toUtf8().constData(), int(byMember));
     if (!byMember) {
         // Another member's choice followed on this screen: this client's view.
+        KivoEngineCalls::record(KivoRoomOperations::roomSetCurrentSharingModuleId(id, byMember));
         m_currentModuleId = id;
         return true;
     }
+    // The choice shows at once; where the room refuses it (its answer), it is taken back to the
+    // module shown before, unless the room's current module changed meanwhile.
+    const QString previous = m_currentModuleId;
+    QPointer<KivoRoomModelQt> guard(this);
+    const uint seq = KivoEngineCalls::start(this, KivoRoomOperations::roomSetCurrentSharingModuleId(id, byMember),
+                                            [guard, id, previous](const KivoEngineAnswer &answer) {
+        if (!guard || answer.error == 0 || guard->m_currentModuleId != id)
+            return;
+        KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] current sharing module %s refused by the room: %d, back to %s",
+                      id.toUtf8().constData(), answer.error, previous.toUtf8().constData());
+        if (guard->m_applier)
+            guard->m_applier({{QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::CurrentModule)},
+                              {QStringLiteral("id"), previous}});
+    });
+    if (seq == 0)
+        return false;
     // The choice as the room took it reaches the model as the others hear of it.
     applyOwn({{QStringLiteral("event"), RiloRoomProtocol::name(RiloRoomProtocol::Event::CurrentModule)},
               {QStringLiteral("id"), id},
@@ -553,6 +585,14 @@ void KivoRoomModelQt::applySharingState(bool sharing, bool byRemote)
         return;
     m_sharingState = state;
     const bool byOther = byRemote && !m_applyingOwn;
+    if (m_postOwnSignals && m_applyingOwn) {
+        QPointer<KivoRoomModelQt> guard(this);
+        KivoEngineCalls::post(this, [guard, state]() {
+            if (guard)
+                emit guard->sharingStateChanged(state);
+        });
+        return;
+    }
     emit sharingStateChanged(state);
     if (byOther)
         emit sharingStateChangedByRemote(sharing);

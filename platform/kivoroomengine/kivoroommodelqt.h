@@ -78,11 +78,14 @@ public:
     bool isCloseAllCamera() const;
     bool isMuted() const;
     bool isLocked() const;
-    // Records the lock state as the conference service reports it.
+    // A manager of the meeting outside the room (the backend's lock, a room-control map as
+    // getRoomControl answers it: "locked", "mute_all", "close_all_camera",
+    // "allow_control_camera", "allow_control_microphone", "allow_control_chat", "support_wait")
+    // switched the room's controls: the embedded room takes the switches that change as that
+    // manager's and its events bring them to the model (announced as another member's); whether
+    // the room has a waiting room is set as given. A room kept at a server tells its own
+    // controls: nothing changes here.
     void updateLockStatus(bool locked);
-    // Applies a room-control map (as getRoomControl answers it): "locked", "mute_all",
-    // "close_all_camera", "allow_control_camera", "allow_control_microphone",
-    // "allow_control_chat", "support_wait"; changed values are announced.
     void updateRoomState(const QVariantMap &state);
     QVariantMap roomState() const;
     bool isAllowControlCamera() const;
@@ -94,7 +97,11 @@ public:
 
     // sharing
     int sharingState() const;
-    // True when the state changed.
+    // The state as this client's sharing windows see it (a module shared, nothing shared any
+    // more): the own member's intent on the room, which the other members hear of. It reaches
+    // the model at once through the event applier (sharingStateChanged after the call, never
+    // sharingStateChangedByRemote); a refusal of the room is logged only. True when the state
+    // changed.
     bool setSharingState(bool sharing);
     // Asks the room; returns whether the request was sent; the completion runs once. The state
     // the room answered reaches the model as the room's event (the event applier), before the
@@ -104,8 +111,10 @@ public:
     // Sets the room's current module (decimal id, empty = none); returns whether it was
     // accepted (in a room; the own member's choice, byMember, as the room's rules allow: see
     // setSharingRules). The own member's choice reaches the model as the room's event (the event
-    // applier); another member's followed here (byMember false) is this client's view only. Own
-    // changes are not echoed by currentSharingModuleChanged.
+    // applier) at once; where the room refuses it later (its answer, where it is kept at a
+    // server) it is taken back to the module shown before (currentSharingModuleChanged, and
+    // actionRefused tells the member). Another member's followed here (byMember false) is this
+    // client's view only. Own changes are not echoed by currentSharingModuleChanged.
     bool setCurrentSharingModuleId(const QString &id, bool byMember);
     // Takes the current module from a module parameter map (as getCurrentSharingModule answers).
     void updateCurrentSharingModuleInner(const QVariantMap &params);
@@ -230,6 +239,8 @@ private:
     void onControlAction(const QString &key, bool checked);
     void syncControlActions();
     bool selfIsManager() const;
+    // updateRoomState's switches, through the embedded room.
+    void switchByManager(const QVariantMap &state);
     // The own member's change as the room took it, through the event applier.
     void applyOwn(const QJsonObject &event);
 
@@ -259,4 +270,7 @@ private:
     std::shared_ptr<KivoRoomCore> m_core;
     std::function<void(const QJsonObject &)> m_applier;
     bool m_applyingOwn = false;
+    // The own change's signals reach the GUI after the call that made it (the noticed sharing
+    // state).
+    bool m_postOwnSignals = false;
 };

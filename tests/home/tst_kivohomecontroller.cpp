@@ -11,6 +11,7 @@
 #include "home/kivohomewindow.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroomcore.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoutils/kivoindicator.h"
@@ -70,6 +71,23 @@ private:
         emit entry()->enterRoomRequested(token, 4);
         KivoRoomService *room = core()->roomService();
         return room ? room->loginHandler() : nullptr;
+    }
+
+    // The conference service reports meeting 8's status and lock (as the backend answers a
+    // query), and the screens have heard of it; false when the report did not come.
+    bool reportMeetingStatus(int status, int lock)
+    {
+        KivoAppDCAnswer answer;
+        answer.value1 = status;
+        answer.value2 = lock;
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::ConferenceQueryStatus, KivoAppDCScript::with(answer));
+        QSignalSpy told(core()->conferenceService(), &KivoConferenceService::conferenceStatusChanged);
+        core()->conferenceService()->queryConferenceStatus(QStringLiteral("8"));
+        deliver();
+        if (!QTest::qWaitFor([&] { return told.size() == 1; }, 5000))
+            return false;
+        QCoreApplication::processEvents();
+        return true;
     }
 
 private slots:
@@ -303,18 +321,44 @@ private slots:
         QCOMPARE(ended.size(), 1);
         QWidget meeting;
         misc()->setPrimaryRoomWindow(&meeting);
-        KivoAppDCAnswer status;
-        status.value1 = 4;
-        KivoAppDCTesting::scriptNext(KivoAppDCReply::ConferenceQueryStatus, KivoAppDCScript::with(status));
-        QSignalSpy told(core()->conferenceService(), &KivoConferenceService::conferenceStatusChanged);
-        core()->conferenceService()->queryConferenceStatus(QStringLiteral("8"));
-        deliver();
-        QTRY_COMPARE(told.size(), 1);
-        QCoreApplication::processEvents();
+        QVERIFY(reportMeetingStatus(4, 0));
         misc()->setPrimaryRoomWindow(nullptr);
         m_home->handleNativeRoomDestroyed();
         QCOMPARE(KivoUtilsTesting::noticeTexts("message_box"), QStringList{kText_has_end_the_conference_p.arg("Host")});
         QCOMPARE(KivoUtilsTesting::noticeTexts("confirm_message_box"), QStringList());
+    }
+
+    void theMeetingStatusLeavesTheLockToTheRoom_data()
+    {
+        QTest::addColumn<bool>("roomLocked");
+        QTest::addColumn<int>("reported");
+        QTest::newRow("reported locked, the room open") << false << 1;
+        QTest::newRow("reported open, the room locked") << true << 0;
+    }
+
+    // The meeting's status as the conference service reports it names a lock. The room holds the
+    // lock and announces it itself: the report changes neither the room nor what it shows.
+    void theMeetingStatusLeavesTheLockToTheRoom()
+    {
+        QFETCH(bool, roomLocked);
+        QFETCH(int, reported);
+        m_home->showMainView(true, true);
+        showHomeScreen();
+        QSignalSpy entered(m_home, &KivoHomeController::roomLoginSucceed);
+        enterRoom(KivoTestRoom::token(QStringLiteral("8"), QStringLiteral("Otto")));
+        QTRY_COMPARE_WITH_TIMEOUT(entered.size(), 1, 30000);
+        const QSharedPointer<KivoRoomModelQt> room = core()->roomService()->roomEngine()->roomManager()->currentRoom();
+        QVERIFY(room && room->roomCore());
+        // Another manager of the meeting switched the room's lock.
+        QCOMPARE(room->roomCore()->switchControls(room.data(), {{QStringLiteral("locked"), roomLocked}}).error, 0);
+        QCOMPARE(room->isLocked(), roomLocked);
+        QSignalSpy lockShown(room.data(), &KivoRoomModelQt::roomLockStatusChanged);
+        QVERIFY(reportMeetingStatus(1, reported));
+        QCOMPARE(room->isLocked(), roomLocked);
+        QCOMPARE(lockShown.count(), 0);
+        RiloRoom held(QString(), 0, false);
+        QVERIFY(room->roomCore()->copy(&held));
+        QCOMPARE(held.controls().value(QStringLiteral("locked")).toBool(), roomLocked);
     }
 
     void twoEntriesDeliverEachRoomEventOnce()

@@ -15,6 +15,7 @@
 // into a refusal nor sends what it refused itself.
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
+#include "platform/kivoroomengine/kivoroomcore.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
@@ -157,11 +158,20 @@ private slots:
     void managersBesideTheHostAreAnswered();
     void sharingWithoutRightsIsRefused_data();
     void sharingWithoutRightsIsRefused();
+    void theOthersLearnTheSharingState_data();
+    void theOthersLearnTheSharingState();
+    void aCurrentModuleTheRoomRefusedIsTakenBack();
 
 private:
+    // The sharing state another member of the room learnt last ("on", "off", "none": it heard
+    // nothing): the room's at the embedded face, the last the attendee was told at the server.
+    QString sharingHeardByOthers() const;
     // The engine through the face in use, in a room of the meeting with the other members as
     // the rows begin; false when it could not be made so.
     bool prepare(const QString &room);
+    // The engine through the face in use enters the meeting's room as an attendee without
+    // permissions, in a room without a waiting room and with nobody else.
+    bool enterAsAttendee(const QString &room);
     // What another member does, through the face in use.
     int memberActs(const QString &id, Intent intent, const QJsonObject &fields);
     // The own member's step of the row, through the engine; false when it was not sent.
@@ -329,6 +339,24 @@ bool TestKivoRoomTwoFaces::prepare(const QString &roomId)
         return failed(QStringLiteral("member %1 could not be sent back to the waiting room").arg(kWaiting));
     if (!QTest::qWaitFor([&] { return room->queryMember(kWaiting)->waitState() != 0; }, 30000))
         return failed(QStringLiteral("member %1 did not show in the waiting room").arg(kWaiting));
+    return true;
+}
+
+bool TestKivoRoomTwoFaces::enterAsAttendee(const QString &roomId)
+{
+    m_own = kAttendee;
+    m_waitingRoom = false;
+    m_f.reset();
+    if (m_remote && !startServer())
+        return false;
+    m_f = std::make_unique<KivoRoomEngineFixture>();
+    if (!m_remote)
+        m_f->testing->setRoomFacts({{"id", roomId}, {"host_id", kHost}});
+    QSignalSpy entered(m_f->manager(), &KivoRoomManager::enterResult);
+    if (!m_f->manager()->enter(roomId, QStringLiteral("Weekly"), kAttendee, nameOf(kAttendee), KivoUserRoleAttendee)
+        || !entered.wait(30000) || entered.at(0).at(0).toInt() != 0)
+        return failed(QStringLiteral("the attendee did not enter (%1)")
+                          .arg(entered.isEmpty() ? QStringLiteral("no answer") : entered.at(0).at(0).toString()));
     return true;
 }
 
@@ -802,19 +830,9 @@ void TestKivoRoomTwoFaces::sharingWithoutRightsIsRefused()
     QStringList faces[2];
     for (const bool remote : {false, true}) {
         m_remote = remote;
-        m_own = kAttendee;
-        m_waitingRoom = false;
         const char *face = remote ? "through rilo-server" : "embedded";
-        const QString roomId = QStringLiteral("refused-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
-        m_f.reset();
-        QVERIFY2(!remote || startServer(), face);
-        m_f = std::make_unique<KivoRoomEngineFixture>();
-        if (!remote)
-            m_f->testing->setRoomFacts({{"id", roomId}, {"host_id", kHost}});
-        QSignalSpy entered(m_f->manager(), &KivoRoomManager::enterResult);
-        QVERIFY2(m_f->manager()->enter(roomId, QStringLiteral("Weekly"), kAttendee, nameOf(kAttendee), KivoUserRoleAttendee)
-                     && entered.wait(30000) && entered.at(0).at(0).toInt() == 0,
-                 face);
+        QVERIFY2(enterAsAttendee(QStringLiteral("refused-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))),
+                 qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(face), m_why)));
         const auto room = m_f->room();
         QCOMPARE(room->self()->permissions(), 0u);
         int answer = -100;
@@ -848,6 +866,110 @@ void TestKivoRoomTwoFaces::sharingWithoutRightsIsRefused()
     for (const QString &line : {QStringLiteral("modules"), QStringLiteral("canvas"), QStringLiteral("sharing current= state=0 at="),
                                 QStringLiteral("layout syncing=false mode=0 speaker= by=")})
         QVERIFY2(faces[0].contains(line), qPrintable(faces[0].join("; ")));
+}
+
+// An attendee without a permission chooses the current module: the room refuses it on both
+// faces, and the own room model shows the module it showed before (where the choice showed
+// until the room answered, the windows hear it go back and the member is told).
+void TestKivoRoomTwoFaces::aCurrentModuleTheRoomRefusedIsTakenBack()
+{
+    QStringList faces[2];
+    for (const bool remote : {false, true}) {
+        m_remote = remote;
+        const char *face = remote ? "through rilo-server" : "embedded";
+        QVERIFY2(enterAsAttendee(QStringLiteral("refused-current")), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(face), m_why)));
+        const auto room = m_f->room();
+        QSignalSpy refused(room.data(), &KivoRoomModelQt::actionRefused);
+        QSignalSpy changed(room.data(), &KivoRoomModelQt::currentSharingModuleChanged);
+        QStringList &shown = faces[remote ? 1 : 0];
+        if (room->setCurrentSharingModuleId(QStringLiteral("1"), true)) {
+            QTRY_COMPARE_WITH_TIMEOUT(refused.count(), 1, 30000);
+            QCOMPARE(refused.first().at(0).toInt(), int(RiloRoomProtocol::NoPermission));
+            QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 30000);
+            QCOMPARE(changed.first().at(1).toString(), QString());
+            shown << QStringLiteral("shown, taken back");
+        } else {
+            QCOMPARE(changed.count(), 0);
+            shown << QStringLiteral("refused at once");
+        }
+        shown << QStringLiteral("current=%1").arg(room->currentSharingModuleId());
+        stopServer();
+        KivoRoomEngineTesting::destroy();
+    }
+    QCOMPARE(faces[0], (QStringList{"refused at once", "current="}));
+    QCOMPARE(faces[1], (QStringList{"shown, taken back", "current="}));
+}
+
+QString TestKivoRoomTwoFaces::sharingHeardByOthers() const
+{
+    const auto onOff = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
+    if (!m_remote) {
+        RiloRoom room(QString(), 0, false);
+        const std::shared_ptr<KivoRoomCore> core = m_f->room()->roomCore();
+        if (!core || !core->copy(&room))
+            return QStringLiteral("none");
+        return onOff(room.sharing().snapshot().value(QStringLiteral("sharing")).toBool());
+    }
+    QString heard = QStringLiteral("none");
+    for (const QJsonObject &push : m_members.value(kAttendee)->pushes(QStringLiteral("room")))
+        if (RiloRoomProtocol::eventOf(push) == RiloRoomProtocol::Event::Sharing)
+            heard = onOff(push.value(QStringLiteral("sharing")).toBool());
+    return heard;
+}
+
+void TestKivoRoomTwoFaces::theOthersLearnTheSharingState_data()
+{
+    // The own member's switches in their order ("+" on, "-" off; "asked": through the request
+    // whose answer it waits for, "noticed": as the sharing windows tell the room what they see).
+    QTest::addColumn<QStringList>("switches");
+    QTest::newRow("asked on") << QStringList{"asked +"};
+    QTest::newRow("noticed on") << QStringList{"noticed +"};
+    QTest::newRow("noticed on, then off") << QStringList{"noticed +", "noticed -"};
+    QTest::newRow("asked on, noticed off") << QStringList{"asked +", "noticed -"};
+}
+
+// The own member switches the room's sharing state through the engine: the other members learn
+// it on both faces, and the own room model shows it as the windows expect (a noticed switch
+// changes the state at once and announces it after the call, never as another member's).
+void TestKivoRoomTwoFaces::theOthersLearnTheSharingState()
+{
+    QFETCH(QStringList, switches);
+    for (const bool remote : {false, true}) {
+        m_remote = remote;
+        const char *face = remote ? "through rilo-server" : "embedded";
+        QVERIFY2(prepare(QStringLiteral("told-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))
+                             .remove(QLatin1Char(','))),
+                 qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(face), m_why)));
+        const auto room = m_f->room();
+        QSignalSpy byOther(room.data(), &KivoRoomModelQt::sharingStateChangedByRemote);
+        for (const QString &step : switches) {
+            const bool on = step.endsWith(QLatin1Char('+'));
+            if (step.startsWith(QLatin1String("asked"))) {
+                int answer = -100;
+                QVERIFY2(room->setSharingState(on, [&answer](int error, QString, QVariant) { answer = error; }), face);
+                QTRY_VERIFY_WITH_TIMEOUT(answer != -100, 30000);
+                QCOMPARE(answer, 0);
+            } else {
+                QSignalSpy changed(room.data(), &KivoRoomModelQt::sharingStateChanged);
+                QVERIFY2(room->setSharingState(on), face);
+                QCOMPARE(room->sharingState(), on ? 1 : 0);
+                QCOMPARE(changed.count(), 0);
+                QVERIFY2(!room->setSharingState(on), face);
+                QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 30000);
+                QCOMPARE(changed.first().at(0).toInt(), on ? 1 : 0);
+            }
+            const QString expected = on ? QStringLiteral("on") : QStringLiteral("off");
+            QTRY_VERIFY2_WITH_TIMEOUT(sharingHeardByOthers() == expected,
+                                      qPrintable(QStringLiteral("%1, %2: the others heard %3")
+                                                     .arg(QLatin1String(face), step, sharingHeardByOthers())),
+                                      30000);
+            QCOMPARE(room->sharingState(), on ? 1 : 0);
+        }
+        QCOMPARE(byOther.count(), 0);
+        stopServer();
+        KivoRoomEngineTesting::destroy();
+        KivoRoomEngineTesting::forgetCanvasItems();
+    }
 }
 
 QTEST_MAIN(TestKivoRoomTwoFaces)

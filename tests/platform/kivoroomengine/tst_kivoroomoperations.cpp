@@ -517,9 +517,9 @@ void TestKivoRoomOperations::aCallThatDoesNotFitItsOperationIsRefused_data()
     Ops::Call more = Ops::chatSend(1, 1, QStringLiteral("hello"));
     more.fields.insert(QStringLiteral("to"), QStringList{QStringLiteral("u2")});
     QTest::newRow("a field the operation has not") << more << true << "field to unknown";
-    Ops::Call notice = Ops::roomSetCurrentSharingModuleId(QStringLiteral("77"), true);
-    notice.fields.insert(QStringLiteral("by_member"), 1);
-    QTest::newRow("a notice") << notice << false << "field by_member is a int";
+    Ops::Call notice = Ops::roomSetSharingState(true);
+    notice.fields.insert(QStringLiteral("sharing"), 1);
+    QTest::newRow("a notice") << notice << false << "field sharing is a int";
     Ops::Call none = Ops::usersSetMemberMute(QStringLiteral("u2"), true);
     none.operation = Ops::OperationCount;
     QTest::newRow("no operation, as a request") << none << true << "no operation of the engine";
