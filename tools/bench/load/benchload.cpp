@@ -62,6 +62,7 @@
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
+#include "server/riloeventdispatcher.h"
 #include "tests/support/kivotestpostgres.h"
 
 #include <QCommandLineParser>
@@ -404,9 +405,58 @@ private:
             break;
         }
     }
+    // A value of a text member of the frame ("name":"value") that it names once: empty when it
+    // is not there, or there more than once (then the frame is parsed as a whole).
+    static QStringView onlyValueOf(const QString &text, QLatin1String key)
+    {
+        const int at = text.indexOf(key);
+        if (at < 0 || text.indexOf(key, at + key.size()) >= 0)
+            return {};
+        const int from = at + key.size();
+        const int to = text.indexOf(QLatin1Char('"'), from);
+        return to < 0 ? QStringView() : QStringView(text).mid(from, to - from);
+    }
+    // The sending's room events (nearly all that arrives) read without parsing the frame: a
+    // member thread's own work on one receipt delays every receipt after it, so the parse of
+    // every frame made the member threads, not the server, the limit of the fan-out measured.
+    // False for any other frame (read as a whole then).
+    bool tookRoomEvent(const QString &text, qint64 at)
+    {
+        if (!text.contains(QLatin1String("\"push\":\"room\"")))
+            return false;
+        if (text.contains(QLatin1String("\"event\":\"chat\""))) {
+            const QStringView line = onlyValueOf(text, QLatin1String("\"text\":\"t:"));
+            bool ok = false;
+            const qint64 sent = line.toLongLong(&ok);
+            if (!ok)
+                return false;
+            ++m_shared->received;
+            delaysMs.push_back((at - sent) / 1e6);
+            lineReceipts.emplace_back(sent, at);
+            return true;
+        }
+        if (!text.contains(QLatin1String("\"event\":\"member_state\"")))
+            return false;
+        const QStringView user = onlyValueOf(text, QLatin1String("\"user\":\""));
+        const QStringView by = onlyValueOf(text, QLatin1String("\"by\":\""));
+        if (user.isEmpty() || by.isEmpty())
+            return false;
+        ++m_shared->received;
+        if (by != user)
+            return true;
+        const qint64 index = qint64(user.toUInt()) - kFirstAccount;
+        if (index < 0 || index >= qint64(m_shared->lastIntentNs.size()))
+            return true;
+        const qint64 sent = m_shared->lastIntentNs[size_t(index)];
+        if (sent > 0)
+            delaysMs.push_back((at - sent) / 1e6);
+        return true;
+    }
     void onMessage(const QString &text)
     {
         const qint64 at = nowNs();
+        if (tookRoomEvent(text, at))
+            return;
         const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
         if (o.contains(QStringLiteral("hello"))) {
             // Back with its session: straight to the meeting.
@@ -530,6 +580,9 @@ public:
     Group()
     {
         m_context = new QObject;
+        // The server's own event loop (epoll): Qt's asks the kernel about every socket of the
+        // thread at each turn, which with a hundred members a thread is most of its work.
+        m_thread.setEventDispatcher(new RiloEventDispatcher);
         m_context->moveToThread(&m_thread);
         QObject::connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
         m_thread.start();
