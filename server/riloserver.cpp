@@ -6,6 +6,7 @@
 #include "platform/oscompat/kivotimescale.h"
 #include "server/riloserverconnection.h"
 #include "server/riloserverlistener.h"
+#include "server/rilosocketwriters.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -54,6 +55,8 @@ bool RiloServer::noteDue(qint64 now, qint64 *toldMs, int *untold)
 RiloServer::RiloServer(const RiloServerConfig &config, QObject *parent)
     : QObject(parent)
     , m_config(config)
+    , m_writeHelpers(config.writeHelpers >= 0 ? config.writeHelpers
+                                              : RiloSocketWriters::helpersFor(RiloSocketWriters::coresOfProcess()))
 {
     m_clock.start();
 }
@@ -655,10 +658,27 @@ void RiloServer::writeQueued()
 {
     std::vector<RiloServerConnection *> to;
     to.swap(m_queuedTo);
+    if (m_writeHelpers == 0 || int(to.size()) < std::max(2, m_config.writesSpreadFrom)) {
+        for (RiloServerConnection *c : to) {
+            c->listed = false;
+            c->writeQueued();
+        }
+        return;
+    }
+    // Many at once: what goes straight to the network is written by the helpers and this thread
+    // together (this one waits for them), then what the network left goes to the streams here.
+    if (!m_writers)
+        m_writers = std::make_unique<RiloSocketWriters>(m_writeHelpers);
+    m_direct.clear();
     for (RiloServerConnection *c : to) {
         c->listed = false;
-        c->writeQueued();
+        const int descriptor = c->directDescriptor();
+        if (descriptor >= 0)
+            m_direct.emplace_back(c, descriptor);
     }
+    m_writers->run(m_direct.size(), [this](size_t i) { m_direct[i].first->writeDirect(m_direct[i].second); });
+    for (RiloServerConnection *c : to)
+        c->finishQueued();
 }
 
 void RiloServer::onBinaryMessage(QWebSocket *socket)

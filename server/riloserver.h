@@ -51,6 +51,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QTcpSocket;
@@ -59,6 +60,7 @@ class QWebSocket;
 class QWebSocketServer;
 class RiloServerConnection;
 class RiloServerListener;
+class RiloSocketWriters;
 struct KivoAppDCAnswer;
 
 class RiloServer : public QObject
@@ -279,4 +281,9 @@ private:
     std::deque<Held> m_held;
     // Connections with frames queued, written together at the end of the pass.
     std::vector<RiloServerConnection *> m_queuedTo;
+    // Helpers of a pass's writes to many connections, made when first needed, and the
+    // connections of the pass written straight to the network with their descriptors.
+    int m_writeHelpers = 0;
+    std::unique_ptr<RiloSocketWriters> m_writers;
+    std::vector<std::pair<RiloServerConnection *, int>> m_direct;
 };

@@ -140,6 +140,11 @@ public:
     int requestsPerSecond = 50;
     int requestBurst = 200;
     qint64 sendQueueBytes = 16 * 1024 * 1024;
+    // The writes of a pass to this many connections or more are spread over helper threads
+    // (RiloSocketWriters): this many of them (-1: one fewer than the cores the process may run on,
+    // at most three; 0: none).
+    int writesSpreadFrom = 64;
+    int writeHelpers = -1;
     int connectionsPerAddress = 64;
     // Documents and rooms.
     qint64 documentQuotaBytes = 1LL << 30;

@@ -111,59 +111,83 @@ void RiloServerConnection::writeQueued()
 {
     if (m_queued.empty())
         return;
+    const int descriptor = directDescriptor();
+    if (descriptor >= 0)
+        writeDirect(descriptor);
+    finishQueued();
+}
+
+int RiloServerConnection::directDescriptor() const
+{
+    if (m_queued.empty() || !m_stream || !m_open || !m_plainStream || m_stream->bytesToWrite() != 0)
+        return -1;
+    return int(m_stream->socketDescriptor());
+}
+
+void RiloServerConnection::writeDirect(int descriptor)
+{
+    // Straight to the network, as much as it takes now (the socket does not block).
+    const std::vector<QByteArray> &queued = m_queued;
+    size_t next = m_writtenFrames;
+    qint64 offset = m_writtenOffset; // of the frame `next` already written
+    constexpr size_t kAtOnce = 64;
+    iovec parts[kAtOnce];
+    while (next < queued.size()) {
+        size_t count = 0;
+        size_t offered = 0;
+        for (size_t i = next; i < queued.size() && count < kAtOnce; ++i, ++count) {
+            const qint64 skip = i == next ? offset : 0;
+            parts[count].iov_base = const_cast<char *>(queued[i].constData() + skip);
+            parts[count].iov_len = size_t(queued[i].size() - skip);
+            offered += parts[count].iov_len;
+        }
+        msghdr message = {};
+        message.msg_iov = parts;
+        message.msg_iovlen = count;
+        const ssize_t written = ::sendmsg(descriptor, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (written < 0 && errno == EINTR)
+            continue;
+        // Full, or failed: the rest goes through the stream, which tells a failure as it does.
+        if (written <= 0)
+            break;
+        size_t left = size_t(written);
+        while (left > 0) {
+            const size_t rest = size_t(queued[next].size() - offset);
+            if (left < rest) {
+                offset += qint64(left);
+                break;
+            }
+            left -= rest;
+            offset = 0;
+            ++next;
+        }
+        if (size_t(written) < offered)
+            break;
+    }
+    m_writtenFrames = next;
+    m_writtenOffset = offset;
+}
+
+void RiloServerConnection::finishQueued()
+{
     // Emptied as it returns, keeping its room for the next pass.
     struct Emptied
     {
-        std::vector<QByteArray> &queued;
-        ~Emptied() { queued.clear(); }
-    } emptied{m_queued};
-    const std::vector<QByteArray> &queued = m_queued;
+        RiloServerConnection &c;
+        ~Emptied()
+        {
+            c.m_queued.clear();
+            c.m_writtenFrames = 0;
+            c.m_writtenOffset = 0;
+        }
+    } emptied{*this};
     m_queuedBytes = 0;
     // A WebSocket closing has written its close frame: nothing may follow it.
-    if (!m_stream || !m_open)
+    if (m_queued.empty() || !m_stream || !m_open)
         return;
-    size_t next = 0;
-    qint64 offset = 0; // of the frame `next` already written
-    const qintptr fd = m_plainStream ? m_stream->socketDescriptor() : -1;
-    if (fd >= 0 && m_stream->bytesToWrite() == 0) {
-        // Straight to the network, as much as it takes now (the socket does not block).
-        constexpr size_t kAtOnce = 64;
-        iovec parts[kAtOnce];
-        while (next < queued.size()) {
-            size_t count = 0;
-            size_t offered = 0;
-            for (size_t i = next; i < queued.size() && count < kAtOnce; ++i, ++count) {
-                const qint64 skip = i == next ? offset : 0;
-                parts[count].iov_base = const_cast<char *>(queued[i].constData() + skip);
-                parts[count].iov_len = size_t(queued[i].size() - skip);
-                offered += parts[count].iov_len;
-            }
-            msghdr message = {};
-            message.msg_iov = parts;
-            message.msg_iovlen = count;
-            const ssize_t written = ::sendmsg(int(fd), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (written < 0 && errno == EINTR)
-                continue;
-            // Full, or failed: the rest goes through the stream, which tells a failure as it does.
-            if (written <= 0)
-                break;
-            size_t left = size_t(written);
-            while (left > 0) {
-                const size_t rest = size_t(queued[next].size() - offset);
-                if (left < rest) {
-                    offset += qint64(left);
-                    break;
-                }
-                left -= rest;
-                offset = 0;
-                ++next;
-            }
-            if (size_t(written) < offered)
-                break;
-        }
-    }
-    for (; next < queued.size(); ++next, offset = 0)
-        m_stream->write(queued[next].constData() + offset, queued[next].size() - offset);
+    size_t next = m_writtenFrames;
+    for (qint64 offset = m_writtenOffset; next < m_queued.size(); ++next, offset = 0)
+        m_stream->write(m_queued[next].constData() + offset, m_queued[next].size() - offset);
     m_streamBytes = m_stream->bytesToWrite();
 }
 

@@ -66,6 +66,14 @@ public:
     bool send(const QByteArray &frame, const QByteArray &wire = QByteArray());
     // Writes the frames that wait (nothing once the WebSocket is closing).
     void writeQueued();
+    // writeQueued() in three steps, so that the middle one may run on another thread: the
+    // socket's descriptor when the frames that wait may go straight to the network now (a plain
+    // stream, open, its own buffer empty; -1: not), then writeDirect() with it, which touches no
+    // Qt object (only the descriptor and the frames' bytes, from any thread, one at a time), then
+    // finishQueued() on the connection's thread, which hands what the network left to the stream.
+    int directDescriptor() const;
+    void writeDirect(int descriptor);
+    void finishQueued();
     bool hasQueued() const { return !m_queued.empty(); }
     // A text frame as it goes on the wire from a server (unmasked): its WebSocket header, then
     // the text. Empty for a text larger than kLargestWireFrame.
@@ -138,6 +146,9 @@ private:
     QMetaObject::Connection m_stateWatch;
     std::vector<QByteArray> m_queued;
     qint64 m_queuedBytes = 0;
+    // How far writeDirect() came: the first frame not wholly written, and what of it was.
+    size_t m_writtenFrames = 0;
+    qint64 m_writtenOffset = 0;
     // What waited in the stream's (or the WebSocket's) buffer after the last write.
     qint64 m_streamBytes = 0;
     Outlet m_outlet;

@@ -651,19 +651,26 @@ void TestRiloServer::secureHello()
 void TestRiloServer::pushesArriveWholeAtEverySize_data()
 {
     QTest::addColumn<bool>("secure");
-    QTest::newRow("ws") << false;
-    QTest::newRow("wss") << true;
+    QTest::addColumn<int>("helpers");
+    QTest::newRow("ws") << false << 0;
+    QTest::newRow("wss") << true << 0;
+    // The writes to the two connections shared with helper threads.
+    QTest::newRow("ws, written by helpers") << false << 2;
 }
 
 void TestRiloServer::pushesArriveWholeAtEverySize()
 {
     QFETCH(bool, secure);
+    QFETCH(int, helpers);
     QTemporaryDir dir;
     QSslConfiguration trust;
     Client first;
     Client second;
     if (!secure) {
-        startServer();
+        RiloServerConfig config = loopbackConfig();
+        config.writeHelpers = helpers;
+        config.writesSpreadFrom = 2;
+        startServer(config);
     } else {
         if (!startSecureServer(dir, &trust))
             QSKIP("openssl could not make a test certificate");

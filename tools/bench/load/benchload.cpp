@@ -46,6 +46,13 @@
 // --server-cpus pins the servers to those cores (taskset), --kills sets how many owners are
 // killed (0: none); run this program itself under taskset on other cores, so that the two do
 // not take each other's CPU, and read the load average printed with each run.
+// A chat line's timeline is printed too: from its send to the first member that had it and to the
+// last, and the first to the last. A member's receipt is timed when its thread reads it, so a
+// member thread that waits for a CPU (printed beside it) delays the receipts it has, whatever the
+// server did: on a shared machine whose kernel groups processes by session (autogroup), run this
+// program in a session of its own given a higher weight, which the servers it starts share, e.g.
+//   setsid sh -c 'echo -10 > /proc/self/autogroup; exec taskset -c 2-5 build/bin/benchload ...'
+// The header tells the scheduling group this program runs in.
 //
 //   build/bin/benchload [--members 10,50,200] [--meetings 1] [--servers 1] [--rate 1]
 //                       [--seconds 10] [--threads 4] [--server PROGRAM] [--compare PROGRAM]
@@ -55,6 +62,7 @@
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
+#include "server/riloeventdispatcher.h"
 #include "tests/support/kivotestpostgres.h"
 
 #include <QCommandLineParser>
@@ -81,7 +89,10 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
+
+#include <sys/syscall.h>
 
 #include <unistd.h>
 
@@ -154,17 +165,28 @@ struct ProcessUse
     qint64 residentBytes = 0;
 };
 
+// CPU time (user + system, seconds) from a stat file of /proc (a process's or a thread's).
+double cpuSecondsIn(const QString &path)
+{
+    QFile stat(path);
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // Fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
+    const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return f.size() > 13 ? double(f.at(11).toLongLong() + f.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK)) : 0;
+}
+
+// A thread of this process: its CPU time (seconds).
+double threadCpuOf(qint64 tid)
+{
+    return cpuSecondsIn(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+}
+
 ProcessUse useOf(qint64 pid)
 {
     ProcessUse use;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (stat.open(QIODevice::ReadOnly)) {
-        const QByteArray text = stat.readAll();
-        // Fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
-        const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (f.size() > 13)
-            use.cpuSeconds = double(f.at(11).toLongLong() + f.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
-    }
+    use.cpuSeconds = cpuSecondsIn(QStringLiteral("/proc/%1/stat").arg(pid));
     QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
     if (statm.open(QIODevice::ReadOnly)) {
         const QList<QByteArray> f = statm.readAll().split(' ');
@@ -177,9 +199,9 @@ ProcessUse useOf(qint64 pid)
 // How long the process's main thread (a server's event loop) was ready to run but waited for a
 // CPU, in seconds, from /proc (0 when the kernel does not tell): on a busy machine a server's
 // events wait there whatever the server does.
-double runQueueWaitOf(qint64 pid)
+double runQueueWaitOf(qint64 pid, qint64 tid = 0)
 {
-    QFile stat(QStringLiteral("/proc/%1/schedstat").arg(pid));
+    QFile stat(tid > 0 ? QStringLiteral("/proc/%1/task/%2/schedstat").arg(pid).arg(tid) : QStringLiteral("/proc/%1/schedstat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
         return 0;
     const QList<QByteArray> f = stat.readAll().simplified().split(' ');
@@ -257,6 +279,8 @@ public:
     }
 
     std::vector<double> delaysMs;
+    // Each chat line of the sending heard: its send time and when this member had it.
+    std::vector<std::pair<qint64, qint64>> lineReceipts;
     double signInMs = 0;
     double joinMs = 0;
 
@@ -281,6 +305,7 @@ public:
     void startSending(double perSecond, int phaseMs)
     {
         delaysMs.clear();
+        lineReceipts.clear();
         QTimer::singleShot(phaseMs, this, [this, perSecond] {
             m_tick.start(int(1000 / perSecond));
             tick();
@@ -380,9 +405,58 @@ private:
             break;
         }
     }
+    // A value of a text member of the frame ("name":"value") that it names once: empty when it
+    // is not there, or there more than once (then the frame is parsed as a whole).
+    static QStringView onlyValueOf(const QString &text, QLatin1String key)
+    {
+        const int at = text.indexOf(key);
+        if (at < 0 || text.indexOf(key, at + key.size()) >= 0)
+            return {};
+        const int from = at + key.size();
+        const int to = text.indexOf(QLatin1Char('"'), from);
+        return to < 0 ? QStringView() : QStringView(text).mid(from, to - from);
+    }
+    // The sending's room events (nearly all that arrives) read without parsing the frame: a
+    // member thread's own work on one receipt delays every receipt after it, so the parse of
+    // every frame made the member threads, not the server, the limit of the fan-out measured.
+    // False for any other frame (read as a whole then).
+    bool tookRoomEvent(const QString &text, qint64 at)
+    {
+        if (!text.contains(QLatin1String("\"push\":\"room\"")))
+            return false;
+        if (text.contains(QLatin1String("\"event\":\"chat\""))) {
+            const QStringView line = onlyValueOf(text, QLatin1String("\"text\":\"t:"));
+            bool ok = false;
+            const qint64 sent = line.toLongLong(&ok);
+            if (!ok)
+                return false;
+            ++m_shared->received;
+            delaysMs.push_back((at - sent) / 1e6);
+            lineReceipts.emplace_back(sent, at);
+            return true;
+        }
+        if (!text.contains(QLatin1String("\"event\":\"member_state\"")))
+            return false;
+        const QStringView user = onlyValueOf(text, QLatin1String("\"user\":\""));
+        const QStringView by = onlyValueOf(text, QLatin1String("\"by\":\""));
+        if (user.isEmpty() || by.isEmpty())
+            return false;
+        ++m_shared->received;
+        if (by != user)
+            return true;
+        const qint64 index = qint64(user.toUInt()) - kFirstAccount;
+        if (index < 0 || index >= qint64(m_shared->lastIntentNs.size()))
+            return true;
+        const qint64 sent = m_shared->lastIntentNs[size_t(index)];
+        if (sent > 0)
+            delaysMs.push_back((at - sent) / 1e6);
+        return true;
+    }
     void onMessage(const QString &text)
     {
         const qint64 at = nowNs();
+        if (tookRoomEvent(text, at))
+            return;
         const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
         if (o.contains(QStringLiteral("hello"))) {
             // Back with its session: straight to the meeting.
@@ -452,8 +526,11 @@ private:
         const QString event = o.value(QStringLiteral("event")).toString();
         if (event == QLatin1String("chat")) {
             const QString line = o.value(QStringLiteral("message")).toObject().value(QStringLiteral("text")).toString();
-            if (line.startsWith(QLatin1String("t:")))
-                delaysMs.push_back((at - line.mid(2).toLongLong()) / 1e6);
+            if (line.startsWith(QLatin1String("t:"))) {
+                const qint64 sent = line.mid(2).toLongLong();
+                delaysMs.push_back((at - sent) / 1e6);
+                lineReceipts.emplace_back(sent, at);
+            }
             if (line == QStringLiteral("r:%1").arg(m_shared->round) && m_heardRound != m_shared->round) {
                 m_heardRound = m_shared->round;
                 qint64 last = m_shared->lastHeardNs;
@@ -503,10 +580,16 @@ public:
     Group()
     {
         m_context = new QObject;
+        // The server's own event loop (epoll): Qt's asks the kernel about every socket of the
+        // thread at each turn, which with a hundred members a thread is most of its work.
+        m_thread.setEventDispatcher(new RiloEventDispatcher);
         m_context->moveToThread(&m_thread);
         QObject::connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
         m_thread.start();
+        run([this] { m_tid = qint64(syscall(SYS_gettid)); });
     }
+    // The thread's id in /proc/self/task.
+    qint64 tid() const { return m_tid; }
     ~Group()
     {
         run([this] {
@@ -543,6 +626,7 @@ private:
     QThread m_thread;
     QObject *m_context = nullptr;
     std::vector<Member *> m_members;
+    qint64 m_tid = 0;
 };
 
 // The server program on the store, on 127.0.0.1; its pid and address once it listens.
@@ -672,6 +756,12 @@ struct Figures
     double signInMedian = 0, signInP99 = 0, signInSlowest = 0, joinMedian = 0, joinSlowest = 0, allInMs = 0;
     QList<double> serverCpus; // each server's, percent of one core
     double fanOutMedian = 0, fanOut99 = 0, eventsPerSecond = 0;
+    // One chat line's fan-out: from its send to the first member that had it, to the last, and
+    // from the first to the last (lines every member had), median and 99th percentile.
+    double firstMedian = 0, first99 = 0, lastMedian = 0, last99 = 0, spreadMedian = 0, spread99 = 0;
+    // This program's busiest member thread over the sending: percent of one core used, and of
+    // the time it was ready but waited for a CPU (members' receipts wait with it).
+    double threadBusy = 0, threadWait = 0;
     double serverCpu = 0, clientCpu = 0, memoryPerMemberKiB = 0, memoryMiB = 0;
     // The busiest server's event loop: percent of the sending time it waited for a CPU.
     double serverWait = 0;
@@ -859,6 +949,9 @@ bool runOnce(const QString &program, const QString &store, const KivoStoreServer
     for (const auto &server : servers)
         waitBefore.push_back(runQueueWaitOf(server->pid()));
     const ProcessUse clientBefore = useOf(getpid());
+    std::vector<std::pair<double, double>> threadsBefore; // each member thread's CPU and wait
+    for (auto &g : groups)
+        threadsBefore.emplace_back(threadCpuOf(g->tid()), runQueueWaitOf(getpid(), g->tid()));
     const qint64 receivedBefore = shared.received;
     const qint64 sendStart = nowNs();
     int index = 0;
@@ -872,6 +965,11 @@ bool runOnce(const QString &program, const QString &store, const KivoStoreServer
     for (size_t k = 0; k < servers.size(); ++k)
         out->serverWait = std::max(out->serverWait, 100.0 * (runQueueWaitOf(servers[k]->pid()) - waitBefore[k]) / sendSeconds);
     const ProcessUse clientAfter = useOf(getpid());
+    for (size_t t = 0; t < groups.size(); ++t) {
+        out->threadBusy = std::max(out->threadBusy, 100.0 * (threadCpuOf(groups[t]->tid()) - threadsBefore[t].first) / sendSeconds);
+        out->threadWait = std::max(out->threadWait,
+                                   100.0 * (runQueueWaitOf(getpid(), groups[t]->tid()) - threadsBefore[t].second) / sendSeconds);
+    }
     // What is under way arrives.
     for (qint64 seen = -1; seen != shared.received;) {
         seen = shared.received;
@@ -882,6 +980,37 @@ bool runOnce(const QString &program, const QString &store, const KivoStoreServer
         g->each([&](Member *m) { delays.insert(delays.end(), m->delaysMs.begin(), m->delaysMs.end()); });
     out->fanOutMedian = percentile(delays, 0.5);
     out->fanOut99 = percentile(delays, 0.99);
+    // Each line's first and last receipt, over the members of its meeting that had it.
+    struct Line
+    {
+        qint64 first = 0, last = 0;
+        int heard = 0;
+    };
+    std::unordered_map<qint64, Line> lines;
+    for (auto &g : groups)
+        g->each([&](Member *m) {
+            for (const auto &r : m->lineReceipts) {
+                Line &l = lines[r.first];
+                l.first = l.heard == 0 ? r.second : std::min(l.first, r.second);
+                l.last = std::max(l.last, r.second);
+                ++l.heard;
+            }
+        });
+    const int perMeeting = count / std::max(1, int(shared.meetings.size()));
+    std::vector<double> firsts, lasts, spreads;
+    for (const auto &line : lines) {
+        if (line.second.heard < perMeeting)
+            continue;
+        firsts.push_back((line.second.first - line.first) / 1e6);
+        lasts.push_back((line.second.last - line.first) / 1e6);
+        spreads.push_back((line.second.last - line.second.first) / 1e6);
+    }
+    out->firstMedian = percentile(firsts, 0.5);
+    out->first99 = percentile(firsts, 0.99);
+    out->lastMedian = percentile(lasts, 0.5);
+    out->last99 = percentile(lasts, 0.99);
+    out->spreadMedian = percentile(spreads, 0.5);
+    out->spread99 = percentile(spreads, 0.99);
     out->eventsPerSecond = (shared.received - receivedBefore) / sendSeconds;
     out->serverCpu = 0;
     for (int k = 0; k < serverAfter.size(); ++k) {
@@ -966,6 +1095,11 @@ int main(int argc, char *argv[])
                 most, shape.meetings, shape.rate, shape.seconds,
                 serverCount > 1 ? qPrintable(QStringLiteral(", then %1 on 127.0.0.1-%1, on PostgreSQL").arg(serverCount)) : "",
                 shape.threads);
+    {
+        QFile group(QStringLiteral("/proc/self/autogroup"));
+        if (group.open(QIODevice::ReadOnly))
+            std::printf("scheduling group of this program and its servers: %s\n", group.readAll().trimmed().constData());
+    }
     std::printf("%7s | %17s %7s %17s %9s | %17s %9s | %8s %8s %8s %9s %9s | %7s\n", "members", "sign-in ms med/max",
                 "retried", "join ms med/max", "all in ms", "fan-out ms med/p99", "events/s", "srv cpu%", "us/event",
                 "own cpu%", "srv MiB", "KiB/memb", "refused");
@@ -1029,6 +1163,9 @@ int main(int argc, char *argv[])
                         f.memoryPerMemberKiB, static_cast<long long>(f.refused), qPrintable(run.label));
             std::printf("%7s   fan-out ms p99 %.2f, the server's event loop waited for a CPU %.1f%% of the sending time,"
                         " load average %s\n", "", f.fanOut99, f.serverWait, qPrintable(loadAverage()));
+            std::printf("%7s   a chat line to its first member ms med %.2f p99 %.2f, to its last med %.2f p99 %.2f, first to last"
+                        " med %.2f p99 %.2f; the busiest member thread used %.1f%% of a core and waited for a CPU %.1f%%\n",
+                        "", f.firstMedian, f.first99, f.lastMedian, f.last99, f.spreadMedian, f.spread99, f.threadBusy, f.threadWait);
             if (run.servers > 1 || serverCount > 1) {
                 QStringList each;
                 for (const double cpu : qAsConst(f.serverCpus))
