@@ -89,7 +89,7 @@ void KivoFuzzJanus::waitQuiet(int quietMs, const std::function<bool()> &done) co
     QTimer wake;
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
-    while (bound.elapsed() < 20000) {
+    while (quiet.elapsed() < quietMs && bound.elapsed() < 20000) {
         // One round of the loop without waiting: false when nothing (a socket, a posted event, a
         // timer due) was there to handle.
         const bool handled = dispatcher->processEvents(QEventLoop::AllEvents);
@@ -102,9 +102,6 @@ void KivoFuzzJanus::waitQuiet(int quietMs, const std::function<bool()> &done) co
             continue;
         if (done && done())
             return;
-        // The quiet time is up only with nothing left to handle: a timer that came due while the
-        // thread waited for a processor (a loaded machine) runs first, so a quiet time a little
-        // longer than the clients' longest timer is enough.
         const qint64 left = quietMs - quiet.elapsed();
         if (left <= 0)
             break;

@@ -48,8 +48,7 @@ public:
 
     // Messages taken and sent so far (a client is done with the stand-in when neither changes).
     int traffic() const { return m_traffic; }
-    // Runs the event loop until no message came or went for quietMs with nothing left to handle
-    // (a timer due, a message waiting) (at most some seconds), or
+    // Runs the event loop until no message came or went for quietMs (at most some seconds), or
     // sooner: as soon as done() holds with nothing left for the loop to handle at once (what
     // waits on a timer, such as a request Janus left unanswered, is not waited for then). With
     // nothing to handle, the loop sleeps until something comes (a socket, a message on a line, a
