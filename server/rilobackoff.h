@@ -13,6 +13,8 @@ public:
     int next();
     // The run is over (it succeeded): the next one starts at the first pause.
     void done() { *this = RiloBackoff(); }
+    // A run is under way: started and not yet done.
+    bool running() const { return ms != 0; }
 
     int ms = 0;
     bool pending = false; // a retry is on its way

@@ -307,7 +307,9 @@ void RiloRoomPass::onResult(const QSet<int> &refused)
             return false;
         };
         standing = standing || stands(entry.changes) || stands(later) || stands(live->passChanges);
-        if (standing || entry.whole)
+        // A room whose retries are under way is not in the store as the job found it (its
+        // writes were lost before): the retries go on until the store takes it whole.
+        if (standing || entry.whole || live->retry.running())
             retryWhole(live);
         if (entry.base)
             takeBack(live, entry, later);

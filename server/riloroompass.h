@@ -22,7 +22,9 @@
 // answer with the store's error (and the standing ones, a leaving or a loss, to make again), so
 // nothing answered as done is ever missing from the store. A change that stands whatever the
 // store says is written with the whole room by the retries (with growing pauses; a further change
-// of the room writes it whole as well); a room that ended or emptied meanwhile is taken out by
+// of the room writes it whole as well), and the retries of a room go on until the store takes
+// it whole, also when one of them is refused and taken back (the store does not have the room as
+// that write found it); a room that ended or emptied meanwhile is taken out by
 // them (forget: tried again until it is out, then forgotten()).
 
 #include "server/riloliveroom.h"

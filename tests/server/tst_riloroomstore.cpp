@@ -227,6 +227,7 @@ private slots:
     void changesMadeWhileAJobIsWrittenFollowItInOrder();
     void aLaterJobWithTheWriterGoesBackWithARefusedOne();
     void aStoreThatCannotBeReadKeepsItsRooms();
+    void aRetryRefusedTwiceIsRetriedUntilTheStoreTakesIt();
 
 private:
     QTemporaryDir m_dir;
@@ -1138,6 +1139,58 @@ void TestRiloRoomStore::aStoreThatCannotBeReadKeepsItsRooms()
     QVERIFY(host->enter(m_server->url(), QStringLiteral("m7")));
     QCOMPARE(host->act(QStringLiteral("room_end")), 0);
     QVERIFY(!keptInStore(QStringLiteral("m7")));
+}
+
+void TestRiloRoomStore::aRetryRefusedTwiceIsRetriedUntilTheStoreTakesIt()
+{
+    // The retries' first pause (400 ms) leaves time for a request between the refusals.
+    const KivoScopedTimeScale fast(0.2);
+    QVERIFY(startServer());
+    const QString room = QStringLiteral("m11");
+    Seated host(m_server.get(), kHost);
+    Seated attendee(m_server.get(), kAttendee);
+    for (Seated *member : {&host, &attendee}) {
+        const qint64 join = member->send(QStringLiteral("room_join"), {{"room", room}});
+        QTRY_COMPARE(member->code(join), 0);
+    }
+    const auto keptMembers = [this, &room] {
+        for (const RiloRoom::Saved &s : m_store.load()) {
+            if (s.id == room)
+                return int(s.members.size());
+        }
+        return -1;
+    };
+    QCOMPARE(keptMembers(), 2);
+    // The attendee leaves while the store refuses every write of the room: the leaving stands,
+    // and the room is left to the retries. Before the first retry the host asks for a change the
+    // room refuses; the retry's write is refused as well (at once, and written again).
+    const KivoLogCapture log;
+    QVERIFY(KivoStoreCommitFault::arm(KivoStoreCommitFault::Reach::Every, room));
+    auto disarm = qScopeGuard([] { KivoStoreCommitFault::disarm(); });
+    attendee.send(QStringLiteral("room_leave"));
+    const QString retried = QStringLiteral("room m11: writing it to the store again");
+    const QString takenBack = QStringLiteral("room m11: the store took none of its last");
+    QTRY_VERIFY(log.contains(takenBack));
+    QVERIFY(!log.contains(retried));
+    QVERIFY(!m_rooms->room(room)->contains(kAttendee));
+    const qint64 refused = host.send(QStringLiteral("room_controlc"), {{"key", "locked"}, {"value", true}});
+    QTRY_VERIFY(host.code(refused) != kUnanswered);
+    QVERIFY(host.code(refused) != 0);
+    const auto retryRefused = [&] {
+        const QStringList lines = log.lines();
+        const int retry = KivoLogCapture::indexOf(lines, retried);
+        return retry >= 0 && KivoLogCapture::indexOf(lines, takenBack, retry) >= 0;
+    };
+    QTRY_VERIFY(retryRefused());
+    QCOMPARE(keptMembers(), 2);
+    // Once the store takes writes again, a later retry writes the room as it runs: without the
+    // attendee, with no other change of the room.
+    disarm.dismiss();
+    QVERIFY(KivoStoreCommitFault::disarm());
+    QTRY_COMPARE_WITH_TIMEOUT(keptMembers(), 1, 10000);
+    QVERIFY(!m_rooms->room(room)->contains(kAttendee));
+    const qint64 end = host.send(QStringLiteral("room_end"));
+    QTRY_COMPARE(host.code(end), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRiloRoomStore)

@@ -25,9 +25,10 @@ constexpr qint64 kSharing = 502;
 constexpr int kRejoinFirstMs = 1;
 constexpr int kRejoinMaxMs = 2;
 // How long an input waits with nothing coming or going before the media face is taken as done
-// with what it was told (a request Janus leaves unanswered is never answered): well above a
-// back-off and an exchange with the stand-in.
-constexpr int kQuietMs = 8;
+// with what it was told (a request Janus leaves unanswered is never answered): above the longest
+// back-off, and far above an exchange with the stand-in (a few events on the loop). Most inputs
+// end on it: it is most of an input's time (8 ms reached the same functions in twice the time).
+constexpr int kQuietMs = kRejoinMaxMs + 1;
 
 // The feeds the media face took are those of other members the server named: in the members'
 // publisher ids, or, over the relay, as the name of the publisher Janus announces.

@@ -238,10 +238,23 @@ Environment *environment()
     return env;
 }
 
-// A fresh session of each seeded member for this input: member N's token.
+// A fresh session of each seeded member for this input: member N's token. In one transaction:
+// one commit, not one for each statement of each sign-in.
 std::array<QByteArray, kMembers + 1> newSessions()
 {
     std::array<QByteArray, kMembers + 1> tokens;
+    QSqlDatabase db = KivoLocalBackend::database();
+    const bool batch = db.transaction();
+    struct Commit
+    {
+        QSqlDatabase &db;
+        bool batch;
+        ~Commit()
+        {
+            if (batch && !db.commit())
+                db.rollback();
+        }
+    } commit{db, batch};
     for (int n = 1; n <= kMembers; ++n) {
         const std::shared_ptr<KivoAppDCContext> context = KivoAppDCContext::make();
         const KivoAppDCContext::Scope scope(context.get());
@@ -433,10 +446,15 @@ public:
         waited.start();
         while ((m_rooms.roomCount() > 0 || KivoAppDCTesting::offloadedCount() > 0) && waited.elapsed() < 5000)
             settleRun(2);
-        // Conversions under way end (they would tell the next input's connections).
-        m_documents.close();
-        QString error;
-        const bool reopened = m_documents.open(m_env->store, &error);
+        // Conversions under way end (they would tell the next input's connections). The
+        // document service is reopened only after an input that used it (a document call, or
+        // what another server published): reopening reads every document the store keeps.
+        bool reopened = true;
+        if (m_documentsUsed) {
+            m_documents.close();
+            QString error;
+            reopened = m_documents.open(m_env->store, &error);
+        }
         // A server left otherwise is thrown away (the next input gets one made anew).
         bool clean = reopened && m_rooms.roomCount() == 0 && !m_server.outputHeld() && m_server.connections().isEmpty();
         if (clean) {
@@ -526,6 +544,7 @@ private:
         }
         named.remove(0);
 
+        m_documentsUsed = true;
         m_relay.hear(text);
         settleRun();
 
@@ -553,6 +572,10 @@ private:
         const QString frame = QString::fromUtf8(substituted(line.mid(1), peer));
         // Read as the server reads it: as text first (bytes that are no UTF-8 become U+FFFD).
         const QJsonObject request = KivoJsonReader::read(frame.toUtf8()).object();
+        // A document call, as read or as its text names it.
+        const QLatin1String documents(RiloDocumentService::kCallPrefix);
+        if (request.value(QStringLiteral("call")).toString().startsWith(documents) || frame.contains(documents))
+            m_documentsUsed = true;
         // A connection's hello is answered (welcomed or refused) without an id, whatever id it names.
         const bool hello = !peer.connection->greeted && request.value(QStringLiteral("hello")).toString() == QLatin1String("rilo");
         const QString key = hello ? idKey(QJsonValue()) : idKey(request.value(QStringLiteral("id")));
@@ -699,6 +722,7 @@ private:
     std::array<Peer, 3> m_peers;
     std::array<QByteArray, kMembers + 1> m_tokens;
     qint64 m_activity = 0;
+    bool m_documentsUsed = false;
 };
 
 } // namespace
