@@ -44,6 +44,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -199,6 +200,11 @@ Environment *environment()
     static Environment *env = [] {
         auto *e = new Environment;
         e->store = e->dir.filePath(QStringLiteral("store"));
+        // The environment lives as long as the process and is never destroyed (the servers in
+        // it are still answering when the fuzzer ends), so its folder goes at the process's
+        // exit: a store in memory left by each run would fill /dev/shm.
+        static const QString folder = e->dir.path();
+        std::atexit([] { QDir(folder).removeRecursively(); });
         RiloServerConfig config;
         e->openerServer = new RiloServer(config);
         e->opener = new RiloBackendService(e->openerServer);
