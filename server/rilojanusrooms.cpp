@@ -1,6 +1,8 @@
 #include "server/rilojanusrooms.h"
 
 #include "server/rilojanuslink.h"
+#include "server/rilotimer.h"
+#include "server/rilotimers.h"
 
 #include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
@@ -13,7 +15,6 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QCryptographicHash>
-#include <QTimer>
 
 #include <memory>
 
@@ -55,12 +56,18 @@ RiloJanusRooms::RiloJanusRooms(const Settings &settings, QObject *parent)
 }
 
 RiloJanusRooms::RiloJanusRooms(const Settings &settings, RiloJanusLink *link, QObject *parent)
+    : RiloJanusRooms(settings, link, RiloTimers::real(), parent)
+{
+}
+
+RiloJanusRooms::RiloJanusRooms(const Settings &settings, RiloJanusLink *link, RiloTimers *timers, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_link(link)
-    , m_keepAlive(new QTimer(this))
-    , m_retry(new QTimer(this))
-    , m_connectTimeout(new QTimer(this))
+    , m_timers(timers)
+    , m_keepAlive(timers->newTimer(this))
+    , m_retry(timers->newTimer(this))
+    , m_connectTimeout(timers->newTimer(this))
     , m_apiSecret(apiSecretFor(settings.adminKey))
 {
     m_keepAlive->setInterval(m_settings.keepAliveMs);
@@ -73,11 +80,11 @@ RiloJanusRooms::RiloJanusRooms(const Settings &settings, RiloJanusLink *link, QO
     connect(m_link, &RiloJanusLink::disconnected, this, &RiloJanusRooms::onDisconnected);
     connect(m_link, &RiloJanusLink::textReceived, this, &RiloJanusRooms::onMessage);
     connect(m_link, &RiloJanusLink::failed, this, [this] { goDown(m_link->errorString()); });
-    connect(m_retry, &QTimer::timeout, this, &RiloJanusRooms::connectNow);
-    connect(m_connectTimeout, &QTimer::timeout, this, [this] {
+    connect(m_retry, &RiloTimer::timeout, this, &RiloJanusRooms::connectNow);
+    connect(m_connectTimeout, &RiloTimer::timeout, this, [this] {
         goDown(QStringLiteral("no answer within %1 ms").arg(m_settings.requestTimeoutMs));
     });
-    connect(m_keepAlive, &QTimer::timeout, this, [this] {
+    connect(m_keepAlive, &RiloTimer::timeout, this, [this] {
         send({{QStringLiteral("janus"), QStringLiteral("keepalive")}}, [this](const QJsonObject &, const QString &error) {
             if (!error.isEmpty())
                 goDown(error);
@@ -262,7 +269,7 @@ void RiloJanusRooms::send(QJsonObject message, Answer answer)
         message.insert(QStringLiteral("session_id"), m_session);
     m_pending.insert(transaction, std::move(answer));
     sendRaw(message);
-    QTimer::singleShot(m_settings.requestTimeoutMs, this, [this, transaction] {
+    m_timers->singleShot(m_settings.requestTimeoutMs, this, [this, transaction] {
         if (m_pending.contains(transaction))
             goDown(QStringLiteral("no answer within %1 ms").arg(m_settings.requestTimeoutMs));
     });
@@ -735,7 +742,7 @@ void RiloJanusRooms::checkPublishing(const QString &meetingId, const QString &me
             // Not answered (Janus slow or busy): asked again after a pause, in the queue's order.
             KIVO_LOG_WARN("RiloJanus", "[WARN][%s][%s] meeting %s: member %s's publishing not checked: %s; tried again",
                           qUtf8Printable(meetingId), qUtf8Printable(memberId), qUtf8Printable(error));
-            QTimer::singleShot(firstRetryMs(), this, [this, meetingId, memberId, triesLeft, done] {
+            m_timers->singleShot(firstRetryMs(), this, [this, meetingId, memberId, triesLeft, done] {
                 enqueue([this, meetingId, memberId, triesLeft, done] { checkPublishing(meetingId, memberId, triesLeft - 1, done); });
             });
             return stepFinished();

@@ -48,8 +48,9 @@
 #include <deque>
 #include <functional>
 
-class QTimer;
 class RiloJanusLink;
+class RiloTimer;
+class RiloTimers;
 
 class RiloJanusRooms : public QObject
 {
@@ -91,6 +92,9 @@ public:
     // The same over a link of the caller's (taken over): Janus reached another way than by the
     // WebSocket of RiloJanusLink itself.
     RiloJanusRooms(const Settings &settings, RiloJanusLink *link, QObject *parent = nullptr);
+    // The same with the time-outs, retries and keep-alives on timers of the source's (which
+    // outlives the rooms): the others run on real time (RiloTimers::real()).
+    RiloJanusRooms(const Settings &settings, RiloJanusLink *link, RiloTimers *timers, QObject *parent = nullptr);
     ~RiloJanusRooms() override;
 
     // Connects (and keeps connecting) to Janus; does nothing when no url is configured.
@@ -241,9 +245,10 @@ private:
 
     Settings m_settings;
     RiloJanusLink *m_link = nullptr;
-    QTimer *m_keepAlive = nullptr;
-    QTimer *m_retry = nullptr;
-    QTimer *m_connectTimeout = nullptr;
+    RiloTimers *m_timers = nullptr;
+    RiloTimer *m_keepAlive = nullptr;
+    RiloTimer *m_retry = nullptr;
+    RiloTimer *m_connectTimeout = nullptr;
     int m_retryDelayMs = 0;
     bool m_started = false;
     bool m_ready = false;

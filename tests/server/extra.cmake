@@ -127,3 +127,6 @@ target_link_libraries(tst_kivoroomtwofaces PRIVATE riloserver)
 set_tests_properties(tst_kivoroomtwofaces PROPERTIES LABELS net)
 target_link_libraries(tst_riloeventdispatcher PRIVATE riloserver)
 target_link_libraries(tst_rilosocketwriters PRIVATE riloserver)
+# The media rooms' time-outs and retries on the test face's clock, at the fuzz targets' stand-in
+# Janus inside the process (no socket).
+target_link_libraries(tst_rilojanusroomsclock PRIVATE riloserverTesting rilofuzzserverentries)

@@ -1,12 +1,14 @@
 #include "tools/fuzz/kivofuzzjanusrooms.h"
 
 #include "server/rilojanusrooms.h"
+#include "server/testing/rilotimerstesting.h"
 #include "tools/fuzz/kivofuzzjanus.h"
 #include "tools/fuzz/kivofuzzjanuslink.h"
 #include "tools/fuzz/kivofuzzrule.h"
 
 #include <QAbstractEventDispatcher>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -14,11 +16,12 @@ namespace {
 const QString kAdminKey = QStringLiteral("janus-admin-key-93be51c7");
 const QByteArray kRoomKey = QByteArrayLiteral("media-room-key-4d2a0f6e18");
 // Time Janus has for an answer (a script line "-", or one that answers nothing the rooms asked,
-// makes the rooms wait this long), and the wait before the rooms connect again: the shortest a
-// timer has, as these are the only waits an input spends real time on, yet far above an
-// exchange with the stand-in (a few events on the loop: the rooms reach it inside the process).
-constexpr int kRequestTimeoutMs = 1;
-constexpr int kRetryMs = 1;
+// makes the rooms wait this long), and the longest wait before the rooms connect again: the
+// program's own. The rooms' timers run on a clock of the target's (RiloTimersTesting), which
+// moves on to the next time-out or retry only once neither the rooms nor the stand-in have
+// anything left to handle: an input waits no real time at all.
+constexpr int kRequestTimeoutMs = 10000;
+constexpr int kRetryMs = 5000;
 
 struct Call
 {
@@ -61,6 +64,21 @@ void handlePending()
     }
 }
 
+// Handles what is there to handle until done() holds; whenever nothing is left, moves the rooms'
+// clock on to their next timer due within withinMs from now and fires it (a request Janus left
+// unanswered times out, a lost connection is tried again), in the order they are due.
+void settle(RiloTimersTesting &timers, qint64 withinMs, const std::function<bool()> &done)
+{
+    const qint64 until = timers.now() + withinMs;
+    for (;;) {
+        handlePending();
+        if (done())
+            return;
+        if (!timers.fireNext(until))
+            return;
+    }
+}
+
 } // namespace
 
 void KivoFuzzJanusRooms::run(const QByteArray &input)
@@ -88,13 +106,14 @@ void KivoFuzzJanusRooms::run(const QByteArray &input)
     settings.keepAliveMs = 3600 * 1000;
     settings.retryMs = kRetryMs;
     settings.requestTimeoutMs = kRequestTimeoutMs;
-    auto rooms = std::make_unique<RiloJanusRooms>(settings, new KivoFuzzJanusLink(janus));
+    RiloTimersTesting timers;
+    auto rooms = std::make_unique<RiloJanusRooms>(settings, new KivoFuzzJanusLink(janus), &timers);
     int downs = 0;
     QObject::connect(rooms.get(), &RiloJanusRooms::readyChanged, [&downs](bool ready) { downs += ready ? 0 : 1; });
     rooms->start();
     // Each wait below ends as soon as what it waits for is done and nothing is left to handle;
-    // only what waits on a timer (a request Janus leaves unanswered, a retry) takes real time.
-    janus->waitQuiet(2 * kRequestTimeoutMs, [&rooms] { return rooms->isReady(); });
+    // what waits on a timer (a request Janus leaves unanswered, a retry) fires at once then.
+    settle(timers, 2 * kRequestTimeoutMs, [&rooms] { return rooms->isReady(); });
 
     std::vector<std::unique_ptr<Call>> calls;
     QHash<QString, QSet<QString>> granted; // meeting -> members holding a grant now
@@ -153,12 +172,12 @@ void KivoFuzzJanusRooms::run(const QByteArray &input)
             const bool meanwhile = b & 0x08;
             const int downsBefore = downs;
             janus->dropConnections();
-            janus->waitQuiet(3 * settings.retryMs, [&] { return downs > downsBefore && (meanwhile || rooms->isReady()); });
+            settle(timers, 3 * settings.retryMs, [&] { return downs > downsBefore && (meanwhile || rooms->isReady()); });
             continue;
         }
         }
         record->inCall = false;
-        janus->waitQuiet(kRequestTimeoutMs, [record] { return record->answers > 0; });
+        settle(timers, kRequestTimeoutMs, [record] { return record->answers > 0; });
         // An answer Janus's reply queued is taken before the rooms' state is held against it.
         handlePending();
         if (record->what == QLatin1String("ended") && record->answers == 1 && rooms->roomOf(meeting) != 0)
@@ -172,7 +191,7 @@ void KivoFuzzJanusRooms::run(const QByteArray &input)
         }
         calls.push_back(std::move(call));
     }
-    // Whatever Janus left unanswered times out: the loop sleeps until the next timer is due.
+    // Whatever Janus left unanswered times out.
     const auto allAnswered = [&calls] {
         for (const auto &call : calls) {
             if (call->answers == 0)
@@ -180,7 +199,7 @@ void KivoFuzzJanusRooms::run(const QByteArray &input)
         }
         return true;
     };
-    janus->waitQuiet(20 * kRequestTimeoutMs + 2000, allAnswered);
+    settle(timers, 20 * kRequestTimeoutMs, allAnswered);
     for (const auto &call : calls) {
         if (call->answers != 1)
             KivoFuzzRule::broken(call->answers == 0 ? "media room call never answered" : "media room call answered more than once",
@@ -190,5 +209,5 @@ void KivoFuzzJanusRooms::run(const QByteArray &input)
         checkResult(*call, *janus);
     }
     rooms.reset();
-    janus->waitQuiet(5, [] { return true; });
+    handlePending();
 }

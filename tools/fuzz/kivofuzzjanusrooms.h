@@ -1,7 +1,9 @@
 #pragma once
 // The fuzz entry of what Janus says to rilo-server's media rooms (target "janusrooms"): a fresh
 // RiloJanusRooms at a stand-in Janus (KivoFuzzJanus) whose answers the input writes, reached
-// inside the process (KivoFuzzJanusLink: Janus's messages without a socket).
+// inside the process (KivoFuzzJanusLink: Janus's messages without a socket), with its timers
+// on a clock of the target's (RiloTimersTesting) that moves on to the next time-out or retry
+// once nothing else is left to handle.
 //
 // The input's first line is the plan, one call a byte: the byte's value modulo 7 picks the call
 // (0 a meeting starts, 1 a member joins, 2 leaves, 3 finds an own id taken, 4 says it publishes,
