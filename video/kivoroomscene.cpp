@@ -66,7 +66,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         switch (event->type()) {
+        // (a widget made with a parent does not always say so as it comes; each says so once
+        // polished, before it is first shown, with every widget inside it by then)
         case QEvent::ChildAdded:
+        case QEvent::ChildPolished:
             if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
                 watch(static_cast<QWidget *>(child));
             break;

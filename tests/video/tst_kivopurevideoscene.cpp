@@ -482,15 +482,16 @@ private slots:
 
     void aPressOnASeatReachesTheScene()
     {
+        // The member comes once the page is shown, as in a meeting: the seat is made then.
         QVERIFY(enterWithScene());
-        face()->addMember(QStringLiteral("a"), QStringLiteral("Ann"), KivoUserRoleAttendee, talking());
-        QTRY_COMPARE(factory()->videoSources().size(), 2);
         KivoRoomWindow window(nullptr);
         QVERIFY(showInWindow(window));
+        face()->addMember(QStringLiteral("a"), QStringLiteral("Ann"), KivoUserRoleAttendee, talking());
+        QTRY_COMPARE(factory()->videoSources().size(), 2);
         KivoRoomVideoSeatCell *seat = nullptr;
         const auto shownSeat = [&] {
             for (KivoRoomVideoSeatCell *cell : page()->findChildren<KivoRoomVideoSeatCell *>()) {
-                if (cell->isVisible() && cell->source() && cell->player())
+                if (cell->isVisible() && cell->source() && cell->source()->id() == QStringLiteral("a") && cell->player())
                     return (seat = cell) != nullptr;
             }
             return false;
