@@ -3,8 +3,9 @@
 // need the sharing permission, the camera menu sits higher in a full-screen window, the strip
 // follows the page height, a new scene gets a new reduced-traffic list, the seats beneath the
 // bottom bar of a full-screen meeting window show their names above it, the seats' page laid over
-// the meeting window's room view paints only the seat whose frame came, and a press on a seat
-// reaches the scene and a double click there asks for full screen.
+// the meeting window's room view paints only the seat whose frame came, the views without seats
+// show the page's own background, and a press on a seat reaches the scene and a double click there
+// asks for full screen.
 
 #include "app/kivouitexts.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
@@ -142,6 +143,17 @@ private:
         window.resize(960, 640);
         window.show();
         return QTest::qWaitForWindowExposed(&window);
+    }
+
+    // Enters with two members besides the own one (three seats in two rows, the bottom one with
+    // empty room beside it) and shows the scene in a meeting window.
+    bool threeSeatsShownIn(KivoRoomWindow &window)
+    {
+        if (!enterWithScene())
+            return false;
+        face()->addMember(QStringLiteral("a"), QStringLiteral("Ann"), KivoUserRoleAttendee, talking());
+        face()->addMember(QStringLiteral("b"), QStringLiteral("Ben"), KivoUserRoleAttendee, talking());
+        return QTest::qWaitFor([] { return factory()->videoSources().size() == 3; }) && showInWindow(window);
     }
 
     // Enters, turns the factory on and loads a fresh controller's scene.
@@ -422,12 +434,8 @@ private slots:
     {
         // Three seats in two rows, the bottom one with empty room beside it: a frame for one seat
         // paints that seat, not the room view beneath the page nor the other seats.
-        QVERIFY(enterWithScene());
-        face()->addMember(QStringLiteral("a"), QStringLiteral("Ann"), KivoUserRoleAttendee, talking());
-        face()->addMember(QStringLiteral("b"), QStringLiteral("Ben"), KivoUserRoleAttendee, talking());
-        QTRY_COMPARE(factory()->videoSources().size(), 3);
         KivoRoomWindow window(nullptr);
-        QVERIFY(showInWindow(window));
+        QVERIFY(threeSeatsShownIn(window));
         QTRY_COMPARE(page()->size(), window.roomView()->viewport()->size());
         QList<KivoRoomVideoSeatCell *> seats;
         const auto shownSeats = [&] {
@@ -478,6 +486,25 @@ private slots:
         QVERIFY(painted.count >= 3);
         QCOMPARE(room.count, 0);
         QCOMPARE(otherSeat.count, 0);
+    }
+
+    void viewsWithoutSeatsShowThePageBackground()
+    {
+        // Between seats the room view shows; the reduced-traffic view shows the page's own
+        // background, as when the page was a window of its own.
+        KivoRoomWindow window(nullptr);
+        QVERIFY(threeSeatsShownIn(window));
+        QTRY_COMPARE(page()->currentView(), int(KivoPureVideoPage::GalleryView));
+        const QColor pageColour = page()->palette().color(QPalette::Window);
+        const auto cornerColour = [&] {
+            const QImage shot = window.grab().toImage();
+            return QColor(shot.pixel(page()->mapTo(&window, QPoint(1, page()->height() - 2))));
+        };
+        // (the bottom row's one seat leaves the corner empty)
+        QTRY_VERIFY(cornerColour() != pageColour);
+        factory()->streamEconomizeAction()->trigger();
+        QCOMPARE(page()->currentView(), int(KivoPureVideoPage::EconomizeView));
+        QTRY_COMPARE(cornerColour(), pageColour);
     }
 
     void aPressOnASeatReachesTheScene()
