@@ -284,6 +284,9 @@ KivoRoomWindow::~KivoRoomWindow()
         if (view)
             disconnect(view, nullptr, this, nullptr);
     }
+    // The shown scene's page laid over the room view stays the scene's.
+    if (KivoRoomScene *shown = roomSceneOf(d->roomView))
+        shown->setHostView(nullptr);
     // The children go after the private part: none may reach it then.
     if (d->loadingMask)
         disconnect(d->loadingMask, nullptr, this, nullptr);
@@ -375,11 +378,15 @@ bool KivoRoomWindow::attachRoomScene(QGraphicsScene *scene)
         KIVO_LOG(kModule, "[%s][%s] room view is nullptr");
         return false;
     }
-    if (KivoRoomScene *previous = roomSceneOf(d->roomView); previous && previous != scene)
+    if (KivoRoomScene *previous = roomSceneOf(d->roomView); previous && previous != scene) {
         previous->setBottomCover(0);
+        previous->setHostView(nullptr);
+    }
     d->roomView->setScene(scene);
-    if (KivoRoomScene *shown = roomSceneOf(d->roomView))
+    if (KivoRoomScene *shown = roomSceneOf(d->roomView)) {
+        shown->setHostView(d->roomView);
         shown->setBottomCover(d->layout->roomViewBottomCover());
+    }
     const QColor fill{QLatin1String(kRoomViewColor)};
     if (!scene) {
         d->roomView->setBackgroundBrush(fill);

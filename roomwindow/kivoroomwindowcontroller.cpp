@@ -554,6 +554,9 @@ bool KivoRoomWindowControllerPrivate::sortSceneByOrder(bool force)
         if (auto *roomScene = qobject_cast<KivoRoomScene *>(graphics)) {
             QObject::connect(roomScene, &KivoRoomScene::fullScreenStateRequest, q,
                              &KivoRoomWindowController::onFullScreenRequest, Qt::UniqueConnection);
+            // (the scene's own presses come through the event filter below)
+            QObject::connect(roomScene, &KivoRoomScene::pagePressed, q, &KivoRoomWindowController::onScenePagePressed,
+                             Qt::UniqueConnection);
         }
         syncWindowSceneState();
         if (QGraphicsScene *shown = roomView ? roomView->scene() : nullptr)
@@ -1428,6 +1431,12 @@ void KivoRoomWindowController::onSceneOrderChanged(int)
         return;
     KIVO_LOG(kModule, "[%s][%s] scene %s order changed", scene->sceneName().toUtf8().constData());
     d->sortSceneByOrder(false);
+}
+
+void KivoRoomWindowController::onScenePagePressed()
+{
+    // A press outside the camera menu closes it.
+    hideCameraMenu();
 }
 
 void KivoRoomWindowController::onFullScreenRequest()

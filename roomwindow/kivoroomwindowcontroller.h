@@ -127,6 +127,8 @@ public slots:
     void onCurrentUserRoleChanged(int role);
     void onSceneOrderChanged(int order);
     void onFullScreenRequest();
+    // A press on the page a scene lays over the room view (never on the camera menu above it).
+    void onScenePagePressed();
     virtual void onRoomHotKeyRequested(QString keyString);
     void onRecordStateChanged(int state);
     void onRecordFinish(int err, QString savePath);

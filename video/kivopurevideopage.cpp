@@ -139,6 +139,13 @@ KivoPureVideoPage::KivoPureVideoPage(QWidget *parent)
     m_stack->addWidget(m_seeHimOnlyCell);
     m_stack->addWidget(gallery);
     m_stack->addWidget(speech);
+    // The views without seats show the page's own background, as when the page was painted as a
+    // window of its own; between seats the room view beneath shows. Its widgets take the window's
+    // background role, whatever view the page lies in (a view's viewport has another).
+    setBackgroundRole(QPalette::Window);
+    connect(m_stack, &QStackedLayout::currentChanged, this,
+            [this](int view) { setAutoFillBackground(view == EmptyView || view == EconomizeView); });
+    setAutoFillBackground(m_stack->currentIndex() == EmptyView || m_stack->currentIndex() == EconomizeView);
 
     KivoSettingsModel *settings = kivoSettingsModel();
     updateDisplayMode(settings && settings->isCameraFillModeEnabled());

@@ -5,11 +5,10 @@
 #include "video/kivopurevideopage.h"
 
 #include <QAction>
-#include <QGraphicsProxyWidget>
+#include <QGraphicsView>
 
 namespace {
 const char *const kModule = "Pure Video";
-const qreal kCameraMenuZ = 2147483647.0;
 }
 
 KivoPureVideoScene::KivoPureVideoScene(QObject *parent)
@@ -22,6 +21,7 @@ KivoPureVideoScene::~KivoPureVideoScene()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
     forgetPage();
+    detachCameraMenu();
     clear();
     KIVO_LOG(kModule, "[%s][%s] exit");
 }
@@ -41,6 +41,7 @@ void KivoPureVideoScene::createPage()
     if (m_page)
         return;
     auto *page = new KivoPureVideoPage(nullptr);
+    page->hide();
     page->setLayoutMode(RoomService::LayoutModeGallery);
     page->move(0, 0);
     page->resize(sceneRect().size().toSize());
@@ -51,8 +52,60 @@ void KivoPureVideoScene::createPage()
             &KivoPureVideoScene::selfNetworkQualityResetRequest);
     connect(page, &KivoPureVideoPage::textHUDShowRequest, this,
             [this](QString text, bool isErrorStyle) { showTextHUD(text, isErrorStyle); });
-    QGraphicsProxyWidget *proxy = addWidget(page);
-    proxy->setZValue(100);
+    placePage();
+}
+
+QWidget *KivoPureVideoScene::overlaidPage() const
+{
+    return m_page;
+}
+
+void KivoPureVideoScene::setHostView(QGraphicsView *view)
+{
+    KivoRoomScene::setHostView(view);
+    placePage();
+    if (m_cameraMenuView)
+        placeCameraMenu(m_cameraMenuView->pos());
+}
+
+void KivoPureVideoScene::placePage()
+{
+    if (!m_page)
+        return;
+    QGraphicsView *host = hostView();
+    QWidget *port = host ? host->viewport() : nullptr;
+    if (m_page->parentWidget() != port) {
+        // (a widget given another parent is hidden)
+        m_page->setParent(port);
+        m_page->move(0, 0);
+        const QSize size = sceneRect().size().toSize();
+        if (port && !size.isEmpty())
+            m_page->setFixedSize(size);
+    }
+    if (port)
+        m_page->lower();
+    m_page->setVisible(port && m_pageVisible);
+    // (the base follows the page too)
+    KivoRoomScene::setHostView(host);
+}
+
+void KivoPureVideoScene::placeCameraMenu(QPoint position)
+{
+    QWidget *menu = m_cameraMenuView;
+    if (!menu)
+        return;
+    QGraphicsView *host = hostView();
+    QWidget *port = host ? host->viewport() : nullptr;
+    if (menu->parentWidget() != port)
+        menu->setParent(port);
+    menu->move(position);
+    if (!port) {
+        menu->hide();
+        return;
+    }
+    menu->raise();
+    menu->show();
+    menu->setFocus(Qt::OtherFocusReason);
 }
 
 void KivoPureVideoScene::forgetPage()
@@ -62,8 +115,7 @@ void KivoPureVideoScene::forgetPage()
     KivoPureVideoPage *page = m_page;
     disconnect(page, nullptr, this, nullptr);
     m_page = nullptr;
-    if (QGraphicsProxyWidget *proxy = page->graphicsProxyWidget())
-        proxy->setWidget(nullptr);
+    page->hide();
     page->deleteLater();
 }
 
@@ -74,8 +126,8 @@ void KivoPureVideoScene::destroyPage()
 
 void KivoPureVideoScene::setPageVisible(bool visible)
 {
-    if (m_page)
-        m_page->setVisible(visible);
+    m_pageVisible = visible;
+    placePage();
 }
 
 void KivoPureVideoScene::updateVideoSources(const videoSourceVector &sources, const videoSourceVector &filtered,
@@ -111,52 +163,38 @@ void KivoPureVideoScene::setStreamEconomizeModel(KivoRoomStreamEconomizeTableMod
 
 void KivoPureVideoScene::onSceneRectChanged(QRectF rectf)
 {
-    if (m_page && rectf.width() * rectf.height() > 0)
+    if (m_page && rectf.width() * rectf.height() > 0) {
         m_page->setFixedSize(int(rectf.width()), int(rectf.height()));
+        m_page->move(0, 0);
+    }
 }
 
 void KivoPureVideoScene::attachCameraMenu(QWidget *menu, QPoint position)
 {
     if (menu == m_cameraMenuView) {
-        if (!menu)
-            return;
-        if (QGraphicsProxyWidget *proxy = menu->graphicsProxyWidget()) {
-            proxy->setPos(position);
-            menu->show();
-            proxy->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    } else if (!menu) {
+        if (menu)
+            placeCameraMenu(position);
+        return;
+    }
+    if (QWidget *placed = m_cameraMenuView) {
         KIVO_LOG(kModule, "[%s][%s] detach camera menu view");
-        QWidget *placed = m_cameraMenuView;
         m_cameraMenuView = nullptr;
-        if (!placed)
-            return;
         placed->hide();
         disconnect(placed, nullptr, this, nullptr);
-        if (QGraphicsProxyWidget *proxy = placed->graphicsProxyWidget()) {
-            removeItem(proxy);
-            proxy->setWidget(nullptr);
-            delete proxy;
-        }
-        return;
-    } else {
-        KIVO_LOG(kModule, "[%s][%s] attach camera menu view");
-        connect(menu, &QObject::destroyed, this, [this](QObject *gone) {
-            if (m_cameraMenuView.data() == gone || !m_cameraMenuView)
-                m_cameraMenuView = nullptr;
-        });
-        m_cameraMenuView = menu;
-        if (auto *widget = qobject_cast<KivoWidget *>(menu))
-            widget->setPanel(true);
+        // (out of the view: the menu's controller keeps it)
+        placed->setParent(nullptr);
     }
-    QGraphicsProxyWidget *proxy = addWidget(menu);
-    if (!proxy)
+    if (!menu)
         return;
-    proxy->setZValue(kCameraMenuZ);
-    proxy->setPos(position);
-    menu->show();
-    proxy->setFocus(Qt::OtherFocusReason);
+    KIVO_LOG(kModule, "[%s][%s] attach camera menu view");
+    connect(menu, &QObject::destroyed, this, [this](QObject *gone) {
+        if (m_cameraMenuView.data() == gone || !m_cameraMenuView)
+            m_cameraMenuView = nullptr;
+    });
+    m_cameraMenuView = menu;
+    if (auto *widget = qobject_cast<KivoWidget *>(menu))
+        widget->setPanel(true);
+    placeCameraMenu(position);
 }
 
 void KivoPureVideoScene::detachCameraMenu()

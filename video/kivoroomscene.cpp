@@ -6,6 +6,7 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRegion>
@@ -41,6 +42,86 @@ QWidget *KivoRoomScene::firstView() const
 {
     const QList<QGraphicsView *> all = views();
     return all.isEmpty() ? nullptr : all.first();
+}
+
+namespace {
+
+// Watches every widget of a page (and those that come into it later) for the presses and double
+// clicks that reach them, each where it arrives first (a parent also gets the copy its child
+// left).
+class PageMouseWatch : public QObject
+{
+public:
+    using Handler = std::function<void(QWidget *page, QMouseEvent *event)>;
+
+    PageMouseWatch(QWidget *page, Handler handler)
+        : QObject(page)
+        , m_page(page)
+        , m_handler(std::move(handler))
+    {
+        watch(page);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        // (a widget made with a parent does not always say so as it comes; each says so once
+        // polished, before it is first shown, with every widget inside it by then)
+        case QEvent::ChildAdded:
+        case QEvent::ChildPolished:
+            if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
+                watch(static_cast<QWidget *>(child));
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto *widget = static_cast<QWidget *>(watched);
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (!widget->childAt(mouse->pos()))
+                m_handler(m_page, mouse);
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void watch(QWidget *widget)
+    {
+        widget->installEventFilter(this);
+        for (QWidget *inner : widget->findChildren<QWidget *>())
+            inner->installEventFilter(this);
+    }
+
+    QWidget *m_page;
+    Handler m_handler;
+};
+
+} // namespace
+
+void KivoRoomScene::setHostView(QGraphicsView *view)
+{
+    m_hostView = view;
+    QWidget *page = overlaidPage();
+    if (m_pageWatch && (!view || !page || m_pageWatch->parent() != page))
+        delete m_pageWatch.data();
+    if (view && page && !m_pageWatch)
+        m_pageWatch = new PageMouseWatch(page, [this](QWidget *pressed, QMouseEvent *event) {
+            onPageMouseEvent(pressed, event);
+        });
+    scheduleBottomCover();
+}
+
+QGraphicsView *KivoRoomScene::hostView() const
+{
+    return m_hostView;
+}
+
+QWidget *KivoRoomScene::overlaidPage() const
+{
+    return nullptr;
 }
 
 void KivoRoomScene::detachCameraMenu()
@@ -155,15 +236,45 @@ void KivoRoomScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
     const bool pressedHere = m_leftPress.isValid()
         && m_leftPress.elapsed() <= qint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
     m_leftPress.invalidate();
-    auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(itemAt(event->scenePos(), QTransform()));
-    if (!proxy || !proxy->widget() || event->button() != Qt::LeftButton)
+    // The page laid over the viewport lies above every item: a double click its widgets left
+    // came through it, and was seen where it reached the page.
+    QWidget *page = overlaidPage();
+    QWidget *port = event->widget();
+    if (page && port && page->parentWidget() == port && page->isVisible()
+        && page->geometry().contains(port->mapFromGlobal(event->screenPos()))) {
+        QGraphicsScene::mouseDoubleClickEvent(event);
         return;
-    QWidget *embedded = proxy->widget();
+    }
+    auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(itemAt(event->scenePos(), QTransform()));
+    QWidget *embedded = proxy ? proxy->widget() : nullptr;
+    if (!embedded || event->button() != Qt::LeftButton)
+        return;
     const QString name = embedded->objectName();
     if ((name == QLatin1String("zoom_widget") || name == QLatin1String("video_seats_view"))
         && pressedHere && !landsOnNestedControl(embedded, event->screenPos()) && !isFullScreenRequestBlocked())
         emit fullScreenStateRequest();
     QGraphicsScene::mouseDoubleClickEvent(event);
+}
+
+void KivoRoomScene::onPageMouseEvent(QWidget *page, QMouseEvent *event)
+{
+    if (page != overlaidPage())
+        return;
+    if (event->type() == QEvent::MouseButtonPress)
+        emit pagePressed();
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_leftPress.start();
+        return;
+    }
+    const bool pressedHere = m_leftPress.isValid()
+        && m_leftPress.elapsed() <= qint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    m_leftPress.invalidate();
+    const QString name = page->objectName();
+    if ((name == QLatin1String("zoom_widget") || name == QLatin1String("video_seats_view")) && pressedHere
+        && !landsOnNestedControl(page, event->globalPos()) && !isFullScreenRequestBlocked())
+        emit fullScreenStateRequest();
 }
 
 QRegion KivoRoomScene::opaqueVideoArea() const
@@ -284,21 +395,39 @@ void KivoRoomScene::applyBottomCover()
     m_bottomCoverScheduled = false;
     const qreal bandTop = sceneRect().bottom() - m_bottomCover;
     bool covered = false;
+    // Each embedded widget (an item's, or the page over the host view's viewport) with whether it
+    // is shown and how a rectangle of its pixels maps into the scene.
+    struct Embedded
+    {
+        QWidget *widget;
+        bool shown;
+        std::function<QRectF(const QRectF &)> toScene;
+    };
+    QList<Embedded> embeddedWidgets;
     const QList<QGraphicsItem *> all = items();
     for (QGraphicsItem *item : all) {
         auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
-        if (!proxy || !proxy->widget())
-            continue;
-        QWidget *embedded = proxy->widget();
+        if (proxy && proxy->widget())
+            embeddedWidgets.append({proxy->widget(), proxy->isVisible(),
+                                    [proxy](const QRectF &rect) { return proxy->mapRectToScene(rect); }});
+    }
+    QWidget *page = overlaidPage();
+    QGraphicsView *host = m_hostView;
+    if (page && host && page->parentWidget() == host->viewport())
+        embeddedWidgets.append({page, page->isVisible(), [page, host](const QRectF &rect) {
+                                    return host->mapToScene(rect.translated(page->pos()).toAlignedRect()).boundingRect();
+                                }});
+    for (const Embedded &embedded : qAsConst(embeddedWidgets)) {
         // (the lookup also makes every widget inside tell when it moves, resizes, comes or goes)
-        const QList<QGraphicsView *> nested = nestedViews(embedded);
+        const QList<QGraphicsView *> nested = nestedViews(embedded.widget);
         for (QGraphicsView *view : nested) {
             auto *overlay = qobject_cast<KivoVideoSourcePlayerSurface *>(view->scene());
             if (!overlay)
                 continue;
             qreal height = 0;
-            if (m_bottomCover > 0 && proxy->isVisible() && view->isVisibleTo(embedded) && view->height() > 0) {
-                const QRectF place = proxy->mapRectToScene(QRectF(QPointF(view->mapTo(embedded, QPoint())), QSizeF(view->size())));
+            if (m_bottomCover > 0 && embedded.shown && view->isVisibleTo(embedded.widget) && view->height() > 0) {
+                const QRectF place =
+                    embedded.toScene(QRectF(QPointF(view->mapTo(embedded.widget, QPoint())), QSizeF(view->size())));
                 // in the view's own pixels
                 height = qBound<qreal>(0, place.bottom() - bandTop, place.height()) * view->height() / place.height();
             }

@@ -8,6 +8,11 @@
 // The scene's background brush is filled only where no embedded video view paints every pixel
 // of its own (an opaque viewport): those views repaint many times a second, and the background
 // beneath them would only be painted over again.
+// A scene may lay a page of widgets over the viewport of the view it is shown in (its host view,
+// told by whoever shows it) in place of an embedded item: the page's seats then paint straight
+// into the window, each only where it changed, with nothing of the scene painted beneath or
+// around them. Such a page lies above every item of the scene; the presses and double clicks its
+// widgets leave reach the scene through the viewport, as for an embedded widget.
 
 #include <QElapsedTimer>
 #include <QGraphicsScene>
@@ -23,6 +28,7 @@
 
 class KivoToolButton;
 class QGraphicsView;
+class QMouseEvent;
 class QPainter;
 class QRegion;
 class QWidget;
@@ -54,6 +60,10 @@ public:
     virtual void handleWheelEvent(Qt::KeyboardModifiers modifiers, int delta, QPoint position);
     virtual bool isFullScreenRequestBlocked();
 
+    // The view the scene is shown in (null: shown nowhere); a page laid over a view moves with it.
+    virtual void setHostView(QGraphicsView *view);
+    QGraphicsView *hostView() const;
+
     // Keeps the lookup of the video views inside the embedded widgets up to date.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -70,6 +80,8 @@ public:
 
 signals:
     void fullScreenStateRequest();
+    // A press reached the page laid over the host view (before any of its widgets took it).
+    void pagePressed();
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
@@ -77,6 +89,8 @@ protected:
     void drawBackground(QPainter *painter, const QRectF &rect) override;
 
     QWidget *firstView() const;
+    // The page laid over the host view's viewport at its top left corner, or null.
+    virtual QWidget *overlaidPage() const;
 
 private:
     // Scene pixels that the visible opaque viewports of the graphics views inside the embedded
@@ -85,6 +99,10 @@ private:
     // The graphics views inside an embedded widget: looked up once, and again after a widget
     // came into or left any widget inside it (not on every paint of the background).
     QList<QGraphicsView *> nestedViews(QWidget *embedded) const;
+
+    // A press or double click that reached a widget of the page laid over the view first: the
+    // same as one on an embedded widget (the page's widgets may take it before the scene would).
+    void onPageMouseEvent(QWidget *page, QMouseEvent *event);
 
     // Forgets every lookup and takes the scene's event filter off the widgets it watched.
     void forgetNestedViews() const;
@@ -101,6 +119,9 @@ private:
         QMetaObject::Connection gone;     // drops the entry when the embedded widget goes
     };
     mutable QHash<QWidget *, NestedViews> m_nestedViews;
+    QPointer<QGraphicsView> m_hostView;
+    // Watches the presses on the page laid over the host view (null: none).
+    QPointer<QObject> m_pageWatch;
     int m_bottomCover = 0;
     // Whether some seat's overlay was told of a covered band (and must hear when it is gone).
     bool m_seatsCovered = false;

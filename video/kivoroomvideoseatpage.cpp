@@ -63,6 +63,11 @@ KivoRoomVideoSeatPage::KivoRoomVideoSeatPage(const int &surfaceStyle, const int 
     m_scrollArea->setAlignment(Qt::AlignCenter);
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setWidget(m_container);
+    // Nothing of the page paints a background: what lies beneath shows between the seats. (A
+    // widget filling its background claims to cover what lies beneath, and these would not paint
+    // it: see-through, or covered by the see-through container.)
+    m_container->setAutoFillBackground(false);
+    m_scrollArea->viewport()->setAutoFillBackground(false);
     m_scrollArea->verticalScrollBar()->setSingleStep(200);
     m_scrollArea->horizontalScrollBar()->setSingleStep(200);
     auto *layout = new QVBoxLayout(this);

@@ -191,14 +191,10 @@ private slots:
         QCOMPARE(window->currentScene()->sceneName(), QString("purevideo"));
         QCOMPARE(frame->roomView()->scene(), window->currentScene()->scene());
 
-        // The own seat and the simulated members' seats, on the scene the room view shows.
+        // The own seat and the simulated members' seats, in the room view.
         KivoRoomVideoSeatController *seats = controllers()->controller<KivoRoomVideoSeatController>(false);
         QVERIFY(seats && seats->seatPage());
-        QWidget *top = seats->seatPage();
-        while (top->parentWidget())
-            top = top->parentWidget();
-        QVERIFY(top->graphicsProxyWidget());
-        QCOMPARE(top->graphicsProxyWidget()->scene(), frame->roomView()->scene());
+        QVERIFY(frame->roomView()->viewport()->isAncestorOf(seats->seatPage()));
         KivoRoomManager *rooms = core()->roomService()->roomEngine()->roomManager();
         const QString selfId = rooms->currentUser()->id();
         QTRY_COMPARE_WITH_TIMEOUT(int(rooms->currentRoom()->memberCount()), 1 + kSimulatedMembers, 10000);

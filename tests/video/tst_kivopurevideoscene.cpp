@@ -1,8 +1,11 @@
 // The video-only scene controller, scene and page on the local room: a lone source is shown by
 // itself until a second one comes, the reduced-traffic view ignores refreshes, sharing tools
 // need the sharing permission, the camera menu sits higher in a full-screen window, the strip
-// follows the page height, a new scene gets a new reduced-traffic list, and the seats beneath the
-// bottom bar of a full-screen meeting window show their names above it.
+// follows the page height, a new scene gets a new reduced-traffic list, the seats beneath the
+// bottom bar of a full-screen meeting window show their names above it, the seats' page laid over
+// the meeting window's room view paints only the seat whose frame came, the views without seats
+// show the page's own background, and a press on a seat reaches the scene and a double click there
+// asks for full screen.
 
 #include "app/kivouitexts.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
@@ -66,31 +69,51 @@ QVariantMap talking()
 }
 
 // Where a seat's name plate is shown in the meeting window: from the seat's overlay through its
-// player, the page embedded in the room scene and the window's room view.
+// player and the page laid over the window's room view.
 QRect plateInWindow(KivoRoomVideoSeatCell *cell, KivoRoomWindow *window)
 {
     KivoVideoSourcePlayer *player = cell->player();
     const QRect inPlayer = player->mapFromScene(cell->surface()->userDisplayerRect()).boundingRect();
-    QWidget *page = cell->window();
-    QGraphicsProxyWidget *proxy = page->graphicsProxyWidget();
-    if (!proxy)
+    if (!window->isAncestorOf(player))
         return {};
-    const QPointF inScene = proxy->mapToScene(QPointF(player->viewport()->mapTo(page, inPlayer.topLeft())));
-    QGraphicsView *room = window->roomView();
-    return QRect(room->viewport()->mapTo(window, room->mapFromScene(inScene)), inPlayer.size());
+    return QRect(player->viewport()->mapTo(window, inPlayer.topLeft()), inPlayer.size());
 }
 
 // A seat's place in the meeting window.
 QRect seatInWindow(KivoRoomVideoSeatCell *cell, KivoRoomWindow *window)
 {
-    QWidget *page = cell->window();
-    QGraphicsProxyWidget *proxy = page->graphicsProxyWidget();
-    if (!proxy)
+    if (!window->isAncestorOf(cell))
         return {};
-    const QPointF inScene = proxy->mapToScene(QPointF(cell->mapTo(page, QPoint())));
-    QGraphicsView *room = window->roomView();
-    return QRect(room->viewport()->mapTo(window, room->mapFromScene(inScene)), cell->size());
+    return QRect(cell->mapTo(window, QPoint()), cell->size());
 }
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget)
+        : m_widget(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    ~PaintCounter() override
+    {
+        if (m_widget)
+            m_widget->removeEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+};
 
 } // namespace
 
@@ -110,6 +133,27 @@ private:
     KivoPureVideoPage *page() const
     {
         return scene() ? scene()->page() : nullptr;
+    }
+
+    // Shows the scene in a meeting window, as the meeting does.
+    bool showInWindow(KivoRoomWindow &window)
+    {
+        if (!window.attachRoomScene(scene()))
+            return false;
+        window.resize(960, 640);
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
+    // Enters with two members besides the own one (three seats in two rows, the bottom one with
+    // empty room beside it) and shows the scene in a meeting window.
+    bool threeSeatsShownIn(KivoRoomWindow &window)
+    {
+        if (!enterWithScene())
+            return false;
+        face()->addMember(QStringLiteral("a"), QStringLiteral("Ann"), KivoUserRoleAttendee, talking());
+        face()->addMember(QStringLiteral("b"), QStringLiteral("Ben"), KivoUserRoleAttendee, talking());
+        return QTest::qWaitFor([] { return factory()->videoSources().size() == 3; }) && showInWindow(window);
     }
 
     // Enters, turns the factory on and loads a fresh controller's scene.
@@ -268,24 +312,36 @@ private slots:
         QVERIFY(enterWithScene());
         QWidget window;
         window.resize(1280, 720);
+        // as the meeting window shows the scene
         auto *view = new QGraphicsView(scene(), &window);
+        view->setFrameShape(QFrame::NoFrame);
         view->setGeometry(0, 0, 1280, 600);
+        scene()->setSceneRect(0, 0, 1280, 600);
+        scene()->setHostView(view);
         window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QPoint button(640, 650);
         m_controller->onToolTriggered(QStringLiteral("camera_device_extern"), button, true);
         QWidget *menu = scene()->cameraMenuView();
-        QVERIFY(menu && menu->graphicsProxyWidget());
-        const QPointF normal = menu->graphicsProxyWidget()->pos();
-        QCOMPARE(int(normal.x()), 640 - menu->width() / 2 - 68);
-        QCOMPARE(int(normal.y()), 600 - menu->height() - 4 - 56);
+        QVERIFY(menu && menu->isVisible());
+        const QPoint normal = menu->pos();
+        QCOMPARE(normal.x(), 640 - menu->width() / 2 - 68);
+        QCOMPARE(normal.y(), 600 - menu->height() - 4 - 56);
+        // It lies over the seats' page, which fills the view.
+        QTRY_COMPARE(page()->geometry(), view->viewport()->rect());
+        QVERIFY(page()->isVisible());
+        QWidget *hit = view->viewport()->childAt(menu->geometry().center());
+        QVERIFY(hit && (hit == menu || menu->isAncestorOf(hit)));
         m_controller->onToolTriggered(QStringLiteral("camera_device_extern"), button, false);
         QVERIFY(!scene()->cameraMenuView());
+        QVERIFY(!menu->isVisible());
 
         window.setWindowState(Qt::WindowFullScreen);
         QVERIFY(window.isFullScreen());
         m_controller->onToolTriggered(QStringLiteral("camera_device_extern"), button, true);
-        QCOMPARE(int(scene()->cameraMenuView()->graphicsProxyWidget()->pos().y()), int(normal.y()) - 40);
+        QCOMPARE(scene()->cameraMenuView()->pos().y(), normal.y() - 40);
         m_controller->onToolTriggered(QStringLiteral("camera_device_extern"), button, false);
+        scene()->setHostView(nullptr);
     }
 
     void namePlatesStayAboveTheFullScreenBar_data()
@@ -372,6 +428,121 @@ private slots:
         for (KivoRoomVideoSeatCell *cell : covered())
             QTRY_VERIFY(cell->surface()->bottomCover() > 0);
         QTRY_VERIFY2(plateOverBar().isEmpty(), qPrintable(plateOverBar()));
+    }
+
+    void aNewFrameRepaintsOnlyItsSeat()
+    {
+        // Three seats in two rows, the bottom one with empty room beside it: a frame for one seat
+        // paints that seat, not the room view beneath the page nor the other seats.
+        KivoRoomWindow window(nullptr);
+        QVERIFY(threeSeatsShownIn(window));
+        QTRY_COMPARE(page()->size(), window.roomView()->viewport()->size());
+        QList<KivoRoomVideoSeatCell *> seats;
+        const auto shownSeats = [&] {
+            seats.clear();
+            for (KivoRoomVideoSeatCell *cell : page()->findChildren<KivoRoomVideoSeatCell *>()) {
+                if (cell->isVisible() && cell->source() && cell->player())
+                    seats << cell;
+            }
+            return seats.size();
+        };
+        QTRY_COMPARE(shownSeats(), 3);
+        KivoRoomEngine *engine = KivoTestRoom::engine();
+        KivoRoomEngineMediaTesting media(engine->streamManager(), engine->deviceManager(), engine->mediaPlayer());
+        // The members' seats (the own one shows the local camera).
+        KivoRoomVideoSeatCell *target = nullptr;
+        for (KivoRoomVideoSeatCell *cell : qAsConst(seats)) {
+            if (cell->source()->id() == QStringLiteral("a"))
+                target = cell;
+        }
+        QVERIFY(target);
+        const auto pushTo = [&](KivoRoomVideoSeatCell *cell, Qt::GlobalColor colour) {
+            const quint64 drawn = cell->player()->drawnFrameCount();
+            if (!media.pushFrame(cell->source()->id(), true, KivoRoomEngineMediaTesting::makeFrame(QSize(320, 180), colour)))
+                return false;
+            KivoRoomEngineMediaTesting::settle();
+            return QTest::qWaitFor([&] { return cell->player()->drawnFrameCount() > drawn; });
+        };
+        // Both members' seats have drawn a frame, and nothing waits to be painted.
+        for (KivoRoomVideoSeatCell *cell : qAsConst(seats)) {
+            if (cell->source()->id() != QStringLiteral("8"))
+                QVERIFY(pushTo(cell, Qt::gray));
+        }
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+
+        // (the own seat shows the local camera's frames meanwhile)
+        KivoRoomVideoSeatCell *other = nullptr;
+        for (KivoRoomVideoSeatCell *cell : qAsConst(seats)) {
+            if (cell->source()->id() == QStringLiteral("b"))
+                other = cell;
+        }
+        QVERIFY(other);
+        PaintCounter room(window.roomView()->viewport());
+        PaintCounter otherSeat(other->player()->viewport());
+        PaintCounter painted(target->player()->viewport());
+        for (Qt::GlobalColor colour : {Qt::red, Qt::green, Qt::blue})
+            QVERIFY(pushTo(target, colour));
+        QVERIFY(painted.count >= 3);
+        QCOMPARE(room.count, 0);
+        QCOMPARE(otherSeat.count, 0);
+    }
+
+    void viewsWithoutSeatsShowThePageBackground()
+    {
+        // Between seats the room view shows; the reduced-traffic view shows the page's own
+        // background, as when the page was a window of its own.
+        KivoRoomWindow window(nullptr);
+        QVERIFY(threeSeatsShownIn(window));
+        QTRY_COMPARE(page()->currentView(), int(KivoPureVideoPage::GalleryView));
+        const QColor pageColour = page()->palette().color(QPalette::Window);
+        const auto cornerColour = [&] {
+            const QImage shot = window.grab().toImage();
+            return QColor(shot.pixel(page()->mapTo(&window, QPoint(1, page()->height() - 2))));
+        };
+        // (the bottom row's one seat leaves the corner empty)
+        QTRY_VERIFY(cornerColour() != pageColour);
+        factory()->streamEconomizeAction()->trigger();
+        QCOMPARE(page()->currentView(), int(KivoPureVideoPage::EconomizeView));
+        QTRY_COMPARE(cornerColour(), pageColour);
+    }
+
+    void aPressOnASeatReachesTheScene()
+    {
+        // The member comes once the page is shown, as in a meeting: the seat is made then.
+        QVERIFY(enterWithScene());
+        KivoRoomWindow window(nullptr);
+        QVERIFY(showInWindow(window));
+        face()->addMember(QStringLiteral("a"), QStringLiteral("Ann"), KivoUserRoleAttendee, talking());
+        QTRY_COMPARE(factory()->videoSources().size(), 2);
+        KivoRoomVideoSeatCell *seat = nullptr;
+        const auto shownSeat = [&] {
+            for (KivoRoomVideoSeatCell *cell : page()->findChildren<KivoRoomVideoSeatCell *>()) {
+                if (cell->isVisible() && cell->source() && cell->source()->id() == QStringLiteral("a") && cell->player())
+                    return (seat = cell) != nullptr;
+            }
+            return false;
+        };
+        QTRY_VERIFY(shownSeat());
+        QSignalSpy requested(scene(), &KivoRoomScene::fullScreenStateRequest);
+        QSignalSpy pressed(scene(), &KivoRoomScene::pagePressed);
+        KivoVideoSourcePlayer *player = seat->player();
+        QWidget *port = player->viewport();
+        // On the seat's picture, away from the controls over it.
+        QPoint picture(-1, -1);
+        for (int y = port->height() / 8; y < port->height() && picture.x() < 0; y += port->height() / 8) {
+            for (int x = port->width() / 8; x < port->width() && picture.x() < 0; x += port->width() / 8) {
+                if (!qgraphicsitem_cast<QGraphicsProxyWidget *>(player->itemAt(QPoint(x, y))))
+                    picture = QPoint(x, y);
+            }
+        }
+        QVERIFY(picture.x() >= 0);
+        QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, picture);
+        // (the seat, a button, takes the press: the scene hears of it all the same, and the
+        // meeting window closes the camera menu with it)
+        QCOMPARE(pressed.count(), 1);
+        QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, picture);
+        QTRY_COMPARE(requested.count(), 1);
     }
 
     void newSceneGetsNewList()
