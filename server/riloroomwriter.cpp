@@ -74,10 +74,10 @@ void RiloRoomWriter::run()
         RiloRoomStore store;
         serve(store);
     }
-    // This thread's connection ends with it.
-    QSqlDatabase db = KivoLocalBackend::database();
-    if (db.isOpen())
-        db.close();
+    // This thread's statements and connection end here, before those waiting for the thread
+    // go on: also when the store was closed meanwhile (as at the server's end), and not as the
+    // thread ends, which can be while the program's end closes the connections left.
+    KivoLocalBackend::endThread();
 }
 
 void RiloRoomWriter::serve(RiloRoomStore &store)

@@ -19,11 +19,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 
 #include <algorithm>
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -360,6 +362,54 @@ QString connectionName(int generation)
     return QStringLiteral("kivolocal_%1_%2").arg(generation).arg(serial);
 }
 
+// The statements exec() ran on this thread's SQLite connection, kept prepared: parsing one
+// anew costs SQLite more than running most of them. Only SQLite's: a PostgreSQL connection
+// that was opened again has lost what was prepared on it.
+struct PreparedStatements
+{
+    QString connection;
+    QHash<QString, QSqlQuery> queries;
+};
+
+// What a thread holds of the store: the connections it made and the statements kept on them.
+// Only the thread itself ends them (a connection is never closed under the thread using it);
+// a thread that ends without KivoLocalBackend::endThread() lets them go as it ends.
+struct ThreadStore
+{
+    QStringList connections;
+    PreparedStatements prepared;
+
+    ~ThreadStore() { release(); }
+    void release()
+    {
+        // The statements first: closing their connection under them would finalize them.
+        prepared.queries.clear();
+        prepared.connection.clear();
+        for (const QString &name : std::exchange(connections, {})) {
+            {
+                QSqlDatabase db = QSqlDatabase::database(name, false);
+                if (db.isOpen())
+                    db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+};
+
+ThreadStore &threadStore()
+{
+    static thread_local ThreadStore store;
+    return store;
+}
+
+// A connection this thread made (it ends with endThread() or the thread).
+void noteConnection(const QString &name)
+{
+    QStringList &names = threadStore().connections;
+    if (!names.contains(name))
+        names.append(name);
+}
+
 } // namespace
 
 QString KivoLocalBackend::fileNameIn(const QString &folder)
@@ -464,6 +514,11 @@ void KivoLocalBackend::close()
     ++state().generation;
 }
 
+void KivoLocalBackend::endThread()
+{
+    threadStore().release();
+}
+
 bool KivoLocalBackend::isOpen()
 {
     QMutexLocker lock(&state().mutex);
@@ -500,6 +555,7 @@ QSqlDatabase KivoLocalBackend::database()
         db.open();
         return db;
     }
+    noteConnection(name);
     if (onServer) {
         QSqlDatabase db = server.addConnection(name);
         db.open();
@@ -677,15 +733,6 @@ QString &execError()
     return why;
 }
 
-// The statements exec() ran on this thread's SQLite connection, kept prepared: parsing one
-// anew costs SQLite more than running most of them. Only SQLite's: a PostgreSQL connection
-// that was opened again has lost what was prepared on it.
-struct PreparedStatements
-{
-    QString connection;
-    QHash<QString, QSqlQuery> queries;
-};
-
 // Past this many (statements whose text is made each time) they are all let go.
 constexpr int kMostPrepared = 256;
 
@@ -693,7 +740,7 @@ constexpr int kMostPrepared = 256;
 // execError() set when it cannot be prepared.
 QSqlQuery *preparedQuery(QSqlDatabase &db, const QString &sql)
 {
-    static thread_local PreparedStatements prepared;
+    PreparedStatements &prepared = threadStore().prepared;
     if (prepared.connection != db.connectionName()) {
         prepared.queries.clear();
         prepared.connection = db.connectionName();

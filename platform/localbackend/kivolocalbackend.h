@@ -59,6 +59,11 @@ public:
     static QString fileNameIn(const QString &folder);
     // This thread's connection to the open file; invalid when none is open.
     static QSqlDatabase database();
+    // Ends this thread's statements and connections to the store (whether or not it is still
+    // open), on this thread. A thread that used the store calls it before it ends: what it left
+    // would otherwise go as the thread ends, which can be after those waiting for it went on
+    // (and closed the connection under it at the end of the program).
+    static void endThread();
     // The schema version of a database (0 for an empty or new one).
     static int schemaVersionOf(QSqlDatabase db);
 

@@ -26,6 +26,7 @@
 #include "platform/riloroomcore/riloroom.h"
 #include "server/riloroomservice.h"
 #include "server/riloroomstore.h"
+#include "server/riloroomwriter.h"
 #include "server/rilorequestrouter.h"
 #include "server/riloserver.h"
 #include "server/riloserverconnection.h"
@@ -228,6 +229,8 @@ private slots:
     void aLaterJobWithTheWriterGoesBackWithARefusedOne();
     void aStoreThatCannotBeReadKeepsItsRooms();
     void aRetryRefusedTwiceIsRetriedUntilTheStoreTakesIt();
+    void theWriterLeavesNoConnectionOnceGone_data();
+    void theWriterLeavesNoConnectionOnceGone();
 
 private:
     QTemporaryDir m_dir;
@@ -1191,6 +1194,49 @@ void TestRiloRoomStore::aRetryRefusedTwiceIsRetriedUntilTheStoreTakesIt()
     QVERIFY(!m_rooms->room(room)->contains(kAttendee));
     const qint64 end = host.send(QStringLiteral("room_end"));
     QTRY_COMPARE(host.code(end), 0);
+}
+
+void TestRiloRoomStore::theWriterLeavesNoConnectionOnceGone_data()
+{
+    QTest::addColumn<bool>("closedFirst");
+    QTest::newRow("the store open") << false;
+    // As at the server's end: the store is closed before the room service (and its writer) goes.
+    QTest::newRow("the store closed first") << true;
+}
+
+void TestRiloRoomStore::theWriterLeavesNoConnectionOnceGone()
+{
+    // Once the writer is gone, nothing of its thread is left on the store: no connection of its
+    // for the end of the program to close from another thread, with statements of the writer's
+    // going away at the same time.
+    QFETCH(bool, closedFirst);
+    const auto opened = [] {
+        QStringList names = QSqlDatabase::connectionNames();
+        names.sort();
+        return names;
+    };
+    const QStringList before = opened();
+    // The store is open again for the functions after this one, whatever this one finds.
+    const auto reopen = qScopeGuard([this] {
+        if (!KivoLocalBackend::isOpen())
+            KivoLocalBackend::open(m_dir.filePath(QStringLiteral("store")));
+    });
+    {
+        RiloRoomWriter writer;
+        RiloRoomWriter::Job job;
+        job.id = 1;
+        job.writes.append({QStringLiteral("m-gone"), "record", RiloRoomStore::forgetStatements(QStringLiteral("m-gone"))});
+        writer.submit(job);
+        writer.waitIdle();
+        const QList<RiloRoomWriter::Result> results = writer.takeResults();
+        QCOMPARE(results.size(), 1);
+        QVERIFY(results.first().refused.isEmpty());
+        // The writer wrote on a connection of its own.
+        QCOMPARE(opened().size(), before.size() + 1);
+        if (closedFirst)
+            KivoLocalBackend::close();
+    }
+    QCOMPARE(opened(), before);
 }
 
 QTEST_GUILESS_MAIN(TestRiloRoomStore)

@@ -4,8 +4,12 @@
 #include "platform/localbackend/kivolocalroomtoken.h"
 #include "platform/localbackend/testing/kivolocalbackendtesting.h"
 
+#include <QSemaphore>
 #include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
+
+#include <memory>
 
 class TestKivoLocalBackend : public QObject
 {
@@ -16,6 +20,8 @@ private slots:
     void migratesEmptyFileAndSeeds();
     void reopeningKeepsData();
     void statementsRunAgainReadAfresh();
+    void aThreadsStatementsAndConnectionEndWithIt_data();
+    void aThreadsStatementsAndConnectionEndWithIt();
     void newerSchemaIsLeftAlone();
     void clearSessionTokenDropped();
     void companyMembersAreBound();
@@ -112,6 +118,57 @@ void TestKivoLocalBackend::statementsRunAgainReadAfresh()
     QVERIFY(KivoLocalBackend::row(read, {QStringLiteral("a")}).isEmpty());
     QVERIFY(KivoLocalBackend::exec(write, {QStringLiteral("a"), QStringLiteral("5")}));
     QCOMPARE(KivoLocalBackend::row(read, {QStringLiteral("a")}).value(QStringLiteral("value")).toString(), QStringLiteral("5"));
+}
+
+void TestKivoLocalBackend::aThreadsStatementsAndConnectionEndWithIt_data()
+{
+    QTest::addColumn<bool>("endedByTheThread"); // it calls endThread() last
+    QTest::addColumn<bool>("closedFirst"); // the store is closed while the thread still runs
+    QTest::newRow("ended by the thread") << true << false;
+    QTest::newRow("ended by the thread, the store closed first") << true << true;
+    QTest::newRow("the thread just ends") << false << false;
+    QTest::newRow("the thread just ends, the store closed first") << false << true;
+}
+
+void TestKivoLocalBackend::aThreadsStatementsAndConnectionEndWithIt()
+{
+    // A thread's connection (and the statements kept on it) is ended by that thread, never left
+    // for the end of the program to close from another thread; one that ends it itself has it
+    // gone before those waiting for the thread go on.
+    QFETCH(bool, endedByTheThread);
+    QFETCH(bool, closedFirst);
+    QTemporaryDir dir;
+    QVERIFY(KivoLocalBackend::open(dir.path()));
+    QSemaphore used;
+    QSemaphore mayEnd;
+    bool ran = false;
+    QString connection;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        ran = KivoLocalBackend::exec(QStringLiteral("INSERT INTO kv (key, value) VALUES (?, ?)"), {QStringLiteral("t"), QStringLiteral("1")})
+            && KivoLocalBackend::rows(QStringLiteral("SELECT value FROM kv WHERE key = ?"), {QStringLiteral("t")}).size() == 1;
+        connection = KivoLocalBackend::database().connectionName();
+        used.release();
+        mayEnd.acquire();
+        if (endedByTheThread)
+            KivoLocalBackend::endThread();
+    }));
+    thread->start();
+    auto letItEnd = qScopeGuard([&] {
+        mayEnd.release();
+        thread->wait();
+    });
+    used.acquire();
+    QVERIFY(ran);
+    QVERIFY(QSqlDatabase::connectionNames().contains(connection));
+    if (closedFirst)
+        KivoLocalBackend::close();
+    letItEnd.dismiss();
+    mayEnd.release();
+    QVERIFY(thread->wait(30000));
+    if (endedByTheThread)
+        QVERIFY(!QSqlDatabase::connectionNames().contains(connection));
+    else
+        QTRY_VERIFY(!QSqlDatabase::connectionNames().contains(connection));
 }
 
 void TestKivoLocalBackend::newerSchemaIsLeftAlone()
