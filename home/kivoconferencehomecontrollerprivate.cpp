@@ -9,6 +9,9 @@
 #include "home/kivoweekcalendarmodel.h"
 #include "personalcenter/kivopaycontroller.h"
 #include "personalcenter/kivopersonalcentercontroller.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivomessagebox.h"
 #include "platform/kivoutils/kivowindow.h"
@@ -947,9 +950,13 @@ void KivoConferenceHomeControllerPrivate::onServiceConferenceStatusChanged(int s
                                                         false);
         }
     }
-    // The lock is the room's: it announces it itself (its controls), whatever the meeting's
-    // status reports meanwhile.
-    KIVO_LOG(kModule, "[%s][%s] meeting status: %d, lock reported: %d", status, lockConference);
+    // The meeting's lock as the backend reports it: the room takes it as a manager's switch from
+    // outside (a room kept at a server tells its own), and its events bring it to the model.
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    KivoRoomEngine *engine = room ? room->roomEngine() : nullptr;
+    KivoRoomManager *manager = engine ? engine->roomManager() : nullptr;
+    if (const QSharedPointer<KivoRoomModelQt> current = manager ? manager->currentRoom() : nullptr)
+        current->updateLockStatus(lockConference == 1);
 }
 
 void KivoConferenceHomeControllerPrivate::wireConferenceController()

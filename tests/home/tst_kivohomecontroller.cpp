@@ -328,17 +328,19 @@ private slots:
         QCOMPARE(KivoUtilsTesting::noticeTexts("confirm_message_box"), QStringList());
     }
 
-    void theMeetingStatusLeavesTheLockToTheRoom_data()
+    void theMeetingStatusLockGoesThroughTheRoom_data()
     {
         QTest::addColumn<bool>("roomLocked");
         QTest::addColumn<int>("reported");
         QTest::newRow("reported locked, the room open") << false << 1;
         QTest::newRow("reported open, the room locked") << true << 0;
+        QTest::newRow("reported as the room holds it") << true << 1;
     }
 
-    // The meeting's status as the conference service reports it names a lock. The room holds the
-    // lock and announces it itself: the report changes neither the room nor what it shows.
-    void theMeetingStatusLeavesTheLockToTheRoom()
+    // The meeting's status as the conference service reports it names a lock: the room takes it
+    // (as another manager's switch) and what it shows follows the room, so the room and the
+    // model never differ.
+    void theMeetingStatusLockGoesThroughTheRoom()
     {
         QFETCH(bool, roomLocked);
         QFETCH(int, reported);
@@ -354,11 +356,12 @@ private slots:
         QCOMPARE(room->isLocked(), roomLocked);
         QSignalSpy lockShown(room.data(), &KivoRoomModelQt::roomLockStatusChanged);
         QVERIFY(reportMeetingStatus(1, reported));
-        QCOMPARE(room->isLocked(), roomLocked);
-        QCOMPARE(lockShown.count(), 0);
+        const bool locked = reported == 1;
+        QTRY_COMPARE(room->isLocked(), locked);
         RiloRoom held(QString(), 0, false);
         QVERIFY(room->roomCore()->copy(&held));
-        QCOMPARE(held.controls().value(QStringLiteral("locked")).toBool(), roomLocked);
+        QCOMPARE(held.controls().value(QStringLiteral("locked")).toBool(), locked);
+        QTRY_COMPARE(lockShown.count(), locked != roomLocked ? 1 : 0);
     }
 
     void twoEntriesDeliverEachRoomEventOnce()
