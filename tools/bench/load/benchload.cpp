@@ -43,6 +43,10 @@
 // are in their meetings again and have heard a line sent there is printed for each kill, with
 // the median.
 //
+// With --store-folders A,B every member count runs once with its store in each of those folders,
+// in turn (e.g. a disk's and a tmpfs's, to tell the disk's syncs from the server's own time), and
+// the ratios of the last to the first are printed.
+//
 // --server-cpus pins the servers to those cores (taskset), --kills sets how many owners are
 // killed (0: none); run this program itself under taskset on other cores, so that the two do
 // not take each other's CPU, and read the load average printed with each run.
@@ -56,7 +60,7 @@
 //
 //   build/bin/benchload [--members 10,50,200] [--meetings 1] [--servers 1] [--rate 1]
 //                       [--seconds 10] [--threads 4] [--server PROGRAM] [--compare PROGRAM]
-//                       [--server-cpus 6,7] [--kills 5]
+//                       [--server-cpus 6,7] [--kills 5] [--store-folders /var/tmp,/dev/shm]
 //   e.g. build/bin/benchload --members 600 --meetings 30 --servers 3
 
 #include "platform/kivoappdc/kivoappdcerrors.h"
@@ -1052,6 +1056,10 @@ int main(int argc, char *argv[])
                       QStringLiteral("n"), QStringLiteral("4")});
     parser.addOption({QStringLiteral("server"), QStringLiteral("the rilo-server program"), QStringLiteral("program"),
                       QCoreApplication::applicationDirPath() + QStringLiteral("/rilo-server")});
+    parser.addOption({QStringLiteral("store-folders"),
+                      QStringLiteral("folders the store goes in, each member count run once in each in turn"
+                                     " (e.g. a disk's and a tmpfs's)"),
+                      QStringLiteral("list")});
     parser.addOption({{QStringLiteral("compare"), QStringLiteral("baseline")},
                       QStringLiteral("a rilo-server program to compare with (an earlier build), run before it at every member count"),
                       QStringLiteral("program")});
@@ -1076,8 +1084,13 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString baseline = parser.value(QStringLiteral("compare"));
-    if (serverCount > 1 && !baseline.isEmpty()) {
-        std::fprintf(stderr, "benchload: --servers compares one server with several: not with --compare too\n");
+    const QStringList storeFolders = parser.value(QStringLiteral("store-folders")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (serverCount > 1 && (!baseline.isEmpty() || !storeFolders.isEmpty())) {
+        std::fprintf(stderr, "benchload: --servers compares one server with several: not with --compare or --store-folders too\n");
+        return 2;
+    }
+    if (!baseline.isEmpty() && storeFolders.size() > 1) {
+        std::fprintf(stderr, "benchload: --compare compares two programs: with one store folder at most\n");
         return 2;
     }
     // Several servers share a PostgreSQL store; the one-server run beside them uses one too.
@@ -1089,7 +1102,18 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
-    QTemporaryDir root;
+    // The stores' folders: a temporary folder in each folder asked for (removed at the end), or
+    // one in the system's temporary folder.
+    std::vector<std::unique_ptr<QTemporaryDir>> roots;
+    for (const QString &folder : storeFolders) {
+        roots.push_back(std::make_unique<QTemporaryDir>(QDir(folder).filePath(QStringLiteral("benchload-XXXXXX"))));
+        if (!roots.back()->isValid()) {
+            std::fprintf(stderr, "benchload: no folder for the store in %s\n", qPrintable(folder));
+            return 1;
+        }
+    }
+    if (roots.empty())
+        roots.push_back(std::make_unique<QTemporaryDir>());
     std::printf("%d member(s) in %d meeting(s), each sending %.2f message(s)/s (chat, microphone, camera in turn) for %d s,"
                 " rilo-server on 127.0.0.1%s, members on %d thread(s) of this program\n",
                 most, shape.meetings, shape.rate, shape.seconds,
@@ -1112,16 +1136,21 @@ int main(int argc, char *argv[])
         QString label;
         QString program;
         int servers = 1;
+        QTemporaryDir *root = nullptr; // where its store goes
     };
     QList<Run> programs;
     const QString program = parser.value(QStringLiteral("server"));
+    QTemporaryDir *root = roots.front().get();
     if (!baseline.isEmpty())
-        programs.append({QStringLiteral("base"), baseline, 1});
+        programs.append({QStringLiteral("base"), baseline, 1, root});
     if (serverCount > 1) {
-        programs.append({QStringLiteral("1 server"), program, 1});
-        programs.append({QStringLiteral("%1 servers").arg(serverCount), program, serverCount});
+        programs.append({QStringLiteral("1 server"), program, 1, root});
+        programs.append({QStringLiteral("%1 servers").arg(serverCount), program, serverCount, root});
+    } else if (storeFolders.size() > 1) {
+        for (size_t k = 0; k < roots.size(); ++k)
+            programs.append({QStringLiteral("store in %1").arg(storeFolders.at(int(k))), program, 1, roots[k].get()});
     } else {
-        programs.append({baseline.isEmpty() ? QString() : QStringLiteral("this"), program, 1});
+        programs.append({baseline.isEmpty() ? QString() : QStringLiteral("this"), program, 1, root});
     }
     Figures base;
     int runs = 0;
@@ -1129,7 +1158,7 @@ int main(int argc, char *argv[])
         QList<Figures> rows;
         for (const Run &run : qAsConst(programs)) {
             // Members leave without a word: the server would keep the meeting for the next run.
-            const QString store = root.filePath(QStringLiteral("store-%1").arg(++runs));
+            const QString store = run.root->filePath(QStringLiteral("store-%1").arg(++runs));
             QString error;
             KivoStoreServer database;
             if (postgres.isRunning()) {
