@@ -15,14 +15,17 @@ const char kModule[] = "RiloServer";
 
 } // namespace
 
-RiloRoomWriter::RiloRoomWriter(QObject *parent)
+RiloRoomWriter::RiloRoomWriter(QObject *parent, Sync sync)
     : QObject(parent)
+    , m_sync(sync ? std::move(sync) : Sync(&RiloRoomStore::syncNow))
 {
     m_thread = QThread::create([this] { run(); });
     m_thread->setObjectName(QStringLiteral("room writer"));
-    m_syncThread = QThread::create([this] { syncJobs(); });
-    m_syncThread->setObjectName(QStringLiteral("room syncer"));
-    m_syncThread->start();
+    for (int i = 0; i < kSyncsAtOnce; ++i) {
+        m_syncThreads.append(QThread::create([this] { syncJobs(); }));
+        m_syncThreads.last()->setObjectName(QStringLiteral("room syncer"));
+        m_syncThreads.last()->start();
+    }
     m_thread->start();
 }
 
@@ -40,8 +43,10 @@ RiloRoomWriter::~RiloRoomWriter()
         m_stoppingSyncs = true;
         m_syncWake.wakeAll();
     }
-    m_syncThread->wait();
-    delete m_syncThread;
+    for (QThread *thread : qAsConst(m_syncThreads)) {
+        thread->wait();
+        delete thread;
+    }
 }
 
 void RiloRoomWriter::submit(Job job)
@@ -54,7 +59,7 @@ void RiloRoomWriter::submit(Job job)
 void RiloRoomWriter::waitIdle()
 {
     QMutexLocker lock(&m_mutex);
-    while (m_busy || m_syncing || !m_jobs.isEmpty() || !m_written.isEmpty())
+    while (m_busy || !m_syncing.isEmpty() || !m_jobs.isEmpty() || !m_written.isEmpty())
         m_idle.wait(&m_mutex);
 }
 
@@ -111,7 +116,8 @@ void RiloRoomWriter::serve(RiloRoomStore &store)
 void RiloRoomWriter::syncJobs()
 {
     for (;;) {
-        QList<Done> done;
+        quint64 serial = 0;
+        bool toSync = false;
         {
             QMutexLocker lock(&m_mutex);
             while (m_written.isEmpty() && !m_stoppingSyncs)
@@ -119,30 +125,49 @@ void RiloRoomWriter::syncJobs()
             if (m_written.isEmpty())
                 break;
             // One sync for every transaction committed before it starts.
-            done = std::exchange(m_written, {});
-            m_syncing = true;
+            Syncing started;
+            started.serial = serial = ++m_syncSerial;
+            started.jobs = std::exchange(m_written, {});
+            for (const Done &d : qAsConst(started.jobs))
+                toSync = toSync || d.toSync;
+            m_syncing.append(std::move(started));
         }
-        bool toSync = false;
-        for (const Done &d : qAsConst(done))
-            toSync = toSync || d.toSync;
-        const bool synced = !toSync || RiloRoomStore::syncNow();
+        const bool synced = !toSync || m_sync();
         {
             QMutexLocker lock(&m_mutex);
-            for (Done &d : done) {
-                if (!synced && d.toSync) {
-                    // Not durable: none of its writes counts as taken.
-                    for (int i = 0; i < d.rooms.size(); ++i) {
-                        d.result.refused.insert(i);
-                        m_refused.insert(d.rooms.at(i));
-                    }
+            for (Syncing &s : m_syncing) {
+                if (s.serial == serial) {
+                    s.done = true;
+                    s.synced = synced;
                 }
-                m_results.append(std::move(d.result));
             }
-            m_syncing = false;
-            m_idle.wakeAll();
+            // What the disk refused may hold the pages of the syncs under way beside it: they
+            // count as refused too.
+            if (!synced)
+                m_failedThrough = m_syncSerial;
+            answerSynced();
         }
         emit written();
     }
+}
+
+void RiloRoomWriter::answerSynced()
+{
+    while (!m_syncing.isEmpty() && m_syncing.constFirst().done) {
+        Syncing s = m_syncing.takeFirst();
+        const bool durable = s.synced && s.serial > m_failedThrough;
+        for (Done &d : s.jobs) {
+            if (!durable && d.toSync) {
+                // Not durable: none of its writes counts as taken.
+                for (int i = 0; i < d.rooms.size(); ++i) {
+                    d.result.refused.insert(i);
+                    m_refused.insert(d.rooms.at(i));
+                }
+            }
+            m_results.append(std::move(d.result));
+        }
+    }
+    m_idle.wakeAll();
 }
 
 QList<RiloRoomWriter::Done> RiloRoomWriter::write(RiloRoomStore &store, const QList<Job> &jobs, bool *syncLater)

@@ -7,10 +7,13 @@
 // is rolled back alone (logged with the store's reason). When the commit fails (logged), every
 // write is tried once more in a transaction of its own. A job is done once its transaction is
 // durable (SQLite: on the disk; PostgreSQL: committed). On a SQLite file the commit does not wait
-// for the disk: a thread of the writer's own puts it there (one sync for every transaction
-// committed meanwhile) while the writer goes on with the next jobs, so that several jobs may be
-// in flight; a sync the disk refuses leaves every write it was to make durable refused. Jobs are
-// answered one after another, in the order given, each with the writes the store did not take.
+// for the disk: threads of the writer's own put it there while the writer goes on with the next
+// jobs, so that several jobs may be in flight. A sync covers every transaction committed before
+// it starts; a transaction committed while a sync is under way starts one of its own at once
+// (kSyncsAtOnce at most), instead of waiting for that one to end. A sync the disk refuses leaves
+// every write it was to make durable refused, and those of the syncs under way with it too. Jobs
+// are answered one after another, in the order given, each once its own sync is done and with
+// the writes the store did not take.
 // A room refused in a job is refused in every later job too (its later writes are built on what
 // was refused) until a job names it in `reopen` (given once whoever gave the jobs has seen the
 // refusal: its writes from then on are built on what the store has).
@@ -30,6 +33,8 @@
 #include <QThread>
 #include <QVector>
 #include <QWaitCondition>
+
+#include <functional>
 
 class RiloRoomWriter : public QObject
 {
@@ -55,7 +60,13 @@ public:
         QSet<int> refused;
     };
 
-    explicit RiloRoomWriter(QObject *parent = nullptr);
+    // What puts the store's committed transactions on the disk (true: done).
+    using Sync = std::function<bool()>;
+    // Syncs under way at once at most.
+    static constexpr int kSyncsAtOnce = 2;
+
+    // `sync`: RiloRoomStore::syncNow unless given (tests hold or fail the syncs).
+    explicit RiloRoomWriter(QObject *parent = nullptr, Sync sync = Sync());
     // Writes the jobs already given, then ends the thread.
     ~RiloRoomWriter() override;
 
@@ -81,26 +92,42 @@ private:
     void serve(RiloRoomStore &store);
     // Writes the jobs in one transaction; *syncLater: committed without waiting for the disk.
     QList<Done> write(RiloRoomStore &store, const QList<Job> &jobs, bool *syncLater);
-    // Puts the jobs committed without the disk there, and answers the jobs in order.
+    // A sync started: the jobs written before it, in order.
+    struct Syncing
+    {
+        quint64 serial = 0;
+        QList<Done> jobs;
+        bool done = false;
+        bool synced = false;
+    };
+    // Puts the jobs committed without the disk there (a thread of several), and answers the
+    // jobs in order.
     void syncJobs();
+    // Answers the jobs of the syncs done, in order, up to the first still under way.
+    void answerSynced();
     // After a failure on PostgreSQL: a connection the store ended is closed, to be made anew at
     // its next use; one made anew meanwhile (the driver may reconnect by itself) holds none of
     // the statements prepared before, and they go.
     void dropIfGone(RiloRoomStore &store);
 
+    Sync m_sync;
     QThread *m_thread = nullptr;
-    QThread *m_syncThread = nullptr;
+    QList<QThread *> m_syncThreads;
     QMutex m_mutex;
     QWaitCondition m_wake;
     QWaitCondition m_syncWake;
     QWaitCondition m_idle;
     QList<Job> m_jobs;
-    // Jobs written, in order, waiting for the sync thread (also those that need no sync: they
+    // Jobs written, in order, waiting for a sync thread (also those that need no sync: they
     // are answered after the ones before them).
     QList<Done> m_written;
+    // The syncs started and not answered yet, in the order started.
+    QList<Syncing> m_syncing;
+    quint64 m_syncSerial = 0;
+    // The syncs started up to this one when a sync failed: refused with it.
+    quint64 m_failedThrough = 0;
     QList<Result> m_results;
     bool m_busy = false;
-    bool m_syncing = false;
     bool m_stopping = false;
     bool m_stoppingSyncs = false;
     // Rooms refused in a job and not reopened since (see Job::reopen).

@@ -19,7 +19,10 @@
 // when that commit fails, every one of them is answered with the store's error and none is told.
 // Changes made while a job is with the store's writer wait for it and go after it, in order; when
 // that job is refused they are taken back with it, also those already given to the writer in a
-// later job (which the store would have taken on their own).
+// later job (which the store would have taken on their own). A job committed while the sync of an
+// earlier one is under way starts its own sync at once; each is answered only once its own sync
+// is done and after the jobs before it, and a sync the disk refuses refuses the one under way
+// beside it too.
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
@@ -43,6 +46,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QMutex>
+#include <QWaitCondition>
+
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -176,6 +183,54 @@ private:
     bool m_held = false;
 };
 
+// The writer's syncs, each held until it is let go with its answer (in any order).
+class HeldSyncs
+{
+public:
+    ~HeldSyncs() { letAllGo(); }
+    bool sync()
+    {
+        QMutexLocker lock(&m_mutex);
+        const int mine = m_started++;
+        m_changed.wakeAll();
+        while (!m_all && !m_answers.contains(mine))
+            m_changed.wait(&m_mutex);
+        return m_answers.value(mine, true);
+    }
+    // The sync started `which`-th (from 0) ends with that answer.
+    void letGo(int which, bool synced)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_answers.insert(which, synced);
+        m_changed.wakeAll();
+    }
+    // Every sync, held or to come, ends as done.
+    void letAllGo()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_all = true;
+        m_changed.wakeAll();
+    }
+    // Waits until that many syncs started (false: not within five seconds).
+    bool waitStarted(int count)
+    {
+        QMutexLocker lock(&m_mutex);
+        QDeadlineTimer deadline(5000);
+        while (m_started < count) {
+            if (!m_changed.wait(&m_mutex, deadline))
+                return m_started >= count;
+        }
+        return true;
+    }
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_changed;
+    QHash<int, bool> m_answers;
+    int m_started = 0;
+    bool m_all = false;
+};
+
 // The host and the attendee enter `room`, the other member `otherRoom`.
 void joinTwoRooms(Seated &host, Seated &attendee, Seated &other, const QString &room, const QString &otherRoom)
 {
@@ -231,6 +286,8 @@ private slots:
     void aRetryRefusedTwiceIsRetriedUntilTheStoreTakesIt();
     void theWriterLeavesNoConnectionOnceGone_data();
     void theWriterLeavesNoConnectionOnceGone();
+    void aJobCommittedDuringASyncStartsItsOwn_data();
+    void aJobCommittedDuringASyncStartsItsOwn();
 
 private:
     QTemporaryDir m_dir;
@@ -1237,6 +1294,68 @@ void TestRiloRoomStore::theWriterLeavesNoConnectionOnceGone()
             KivoLocalBackend::close();
     }
     QCOMPARE(opened(), before);
+}
+
+void TestRiloRoomStore::aJobCommittedDuringASyncStartsItsOwn_data()
+{
+    QTest::addColumn<bool>("firstSynced");
+    QTest::addColumn<bool>("laterEndsFirst");
+    QTest::newRow("the later sync ends first: answered after the earlier") << true << true;
+    QTest::newRow("the earlier ends first: the later waits for its own") << true << false;
+    QTest::newRow("the earlier fails: the later, under way beside it, fails with it") << false << true;
+}
+
+void TestRiloRoomStore::aJobCommittedDuringASyncStartsItsOwn()
+{
+    QFETCH(bool, firstSynced);
+    QFETCH(bool, laterEndsFirst);
+    HeldSyncs syncs;
+    std::atomic<int> answering{0};
+    RiloRoomWriter writer(nullptr, [&syncs] { return syncs.sync(); });
+    // Whatever this function finds, the writer's syncs end before the writer goes.
+    const auto release = qScopeGuard([&syncs] { syncs.letAllGo(); });
+    connect(&writer, &RiloRoomWriter::written, this, [&answering] { ++answering; }, Qt::DirectConnection);
+    QList<RiloRoomWriter::Result> results;
+    const auto answered = [&] {
+        results += writer.takeResults();
+        QList<quint64> ids;
+        for (const RiloRoomWriter::Result &r : qAsConst(results))
+            ids << r.id;
+        return ids;
+    };
+    const auto submit = [&writer](quint64 id, const QString &room) {
+        RiloRoomWriter::Job job;
+        job.id = id;
+        job.writes.append({room, "forget", RiloRoomStore::forgetStatements(room)});
+        writer.submit(job);
+    };
+    submit(1, QStringLiteral("m-synced-1"));
+    QVERIFY(syncs.waitStarted(1));
+    // Committed while the first job's sync is held: its own sync starts without waiting for it.
+    submit(2, QStringLiteral("m-synced-2"));
+    QVERIFY(syncs.waitStarted(2));
+    QVERIFY(answered().isEmpty());
+
+    if (laterEndsFirst) {
+        // On the disk, but the job before it is not yet: not answered.
+        syncs.letGo(1, true);
+        QTRY_COMPARE(answering.load(), 1);
+        QVERIFY(answered().isEmpty());
+        syncs.letGo(0, firstSynced);
+        QTRY_COMPARE(answered(), (QList<quint64>{1, 2}));
+    } else {
+        syncs.letGo(0, firstSynced);
+        QTRY_COMPARE(answered(), (QList<quint64>{1}));
+        syncs.letGo(1, true);
+        QTRY_COMPARE(answered(), (QList<quint64>{1, 2}));
+    }
+    for (const RiloRoomWriter::Result &r : qAsConst(results))
+        QCOMPARE(r.refused, firstSynced ? QSet<int>() : QSet<int>{0});
+    // A room refused stays refused in the later jobs until it is reopened.
+    submit(3, QStringLiteral("m-synced-1"));
+    syncs.letGo(2, true);
+    QTRY_COMPARE(answered().size(), 3);
+    QCOMPARE(results.last().refused, firstSynced ? QSet<int>() : QSet<int>{0});
 }
 
 QTEST_GUILESS_MAIN(TestRiloRoomStore)
