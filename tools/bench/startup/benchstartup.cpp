@@ -10,9 +10,12 @@
 // symbols that the program and the libraries of its own build folder export
 // (nm -D --defined-only). A third program, an earlier build of the client (a copy of its bin/
 // and lib/ folders), runs in the same rounds and is compared the same way. Each program runs
-// with the lib/ folder beside its bin/ folder first in LD_LIBRARY_PATH.
+// with the lib/ folder beside its bin/ folder first in LD_LIBRARY_PATH. The third program may be
+// another build of the same sources instead, e.g. the release build the packages ship; -l names
+// it in the output. For each client the build type and compiler flags of its build folder (the
+// folder that holds its bin/) are printed, so every figure says which build it is.
 //
-//   benchstartup [-n runs] [-x] <client program> <empty program> [<earlier client program>]
+//   benchstartup [-n runs] [-x] [-l name] <client program> <empty program> [<third client program>]
 
 #include <algorithm>
 #include <cerrno>
@@ -205,6 +208,63 @@ void printExports(const char *name, const std::string &program, const std::vecto
     std::printf("%-8s exported symbols of the program and its %d own libraries loaded: %ld\n", name, own, total);
 }
 
+// Whole text of a file ("" when it cannot be read).
+std::string readText(const std::string &path)
+{
+    std::string text;
+    std::FILE *file = std::fopen(path.c_str(), "r");
+    if (!file)
+        return text;
+    char chunk[65536];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        text.append(chunk, n);
+    std::fclose(file);
+    return text;
+}
+
+// "Release, -O3 -DNDEBUG": the build type of the build folder that holds the program's bin/
+// folder (its CMakeCache.txt) and the optimisation and debug flags its main() was compiled with
+// (its compile_commands.json); "unknown" for a copy without them.
+std::string buildTypeOf(const std::string &program)
+{
+    const std::string lib = libFolderOf(program);
+    if (lib.empty())
+        return "unknown";
+    const std::string folder = lib.substr(0, lib.size() - 4);
+    const std::string cache = readText(folder + "/CMakeCache.txt");
+    const std::string key = "\nCMAKE_BUILD_TYPE:STRING=";
+    const size_t at = cache.find(key);
+    std::string type = "unknown";
+    if (at != std::string::npos) {
+        const size_t from = at + key.size();
+        type = cache.substr(from, cache.find('\n', from) - from);
+        if (type.empty())
+            type = "no build type";
+    }
+    const std::string commands = readText(folder + "/compile_commands.json");
+    const size_t file = commands.find("/app/main.cpp\"");
+    const std::string commandKey = "\"command\": \"";
+    const size_t command = file == std::string::npos ? file : commands.rfind(commandKey, file);
+    if (command == std::string::npos)
+        return type;
+    const size_t from = command + commandKey.size();
+    std::string flags;
+    size_t word = from;
+    const size_t end = commands.find('"', from);
+    while (word < end) {
+        size_t next = commands.find(' ', word);
+        if (next == std::string::npos || next > end)
+            next = end;
+        const std::string token = commands.substr(word, next - word);
+        if (token.compare(0, 2, "-O") == 0 || token.compare(0, 2, "-g") == 0 || token == "-DNDEBUG"
+            || token.compare(0, 5, "-flto") == 0)
+            flags += (flags.empty() ? "" : " ") + token;
+        word = next + 1;
+    }
+    return type + ", " + (flags.empty() ? std::string("no -O/-g flags") : flags);
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -234,10 +294,14 @@ Summary summarize(const std::vector<Sample> &samples)
 int main(int argc, char *argv[])
 {
     int runs = 10;
+    const char *thirdName = "earlier";
     int arg = 1;
     while (arg < argc && argv[arg][0] == '-') {
         if (arg + 1 < argc && std::strcmp(argv[arg], "-n") == 0) {
             runs = std::max(1, std::atoi(argv[arg + 1]));
+            arg += 2;
+        } else if (arg + 1 < argc && std::strcmp(argv[arg], "-l") == 0) {
+            thirdName = argv[arg + 1];
             arg += 2;
         } else if (std::strcmp(argv[arg], "-x") == 0) {
             g_x11 = true;
@@ -248,7 +312,7 @@ int main(int argc, char *argv[])
     }
     const int count = argc - arg;
     if (count != 2 && count != 3) {
-        std::fprintf(stderr, "usage: %s [-n runs] [-x] <client program> <empty program> [<earlier client>]\n",
+        std::fprintf(stderr, "usage: %s [-n runs] [-x] [-l name] <client program> <empty program> [<third client>]\n",
                      argv[0]);
         return 2;
     }
@@ -267,7 +331,7 @@ int main(int argc, char *argv[])
     std::vector<const char *> gl = {nullptr, "none", nullptr};
     if (count == 3) {
         programs.push_back(argv[arg + 2]);
-        names.push_back("earlier");
+        names.push_back(thirdName);
         gl.push_back(nullptr);
     }
     std::vector<std::string> roots;
@@ -320,6 +384,10 @@ int main(int argc, char *argv[])
     for (size_t p = 0; p < programs.size(); ++p) {
         if (p != 2)
             printExports(names[p], programs[p], samples[p].back().paths);
+    }
+    for (size_t p = 0; p < programs.size(); ++p) {
+        if (p != 1 && p != 2)
+            std::printf("%-8s build: %s\n", names[p], buildTypeOf(programs[p]).c_str());
     }
     for (const std::string &root : roots)
         std::system(("rm -rf '" + root + "'").c_str());
