@@ -6,7 +6,10 @@
 // to the empty program. The client switches Qt's GL integration off itself
 // (QT_XCB_GL_INTEGRATION=none), so the empty program runs twice in each round: with that same
 // setting ("empty", the baseline of the ratios) and with Qt's default ("empty+gl", Mesa's GL
-// driver loaded on X11); the ratios to both are printed. Then the shared objects loaded before the first window and the dynamic
+// driver loaded on X11); the ratios to both are printed. A fourth run of the empty program,
+// "empty+text", shows one line of text (RILO_EMPTY_TEXT set): the floor of any window that draws
+// text (fontconfig's configuration, the font database and a font engine), printed beside the
+// others and with the client's ratio to it. Then the shared objects loaded before the first window and the dynamic
 // symbols that the program and the libraries of its own build folder export
 // (nm -D --defined-only). A third program, an earlier build of the client (a copy of its bin/
 // and lib/ folders), runs in the same rounds and is compared the same way. Each program runs
@@ -96,7 +99,9 @@ std::string libFolderOf(const std::string &program)
 
 // Runs the program once; false when it did not report a shown window within the time limit.
 // glIntegration, when not null, is set as QT_XCB_GL_INTEGRATION; otherwise it is left unset.
-bool runOnce(const std::string &program, const char *glIntegration, const std::string &root, Sample *sample)
+// withText sets RILO_EMPTY_TEXT (the empty program then shows a line of text).
+bool runOnce(const std::string &program, const char *glIntegration, bool withText, const std::string &root,
+             Sample *sample)
 {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -118,6 +123,10 @@ bool runOnce(const std::string &program, const char *glIntegration, const std::s
             setenv("QT_XCB_GL_INTEGRATION", glIntegration, 1);
         else
             unsetenv("QT_XCB_GL_INTEGRATION");
+        if (withText)
+            setenv("RILO_EMPTY_TEXT", "1", 1);
+        else
+            unsetenv("RILO_EMPTY_TEXT");
         const std::string libDir = libFolderOf(program);
         if (!libDir.empty())
             setenv("LD_LIBRARY_PATH", libDir.c_str(), 1);
@@ -325,15 +334,19 @@ int main(int argc, char *argv[])
     sigaction(SIGALRM, &onAlarm, nullptr);
 
     // The empty program without GL (as the client runs) is the baseline; the same program with
-    // Qt's default GL integration runs beside it.
-    std::vector<std::string> programs = {argv[arg], argv[arg + 1], argv[arg + 1]};
-    std::vector<const char *> names = {"client", "empty", "empty+gl"};
-    std::vector<const char *> gl = {nullptr, "none", nullptr};
+    // Qt's default GL integration and, without GL, with a line of text run beside it.
+    std::vector<std::string> programs = {argv[arg], argv[arg + 1], argv[arg + 1], argv[arg + 1]};
+    std::vector<const char *> names = {"client", "empty", "empty+gl", "empty+text"};
+    std::vector<const char *> gl = {nullptr, "none", nullptr, "none"};
+    std::vector<bool> text = {false, false, false, true};
     if (count == 3) {
         programs.push_back(argv[arg + 2]);
         names.push_back(thirdName);
         gl.push_back(nullptr);
+        text.push_back(false);
     }
+    // The clients: the first program and the third one.
+    auto isClient = [](size_t p) { return p == 0 || p > 3; };
     std::vector<std::string> roots;
     for (size_t p = 0; p < programs.size(); ++p)
         roots.push_back(makeHome());
@@ -341,7 +354,7 @@ int main(int argc, char *argv[])
     // A first run of each, not counted: the client creates its store, both fill the caches.
     for (size_t p = 0; p < programs.size(); ++p) {
         Sample warm;
-        if (!runOnce(programs[p], gl[p], roots[p], &warm)) {
+        if (!runOnce(programs[p], gl[p], text[p], roots[p], &warm)) {
             std::fprintf(stderr, "%s (%s) did not report its first window\n", names[p], programs[p].c_str());
             return 1;
         }
@@ -350,7 +363,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < runs; ++i) {
         for (size_t p = 0; p < programs.size(); ++p) {    // alternating, so all see the same machine load
             Sample s;
-            if (!runOnce(programs[p], gl[p], roots[p], &s)) {
+            if (!runOnce(programs[p], gl[p], text[p], roots[p], &s)) {
                 std::fprintf(stderr, "%s did not report its first window (run %d)\n", names[p], i + 1);
                 return 1;
             }
@@ -362,31 +375,35 @@ int main(int argc, char *argv[])
         summaries.push_back(summarize(list));
     const Summary &empty = summaries[1];
     const Summary &emptyGl = summaries[2];
+    const Summary &emptyText = summaries[3];
     std::printf("exec to first window, %s, %d runs each (ms); empty: QT_XCB_GL_INTEGRATION=none as the client,"
-                " empty+gl: Qt's default\n",
+                " empty+gl: Qt's default, empty+text: as empty with a line of text\n",
                 g_x11 ? "X11" : "offscreen", runs);
     for (size_t p = 0; p < programs.size(); ++p) {
         const Summary &s = summaries[p];
-        std::printf("%-8s wall median %7.1f  min %7.1f   cpu median %7.1f  min %7.1f   libraries %4.0f\n", names[p],
+        std::printf("%-10s wall median %7.1f  min %7.1f   cpu median %7.1f  min %7.1f   libraries %4.0f\n", names[p],
                     s.wallMedian, s.wallMin, s.cpuMedian, s.cpuMin, s.libraries);
     }
     for (size_t p = 0; p < programs.size(); ++p) {
-        if (p == 1 || p == 2)
+        if (!isClient(p))
             continue;
         const Summary &s = summaries[p];
-        std::printf("%-8s ratio to empty:    wall median %5.2f  min %5.2f   cpu median %5.2f  min %5.2f\n", names[p],
+        std::printf("%-8s ratio to empty:      wall median %5.2f  min %5.2f   cpu median %5.2f  min %5.2f\n", names[p],
                     s.wallMedian / empty.wallMedian, s.wallMin / empty.wallMin, s.cpuMedian / empty.cpuMedian,
                     s.cpuMin / empty.cpuMin);
-        std::printf("%-8s ratio to empty+gl: wall median %5.2f  min %5.2f   cpu median %5.2f  min %5.2f\n", names[p],
+        std::printf("%-8s ratio to empty+gl:   wall median %5.2f  min %5.2f   cpu median %5.2f  min %5.2f\n", names[p],
                     s.wallMedian / emptyGl.wallMedian, s.wallMin / emptyGl.wallMin,
                     s.cpuMedian / emptyGl.cpuMedian, s.cpuMin / emptyGl.cpuMin);
+        std::printf("%-8s ratio to empty+text: wall median %5.2f  min %5.2f   cpu median %5.2f  min %5.2f\n", names[p],
+                    s.wallMedian / emptyText.wallMedian, s.wallMin / emptyText.wallMin,
+                    s.cpuMedian / emptyText.cpuMedian, s.cpuMin / emptyText.cpuMin);
     }
     for (size_t p = 0; p < programs.size(); ++p) {
-        if (p != 2)
+        if (isClient(p) || p == 1)
             printExports(names[p], programs[p], samples[p].back().paths);
     }
     for (size_t p = 0; p < programs.size(); ++p) {
-        if (p != 1 && p != 2)
+        if (isClient(p))
             std::printf("%-8s build: %s\n", names[p], buildTypeOf(programs[p]).c_str());
     }
     for (const std::string &root : roots)
