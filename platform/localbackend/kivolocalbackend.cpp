@@ -73,6 +73,8 @@ const DemoMember kDemoMembers[] = {
 };
 
 constexpr int kPbkdf2Rounds = 20000;
+// PRAGMA auto_vacuum's answer for INCREMENTAL.
+constexpr int kIncrementalVacuum = 2;
 // What the test face changed (KivoLocalBackendTesting); the program never does.
 std::atomic<int> g_passwordRounds{kPbkdf2Rounds};
 std::atomic<bool> g_commitsWithoutSync{false};
@@ -567,8 +569,14 @@ QSqlDatabase KivoLocalBackend::database()
     if (db.open()) {
         QSqlQuery q(db);
         // A new file gives the pages its deleted rows leave back (PRAGMA incremental_vacuum);
-        // the log is cut back to this after each checkpoint.
-        q.exec(QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL"));
+        // the log is cut back to this after each checkpoint. Setting the mode writes and syncs
+        // the file even when it is already set, so a file that has it is left as it is: opening
+        // the store writes nothing.
+        if (!q.exec(QStringLiteral("PRAGMA auto_vacuum")) || !q.next() || q.value(0).toInt() != kIncrementalVacuum) {
+            q.finish();
+            q.exec(QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL"));
+        }
+        q.finish();
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA journal_size_limit=67108864"));
         q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));

@@ -19,6 +19,7 @@ private slots:
     void cleanup();
     void migratesEmptyFileAndSeeds();
     void reopeningKeepsData();
+    void reopeningWritesNothing();
     void statementsRunAgainReadAfresh();
     void aThreadsStatementsAndConnectionEndWithIt_data();
     void aThreadsStatementsAndConnectionEndWithIt();
@@ -70,6 +71,38 @@ void TestKivoLocalBackend::reopeningKeepsData()
     KivoLocalBackend::value(QStringLiteral("kv"), QStringLiteral("a'b"), &found);
     QVERIFY(!found);
     QCOMPARE(KivoLocalBackend::rows(QStringLiteral("SELECT id FROM companies")).size(), 1);
+}
+
+void TestKivoLocalBackend::reopeningWritesNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(KivoLocalBackend::open(dir.path()));
+    const QString file = KivoLocalBackend::fileNameIn(dir.path());
+    KivoLocalBackend::close();
+    {
+        // Everything written so far goes into the file; the log is emptied.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("checkpoint"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0); // not blocked
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("checkpoint"));
+    QCOMPARE(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
+
+    // A start opens the store again on a new connection: nothing is written (no transaction,
+    // no sync of the log), and the file keeps giving back the pages of deleted rows.
+    QVERIFY(KivoLocalBackend::open(dir.path()));
+    QSqlQuery q(KivoLocalBackend::database());
+    QVERIFY(q.exec(QStringLiteral("PRAGMA auto_vacuum")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 2); // INCREMENTAL
+    q.finish();
+    QCOMPARE(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
 }
 
 void TestKivoLocalBackend::statementsRunAgainReadAfresh()

@@ -6,13 +6,19 @@
 // to the empty program. The client switches Qt's GL integration off itself
 // (QT_XCB_GL_INTEGRATION=none), so the empty program runs twice in each round: with that same
 // setting ("empty", the baseline of the ratios) and with Qt's default ("empty+gl", Mesa's GL
-// driver loaded on X11); the ratios to both are printed. Then the shared objects loaded before the first window and the dynamic
+// driver loaded on X11); the ratios to both are printed. A fourth run of the empty program,
+// "empty+text", shows one line of text (RILO_EMPTY_TEXT set): the floor of any window that draws
+// text (fontconfig's configuration, the font database and a font engine), printed beside the
+// others and with the client's ratio to it. Then the shared objects loaded before the first window and the dynamic
 // symbols that the program and the libraries of its own build folder export
 // (nm -D --defined-only). A third program, an earlier build of the client (a copy of its bin/
 // and lib/ folders), runs in the same rounds and is compared the same way. Each program runs
-// with the lib/ folder beside its bin/ folder first in LD_LIBRARY_PATH.
+// with the lib/ folder beside its bin/ folder first in LD_LIBRARY_PATH. The third program may be
+// another build of the same sources instead, e.g. the release build the packages ship; -l names
+// it in the output. For each client the build type and compiler flags of its build folder (the
+// folder that holds its bin/) are printed, so every figure says which build it is.
 //
-//   benchstartup [-n runs] [-x] <client program> <empty program> [<earlier client program>]
+//   benchstartup [-n runs] [-x] [-l name] <client program> <empty program> [<third client program>]
 
 #include <algorithm>
 #include <cerrno>
@@ -93,7 +99,9 @@ std::string libFolderOf(const std::string &program)
 
 // Runs the program once; false when it did not report a shown window within the time limit.
 // glIntegration, when not null, is set as QT_XCB_GL_INTEGRATION; otherwise it is left unset.
-bool runOnce(const std::string &program, const char *glIntegration, const std::string &root, Sample *sample)
+// withText sets RILO_EMPTY_TEXT (the empty program then shows a line of text).
+bool runOnce(const std::string &program, const char *glIntegration, bool withText, const std::string &root,
+             Sample *sample)
 {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -115,6 +123,10 @@ bool runOnce(const std::string &program, const char *glIntegration, const std::s
             setenv("QT_XCB_GL_INTEGRATION", glIntegration, 1);
         else
             unsetenv("QT_XCB_GL_INTEGRATION");
+        if (withText)
+            setenv("RILO_EMPTY_TEXT", "1", 1);
+        else
+            unsetenv("RILO_EMPTY_TEXT");
         const std::string libDir = libFolderOf(program);
         if (!libDir.empty())
             setenv("LD_LIBRARY_PATH", libDir.c_str(), 1);
@@ -205,6 +217,63 @@ void printExports(const char *name, const std::string &program, const std::vecto
     std::printf("%-8s exported symbols of the program and its %d own libraries loaded: %ld\n", name, own, total);
 }
 
+// Whole text of a file ("" when it cannot be read).
+std::string readText(const std::string &path)
+{
+    std::string text;
+    std::FILE *file = std::fopen(path.c_str(), "r");
+    if (!file)
+        return text;
+    char chunk[65536];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        text.append(chunk, n);
+    std::fclose(file);
+    return text;
+}
+
+// "Release, -O3 -DNDEBUG": the build type of the build folder that holds the program's bin/
+// folder (its CMakeCache.txt) and the optimisation and debug flags its main() was compiled with
+// (its compile_commands.json); "unknown" for a copy without them.
+std::string buildTypeOf(const std::string &program)
+{
+    const std::string lib = libFolderOf(program);
+    if (lib.empty())
+        return "unknown";
+    const std::string folder = lib.substr(0, lib.size() - 4);
+    const std::string cache = readText(folder + "/CMakeCache.txt");
+    const std::string key = "\nCMAKE_BUILD_TYPE:STRING=";
+    const size_t at = cache.find(key);
+    std::string type = "unknown";
+    if (at != std::string::npos) {
+        const size_t from = at + key.size();
+        type = cache.substr(from, cache.find('\n', from) - from);
+        if (type.empty())
+            type = "no build type";
+    }
+    const std::string commands = readText(folder + "/compile_commands.json");
+    const size_t file = commands.find("/app/main.cpp\"");
+    const std::string commandKey = "\"command\": \"";
+    const size_t command = file == std::string::npos ? file : commands.rfind(commandKey, file);
+    if (command == std::string::npos)
+        return type;
+    const size_t from = command + commandKey.size();
+    std::string flags;
+    size_t word = from;
+    const size_t end = commands.find('"', from);
+    while (word < end) {
+        size_t next = commands.find(' ', word);
+        if (next == std::string::npos || next > end)
+            next = end;
+        const std::string token = commands.substr(word, next - word);
+        if (token.compare(0, 2, "-O") == 0 || token.compare(0, 2, "-g") == 0 || token == "-DNDEBUG"
+            || token.compare(0, 5, "-flto") == 0)
+            flags += (flags.empty() ? "" : " ") + token;
+        word = next + 1;
+    }
+    return type + ", " + (flags.empty() ? std::string("no -O/-g flags") : flags);
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -234,10 +303,14 @@ Summary summarize(const std::vector<Sample> &samples)
 int main(int argc, char *argv[])
 {
     int runs = 10;
+    const char *thirdName = "earlier";
     int arg = 1;
     while (arg < argc && argv[arg][0] == '-') {
         if (arg + 1 < argc && std::strcmp(argv[arg], "-n") == 0) {
             runs = std::max(1, std::atoi(argv[arg + 1]));
+            arg += 2;
+        } else if (arg + 1 < argc && std::strcmp(argv[arg], "-l") == 0) {
+            thirdName = argv[arg + 1];
             arg += 2;
         } else if (std::strcmp(argv[arg], "-x") == 0) {
             g_x11 = true;
@@ -248,7 +321,7 @@ int main(int argc, char *argv[])
     }
     const int count = argc - arg;
     if (count != 2 && count != 3) {
-        std::fprintf(stderr, "usage: %s [-n runs] [-x] <client program> <empty program> [<earlier client>]\n",
+        std::fprintf(stderr, "usage: %s [-n runs] [-x] [-l name] <client program> <empty program> [<third client>]\n",
                      argv[0]);
         return 2;
     }
@@ -261,15 +334,19 @@ int main(int argc, char *argv[])
     sigaction(SIGALRM, &onAlarm, nullptr);
 
     // The empty program without GL (as the client runs) is the baseline; the same program with
-    // Qt's default GL integration runs beside it.
-    std::vector<std::string> programs = {argv[arg], argv[arg + 1], argv[arg + 1]};
-    std::vector<const char *> names = {"client", "empty", "empty+gl"};
-    std::vector<const char *> gl = {nullptr, "none", nullptr};
+    // Qt's default GL integration and, without GL, with a line of text run beside it.
+    std::vector<std::string> programs = {argv[arg], argv[arg + 1], argv[arg + 1], argv[arg + 1]};
+    std::vector<const char *> names = {"client", "empty", "empty+gl", "empty+text"};
+    std::vector<const char *> gl = {nullptr, "none", nullptr, "none"};
+    std::vector<bool> text = {false, false, false, true};
     if (count == 3) {
         programs.push_back(argv[arg + 2]);
-        names.push_back("earlier");
+        names.push_back(thirdName);
         gl.push_back(nullptr);
+        text.push_back(false);
     }
+    // The clients: the first program and the third one.
+    auto isClient = [](size_t p) { return p == 0 || p > 3; };
     std::vector<std::string> roots;
     for (size_t p = 0; p < programs.size(); ++p)
         roots.push_back(makeHome());
@@ -277,7 +354,7 @@ int main(int argc, char *argv[])
     // A first run of each, not counted: the client creates its store, both fill the caches.
     for (size_t p = 0; p < programs.size(); ++p) {
         Sample warm;
-        if (!runOnce(programs[p], gl[p], roots[p], &warm)) {
+        if (!runOnce(programs[p], gl[p], text[p], roots[p], &warm)) {
             std::fprintf(stderr, "%s (%s) did not report its first window\n", names[p], programs[p].c_str());
             return 1;
         }
@@ -286,7 +363,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < runs; ++i) {
         for (size_t p = 0; p < programs.size(); ++p) {    // alternating, so all see the same machine load
             Sample s;
-            if (!runOnce(programs[p], gl[p], roots[p], &s)) {
+            if (!runOnce(programs[p], gl[p], text[p], roots[p], &s)) {
                 std::fprintf(stderr, "%s did not report its first window (run %d)\n", names[p], i + 1);
                 return 1;
             }
@@ -298,28 +375,36 @@ int main(int argc, char *argv[])
         summaries.push_back(summarize(list));
     const Summary &empty = summaries[1];
     const Summary &emptyGl = summaries[2];
+    const Summary &emptyText = summaries[3];
     std::printf("exec to first window, %s, %d runs each (ms); empty: QT_XCB_GL_INTEGRATION=none as the client,"
-                " empty+gl: Qt's default\n",
+                " empty+gl: Qt's default, empty+text: as empty with a line of text\n",
                 g_x11 ? "X11" : "offscreen", runs);
     for (size_t p = 0; p < programs.size(); ++p) {
         const Summary &s = summaries[p];
-        std::printf("%-8s wall median %7.1f  min %7.1f   cpu median %7.1f  min %7.1f   libraries %4.0f\n", names[p],
+        std::printf("%-10s wall median %7.1f  min %7.1f   cpu median %7.1f  min %7.1f   libraries %4.0f\n", names[p],
                     s.wallMedian, s.wallMin, s.cpuMedian, s.cpuMin, s.libraries);
     }
     for (size_t p = 0; p < programs.size(); ++p) {
-        if (p == 1 || p == 2)
+        if (!isClient(p))
             continue;
         const Summary &s = summaries[p];
-        std::printf("%-8s ratio to empty:    wall median %5.2f  min %5.2f   cpu median %5.2f  min %5.2f\n", names[p],
+        std::printf("%-8s ratio to empty:      wall median %5.2f  min %5.2f   cpu median %5.2f  min %5.2f\n", names[p],
                     s.wallMedian / empty.wallMedian, s.wallMin / empty.wallMin, s.cpuMedian / empty.cpuMedian,
                     s.cpuMin / empty.cpuMin);
-        std::printf("%-8s ratio to empty+gl: wall median %5.2f  min %5.2f   cpu median %5.2f  min %5.2f\n", names[p],
+        std::printf("%-8s ratio to empty+gl:   wall median %5.2f  min %5.2f   cpu median %5.2f  min %5.2f\n", names[p],
                     s.wallMedian / emptyGl.wallMedian, s.wallMin / emptyGl.wallMin,
                     s.cpuMedian / emptyGl.cpuMedian, s.cpuMin / emptyGl.cpuMin);
+        std::printf("%-8s ratio to empty+text: wall median %5.2f  min %5.2f   cpu median %5.2f  min %5.2f\n", names[p],
+                    s.wallMedian / emptyText.wallMedian, s.wallMin / emptyText.wallMin,
+                    s.cpuMedian / emptyText.cpuMedian, s.cpuMin / emptyText.cpuMin);
     }
     for (size_t p = 0; p < programs.size(); ++p) {
-        if (p != 2)
+        if (isClient(p) || p == 1)
             printExports(names[p], programs[p], samples[p].back().paths);
+    }
+    for (size_t p = 0; p < programs.size(); ++p) {
+        if (isClient(p))
+            std::printf("%-8s build: %s\n", names[p], buildTypeOf(programs[p]).c_str());
     }
     for (const std::string &root : roots)
         std::system(("rm -rf '" + root + "'").c_str());
