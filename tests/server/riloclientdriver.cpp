@@ -211,7 +211,8 @@
 //                                 ID's shared screen
 //   forced-destroys               "ok N M": how many module destructions this client pressed
 //                                 for (N) and sent again (M) so far
-//   quit                          ends the program
+//   quit                          ends the program as a person's quit does (the application's
+//                                 event loop is left, the program uninitialises); answers "ok bye"
 #include "program/kivodovanentry.h"
 #include "app/kivouitexts.h"
 #include "clouddisk/kivocoursewarediskcontroller.h"
@@ -459,6 +460,7 @@ private:
     QHash<QString, int> m_answeredCount;
     QList<QPointer<KivoMessageBox>> m_answeredBoxes;
     QStringList m_boxTexts; // the message boxes' texts, as they were shown
+    bool m_started = false;  // the program was started (`start`)
 
     static KivoRoomEngine *engine()
     {
@@ -1333,6 +1335,7 @@ private:
         KivoUtilsTesting::clearNotices();
         answerMessageBoxes();
         entry()->initialize(true);
+        m_started = true;
         if (!QTest::qWaitFor([this] { return m_log.contains("[KivoDovanEntry::onAppDCInitFinished] error code:0"); }, kWaitMs))
             return QStringLiteral("fail the library did not start");
         if (!QTest::qWaitFor([] { return KivoTestStart::homeWindow() && KivoTestStart::homeWindow()->isVisible(); }, kWaitMs))
@@ -2366,6 +2369,31 @@ private:
             .arg(m_log.matching(QStringLiteral("] try destroy: ")).size());
     }
 
+    // Ends the started program as a person's quit (or SIGTERM) ends it: the application's own
+    // event loop runs and is told to quit; leaving it, the application says it is about to quit,
+    // on which the entry uninitialises (the meeting with its media, then the services), and the
+    // objects whose deletion waited are deleted. The application object goes afterwards, as in
+    // the program. Answers "ok bye", or why the end was not clean.
+    QString quitProgram()
+    {
+        if (!m_started)
+            return QStringLiteral("ok bye");
+        // What the driver held of the meeting goes first: nothing of it outlives the program's
+        // own end, as nothing does in the program.
+        m_stroke = Stroke();
+        m_strokeCanvas.clear();
+        for (auto *spy : {&m_changes, &m_mutedByOther, &m_roomBroken, &m_roomBack, &m_ended})
+            spy->reset();
+        const int from = m_log.count();
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        const int code = QApplication::exec();
+        if (code != 0)
+            return QStringLiteral("fail the event loop ended with %1").arg(code);
+        if (!m_log.madeAtNs(QStringLiteral("[KivoDovanEntry::uninitialize] entry"), from))
+            return QStringLiteral("fail the program did not uninitialise");
+        return QStringLiteral("ok bye");
+    }
+
 private slots:
     void road()
     {
@@ -2597,7 +2625,10 @@ private slots:
             }
             answer(result);
         }
-        answer(QStringLiteral("ok bye"));
+        const QString ended = quitProgram();
+        answer(ended);
+        // The test's quit takes only a clean end.
+        QVERIFY2(ended.startsWith(QLatin1String("ok")), qPrintable(ended));
     }
 };
 
