@@ -69,8 +69,10 @@
 //   watch-mic ID                  from now on writes "% mic ID STATE NS" on standard output each
 //                                 time this client's room reports member ID's microphone switched
 //                                 (STATE 1 on, 0 off; NS the monotonic clock at the report)
-//   end                           ends the meeting for all (the meeting window's end); answers
-//                                 the code
+//   end                           ends the meeting for all as end-window does (the host's end
+//                                 button: the room, then the meeting's record); a member without
+//                                 that button sends the room's end request itself; answers the
+//                                 room's code
 //   leave                         leaves the meeting; answers "ok CODE in|out" (whether the
 //                                 engine still has the room)
 //   ended                         waits until the room reported the meeting's end
@@ -308,6 +310,7 @@
 #include <QLineEdit>
 #include <QMutex>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSet>
@@ -985,6 +988,27 @@ private:
 
     QString end()
     {
+        if (!room() || !room()->self())
+            return QStringLiteral("fail not in a room");
+        // The host ends it with its window's end button and the question's "end for everybody":
+        // the room's end, then the meeting's record, then home. Answers the room's code.
+        const int role = room()->self()->role();
+        QWidget *view = meetingView();
+        auto *button = view ? view->findChild<QAbstractButton *>(QStringLiteral("btn_endup_room")) : nullptr;
+        if ((role == KivoUserRoleHost || role == KivoUserRoleAdministrator) && button && button->isVisible()
+            && QTest::qWaitFor([button] { return button->isEnabled(); }, kWaitMs)) {
+            const int from = m_log.count();
+            const QString closed = closeMeeting("btn_endup_room", kText_after_the_end_of_title);
+            if (!closed.startsWith(QLatin1String("ok")))
+                return closed;
+            static const QRegularExpression answered(QStringLiteral("setRoomControl callback err: (-?\\d+)"));
+            for (const QString &line : m_log.lines().mid(from))
+                if (const auto m = answered.match(line); m.hasMatch())
+                    return QStringLiteral("ok ") + m.captured(1);
+            return QStringLiteral("fail the room did not answer the end");
+        }
+        // A member without that button asks the room itself, as a client that goes round its
+        // window could: the room answers whether it may.
         int code = -100;
         if (!room() || !engine()->roomManager()->setRoomControl(room()->id(), kKivoRoomControlEndFlag, true,
                                                                 [&](int error) { code = error; }))
