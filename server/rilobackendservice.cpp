@@ -84,6 +84,15 @@ bool isPasswordCall(const QString &call)
            || call == QLatin1String("kivo_appdc_user_bind_mail");
 }
 
+// Those of them that hash a password (or check one against its hash), which is what the few
+// password slots bound: a sign-in by a verification code, by a stored session or through
+// another service hashes none and takes no slot.
+bool hashesPassword(const QString &call)
+{
+    return call == QLatin1String("kivo_appdc_user_login_by_mail") || call == QLatin1String("kivo_appdc_user_login_by_mobile")
+           || (isPasswordCall(call) && !isSignIn(call));
+}
+
 // The meeting a meeting call names, before it runs (create names none yet).
 QString meetingOf(const QString &call, const QJsonArray &args)
 {
@@ -276,6 +285,13 @@ void RiloBackendService::dispatch(RiloServerConnection *c, qint64 id, const QStr
             QTimer::singleShot(kivoScaledMs(kRefusalHoldMs), this, [this, context, seq, refused] {
                 deliver(context, KivoAppDCReply::UserLogin, seq, refused, true);
             });
+            return;
+        }
+        // A sign-in that hashes no password (a verification code's) goes to the library at once:
+        // a stranger's wrong codes wait for no slot, so they keep no member's password waiting.
+        // They count against the address's and the account's tries all the same.
+        if (!hashesPassword(call)) {
+            run(c, id, call, args);
             return;
         }
         m_waiting[c->address()].append({c, id, call, args, m_clock.elapsed()});

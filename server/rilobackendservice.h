@@ -9,9 +9,11 @@
 // are checked and hashed on the library's pool, never on the server's loop nor the library's
 // thread: sign-ins, sign-ups, password resets, changes and checks, and the bindings that set a
 // password. Each of them holds the connection's further requests as a sign-in does. At most
-// password_slots of them are with the library at once on the whole server; the others wait,
-// and a free slot goes to the addresses in turn (each address's calls in the order they came),
-// so that one address with many connections delays another's by one turn at most. One that
+// password_slots of those that hash a password are with the library at once on the whole
+// server (a sign-in by a verification code or a stored session hashes none and takes no slot);
+// the others wait, and a free slot goes to the addresses in turn (each address's calls in the
+// order they came), so that one address with many connections delays another's by one turn at
+// most. One that
 // waited longer than password_wait_seconds is refused as busy; a connection that closes
 // meanwhile has its request dropped.
 //

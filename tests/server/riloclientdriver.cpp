@@ -69,8 +69,10 @@
 //   watch-mic ID                  from now on writes "% mic ID STATE NS" on standard output each
 //                                 time this client's room reports member ID's microphone switched
 //                                 (STATE 1 on, 0 off; NS the monotonic clock at the report)
-//   end                           ends the meeting for all (the meeting window's end); answers
-//                                 the code
+//   end                           ends the meeting for all as end-window does (the host's end
+//                                 button: the room, then the meeting's record); a member without
+//                                 that button sends the room's end request itself; answers the
+//                                 room's code
 //   leave                         leaves the meeting; answers "ok CODE in|out" (whether the
 //                                 engine still has the room)
 //   ended                         waits until the room reported the meeting's end
@@ -211,7 +213,8 @@
 //                                 ID's shared screen
 //   forced-destroys               "ok N M": how many module destructions this client pressed
 //                                 for (N) and sent again (M) so far
-//   quit                          ends the program
+//   quit                          ends the program as a person's quit does (the application's
+//                                 event loop is left, the program uninitialises); answers "ok bye"
 #include "program/kivodovanentry.h"
 #include "app/kivouitexts.h"
 #include "clouddisk/kivocoursewarediskcontroller.h"
@@ -307,6 +310,7 @@
 #include <QLineEdit>
 #include <QMutex>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSet>
@@ -459,6 +463,7 @@ private:
     QHash<QString, int> m_answeredCount;
     QList<QPointer<KivoMessageBox>> m_answeredBoxes;
     QStringList m_boxTexts; // the message boxes' texts, as they were shown
+    bool m_started = false;  // the program was started (`start`)
 
     static KivoRoomEngine *engine()
     {
@@ -983,6 +988,27 @@ private:
 
     QString end()
     {
+        if (!room() || !room()->self())
+            return QStringLiteral("fail not in a room");
+        // The host ends it with its window's end button and the question's "end for everybody":
+        // the room's end, then the meeting's record, then home. Answers the room's code.
+        const int role = room()->self()->role();
+        QWidget *view = meetingView();
+        auto *button = view ? view->findChild<QAbstractButton *>(QStringLiteral("btn_endup_room")) : nullptr;
+        if ((role == KivoUserRoleHost || role == KivoUserRoleAdministrator) && button && button->isVisible()
+            && QTest::qWaitFor([button] { return button->isEnabled(); }, kWaitMs)) {
+            const int from = m_log.count();
+            const QString closed = closeMeeting("btn_endup_room", kText_after_the_end_of_title);
+            if (!closed.startsWith(QLatin1String("ok")))
+                return closed;
+            static const QRegularExpression answered(QStringLiteral("setRoomControl callback err: (-?\\d+)"));
+            for (const QString &line : m_log.lines().mid(from))
+                if (const auto m = answered.match(line); m.hasMatch())
+                    return QStringLiteral("ok ") + m.captured(1);
+            return QStringLiteral("fail the room did not answer the end");
+        }
+        // A member without that button asks the room itself, as a client that goes round its
+        // window could: the room answers whether it may.
         int code = -100;
         if (!room() || !engine()->roomManager()->setRoomControl(room()->id(), kKivoRoomControlEndFlag, true,
                                                                 [&](int error) { code = error; }))
@@ -1333,6 +1359,7 @@ private:
         KivoUtilsTesting::clearNotices();
         answerMessageBoxes();
         entry()->initialize(true);
+        m_started = true;
         if (!QTest::qWaitFor([this] { return m_log.contains("[KivoDovanEntry::onAppDCInitFinished] error code:0"); }, kWaitMs))
             return QStringLiteral("fail the library did not start");
         if (!QTest::qWaitFor([] { return KivoTestStart::homeWindow() && KivoTestStart::homeWindow()->isVisible(); }, kWaitMs))
@@ -2366,6 +2393,31 @@ private:
             .arg(m_log.matching(QStringLiteral("] try destroy: ")).size());
     }
 
+    // Ends the started program as a person's quit (or SIGTERM) ends it: the application's own
+    // event loop runs and is told to quit; leaving it, the application says it is about to quit,
+    // on which the entry uninitialises (the meeting with its media, then the services), and the
+    // objects whose deletion waited are deleted. The application object goes afterwards, as in
+    // the program. Answers "ok bye", or why the end was not clean.
+    QString quitProgram()
+    {
+        if (!m_started)
+            return QStringLiteral("ok bye");
+        // What the driver held of the meeting goes first: nothing of it outlives the program's
+        // own end, as nothing does in the program.
+        m_stroke = Stroke();
+        m_strokeCanvas.clear();
+        for (auto *spy : {&m_changes, &m_mutedByOther, &m_roomBroken, &m_roomBack, &m_ended})
+            spy->reset();
+        const int from = m_log.count();
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        const int code = QApplication::exec();
+        if (code != 0)
+            return QStringLiteral("fail the event loop ended with %1").arg(code);
+        if (!m_log.madeAtNs(QStringLiteral("[KivoDovanEntry::uninitialize] entry"), from))
+            return QStringLiteral("fail the program did not uninitialise");
+        return QStringLiteral("ok bye");
+    }
+
 private slots:
     void road()
     {
@@ -2597,7 +2649,10 @@ private slots:
             }
             answer(result);
         }
-        answer(QStringLiteral("ok bye"));
+        const QString ended = quitProgram();
+        answer(ended);
+        // The test's quit takes only a clean end.
+        QVERIFY2(ended.startsWith(QLatin1String("ok")), qPrintable(ended));
     }
 };
 

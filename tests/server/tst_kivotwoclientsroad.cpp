@@ -19,7 +19,8 @@
 // opens a PDF from its cloud disk in the meeting and turns its page with the page tool bar; B's
 // window shows the document, its page bar follows and its picture shows the second page's
 // colour. The host shares its screen and stops it; B's window follows, and B's client asks the
-// room to destroy nothing it may not.
+// room to destroy nothing it may not. The host ends the meeting with its end button: it leaves
+// both home lists.
 //
 // The server's store: a folder of the test (the SQLite file); with RILO_NET_STORE=postgresql a
 // PostgreSQL database of a server the test starts (skipped, saying why, where none can start).
@@ -69,6 +70,7 @@
 #include "tests/support/kivotestpostgres.h"
 #include "tests/support/kivotestrelay.h"
 #include "tests/support/kivoteststart.h"
+#include "tests/support/kivotestwait.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -485,6 +487,11 @@ void TestKivoTwoClientsRoad::sharedBoardsAndDocumentsReachTheOtherWindow()
 
     QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
     QCOMPARE(b.ask(QStringLiteral("ended")), QStringLiteral("ok"));
+    // The meeting ended with its room: it leaves both home lists (none shows it in progress).
+    const QString row = QStringLiteral("row-join Net-Share");
+    const QString ended = QStringLiteral("ok - 0");
+    for (Client *client : {&a, &b})
+        QTRY_COMPARE_WITH_TIMEOUT(client->ask(row), ended, kivoTestWaitMs(15000));
     QVERIFY(a.quit());
     QVERIFY(b.quit());
 }

@@ -8,7 +8,8 @@
 // password hashed or
 // checked for one client (sign-up, reset, change, check) holds up that client's later requests
 // and no other client's, and one whose client went meanwhile is dropped; verification codes
-// belong to the connection that asked for them, whatever numbers other connections use. Every
+// belong to the connection that asked for them, whatever numbers other connections use; a
+// sign-in by a verification code hashes no password and waits for no password slot. Every
 // case runs on both stores: the SQLite file and a PostgreSQL database of a server the test
 // starts (skipped, with the reason, where none can start).
 #include "platform/kivoappdc/kivoappdccontext.h"
@@ -71,6 +72,8 @@ private slots:
     void aClosedConnectionsCodesGoWithIt();
     void signInsPastTheSlotsWaitTheirAddresssTurn();
     void aSignInThatWaitsTooLongIsBusy();
+    void codeSignInsTakeNoPasswordSlot_data();
+    void codeSignInsTakeNoPasswordSlot();
     void aPasswordsWorkHoldsUpNoOtherClient_data();
     void aPasswordsWorkHoldsUpNoOtherClient();
     void aClientGoneDuringItsPasswordsWorkIsDropped();
@@ -88,6 +91,9 @@ private:
     QString signIn(Client &client, const char *mail);
     QString codeSentTo(const QString &phone) const;
     void stopServer();
+    // With the passwords' checks held: `count` new connections from 127.0.0.1 sign Bob in; returns
+    // once the slots are taken and the server has read every one of them.
+    void crowdSignsIn(const KivoLogCapture &log, int count, std::vector<std::unique_ptr<Client>> *crowd);
     // Asks for a mail code (its request's number, 0 when refused) and reads the code the
     // library wrote to its outbox.
     qint64 requestMailCode(Client &client, const QString &mail, int purpose, QString *code);
@@ -598,6 +604,21 @@ void TestRiloBackendService::aClosedConnectionsCodesGoWithIt()
     QTRY_VERIFY_WITH_TIMEOUT(context.expired(), Client::kWaitMs);
 }
 
+void TestRiloBackendService::crowdSignsIn(const KivoLogCapture &log, int count, std::vector<std::unique_ptr<Client>> *crowd)
+{
+    for (int i = 0; i < count; ++i) {
+        auto client = std::make_unique<Client>();
+        QVERIFY(!client->connectTo(m_server->url()).isEmpty());
+        client->socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(
+            client->nextId++, QStringLiteral("kivo_appdc_user_login_by_mail"),
+            {QString::fromLatin1(Client::kBobMail), QString::fromLatin1(Client::kPassword)})));
+        crowd->push_back(std::move(client));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(KivoAppDCTesting::offloadedCount(), 2, Client::kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(log.matching(QStringLiteral("127.0.0.1:")).filter(QStringLiteral("kivo_appdc_user_login_by_mail")).size(),
+                              count, Client::kWaitMs);
+}
+
 void TestRiloBackendService::signInsPastTheSlotsWaitTheirAddresssTurn()
 {
     // The passwords' checks are held: two sign-ins (the slots) are with the library, the rest of
@@ -607,17 +628,9 @@ void TestRiloBackendService::signInsPastTheSlotsWaitTheirAddresssTurn()
     KivoAppDCTesting::holdOffloaded(true);
     const auto release = qScopeGuard([] { KivoAppDCTesting::holdOffloaded(false); });
     std::vector<std::unique_ptr<Client>> crowd;
-    for (int i = 0; i < 8; ++i) {
-        auto client = std::make_unique<Client>();
-        QVERIFY(!client->connectTo(m_server->url()).isEmpty());
-        client->socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(
-            client->nextId++, QStringLiteral("kivo_appdc_user_login_by_mail"),
-            {QString::fromLatin1(Client::kBobMail), QString::fromLatin1(Client::kPassword)})));
-        crowd.push_back(std::move(client));
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(KivoAppDCTesting::offloadedCount(), 2, Client::kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(log.matching(QStringLiteral("127.0.0.1:")).filter(QStringLiteral("kivo_appdc_user_login_by_mail")).size(),
-                              int(crowd.size()), Client::kWaitMs);
+    crowdSignsIn(log, 8, &crowd);
+    if (QTest::currentTestFailed())
+        return;
     KivoTestRawWireClient other;
     QVERIFY(other.connectTo(m_server->port(), QHostAddress(QStringLiteral("127.0.0.2"))));
     const qint64 otherId = other.send(QStringLiteral("kivo_appdc_user_login_by_mail"),
@@ -710,6 +723,56 @@ void TestRiloBackendService::aSignInThatWaitsTooLongIsBusy()
                  .toInt(-1000),
              0);
     QVERIFY(!signIn(second, Client::kBobMail).isEmpty());
+}
+
+void TestRiloBackendService::codeSignInsTakeNoPasswordSlot_data()
+{
+    QTest::addColumn<bool>("rightCode");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("wrong code") << false << int(KIVO_APPDC_ERR_CODE_WRONG);
+    QTest::newRow("right code") << true << 0;
+}
+
+void TestRiloBackendService::codeSignInsTakeNoPasswordSlot()
+{
+    // Every password slot is taken by a sign-in whose password is still being checked, and more
+    // wait for one: a sign-in by a verification code, which hashes no password, is answered
+    // meanwhile, without waiting for a slot (which would end in a refusal as busy), whether its
+    // code is right or wrong; the password sign-ins are answered as before.
+    QFETCH(bool, rightCode);
+    QFETCH(int, answer);
+    Client member;
+    QVERIFY(!member.connectTo(m_server->url()).isEmpty());
+    member.nextId = rightCode ? 9100 : 9200;
+    QString code;
+    const qint64 seq = requestMailCode(member, QString::fromLatin1(Client::kAliceMail), 4, &code);
+    QVERIFY(seq != 0 && !code.isEmpty());
+
+    const KivoLogCapture log;
+    KivoAppDCTesting::holdOffloaded(true);
+    const auto release = qScopeGuard([] { KivoAppDCTesting::holdOffloaded(false); });
+    std::vector<std::unique_ptr<Client>> crowd;
+    crowdSignsIn(log, 4, &crowd);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QJsonObject signedIn = member.call(QStringLiteral("kivo_appdc_user_login_by_code"),
+                                             {seq, rightCode ? code : QStringLiteral("000000")});
+    QCOMPARE(signedIn.value(QStringLiteral("error")).toInt(-1000), answer);
+    QCOMPARE(member.push(QStringLiteral("session")).isEmpty(), !rightCode);
+    // Answered while the passwords were still held: none of them was let through for it.
+    QCOMPARE(KivoAppDCTesting::offloadedCount(), 2);
+    // The connection's further requests are read in the session it has now.
+    QCOMPARE(member.code(QStringLiteral("kivo_appdc_user_get_self_info"), {}),
+             rightCode ? 0 : int(KIVO_APPDC_ERR_NOT_SIGNED_IN));
+
+    KivoAppDCTesting::holdOffloaded(false);
+    for (const auto &client : crowd) {
+        const QJsonObject reply = client->waitFor([](const QJsonObject &o) {
+            return !o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toInt() == 1;
+        });
+        QCOMPARE(reply.value(QStringLiteral("error")).toInt(-1000), 0);
+    }
 }
 
 qint64 TestRiloBackendService::requestMailCode(Client &client, const QString &mail, int purpose, QString *code)
