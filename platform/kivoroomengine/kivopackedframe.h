@@ -1,10 +1,19 @@
 #pragma once
-// A picture's pixels as the video pipeline takes them: 32-bit pixels (BGRx in memory), rows of
-// exactly width * 4 bytes one after the other. A QImage's rows may be wider than its picture
-// (a view into a wider buffer, or padded rows), so its bytes are never copied in one piece:
-// each row's width * 4 bytes are copied from that row's own start.
+// A picture's pixels as the video pipeline takes them.
+// Packed: 32-bit pixels (BGRx in memory), rows of exactly width * 4 bytes one after the other.
+// A QImage's rows may be wider than its picture (a view into a wider buffer, or padded rows),
+// so its bytes are never copied in one piece: each row's width * 4 bytes are copied from that
+// row's own start.
+// Planar (I420, what the video encoder takes): the picture sampled at a given size (each
+// pixel the source pixel under its centre, as QImage::scaled with Qt::FastTransformation
+// picks it, give or take a pixel where a centre falls on the border between two) and turned into a luma plane and two chroma planes of half the width and height
+// (rounded up), each chroma sample the mean of the 2x2 pixels it covers, with the BT.601
+// coefficients in limited range (luma 16-235, chroma 16-240): the colours of standard
+// definition video, which is how the receiving end reads them. One pass over the pixels of
+// the target size, no picture in between.
 
 #include <QImage>
+#include <QSize>
 
 #include <cstddef>
 
@@ -16,4 +25,17 @@ public:
     // Writes the packed pixels of `image` (converted to RGB32 first when it is in another
     // format) to `target`, which holds at least size(image) bytes.
     static void pack(const QImage &image, uchar *target);
+
+    // Where the planes of a planar picture are: the luma plane (0) and the two chroma planes
+    // (1: blue difference, 2: red difference), their first byte and bytes from a row to the
+    // next.
+    struct Planes
+    {
+        uchar *data[3] = {nullptr, nullptr, nullptr};
+        int stride[3] = {0, 0, 0};
+    };
+    // Writes `image` sampled at `size` into the planes (rows of at least size's width, and
+    // half of it rounded up for the chroma planes). Nothing is written for an empty image or
+    // size.
+    static void packPlanar(const QImage &image, const QSize &size, const Planes &planes);
 };

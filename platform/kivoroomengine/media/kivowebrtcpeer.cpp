@@ -23,6 +23,7 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gst/sdp/sdp.h>
+#include <gst/video/video-info.h>
 #include <gst/webrtc/webrtc.h>
 
 namespace {
@@ -325,8 +326,8 @@ bool KivoWebRtcPeerPrivate::build()
             : QStringLiteral("pulsesrc device=\"%1\"").arg(QString(settings.microphone).remove(QLatin1Char('"')));
         description += QStringLiteral(
             " appsrc name=video is-live=true format=time do-timestamp=true max-buffers=2"
-            " caps=video/x-raw,format=BGRx,width=%1,height=%2,framerate=%3/1"
-            " ! videoconvert ! video/x-raw,format=I420 ! queue max-size-buffers=2 leaky=downstream"
+            " caps=video/x-raw,format=I420,width=%1,height=%2,framerate=%3/1,colorimetry=bt601"
+            " ! queue max-size-buffers=2 leaky=downstream"
             " ! vp8enc deadline=1 cpu-used=8 end-usage=cbr target-bitrate=%4 keyframe-max-dist=%5 error-resilient=partitions"
             " ! rtpvp8pay name=vpay pt=96 picture-id-mode=15-bit"
             " ! application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc.")
@@ -884,16 +885,24 @@ void KivoWebRtcPeer::pushVideoFrame(const QImage &frame)
     if (!source || frame.isNull())
         return;
     const QSize size = d->settings.videoSize.isValid() ? d->settings.videoSize : QSize(640, 360);
-    QImage image = frame.size() == size ? frame : frame.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    // The caps say rows of width * 4 bytes; the picture's rows may be wider (a view into a
-    // wider buffer), so its rows are packed one by one.
-    GstBuffer *buffer = gst_buffer_new_allocate(nullptr, KivoPackedFrame::size(image), nullptr);
+    // The encoder's own format, made from the picture in one pass at the encoded size (no
+    // scaled picture, no conversion element in between), laid out as the caps say.
+    GstVideoInfo info;
+    gst_video_info_init(&info);
+    if (!gst_video_info_set_format(&info, GST_VIDEO_FORMAT_I420, guint(size.width()), guint(size.height())))
+        return;
+    GstBuffer *buffer = gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&info), nullptr);
     GstMapInfo map;
     if (!gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
         gst_buffer_unref(buffer);
         return;
     }
-    KivoPackedFrame::pack(image, map.data);
+    KivoPackedFrame::Planes planes;
+    for (int plane = 0; plane < 3; ++plane) {
+        planes.data[plane] = map.data + GST_VIDEO_INFO_PLANE_OFFSET(&info, plane);
+        planes.stride[plane] = GST_VIDEO_INFO_PLANE_STRIDE(&info, plane);
+    }
+    KivoPackedFrame::packPlanar(frame, size, planes);
     gst_buffer_unmap(buffer, &map);
     ++d->frames;
     gst_app_src_push_buffer(GST_APP_SRC(source), buffer);

@@ -79,7 +79,8 @@ public:
     void setRemoteDescription(const QString &type, const QString &sdp);
     void addRemoteCandidate(int mlineIndex, const QString &candidate);
 
-    // Publisher: a frame to send (any thread; scaled to the encoded size).
+    // Publisher: a frame to send (any thread; sampled at the encoded size and made planar in one
+    // pass, KivoPackedFrame::packPlanar).
     void pushVideoFrame(const QImage &frame);
     // Publisher: whether the microphone (tone) goes out; off sends no audio at all.
     void setAudioSending(bool sending);

@@ -1,6 +1,8 @@
 // The pixels a published picture hands to the video pipeline: rows of exactly width * 4 bytes,
 // also when the picture is a view into a wider buffer (the generated camera picture at a width
-// that is no multiple of 8) or its rows are padded, and from pictures in other formats.
+// that is no multiple of 8) or its rows are padded, and from pictures in other formats; and the
+// planar pixels the encoder takes: the colours of standard-definition video, each pixel sampled
+// where the picture scaled without smoothing has it, chroma the mean of its 2x2 pixels.
 
 #include "platform/kivoroomengine/kivopackedframe.h"
 #include "platform/kivoroomengine/kivotestpicturesource.h"
@@ -63,6 +65,143 @@ private slots:
         KivoPackedFrame::pack(padded, target.data());
         QVERIFY(std::find(target.begin(), target.end(), uchar(0xEE)) == target.end());
         QCOMPARE(reinterpret_cast<const QRgb *>(target.data())[width * height - 1], qRgb(1, 2, 3));
+    }
+    // Known colours in limited-range BT.601 (what the receiving end turns back into the same
+    // colours), at sizes whose chroma planes are rounded up, from pictures of several layouts.
+    void planarColours_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<int>("luma");
+        QTest::addColumn<int>("blue");
+        QTest::addColumn<int>("red");
+        QTest::newRow("white") << QColor(255, 255, 255) << 235 << 128 << 128;
+        QTest::newRow("black") << QColor(0, 0, 0) << 16 << 128 << 128;
+        QTest::newRow("red") << QColor(255, 0, 0) << 82 << 90 << 240;
+        QTest::newRow("green") << QColor(0, 255, 0) << 144 << 54 << 34;
+        QTest::newRow("blue") << QColor(0, 0, 255) << 41 << 240 << 110;
+        QTest::newRow("dark cyan") << QColor(0, 128, 128) << 93 << 147 << 72;
+    }
+
+    void planarColours()
+    {
+        QFETCH(QColor, colour);
+        QFETCH(int, luma);
+        QFETCH(int, blue);
+        QFETCH(int, red);
+        QImage wide(40, 9, QImage::Format_RGB32);
+        wide.fill(Qt::magenta);
+        // A view into the middle of a wider picture, whose other pixels must not show.
+        QImage inner(wide.bits() + 8 * 4, 20, 9, wide.bytesPerLine(), QImage::Format_RGB32);
+        inner.fill(colour);
+        for (const QSize size : {QSize(20, 9), QSize(7, 5), QSize(64, 36)}) {
+            const Planar planar = planarOf(inner, size);
+            const auto within = [](int value, int expected) { return qAbs(value - expected) <= 1; };
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    QVERIFY2(within(planar.luma(x, y), luma),
+                             qPrintable(QStringLiteral("%1x%2 luma at %3,%4: %5").arg(size.width()).arg(size.height())
+                                            .arg(x).arg(y).arg(planar.luma(x, y))));
+            for (int y = 0; y < (size.height() + 1) / 2; ++y)
+                for (int x = 0; x < (size.width() + 1) / 2; ++x) {
+                    QVERIFY2(within(planar.blue(x, y), blue), qPrintable(QString::number(planar.blue(x, y))));
+                    QVERIFY2(within(planar.red(x, y), red), qPrintable(QString::number(planar.red(x, y))));
+                }
+            QVERIFY(planar.guardsIntact());
+        }
+    }
+
+    // Scaled down, up or kept: each luma sample shows the pixel under its centre, as the picture
+    // scaled without smoothing shows it, and each chroma sample the mean of the four it covers.
+    void planarSamplesAsScaled_data()
+    {
+        QTest::addColumn<QSize>("from");
+        QTest::addColumn<QSize>("to");
+        QTest::newRow("1920x1080 to 640x360") << QSize(1920, 1080) << QSize(640, 360);
+        QTest::newRow("854x480 to 320x180") << QSize(854, 480) << QSize(320, 180);
+        QTest::newRow("same size, odd") << QSize(13, 7) << QSize(13, 7);
+        QTest::newRow("up") << QSize(16, 9) << QSize(50, 29);
+    }
+
+    void planarSamplesAsScaled()
+    {
+        QFETCH(QSize, from);
+        QFETCH(QSize, to);
+        QImage picture(from, QImage::Format_RGB32);
+        for (int y = 0; y < from.height(); ++y)
+            for (int x = 0; x < from.width(); ++x)
+                picture.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, ((x ^ y) * 11) % 256));
+        // The pixel under each target pixel's centre (where a centre falls on a border between
+        // two pixels, the one after it).
+        QImage scaled(to, QImage::Format_RGB32);
+        for (int y = 0; y < to.height(); ++y)
+            for (int x = 0; x < to.width(); ++x)
+                scaled.setPixel(x, y, picture.pixel(int((2 * x + 1) * qint64(from.width()) / (2 * to.width())),
+                                                    int((2 * y + 1) * qint64(from.height()) / (2 * to.height()))));
+        const Planar planar = planarOf(picture, to);
+        for (int y = 0; y < to.height(); ++y)
+            for (int x = 0; x < to.width(); ++x) {
+                const QRgb p = scaled.pixel(x, y);
+                const int expected = ((66 * qRed(p) + 129 * qGreen(p) + 25 * qBlue(p) + 128) >> 8) + 16;
+                QVERIFY2(qAbs(planar.luma(x, y) - expected) <= 1,
+                         qPrintable(QStringLiteral("luma at %1,%2: %3, not %4").arg(x).arg(y).arg(planar.luma(x, y)).arg(expected)));
+            }
+        for (int y = 0; y + 1 < to.height(); y += 2)
+            for (int x = 0; x + 1 < to.width(); x += 2) {
+                int r = 0, g = 0, b = 0;
+                for (const QPoint at : {QPoint(x, y), QPoint(x + 1, y), QPoint(x, y + 1), QPoint(x + 1, y + 1)}) {
+                    r += qRed(scaled.pixel(at));
+                    g += qGreen(scaled.pixel(at));
+                    b += qBlue(scaled.pixel(at));
+                }
+                const double blue = 128 + (-0.148 * r - 0.291 * g + 0.439 * b) / 4;
+                const double red = 128 + (0.439 * r - 0.368 * g - 0.071 * b) / 4;
+                QVERIFY2(qAbs(planar.blue(x / 2, y / 2) - blue) <= 1.5 && qAbs(planar.red(x / 2, y / 2) - red) <= 1.5,
+                         qPrintable(QStringLiteral("chroma at %1,%2").arg(x).arg(y)));
+            }
+        QVERIFY(planar.guardsIntact());
+    }
+
+private:
+    // Planes with padded rows and a guard byte after each plane.
+    struct Planar
+    {
+        QSize size;
+        int strides[3] = {0, 0, 0};
+        std::vector<uchar> planes[3];
+        int luma(int x, int y) const { return planes[0][std::size_t(y * strides[0] + x)]; }
+        int blue(int x, int y) const { return planes[1][std::size_t(y * strides[1] + x)]; }
+        int red(int x, int y) const { return planes[2][std::size_t(y * strides[2] + x)]; }
+        bool guardsIntact() const
+        {
+            for (int plane = 0; plane < 3; ++plane) {
+                const int w = plane ? (size.width() + 1) / 2 : size.width();
+                const int h = plane ? (size.height() + 1) / 2 : size.height();
+                if (planes[plane].back() != 0xA5)
+                    return false;
+                for (int y = 0; y < h; ++y)
+                    for (int x = w; x < strides[plane]; ++x)
+                        if (planes[plane][std::size_t(y * strides[plane] + x)] != 0xA5)
+                            return false;
+            }
+            return true;
+        }
+    };
+
+    static Planar planarOf(const QImage &image, const QSize &size)
+    {
+        Planar planar;
+        planar.size = size;
+        KivoPackedFrame::Planes planes;
+        for (int plane = 0; plane < 3; ++plane) {
+            const int w = plane ? (size.width() + 1) / 2 : size.width();
+            const int h = plane ? (size.height() + 1) / 2 : size.height();
+            planar.strides[plane] = w + 3;
+            planar.planes[plane].assign(std::size_t(planar.strides[plane] * h) + 1, 0xA5);
+            planes.data[plane] = planar.planes[plane].data();
+            planes.stride[plane] = planar.strides[plane];
+        }
+        KivoPackedFrame::packPlanar(image, size, planes);
+        return planar;
     }
 };
 

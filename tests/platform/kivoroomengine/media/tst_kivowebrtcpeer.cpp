@@ -3,7 +3,8 @@
 // and taken by every peer, the first one included; a publisher and a subscriber that start
 // while it is still being made wait for it and connect all the same. The two peers of a case
 // meet each other directly on 127.0.0.1 (the publisher's offer is the subscriber's, the
-// answer goes back) and the subscriber decodes the publisher's frames. A peer that stops leaves
+// answer goes back) and the subscriber decodes the publisher's frames, at the encoded size, in
+// their colours and on their sides. A peer that stops leaves
 // nothing of its pipeline running: its ICE agent (with its thread and sockets) goes with it; and
 // it signals nothing after it stopped, not even what webrtcbin still owed it when it did (an
 // answer, statistics), whether it lives on or is destroyed at once.
@@ -12,6 +13,8 @@
 #include "tests/support/kivologcapture.h"
 
 #include <QDir>
+#include <QMutex>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
@@ -97,7 +100,13 @@ void TestKivoWebRtcPeer::peersTakeTheKeyMadeOnce()
     KivoWebRtcPeer subscriber(KivoWebRtcPeer::Role::Subscriber, settings);
     QString offer, answer, why;
     std::atomic<int> frames{0};
-    subscriber.setFrameSink([&frames](const QImage &) { ++frames; });
+    QMutex lastLock;
+    QImage last;
+    subscriber.setFrameSink([&](const QImage &frame) {
+        QMutexLocker lock(&lastLock);
+        last = frame.copy();
+        ++frames;
+    });
     connect(&publisher, &KivoWebRtcPeer::localDescription, this, [&](const QString &type, const QString &sdp) {
         if (type != QLatin1String("offer"))
             return;
@@ -115,8 +124,10 @@ void TestKivoWebRtcPeer::peersTakeTheKeyMadeOnce()
     for (KivoWebRtcPeer *peer : {&publisher, &subscriber})
         connect(peer, &KivoWebRtcPeer::failed, this, [&why](const QString &text) { why = text; });
     QTimer camera;
-    QImage picture(320, 180, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
+    // Larger than the encoded size: red on the left, blue on the right.
+    QImage picture(640, 360, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QPainter(&picture).fillRect(320, 0, 320, 360, Qt::blue);
     connect(&camera, &QTimer::timeout, this, [&] { publisher.pushVideoFrame(picture); });
     camera.start(33);
 
@@ -124,6 +135,20 @@ void TestKivoWebRtcPeer::peersTakeTheKeyMadeOnce()
     QVERIFY(publisher.start());
     QTRY_VERIFY2_WITH_TIMEOUT(frames > 0 || !why.isEmpty(), "no frame", 60000);
     QVERIFY2(why.isEmpty(), qPrintable(why));
+    // The other end sees the picture at the encoded size, in its colours and on its sides.
+    const int seen = frames;
+    QTRY_VERIFY_WITH_TIMEOUT(frames > seen + 5, 30000);
+    {
+        QMutexLocker lock(&lastLock);
+        QCOMPARE(last.size(), settings.videoSize);
+        const auto near = [](QRgb pixel, QRgb expected) {
+            return qAbs(qRed(pixel) - qRed(expected)) <= 24 && qAbs(qGreen(pixel) - qGreen(expected)) <= 24
+                && qAbs(qBlue(pixel) - qBlue(expected)) <= 24;
+        };
+        const QRgb left = last.pixel(80, 90), right = last.pixel(240, 90);
+        QVERIFY2(near(left, qRgb(255, 0, 0)), qPrintable(QString::number(left, 16)));
+        QVERIFY2(near(right, qRgb(0, 0, 255)), qPrintable(QString::number(right, 16)));
+    }
 
     // Both ends of the connection show the one key made for this run.
     const QString made = KivoWebRtcPeer::dtlsFingerprint();
