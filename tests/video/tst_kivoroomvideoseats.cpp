@@ -101,6 +101,18 @@ private:
     QWidget *m_viewport;
 };
 
+// Shows the page, 400 x 200, with the sources' seats in one row of `columns`.
+bool showSeatRow(KivoRoomVideoSeatPage &page, const QVector<VideoSourceModel> &sources, int columns)
+{
+    auto *grid = new KivoGridLayout(1, nullptr);
+    grid->setMaxRowColumnDisplayCountOfEqualMode(1, columns);
+    page.setSeatLayout(grid);
+    page.resize(400, 200);
+    page.show();
+    page.relayoutSeats(sources, true, false);
+    return QTest::qWaitForWindowExposed(&page);
+}
+
 void renderTick(KivoRenderHelper &helper)
 {
     QMetaObject::invokeMethod(&helper, "renderTimeout");
@@ -385,13 +397,7 @@ private slots:
         }
         KivoRenderHelper helper(nullptr);
         KivoRoomVideoSeatPage page(1, Qt::Vertical, nullptr);
-        auto *grid = new KivoGridLayout(1, nullptr);
-        grid->setMaxRowColumnDisplayCountOfEqualMode(1, 2);
-        page.setSeatLayout(grid);
-        page.resize(400, 200);
-        page.show();
-        page.relayoutSeats(sources, true, false);
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(showSeatRow(page, sources, 2));
         QCOMPARE(page.cells().size(), 2);
         KivoVideoSourcePlayer *players[] = {page.cells().at(0)->player(), page.cells().at(1)->player()};
         for (KivoVideoSourcePlayer *player : players)
@@ -492,13 +498,7 @@ private slots:
         QVERIFY(source->startPresent());
         KivoRenderHelper helper(nullptr);
         KivoRoomVideoSeatPage page(1, Qt::Vertical, nullptr);
-        auto *grid = new KivoGridLayout(1, nullptr);
-        grid->setMaxRowColumnDisplayCountOfEqualMode(1, 1);
-        page.setSeatLayout(grid);
-        page.resize(400, 200);
-        page.show();
-        page.relayoutSeats({source}, true, false);
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(showSeatRow(page, {source}, 1));
         KivoVideoSourcePlayer *player = page.cells().at(0)->player();
         KivoVideoSourcePlayerSurface *overlay = page.cells().at(0)->surface();
         QVERIFY(overlay);
