@@ -23,6 +23,7 @@
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QRegion>
 #include <QStyle>
 
@@ -36,6 +37,9 @@ constexpr int kMenuWidth = 140;
 // background shows at its edges.
 constexpr qreal kFrameMargin = 2;
 const QColor kNoFrameColor(QStringLiteral("#0c0b0f"));
+// While the source's frames come, what the overlay shows waits for the next frame (painted with
+// it) at most this long; without a frame by then it is shown on its own.
+constexpr int kOverlayWaitMs = 100;
 
 enum MenuKind { CameraEntry, MicrophoneEntry, PermissionsEntry };
 
@@ -143,6 +147,9 @@ void KivoVideoSourcePlayer::attach(QSharedPointer<KivoVideoSourceModel> source)
 
 void KivoVideoSourcePlayer::dettach()
 {
+    m_framesCome = false;
+    if (m_overlayWait)
+        m_overlayWait->stop();
     if (KivoVideoSourcePlayerSurface *surface = overlay()) {
         surface->setDisplayName(QString());
         surface->setCloseAction(nullptr);
@@ -417,20 +424,41 @@ quint64 KivoVideoSourcePlayer::drawnFrameCount() const
 
 void KivoVideoSourcePlayer::onSourceFrameArrived()
 {
-    if (m_renderEnabled && isVisible())
-        emit frameArrived();
+    if (!m_renderEnabled || !isVisible())
+        return;
+    m_framesCome = true;
+    // The frame's pass brings a waiting overlay change up to date as well.
+    if (m_overlayWait)
+        m_overlayWait->stop();
+    emit frameArrived();
 }
 
 void KivoVideoSourcePlayer::onSourceOverlayStateChanged()
 {
     if (!isVisible())
         return;
-    // A sound level comes with each frame of its member: brought up to date in the same pass
-    // as the frame, its glyph is drawn in the frame's paint and not in a paint of its own.
-    if (isSignalConnected(QMetaMethod::fromSignal(&KivoVideoSourcePlayer::frameArrived)))
-        emit frameArrived();
-    else
+    // A sound level comes with each frame of its member, or on a clock of its own (the own
+    // microphone's): brought up to date in the pass of the frame it comes with or of the next
+    // frame while frames come, its glyph is drawn in the frame's paint and not in a paint of its
+    // own. Without a frame soon, it is shown on its own.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&KivoVideoSourcePlayer::frameArrived))) {
         scheduleSync();
+        return;
+    }
+    if (m_renderEnabled && m_framesCome) {
+        if (!m_overlayWait) {
+            m_overlayWait = new QTimer(this);
+            m_overlayWait->setSingleShot(true);
+            connect(m_overlayWait, &QTimer::timeout, this, [this] {
+                if (isVisible())
+                    emit frameArrived();
+            });
+        }
+        if (!m_overlayWait->isActive())
+            m_overlayWait->start(kOverlayWaitMs);
+        return;
+    }
+    emit frameArrived();
 }
 
 void KivoVideoSourcePlayer::scheduleSync()
@@ -527,6 +555,8 @@ void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect
             ++m_drawnFrames;
         return;
     }
+    // Until a frame comes again, what the overlay shows does not wait for one.
+    m_framesCome = false;
     if (!backgroundBrush().isOpaque())
         fillOwnBackground(painter, QRegion(viewport()->rect()));
     painter->fillRect(viewRect, backgroundBrush());

@@ -11,7 +11,8 @@
 // than the one painted (renderTick). A shown player says when its source has something new to show
 // (frameArrived), and the render helper asks at its next display refresh; no timer polls it.
 // What the overlay shows besides the frame (sound level, quality, video state) is brought up to
-// date in the same pass when it changes; the pointer's coming, going and clicks at once.
+// date in the pass of the frame it comes with, or of the next frame while frames come (at most
+// 100 ms later: then on its own); the pointer's coming, going and clicks at once.
 // A paint of part of the view (an overlay item changed) shows the frame the last paint showed,
 // so the view never shows two frames at once; only a frame newer than that is taken in a partial
 // paint too (a view shown in part never gets a whole paint), and the rest of the view is
@@ -28,6 +29,7 @@
 
 class KivoMenu;
 class KivoVideoSourcePlayerSurface;
+class QTimer;
 
 class KivoVideoSourcePlayer : public QGraphicsView
 {
@@ -142,6 +144,10 @@ private:
 
     bool m_renderEnabled = true;
     bool m_syncQueued = false;
+    // Whether the source's frames come (one came while rendering, and the view has shown a
+    // frame since), and an overlay change waiting for the next frame (null until one first waits).
+    bool m_framesCome = false;
+    QTimer *m_overlayWait = nullptr;
     QSharedPointer<KivoVideoSourceModel> m_source;
     bool m_transparentBackground = false;
     int m_displayMode = 1;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include <time.h>
 
@@ -110,10 +111,12 @@ void KivoTestPictureSource::applyTimer()
         clock.timer->setTimerType(Qt::PreciseTimer);
         connect(clock.timer, &QTimer::timeout, clock.timer, [interval] {
             const QVector<KivoTestPictureSource *> round = clocks().value(interval).sources;
+            for (KivoTestPictureSource *source : round)
+                source->make();
             for (KivoTestPictureSource *source : round) {
-                // A frame's consumer may have stopped a later source of the round.
+                // A frame's consumer may have stopped (or destroyed) a later source of the round.
                 if (clocks().value(interval).sources.contains(source))
-                    source->tick();
+                    source->send();
             }
         });
         clock.timer->start(interval);
@@ -143,8 +146,15 @@ void KivoTestPictureSource::leaveClock()
         timer->deleteLater();
 }
 
-void KivoTestPictureSource::tick()
+quint64 KivoTestPictureSource::madeFrames() const
 {
+    return m_frameNumber;
+}
+
+void KivoTestPictureSource::make()
+{
+    m_madeRendition = QImage();
+    m_madeFrame = QImage();
     if (!m_running)
         return;
     const QSize size = m_size.isEmpty() ? QSize(640, 360) : m_size;
@@ -160,13 +170,26 @@ void KivoTestPictureSource::tick()
             for (Frame &frame : m_renditions)
                 frame = Frame();
         }
-        emit renditionReady(nextFrame(m_renditions, m_renditionPattern, number, time).image);
+        m_madeRendition = nextFrame(m_renditions, m_renditionPattern, number, time).image;
     } else if (m_renditionPattern.size.isValid()) {
         m_renditionPattern = Pattern();
         for (Frame &frame : m_renditions)
             frame = Frame();
     }
-    emit frameReady(nextFrame(m_frames, m_pattern, number, time).image);
+    m_madeFrame = nextFrame(m_frames, m_pattern, number, time).image;
+}
+
+void KivoTestPictureSource::send()
+{
+    // Handed out without keeping a copy: a buffer is painted again only once nobody else holds
+    // its frame.
+    const QImage rendition = std::exchange(m_madeRendition, QImage());
+    const QImage frame = std::exchange(m_madeFrame, QImage());
+    if (!m_running || frame.isNull())
+        return;
+    if (!rendition.isNull())
+        emit renditionReady(rendition);
+    emit frameReady(frame);
 }
 
 KivoTestPictureSource::Frame &KivoTestPictureSource::nextFrame(Frame (&frames)[4], Pattern &pattern,

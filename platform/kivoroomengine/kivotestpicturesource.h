@@ -7,7 +7,10 @@
 // bars. Only the texts (the clock's glyphs, drawn once per size, and the name) are stamped
 // anew, after the previous texts were wiped, and the row where the band begins is set for the
 // view. A buffer is reused once nobody else holds its last frame; a frame still held keeps
-// its buffer alive. Sources of the same frame rate send their frames in one round.
+// its buffer alive. Sources of the same frame rate send their frames in one round: every
+// source's pictures of the round are made before the first of them is sent, so that they reach
+// their consumers together (seats shown in one window then paint them in one pass) instead of
+// spread over the time the round takes to make.
 // With a shown size smaller than the picture in both directions, each frame is also made at
 // that size (renditionReady, just before frameReady, on the same thread): the same moment's
 // picture for a view that shows it at that size, made from its own buffers instead of scaled;
@@ -58,6 +61,8 @@ public:
 
     // Where a picture of that size carries the stamp.
     static QRect stampArea(const QSize &size);
+    // How many frames the source has made so far (read on the media thread).
+    quint64 madeFrames() const;
     // One picture, as a running source would send it for that frame number and time.
     static QImage render(const QSize &size, const QString &label, quint64 frameNumber,
                          const QDateTime &time);
@@ -136,7 +141,9 @@ private:
     // Joins the round of the sources of the same frame interval while running.
     void applyTimer();
     void leaveClock();
-    void tick();
+    // A round in two steps: make() paints this round's pictures, send() hands them out.
+    void make();
+    void send();
 
     int m_interval = 0;
     QString m_label;
@@ -151,4 +158,7 @@ private:
     bool m_shownTurned = false;
     Pattern m_renditionPattern;
     Frame m_renditions[4];
+    // The round's pictures between make() and send() (null when none).
+    QImage m_madeRendition;
+    QImage m_madeFrame;
 };

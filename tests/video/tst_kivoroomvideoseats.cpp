@@ -1,7 +1,7 @@
 // Video seats: the cell (rebinding, network quality of its source, see-him-only), the empty
 // page, the seat page (cells reused in place, the stream-pull policy that stops hidden muted
-// members' streams and never touches the own one, one pull and one paint per new frame) and the
-// seat controller's layouts.
+// members' streams and never touches the own one, one pull and one paint per new frame, a level
+// between frames painted with the next one) and the seat controller's layouts.
 
 #include "app/kivouitexts.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
@@ -100,6 +100,18 @@ protected:
 private:
     QWidget *m_viewport;
 };
+
+// Shows the page, 400 x 200, with the sources' seats in one row of `columns`.
+bool showSeatRow(KivoRoomVideoSeatPage &page, const QVector<VideoSourceModel> &sources, int columns)
+{
+    auto *grid = new KivoGridLayout(1, nullptr);
+    grid->setMaxRowColumnDisplayCountOfEqualMode(1, columns);
+    page.setSeatLayout(grid);
+    page.resize(400, 200);
+    page.show();
+    page.relayoutSeats(sources, true, false);
+    return QTest::qWaitForWindowExposed(&page);
+}
 
 void renderTick(KivoRenderHelper &helper)
 {
@@ -385,13 +397,7 @@ private slots:
         }
         KivoRenderHelper helper(nullptr);
         KivoRoomVideoSeatPage page(1, Qt::Vertical, nullptr);
-        auto *grid = new KivoGridLayout(1, nullptr);
-        grid->setMaxRowColumnDisplayCountOfEqualMode(1, 2);
-        page.setSeatLayout(grid);
-        page.resize(400, 200);
-        page.show();
-        page.relayoutSeats(sources, true, false);
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(showSeatRow(page, sources, 2));
         QCOMPARE(page.cells().size(), 2);
         KivoVideoSourcePlayer *players[] = {page.cells().at(0)->player(), page.cells().at(1)->player()};
         for (KivoVideoSourcePlayer *player : players)
@@ -475,6 +481,51 @@ private slots:
         renderTick(helper);
         QTRY_COMPARE(players[0]->drawnFrameCount(), hiddenDrawn + 1);
         QCOMPARE(players[0]->grab().toImage().pixelColor(100, 100), QColor(Qt::red));
+    }
+
+    void aLevelBetweenFramesIsPaintedWithTheNextFrame()
+    {
+        QVERIFY(KivoTestRoom::enter(QStringLiteral("me"), QStringLiteral("Me"), KivoUserRoleHost));
+        KivoRoomEngine *engine = KivoTestRoom::engine();
+        KivoRoomEngineMediaTesting media(engine->streamManager(), engine->deviceManager(), engine->mediaPlayer());
+        face()->addMember(QStringLiteral("a"), QStringLiteral("a"), KivoUserRoleAttendee, state(false, true));
+        const QSharedPointer<KivoStreamModelQt> stream = media.addStream(QStringLiteral("a"), QStringLiteral("a"), true);
+        stream->setVideoActive(true);
+        stream->setAutomaticQuality(false);
+        stream->enablePlay(true);
+        QTRY_COMPARE(stream->playState(), 2);
+        auto source = QSharedPointer<CountingSource>::create(QStringLiteral("a"));
+        QVERIFY(source->startPresent());
+        KivoRenderHelper helper(nullptr);
+        KivoRoomVideoSeatPage page(1, Qt::Vertical, nullptr);
+        QVERIFY(showSeatRow(page, {source}, 1));
+        KivoVideoSourcePlayer *player = page.cells().at(0)->player();
+        KivoVideoSourcePlayerSurface *overlay = page.cells().at(0)->surface();
+        QVERIFY(overlay);
+        helper.addWidget(player);
+        QVERIFY(media.pushFrame(QStringLiteral("a"), true, KivoRoomEngineMediaTesting::makeFrame(QSize(320, 180), Qt::gray)));
+        KivoRoomEngineMediaTesting::settle();
+        QTRY_VERIFY(player->drawnFrameCount() > 0);
+
+        // While frames come, a level that comes between two of them asks for no paint of its own
+        // (told to the seat at the moment the level reaches its source)...
+        QSignalSpy asked(player, &KivoVideoSourcePlayer::frameArrived);
+        const int quiet = overlay->levelSteps();
+        QVERIFY(media.pushSoundLevel(QStringLiteral("a"), true, 80, true));
+        QTRY_COMPARE(source->soundLevel(), 80);
+        QCOMPARE(asked.count(), 0);
+        // ... and is drawn in the next frame's paint.
+        const quint64 drawn = player->drawnFrameCount();
+        QVERIFY(media.pushFrame(QStringLiteral("a"), true, KivoRoomEngineMediaTesting::makeFrame(QSize(320, 180), Qt::blue)));
+        KivoRoomEngineMediaTesting::settle();
+        QTRY_COMPARE(player->drawnFrameCount(), drawn + 1);
+        QVERIFY(overlay->levelSteps() > quiet);
+
+        // Without a next frame, the level is shown all the same.
+        const int loud = overlay->levelSteps();
+        QVERIFY(media.pushSoundLevel(QStringLiteral("a"), true, 5, false));
+        QTRY_VERIFY(overlay->levelSteps() < loud);
+        QCOMPARE(player->drawnFrameCount(), drawn + 1);
     }
 
     void controllerArrangesTheSeats()

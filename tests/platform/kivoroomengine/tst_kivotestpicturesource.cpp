@@ -3,7 +3,8 @@
 // its frame number and time, also after the name and the size change; a frame a consumer
 // still holds is never painted over. Asked to by the environment, a source draws the moment
 // of each frame into it, leaving the rest of the picture as it was. With a shown size, each frame
-// comes with its picture at that size, turned when asked.
+// comes with its picture at that size, turned when asked. Sources of one frame rate hand out a
+// round's pictures together: each is made before the first of the round is sent.
 
 #include "platform/kivoroomengine/kivomediathread.h"
 #include "platform/kivoroomengine/kivomediatypes.h"
@@ -294,6 +295,60 @@ private slots:
         QCOMPARE(other.copy(0, 0, 640, 270), first.copy(0, 0, 640, 270));
         QVERIFY(other != first);
         QVERIFY(later != first);
+    }
+    void aRoundsPicturesAreAllMadeBeforeAnyIsSent_data()
+    {
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("frames") << QSize();
+        // The first thing the round hands out is then a rendition.
+        QTest::newRow("frames and renditions") << QSize(320, 180);
+    }
+
+    void aRoundsPicturesAreAllMadeBeforeAnyIsSent()
+    {
+        QFETCH(QSize, shown);
+        auto *first = new KivoTestPictureSource(QStringLiteral("Ada"));
+        auto *second = new KivoTestPictureSource(QStringLiteral("Bruno"));
+        for (KivoTestPictureSource *source : {first, second}) {
+            source->setFramerate(50);
+            source->setShownSize(shown);
+        }
+        // Counted on the media thread, where the sources make and send their pictures.
+        QMutex mutex;
+        int checkedRounds = 0;
+        int secondSent = 0;
+        QStringList failures;
+        const auto sendsFirst = [&] {
+            QMutexLocker locker(&mutex);
+            // Until the second source sends, it may not be in the round yet.
+            if (secondSent == 0)
+                return;
+            ++checkedRounds;
+            // The second source's picture of this round is made already, though not sent.
+            if (second->madeFrames() != quint64(secondSent) + 1)
+                failures.append(QStringLiteral("round %1: the second source made %2 pictures and sent %3")
+                                    .arg(checkedRounds).arg(second->madeFrames()).arg(secondSent));
+        };
+        if (shown.isValid())
+            connect(first, &KivoTestPictureSource::renditionReady, first, sendsFirst, Qt::DirectConnection);
+        else
+            connect(first, &KivoTestPictureSource::frameReady, first, sendsFirst, Qt::DirectConnection);
+        connect(second, &KivoTestPictureSource::frameReady, second, [&] {
+            QMutexLocker locker(&mutex);
+            ++secondSent;
+        }, Qt::DirectConnection);
+        first->start();
+        second->start();
+        QVERIFY(QTest::qWaitFor([&] {
+            QMutexLocker locker(&mutex);
+            return checkedRounds >= 5;
+        }, 60000));
+        for (KivoTestPictureSource *source : {first, second}) {
+            source->stop();
+            KivoMediaThread::destroyObject(source);
+        }
+        QMutexLocker locker(&mutex);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
 };
 

@@ -14,6 +14,11 @@ is measured the same way in the same pass, and the ratio is printed. Passes alte
 Prints, per member count, each pass and the median CPU (% of one core) and the ratio; with
 --threads also the client's median CPU per thread name.
 
+The client is measured as a user has it: the notice the meeting shows once it is ready (a dialog
+with one button, over the seats) is answered with a click on its button, as a user does, while
+the client settles (xdotool finds the client's dialog and clicks the middle of its accent-coloured
+button; the pointer goes back where it was). --keep-notice leaves it open, as earlier runs did.
+
 With --streams 1,2,4,8 it measures memory instead: the client's resident memory (VmRSS) once it
 has settled with as many remote camera streams arriving (the fewest simulated members that send
 that many: every third member keeps its camera off), and in the same pass without any member (the
@@ -98,13 +103,77 @@ def environment(args, members):
     return env
 
 
-def measure(command, env, settle, seconds, threads=None, memory=None):
+def xdotool(*args):
+    """xdotool's output lines (none when it finds nothing)."""
+    result = subprocess.run(["xdotool", *args], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    return result.stdout.split() if result.returncode == 0 else []
+
+
+def dialogs_of(pid):
+    """The shown windows of the process that are dialogs over another of its windows."""
+    found = []
+    for window in xdotool("search", "--onlyvisible", "--pid", str(pid)):
+        prop = subprocess.run(["xprop", "-id", window, "WM_TRANSIENT_FOR"], stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, text=True).stdout
+        if "window id" in prop:
+            found.append(window)
+    return found
+
+
+def accent_button(window):
+    """The middle of the window's accent-coloured (saturated blue) button in window coordinates,
+    from a grab of the window; None when it has none."""
+    grab = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL).stdout
+    fields = grab.split(maxsplit=4)
+    if len(fields) < 5 or fields[0] != b"P6":
+        return None
+    width, height, pixels = int(fields[1]), int(fields[2]), fields[4]
+    xs, ys = [], []
+    for y in range(0, height):
+        row = pixels[y * width * 3:(y + 1) * width * 3]
+        for x in range(0, width):
+            red, green, blue = row[3 * x], row[3 * x + 1], row[3 * x + 2]
+            if blue > 180 and red < 100 and green < 140:
+                xs.append(x)
+                ys.append(y)
+    if len(xs) < 100:
+        return None
+    return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
+
+
+def answer_notice(pid, deadline):
+    """Waits (until the monotonic deadline) for the client's dialog and clicks its button as a
+    user does; the pointer goes back where it was. True when the dialog went."""
+    while time.monotonic() < deadline:
+        for window in dialogs_of(pid):
+            button = accent_button(window)
+            if not button:
+                continue
+            pointer = dict(item.split(":") for item in xdotool("getmouselocation") if ":" in item)
+            xdotool("mousemove", "--window", window, str(button[0]), str(button[1]), "click", "1")
+            if "x" in pointer and "y" in pointer:
+                xdotool("mousemove", pointer["x"], pointer["y"])
+            while time.monotonic() < deadline:
+                if window not in dialogs_of(pid):
+                    return True
+                time.sleep(0.1)
+            return False
+        time.sleep(0.2)
+    return False
+
+
+def measure(command, env, settle, seconds, threads=None, memory=None, notice=False):
     """Starts the command, waits `settle` s, returns its CPU share (%) over `seconds` s. With a
     dict as `threads`, adds each thread name's share to its list there; with a list as `memory`,
-    appends the resident memory (KiB) at the end of the window to it."""
+    appends the resident memory (KiB) at the end of the window to it. With `notice`, answers the
+    meeting's ready notice while it settles."""
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        time.sleep(settle)
+        started = time.monotonic()
+        if notice and not answer_notice(process.pid, started + settle):
+            print("    (the ready notice did not show or did not go while settling)", file=sys.stderr, flush=True)
+        time.sleep(max(0.0, started + settle - time.monotonic()))
         if process.poll() is not None:
             raise RuntimeError(f"{command[0]} ended early ({process.returncode})")
         proc = f"/proc/{process.pid}"
@@ -139,6 +208,7 @@ def main():
     parser.add_argument("--passes", type=int, default=3)
     parser.add_argument("--bare", action="append", default=[], help="MEMBERS=SEATSxWxH")
     parser.add_argument("--threads", action="store_true", help="also the client's CPU per thread name")
+    parser.add_argument("--keep-notice", action="store_true", help="leave the meeting's ready notice open")
     parser.add_argument("--streams", help="memory per received stream for these stream counts, e.g. 1,2,4,8")
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
@@ -162,7 +232,8 @@ def main():
         env = environment(args, members)
         client_runs, bare_runs, threads = [], [], {}
         for _ in range(args.passes):
-            client_runs.append(measure([client, link], env, args.settle, args.seconds, threads))
+            client_runs.append(measure([client, link], env, args.settle, args.seconds, threads,
+                                       notice=not args.keep_notice))
             if members in bare:
                 seats, size = bare[members]
                 bare_runs.append(measure([bench, "--window", seats, size, str(int(args.seconds + args.settle + 5))],
@@ -187,7 +258,8 @@ def measure_memory(args, client, link):
     for _ in range(args.passes):
         for count in counts:
             members = members_for_streams(count)
-            measure([client, link], environment(args, members), args.settle, 1, memory=runs[count])
+            measure([client, link], environment(args, members), args.settle, 1, memory=runs[count],
+                    notice=not args.keep_notice)
     base = statistics.median(runs[0])
     print(f"streams  0 (no member): RSS " + " ".join(f"{kib / 1024:6.1f}" for kib in runs[0])
           + f"  median {base / 1024:6.1f} MiB (baseline)", flush=True)
