@@ -136,15 +136,19 @@ void RiloRoomWriter::syncJobs()
         {
             QMutexLocker lock(&m_mutex);
             for (Syncing &s : m_syncing) {
-                if (s.serial == serial) {
+                if (s.serial == serial)
                     s.done = true;
-                    s.synced = synced;
-                }
             }
-            // What the disk refused may hold the pages of the syncs under way beside it: they
-            // count as refused too.
-            if (!synced)
-                m_failedThrough = m_syncSerial;
+            if (!synced && !m_storeFailed) {
+                // The disk may have dropped the pages it refused while the file still shows them,
+                // and a later sync that succeeds does not write them: every commit after that hole
+                // in the log may be lost at the next start, whatever syncs say from now on.
+                m_storeFailed = true;
+                KIVO_LOG_ERROR(kModule,
+                               "[ERROR][%s][%s] the store %s failed: the disk did not take the running rooms' changes; "
+                               "none is written or answered as stored any more: rilo-server must be restarted",
+                               qUtf8Printable(KivoLocalBackend::databaseFile()));
+            }
             answerSynced();
         }
         emit written();
@@ -155,14 +159,13 @@ void RiloRoomWriter::answerSynced()
 {
     while (!m_syncing.isEmpty() && m_syncing.constFirst().done) {
         Syncing s = m_syncing.takeFirst();
-        const bool durable = s.synced && s.serial > m_failedThrough;
         for (Done &d : s.jobs) {
-            if (!durable && d.toSync) {
-                // Not durable: none of its writes counts as taken.
-                for (int i = 0; i < d.rooms.size(); ++i) {
+            // Once a sync failed, nothing answered counts as durable: the syncs under way beside
+            // it, whatever they found, and every job after it.
+            if (m_storeFailed) {
+                // None of its writes counts as taken.
+                for (int i = 0; i < d.rooms.size(); ++i)
                     d.result.refused.insert(i);
-                    m_refused.insert(d.rooms.at(i));
-                }
             }
             m_results.append(std::move(d.result));
         }
@@ -174,18 +177,29 @@ QList<RiloRoomWriter::Done> RiloRoomWriter::write(RiloRoomStore &store, const QL
 {
     QList<Done> done;
     done.reserve(jobs.size());
+    // The rooms refused before, as each job finds them (a job reopens some).
+    QSet<QString> refusedAtStart;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_storeFailed) {
+            // The store failed: nothing more goes into it (answerSynced refuses the jobs).
+            for (const Job &job : jobs) {
+                Done d;
+                d.result.id = job.id;
+                for (const Write &w : job.writes)
+                    d.rooms.append(w.roomId);
+                done.append(std::move(d));
+            }
+            return done;
+        }
+        refusedAtStart = m_refused;
+    }
     if (m_session == 0) {
         // The first job, or the first since the store could not be reached: the session the
         // connection (made now) holds.
         const QSqlDatabase db = KivoLocalBackend::database();
         if (db.isOpen() && KivoStoreDialect::kindOf(db) == KivoStoreDialect::Kind::PostgreSQL)
             m_session = RiloRoomStore::sessionId();
-    }
-    // The rooms refused before, as each job finds them (a job reopens some).
-    QSet<QString> refusedAtStart;
-    {
-        QMutexLocker lock(&m_mutex);
-        refusedAtStart = m_refused;
     }
     const bool batch = store.beginBatch();
     // The writes the batch took, by job and index.

@@ -10,10 +10,16 @@
 // for the disk: threads of the writer's own put it there while the writer goes on with the next
 // jobs, so that several jobs may be in flight. A sync covers every transaction committed before
 // it starts; a transaction committed while a sync is under way starts one of its own at once
-// (kSyncsAtOnce at most), instead of waiting for that one to end. A sync the disk refuses leaves
-// every write it was to make durable refused, and those of the syncs under way with it too. Jobs
-// are answered one after another, in the order given, each once its own sync is done and with
-// the writes the store did not take.
+// (kSyncsAtOnce at most), instead of waiting for that one to end. Jobs are answered one after
+// another, in the order given, each once its own sync is done and with the writes the store did
+// not take.
+// A sync the disk refuses fails the store for good (logged once as an error naming the store and
+// that the server must be restarted): the pages the disk refused may be missing from the file
+// while reading it still shows them, and a later sync may succeed without writing them, so that
+// every commit after them is lost at the next start. From then on nothing is answered as
+// durable: every write of the jobs not answered yet (those of the syncs under way beside it too,
+// whatever they found) and of every later job, for every room, is refused, and nothing more is
+// written to the store.
 // A room refused in a job is refused in every later job too (its later writes are built on what
 // was refused) until a job names it in `reopen` (given once whoever gave the jobs has seen the
 // refusal: its writes from then on are built on what the store has).
@@ -98,7 +104,6 @@ private:
         quint64 serial = 0;
         QList<Done> jobs;
         bool done = false;
-        bool synced = false;
     };
     // Puts the jobs committed without the disk there (a thread of several), and answers the
     // jobs in order.
@@ -124,8 +129,8 @@ private:
     // The syncs started and not answered yet, in the order started.
     QList<Syncing> m_syncing;
     quint64 m_syncSerial = 0;
-    // The syncs started up to this one when a sync failed: refused with it.
-    quint64 m_failedThrough = 0;
+    // A sync failed: the store is written no more and every job is refused from then on.
+    bool m_storeFailed = false;
     QList<Result> m_results;
     bool m_busy = false;
     bool m_stopping = false;

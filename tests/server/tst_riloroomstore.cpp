@@ -22,7 +22,9 @@
 // later job (which the store would have taken on their own). A job committed while the sync of an
 // earlier one is under way starts its own sync at once; each is answered only once its own sync
 // is done and after the jobs before it, and a sync the disk refuses refuses the one under way
-// beside it too.
+// beside it too. After a sync the disk refused, the store has failed: every later job, of any
+// room, is refused (also when its own sync would succeed) and written no more, and the failure is
+// logged once, naming the store and asking for a restart.
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
@@ -288,6 +290,7 @@ private slots:
     void theWriterLeavesNoConnectionOnceGone();
     void aJobCommittedDuringASyncStartsItsOwn_data();
     void aJobCommittedDuringASyncStartsItsOwn();
+    void aFailedSyncRefusesEveryLaterJob();
 
 private:
     QTemporaryDir m_dir;
@@ -1356,6 +1359,67 @@ void TestRiloRoomStore::aJobCommittedDuringASyncStartsItsOwn()
     syncs.letGo(2, true);
     QTRY_COMPARE(answered().size(), 3);
     QCOMPARE(results.last().refused, firstSynced ? QSet<int>() : QSet<int>{0});
+}
+
+void TestRiloRoomStore::aFailedSyncRefusesEveryLaterJob()
+{
+    // A failed write-back may leave a hole in the log that a later sync, though it succeeds, does
+    // not fill: nothing committed after it would come back at the next start.
+    const KivoLogCapture log;
+    HeldSyncs syncs;
+    RiloRoomWriter writer(nullptr, [&syncs] { return syncs.sync(); });
+    const auto release = qScopeGuard([&syncs] { syncs.letAllGo(); });
+    QList<RiloRoomWriter::Result> results;
+    const auto answered = [&] {
+        results += writer.takeResults();
+        return results.size();
+    };
+    const auto kept = [this](const QString &roomId) {
+        bool found = false;
+        RiloRoom::Saved saved;
+        return m_store.loadRoom(roomId, &saved, &found) && found;
+    };
+    const auto submit = [&writer](quint64 id, const RiloRoom &room, const QSet<QString> &reopen = {}) {
+        RiloRoomWriter::Job job;
+        job.id = id;
+        job.writes.append({room.id(), "save", RiloRoomStore::saveStatements(room)});
+        job.reopen = reopen;
+        writer.submit(job);
+    };
+    RiloRoom failed(QStringLiteral("m-failstop-1"), kHost, false);
+    failed.join(kHost, QStringLiteral("Host"));
+    RiloRoom other(QStringLiteral("m-failstop-2"), kHost, false);
+    other.join(kHost, QStringLiteral("Host"));
+    const auto cleanUp = qScopeGuard([this, &failed, &other] {
+        m_store.forget(failed.id());
+        m_store.forget(other.id());
+    });
+
+    submit(1, failed);
+    QVERIFY(syncs.waitStarted(1));
+    syncs.letGo(0, false);
+    QTRY_COMPARE(answered(), 1);
+    QCOMPARE(results.at(0).refused, QSet<int>{0});
+
+    // Another room's job, whose own sync would succeed, and the failed room reopened: both refused,
+    // and neither is written to the store.
+    syncs.letGo(1, true);
+    syncs.letGo(2, true);
+    submit(2, other);
+    QTRY_COMPARE(answered(), 2);
+    submit(3, failed, {failed.id()});
+    QTRY_COMPARE(answered(), 3);
+    QCOMPARE(results.at(1).id, quint64(2));
+    QCOMPARE(results.at(1).refused, QSet<int>{0});
+    QCOMPARE(results.at(2).id, quint64(3));
+    QCOMPARE(results.at(2).refused, QSet<int>{0});
+    QVERIFY(!kept(other.id()));
+
+    // Told once, naming the store and what the operator must do.
+    const QStringList told = log.matching(QStringLiteral("must be restarted"));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains(KivoLocalBackend::databaseFile()), qPrintable(told.first()));
+    QVERIFY2(told.first().contains(QLatin1String("[ERROR]")), qPrintable(told.first()));
 }
 
 QTEST_GUILESS_MAIN(TestRiloRoomStore)
