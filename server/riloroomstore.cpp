@@ -9,10 +9,8 @@
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
-#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThreadPool>
 
 #include <cerrno>
 #include <cstring>
@@ -186,10 +184,7 @@ struct RiloRoomStore::Prepared
 
 RiloRoomStore::RiloRoomStore() = default;
 
-RiloRoomStore::~RiloRoomStore()
-{
-    waitForSyncs();
-}
+RiloRoomStore::~RiloRoomStore() = default;
 
 void RiloRoomStore::restoreSyncLevel(QSqlDatabase &db)
 {
@@ -252,48 +247,12 @@ bool RiloRoomStore::commitBatch(bool *syncLater)
     return false;
 }
 
-void RiloRoomStore::syncCommitted(QObject *context, std::function<void(bool)> done)
-{
-    if (!m_syncs) {
-        // One at a time, in order; a sync finds the disk holding the ones before it.
-        m_syncs = std::make_unique<QThreadPool>();
-        m_syncs->setMaxThreadCount(1);
-    }
-    if (!m_syncsDone)
-        m_syncsDone = std::make_unique<QObject>();
-    QObject *receiver = m_syncsDone.get();
-    const QByteArray log = logFile();
-    const QPointer<QObject> target(context);
-    m_syncs->start([log, receiver, target, done = std::move(done)] {
-        const bool synced = syncLog(log);
-        const int why = errno;
-        if (!synced)
-            KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] the running rooms' changes cannot be put on the disk: %s",
-                           std::strerror(why));
-        // The receiver outlives this (the store waits for its syncs); the target is asked after
-        // on its own thread.
-        QMetaObject::invokeMethod(
-            receiver,
-            [target, done, synced] {
-                if (target)
-                    done(synced);
-            },
-            Qt::QueuedConnection);
-    });
-}
-
 bool RiloRoomStore::syncNow()
 {
     if (syncLog(logFile()))
         return true;
     KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] the running rooms' changes cannot be put on the disk: %s", std::strerror(errno));
     return false;
-}
-
-void RiloRoomStore::waitForSyncs()
-{
-    if (m_syncs)
-        m_syncs->waitForDone();
 }
 
 RiloRoomStore::Statements RiloRoomStore::forgetStatements(const QString &roomId)

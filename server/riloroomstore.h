@@ -12,8 +12,8 @@
 // The changes of several rooms may go in one transaction (a batch, see beginBatch): each room's
 // writes in it stand or fall on their own, and none of them is in the store before the batch
 // is committed.
-// A batch's commit may leave the disk to a thread of the store's own (commitBatch, syncCommitted),
-// so that the event loop goes on while the disk takes it.
+// A batch's commit may leave the disk to whoever committed it (commitBatch, syncNow), so that
+// the committing thread goes on while the disk takes it.
 // The store connection is the calling thread's (KivoLocalBackend); the store must be open.
 // The tables are this class's own (createTables): a client's store has none of them.
 // Servers that share the store keep there too which of them serves each running meeting
@@ -31,9 +31,7 @@
 #include <functional>
 #include <memory>
 
-class QObject;
 class QSqlDatabase;
-class QThreadPool;
 
 class RiloRoomStore
 {
@@ -74,15 +72,10 @@ public:
     // Commits the batch: true when everything the calls in it wrote (those that answered true)
     // is in the store; false (logged, all of it rolled back) otherwise. With syncLater, a store
     // in a SQLite file (*syncLater true) does not wait for the disk at the commit: the changes
-    // are in the store for every reader at once, and syncCommitted() puts them on the disk
-    // before anything is told of them; without, it waits (false too when the disk refused).
+    // are in the store for every reader at once, and syncNow() puts them on the disk before
+    // anything is told of them; without, it waits (false too when the disk refused).
     bool commitBatch(bool *syncLater = nullptr);
     bool inBatch() const { return m_batch; }
-    // Puts what was committed so far on the disk, on a thread of the store's own, then calls
-    // done with whether it did, on this thread, unless the context is gone by then.
-    void syncCommitted(QObject *context, std::function<void(bool synced)> done);
-    // Waits until the syncs under way are done (their calls back are still to come).
-    void waitForSyncs();
     // Puts what was committed so far on the disk now (false, logged, when the disk refused); from
     // any thread (it needs no connection).
     static bool syncNow();
@@ -145,8 +138,5 @@ private:
     // The store's own setting, given back after the batch (FULL or EXTRA).
     int m_syncLevel = 2;
     void restoreSyncLevel(QSqlDatabase &db);
-    std::unique_ptr<QThreadPool> m_syncs;
-    // Takes the syncs' calls back on the thread that asked (gone with the store).
-    std::unique_ptr<QObject> m_syncsDone;
     std::function<bool(const QString &roomId)> m_fence;
 };

@@ -914,23 +914,13 @@ void TestRiloRoomStore::aBatchLeftToSyncIsReadAtOnceAndSyncedApart()
     QVERIFY(m_store.loadRoom(room.id(), &kept, &found));
     QVERIFY(found);
     QCOMPARE(kept.members.size(), 1);
+    // Put on the disk apart, from another thread (as the writer's syncers do).
     if (syncLater) {
-        QObject context;
-        int calls = 0;
         bool synced = false;
-        m_store.syncCommitted(&context, [&](bool ok) {
-            ++calls;
-            synced = ok;
-        });
-        QTRY_COMPARE(calls, 1);
+        QScopedPointer<QThread> syncer(QThread::create([&synced] { synced = RiloRoomStore::syncNow(); }));
+        syncer->start();
+        QVERIFY(syncer->wait(5000));
         QVERIFY(synced);
-        // A context gone before the sync came back is not called.
-        auto gone = std::make_unique<QObject>();
-        m_store.syncCommitted(gone.get(), [&](bool) { ++calls; });
-        gone.reset();
-        m_store.waitForSyncs();
-        QCoreApplication::processEvents();
-        QCOMPARE(calls, 1);
     }
     QVERIFY(m_store.forget(room.id()));
 }
