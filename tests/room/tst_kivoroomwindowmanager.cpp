@@ -25,7 +25,9 @@
 #include "services/roomlogin/kivoroomloginhandler.h"
 #include "room/kivoroomwindowmanager.h"
 #include "room/kivoroomwindowmanagerprivate.h"
+#include "roomwindow/kivoroomlayoutautosyncpage.h"
 #include "roomwindow/kivoroomlayoutselectbutton.h"
+#include "roomwindow/kivoroomlayoutselectpage.h"
 #include "roomwindow/kivoroomtoptoolbar.h"
 #include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
@@ -579,23 +581,29 @@ private slots:
         QTest::addColumn<int>("role");
         QTest::addColumn<bool>("preparedFirst");
         QTest::addColumn<bool>("roomSharing");
+        QTest::addColumn<int>("syncedMode");
         QTest::addColumn<int>("mode");
-        QTest::newRow("host, window first") << int(KivoUserRoleHost) << false << false << 1;
-        QTest::newRow("attendee, window first") << int(KivoUserRoleAttendee) << false << false << 1;
+        QTest::newRow("host, window first") << int(KivoUserRoleHost) << false << false << 0 << 1;
+        QTest::newRow("attendee, window first") << int(KivoUserRoleAttendee) << false << false << 0 << 1;
         // The window waits for the media of a joined meeting: the room was prepared before it.
-        QTest::newRow("attendee, prepared first") << int(KivoUserRoleAttendee) << true << false << 1;
-        QTest::newRow("host, prepared first") << int(KivoUserRoleHost) << true << false << 1;
-        QTest::newRow("attendee, prepared first, room sharing") << int(KivoUserRoleAttendee) << true << true << 3;
-        QTest::newRow("attendee, window first, room sharing") << int(KivoUserRoleAttendee) << false << true << 3;
+        QTest::newRow("attendee, prepared first") << int(KivoUserRoleAttendee) << true << false << 0 << 1;
+        QTest::newRow("host, prepared first") << int(KivoUserRoleHost) << true << false << 0 << 1;
+        QTest::newRow("attendee, prepared first, room sharing") << int(KivoUserRoleAttendee) << true << true << 0 << 3;
+        QTest::newRow("attendee, window first, room sharing") << int(KivoUserRoleAttendee) << false << true << 0 << 3;
+        // The host synchronised a layout before this member came.
+        QTest::newRow("attendee, room synchronises the speaker view") << int(KivoUserRoleAttendee) << true << false << 2 << 2;
+        QTest::newRow("attendee, room synchronises side by side, sharing") << int(KivoUserRoleAttendee) << false << true << 4 << 4;
     }
 
     // Whichever comes first, the room's prepared phase or the meeting window, the window's tool
-    // bar shows the layout in force by its title and icon.
+    // bar shows the layout in force by its title and icon, a layout the room synchronised before
+    // this member came included.
     void layoutModeReachesTheToolBar()
     {
         QFETCH(int, role);
         QFETCH(bool, preparedFirst);
         QFETCH(bool, roomSharing);
+        QFETCH(int, syncedMode);
         QFETCH(int, mode);
         KivoFakeScreens screens({screenAt("A", 0)});
         core()->initRoomService();
@@ -603,6 +611,10 @@ private slots:
         if (roomSharing) {
             KivoRoomEngineTesting::instance()->injectSharingState(true);
             QTRY_VERIFY(room()->sharingState() != 0);
+        }
+        if (syncedMode) {
+            KivoRoomEngineTesting::instance()->injectLayoutSync(true, syncedMode, QString(), QStringLiteral("h1"));
+            QTRY_VERIFY(room()->remoteLayoutModeState().syncing);
         }
         KivoRoomControllerManager *controllers = core()->roomService()->roomControllerManager();
         if (preparedFirst)
@@ -613,10 +625,12 @@ private slots:
         KivoRoomWindow *view = window("0") ? window("0")->roomWindow() : nullptr;
         QVERIFY(view && view->topToolbar());
         KivoRoomLayoutSelectButton *button = view->topToolbar()->layoutSelectButton();
-        QCOMPARE(button->text(), mode == 1 ? kText_sync_layout_mode_gallery : kText_sync_layout_mode_side_by_side);
-        QCOMPARE(button->iconName(), mode == 1 ? QStringLiteral("synclayout_toolbar_gallery")
-                                               : QStringLiteral("synclayout_toolbar_speech_sidebyside"));
+        QCOMPARE(button->text(), KivoRoomTopToolbar::layoutModeTitle(mode));
+        QVERIFY(!button->text().isEmpty());
+        QCOMPARE(button->iconName(), KivoRoomTopToolbar::layoutModeIconName(mode));
         QCOMPARE(int(KivoRoomLayoutManager::instance()->layoutMode()), mode);
+        // The selection page knows whether the room synchronises.
+        QCOMPARE(view->topToolbar()->layoutSelectPage()->autoSyncPage()->isChecked(), syncedMode != 0);
     }
 
     void permissionsReachTheToolBarOnceAfterAReconnection()
