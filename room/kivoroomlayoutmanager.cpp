@@ -113,6 +113,8 @@ void KivoRoomLayoutManager::init()
             connect(room.data(), &KivoRoomModelQt::localSpeakerIdChanged, this,
                     &KivoRoomLayoutManager::syncLocalSpeakerToRemote),
         };
+        // Entered before it was followed: a layout the room synchronises already holds here too.
+        adoptRoomSynchronisation(room);
     }
     KIVO_LOG(kModule, "[%s][%s] Layout mamager has been init!");
 }
@@ -153,6 +155,33 @@ RoomService::LayoutMode KivoRoomLayoutManager::rememberedLayoutMode(bool sharing
 bool KivoRoomLayoutManager::isSyncingToRemote() const
 {
     return m_syncingToRemote;
+}
+
+bool KivoRoomLayoutManager::isRemoteSyncing() const
+{
+    return m_remoteSyncing;
+}
+
+void KivoRoomLayoutManager::adoptRoomSynchronisation(const QSharedPointer<KivoRoomModelQt> &room)
+{
+    const KivoRemoteLayoutModeState remote = room->remoteLayoutModeState();
+    if (!remote.syncing)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] Remote is syncing: %s, layoutMode:%d", flagText(true), remote.mode);
+    if (const QSharedPointer<KivoUserModelQt> self = selfUser()) {
+        const int role = self->role();
+        if (role == KivoUserRoleHost || role == KivoUserRoleAdministrator || role == KivoUserRoleAssistant)
+            m_syncingToRemote = true;
+    }
+    m_remoteSyncing = true;
+    m_modifier = remote.modifyUserId;
+    m_remoteMode = remote.mode;
+    if (isSharingMode(remote.mode))
+        m_lastSharingMode = remote.mode;
+    else if (isNormalMode(remote.mode))
+        m_lastNormalMode = remote.mode;
+    if (remote.mode == RoomService::LayoutModeSpeaker || remote.mode == RoomService::LayoutModeEmbeddedVideo)
+        room->setLocalSpeakerId(remote.speakerId);
 }
 
 void KivoRoomLayoutManager::applyMode(int mode)

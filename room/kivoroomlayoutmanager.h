@@ -44,6 +44,8 @@ public:
     RoomService::LayoutMode layoutMode() const;
     RoomService::LayoutMode rememberedLayoutMode(bool sharing) const;
     bool isSyncingToRemote() const;
+    // The room synchronises a layout (as far as this manager follows it).
+    bool isRemoteSyncing() const;
 
     // The mode used while the meeting spreads over several screens.
     static RoomService::LayoutMode multiScreenMode(int mode);
@@ -65,6 +67,8 @@ signals:
 private:
     KivoRoomLayoutManager();
     void reset();
+    // Takes over, without a tip, a synchronisation the room was in before it was followed.
+    void adoptRoomSynchronisation(const QSharedPointer<KivoRoomModelQt> &room);
     // Emits the mode; when syncing to remote it is sent to the room.
     void applyMode(int mode);
 

@@ -727,6 +727,7 @@ void KivoRoomWindowManager::uninitialize()
     }
     if (d->layoutManager)
         d->layoutManager->uninit();
+    d->layoutAwaitsPreparedRoom = false;
     d->windows.clear();
     d->detachedWindows.clear();
     d->scenes.clear();
@@ -757,6 +758,12 @@ void KivoRoomWindowManager::showRoomWindow()
         d->adjustSceneOrder(room && room->sharingState() != 0);
         if (KivoAppMiscService *misc = appMisc())
             misc->setRoomWindowDestroyedFlag(false);
+        // Prepared while the windows waited: the layout follows the room's sharing now, and its
+        // mode reaches the windows' tool bars and scenes that exist from here on.
+        if (d->layoutAwaitsPreparedRoom && room && d->layoutManager) {
+            d->layoutAwaitsPreparedRoom = false;
+            d->layoutManager->setIsSharing(room->sharingState() != 0);
+        }
     }
     d->updateWindowGeometry(true);
     if (d->multiScreenMode) {
@@ -1049,6 +1056,8 @@ void KivoRoomWindowManager::onPostLoad(int reason, int errorCode)
         if (d->layoutManager) {
             d->layoutManager->setIsSharing(room->sharingState() != 0);
             d->layoutManager->setIsMultiScreen(d->multiScreenMode);
+        } else {
+            d->layoutAwaitsPreparedRoom = true;
         }
         onRoomMemberCountChanged(room->memberCount());
         disconnect(room.data(), nullptr, this, nullptr);

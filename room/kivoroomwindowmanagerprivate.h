@@ -68,6 +68,9 @@ public:
     // The room's end flag (ended or deleted) was acted on: its later phases show nothing more.
     bool endFlagActedOn = false;
     QPointer<KivoRoomLayoutManager> layoutManager;
+    // The room was prepared before the windows were shown (their showing waited for the media):
+    // the layout manager, attached with the windows, still lacks the room's sharing state.
+    bool layoutAwaitsPreparedRoom = false;
     KivoSharingToolController *sharingToolController = nullptr;
     QMap<QString, KivoToolPluginConfig> toolPlugins;
     // Waits for the first sharing module after another member started sharing without one.

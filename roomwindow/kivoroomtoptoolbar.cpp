@@ -102,6 +102,12 @@ KivoRoomTopToolbar::KivoRoomTopToolbar(QWidget *parent)
     connect(m_layoutPage, &KivoRoomLayoutSelectPage::syncToRemote, layouts,
             &KivoRoomLayoutManager::setSyncingStateToRemote);
     connect(layouts, &KivoRoomLayoutManager::layoutModeChanged, this, &KivoRoomTopToolbar::onLayoutModeChanged);
+    // A bar made after the manager emitted its mode shows the mode in force and the room's
+    // synchronisation; before any mode the button keeps its first look.
+    if (layouts->layoutMode() != RoomService::LayoutModeNone)
+        onLayoutModeChanged(layouts->layoutMode());
+    if (layouts->isRemoteSyncing())
+        m_layoutPage->setRemoteSyncing(true);
     connect(layouts, &KivoRoomLayoutManager::remoteSyncingStateChanged, this,
             [this](bool syncing, const QString &) {
                 if (m_layoutPage)

@@ -21,9 +21,14 @@
 #include "platform/oscompat/kivoscreens.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomcontrollermanager.h"
+#include "room/kivoroomlayoutmanager.h"
 #include "services/roomlogin/kivoroomloginhandler.h"
 #include "room/kivoroomwindowmanager.h"
 #include "room/kivoroomwindowmanagerprivate.h"
+#include "roomwindow/kivoroomlayoutautosyncpage.h"
+#include "roomwindow/kivoroomlayoutselectbutton.h"
+#include "roomwindow/kivoroomlayoutselectpage.h"
+#include "roomwindow/kivoroomtoptoolbar.h"
 #include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
 #include "services/kivoanalytics.h"
@@ -131,11 +136,11 @@ T *roomController()
     return core()->roomService()->roomControllerManager()->controller<T>(true);
 }
 
-// Enters a room through the login handler; true once logged in.
-bool logIn()
+// Enters a room through the login handler (as the host unless told); true once logged in.
+bool logIn(int role = KivoUserRoleHost)
 {
     KivoRoomLoginHandler *handler = core()->roomService()->loginHandler();
-    handler->setLoginParams({{"room_id", "room-1"}, {"user_id", "me"}, {"user_name", "Me"}, {"role", 1}});
+    handler->setLoginParams({{"room_id", "room-1"}, {"user_id", "me"}, {"user_name", "Me"}, {"role", role}});
     if (!handler->login(QString())) {
         QSignalSpy ready(handler, &KivoRoomLoginHandler::canLogin);
         if (!ready.wait(30000) || !handler->login(QString()))
@@ -166,6 +171,7 @@ private slots:
     {
         kivoSetTimeScale(0.05);
         KivoRoomEngine::registerMetaType();
+        initUiTexts();
         QVERIFY(KivoTestStart::useDeployment(m_dir.path(), "[deployment]\n"));
         QVERIFY(KivoTestStart::startAppMiscService());
     }
@@ -568,6 +574,63 @@ private slots:
             QVERIFY(!ready || !ready->isVisible());
         }
         QCOMPARE(end.count(), 1);
+    }
+
+    void layoutModeReachesTheToolBar_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<bool>("preparedFirst");
+        QTest::addColumn<bool>("roomSharing");
+        QTest::addColumn<int>("syncedMode");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("host, window first") << int(KivoUserRoleHost) << false << false << 0 << 1;
+        QTest::newRow("attendee, window first") << int(KivoUserRoleAttendee) << false << false << 0 << 1;
+        // The window waits for the media of a joined meeting: the room was prepared before it.
+        QTest::newRow("attendee, prepared first") << int(KivoUserRoleAttendee) << true << false << 0 << 1;
+        QTest::newRow("host, prepared first") << int(KivoUserRoleHost) << true << false << 0 << 1;
+        QTest::newRow("attendee, prepared first, room sharing") << int(KivoUserRoleAttendee) << true << true << 0 << 3;
+        QTest::newRow("attendee, window first, room sharing") << int(KivoUserRoleAttendee) << false << true << 0 << 3;
+        // The host synchronised a layout before this member came.
+        QTest::newRow("attendee, room synchronises the speaker view") << int(KivoUserRoleAttendee) << true << false << 2 << 2;
+        QTest::newRow("attendee, room synchronises side by side, sharing") << int(KivoUserRoleAttendee) << false << true << 4 << 4;
+    }
+
+    // Whichever comes first, the room's prepared phase or the meeting window, the window's tool
+    // bar shows the layout in force by its title and icon, a layout the room synchronised before
+    // this member came included.
+    void layoutModeReachesTheToolBar()
+    {
+        QFETCH(int, role);
+        QFETCH(bool, preparedFirst);
+        QFETCH(bool, roomSharing);
+        QFETCH(int, syncedMode);
+        QFETCH(int, mode);
+        KivoFakeScreens screens({screenAt("A", 0)});
+        core()->initRoomService();
+        QVERIFY(logIn(role));
+        if (roomSharing) {
+            KivoRoomEngineTesting::instance()->injectSharingState(true);
+            QTRY_VERIFY(room()->sharingState() != 0);
+        }
+        if (syncedMode) {
+            KivoRoomEngineTesting::instance()->injectLayoutSync(true, syncedMode, QString(), QStringLiteral("h1"));
+            QTRY_VERIFY(room()->remoteLayoutModeState().syncing);
+        }
+        KivoRoomControllerManager *controllers = core()->roomService()->roomControllerManager();
+        if (preparedFirst)
+            emit controllers->postLoad(3, 0);
+        manager()->showRoomWindow();
+        if (!preparedFirst)
+            emit controllers->postLoad(3, 0);
+        KivoRoomWindow *view = window("0") ? window("0")->roomWindow() : nullptr;
+        QVERIFY(view && view->topToolbar());
+        KivoRoomLayoutSelectButton *button = view->topToolbar()->layoutSelectButton();
+        QCOMPARE(button->text(), KivoRoomTopToolbar::layoutModeTitle(mode));
+        QVERIFY(!button->text().isEmpty());
+        QCOMPARE(button->iconName(), KivoRoomTopToolbar::layoutModeIconName(mode));
+        QCOMPARE(int(KivoRoomLayoutManager::instance()->layoutMode()), mode);
+        // The selection page knows whether the room synchronises.
+        QCOMPARE(view->topToolbar()->layoutSelectPage()->autoSyncPage()->isChecked(), syncedMode != 0);
     }
 
     void permissionsReachTheToolBarOnceAfterAReconnection()

@@ -10,8 +10,10 @@
 #include "room/kivoroomlayoutmanager.h"
 #include "roomwindow/kivoconferenceinfoview.h"
 #include "roomwindow/kivoroomlayoutautosyncpage.h"
+#include "roomwindow/kivoroomlayoutmodeitem.h"
 #include "roomwindow/kivoroomlayoutselectbutton.h"
 #include "roomwindow/kivoroomlayoutselectpage.h"
+#include "roomwindow/kivoroommodepage.h"
 #include "roomwindow/kivoroomsharingtoolpage.h"
 #include "roomwindow/kivoroomtoptoolbar.h"
 #include "services/kivocoreservice.h"
@@ -178,6 +180,32 @@ private slots:
         emit page->layoutModeChanged(RoomService::LayoutModeGallery);
         QCOMPARE(button->text(), kText_sync_layout_mode_gallery);
         QCOMPARE(manager->layoutMode(), RoomService::LayoutModeGallery);
+    }
+
+    // A bar made after the layout manager chose its mode (a window made later, or made after
+    // the mode was emitted) shows that mode at once, on the button and on the page.
+    void newBarShowsTheModeInForce()
+    {
+        KivoRoomLayoutManager *manager = KivoRoomLayoutManager::instance();
+        manager->setLayoutMode(RoomService::LayoutModeSpeaker);
+        QWidget window;
+        KivoRoomTopToolbar bar(&window);
+        QCOMPARE(bar.layoutSelectButton()->text(), kText_sync_layout_mode_speech);
+        QCOMPARE(bar.layoutSelectButton()->iconName(), QStringLiteral("synclayout_toolbar_speech_sidebyside"));
+        QStringList checked;
+        for (int row : { 0, 1 }) {
+            for (KivoRoomLayoutModeItem *item : bar.layoutSelectPage()->modePage(row)->items()) {
+                if (item->isChecked())
+                    checked << QString::number(int(item->mode()));
+            }
+        }
+        QCOMPARE(checked, QStringList { QStringLiteral("2") });
+
+        // Before any mode the button keeps its first look.
+        manager->uninit();
+        KivoRoomTopToolbar fresh(&window);
+        QCOMPARE(fresh.layoutSelectButton()->text(), QString());
+        QCOMPARE(fresh.layoutSelectButton()->iconName(), QStringLiteral("day_schedule_arrow_down"));
     }
 
     // The layout's icon on the bar is drawn whole in its small button, for every layout.
