@@ -67,10 +67,16 @@ bool KivoMeetingSettingsHooks::showTipOnMeetingWindows(const QString &text)
     return true;
 }
 
-bool KivoMeetingSettingsHooks::renderTick(QWidget *widget)
+void KivoMeetingSettingsHooks::renderTick(QVector<QWidget *> &widgets)
 {
-    auto *player = qobject_cast<KivoVideoSourcePlayer *>(widget);
-    if (player)
-        player->renderTick();
-    return player != nullptr;
+    QVector<KivoVideoSourcePlayer *> players;
+    for (int i = 0; i < widgets.size();) {
+        if (auto *player = qobject_cast<KivoVideoSourcePlayer *>(widgets.at(i))) {
+            players.append(player);
+            widgets.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+    KivoVideoSourcePlayer::renderTogether(players);
 }

@@ -15,5 +15,5 @@ public:
     void stopUserVideo(const QString &userId) override;
     int sharingKindOfUser(const QString &userId) override;
     bool showTipOnMeetingWindows(const QString &text) override;
-    bool renderTick(QWidget *widget) override;
+    void renderTick(QVector<QWidget *> &widgets) override;
 };

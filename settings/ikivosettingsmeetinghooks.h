@@ -7,6 +7,7 @@
 // (no preview player: an empty frame in its place). GUI thread only.
 
 #include <QSharedPointer>
+#include <QVector>
 
 class KivoVideoSourceModel;
 class QString;
@@ -29,9 +30,11 @@ public:
     virtual int sharingKindOfUser(const QString &userId) = 0;
     // A tip on every meeting window; false when no meeting window takes it.
     virtual bool showTipOnMeetingWindows(const QString &text) = 0;
-    // Takes a widget's repaint when the widget is one of the meeting layer's video players (then
-    // true): the player repaints only when its source has a frame it has not painted yet.
-    virtual bool renderTick(QWidget *widget) = 0;
+    // Takes the repaint of the widgets that are the meeting layer's video players out of
+    // `widgets` (the others stay for the caller): a player repaints only when its source has a
+    // frame it has not painted yet, and the players of one pass are brought up to date first and
+    // repainted together, so that what their overlays changed is painted with their frames.
+    virtual void renderTick(QVector<QWidget *> &widgets) = 0;
 
     // The meeting layer's hooks; null while none are registered.
     static IKivoSettingsMeetingHooks *registered();

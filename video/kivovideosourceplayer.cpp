@@ -477,9 +477,36 @@ void KivoVideoSourcePlayer::scheduleSync()
 
 void KivoVideoSourcePlayer::renderTick()
 {
+    renderTogether({this});
+}
+
+void KivoVideoSourcePlayer::renderTogether(const QVector<KivoVideoSourcePlayer *> &players)
+{
+    QVector<KivoVideoSourcePlayer *> repainted;
+    for (KivoVideoSourcePlayer *player : players) {
+        if (player->prepareRenderTick())
+            repainted.append(player);
+    }
+    for (KivoVideoSourcePlayer *player : qAsConst(repainted))
+        player->viewport()->update();
+}
+
+bool KivoVideoSourcePlayer::prepareRenderTick()
+{
     syncWithSource();
-    if (isVisible() && hasNewFrame())
-        viewport()->update();
+    if (!isVisible() || !hasNewFrame())
+        return false;
+    // The scene reports what its items changed on a later turn of the event loop, and that report
+    // also sends the window's waiting paint at once: after the frame's paint it would paint the
+    // items' rectangles again. Taken in now, with the view not listening (the whole view is
+    // repainted anyway), and before any player of the pass asks for its paint.
+    if (QGraphicsScene *items = scene()) {
+        const ViewportUpdateMode mode = viewportUpdateMode();
+        setViewportUpdateMode(NoViewportUpdate);
+        QCoreApplication::sendPostedEvents(items, QEvent::MetaCall);
+        setViewportUpdateMode(mode);
+    }
+    return true;
 }
 
 void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect)

@@ -67,6 +67,11 @@ public:
     // shown and its source has a frame newer than the one painted last (or it lost its source,
     // its frame or its rendering). Nothing else is repainted: overlay items repaint themselves.
     void renderTick();
+    // One tick for several players at once: all are brought up to date (syncWithSource) before
+    // any of them asks for its repaint, and what a player's overlay changed is reported to its
+    // view before that, so that it is painted with the player's frame in one paint of the window
+    // (reported after it, it would ask for another paint of its own).
+    static void renderTogether(const QVector<KivoVideoSourcePlayer *> &players);
     // Brings the overlay up to date (syncWithSource) once, on the next turn of the event loop,
     // when the player is shown: what the source's overlay shows changed, or the pointer came,
     // went or clicked.
@@ -113,6 +118,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    // The first half of a tick: brings the overlay up to date; true when the whole view is to be
+    // repainted (a newer frame), its overlay's changes then taken in without a paint of their own.
+    bool prepareRenderTick();
     void onSourceFrameArrived();
     // What the overlay shows of the source changed: brought up to date with the next frame's
     // pass of the render helper (syncWithSource in renderTick), or on its own without a helper.

@@ -588,9 +588,14 @@ void KivoVideoSourcePlayerSurface::setSoundLevel(int level, bool aboveThreshold)
     // The glyph is drawn again only when it shows another step; a level that falls silent is
     // drawn again once its hold is over.
     if (glyphChanged) {
+        updateGlyphHighlight(shownLevel(), false);
         updateMicGlyph();
-        if (steps == 2)
-            QTimer::singleShot(kLevelHoldMs, this, [this] { updateMicGlyph(); });
+        if (steps == 2) {
+            QTimer::singleShot(kLevelHoldMs, this, [this] {
+                updateGlyphHighlight(shownLevel(), false);
+                updateMicGlyph();
+            });
+        }
     }
 }
 
@@ -606,9 +611,8 @@ void KivoVideoSourcePlayerSurface::updateMicGlyph()
     m_displayerItem->update(QRectF(glyph.adjusted(1, 1, -1, -1)));
 }
 
-void KivoVideoSourcePlayerSurface::paintMicGlyph(QPainter *painter)
+int KivoVideoSourcePlayerSurface::shownLevel()
 {
-    const bool large = m_style == 1 || m_style == 2;
     int level = m_levelSteps - 2;
     const long long now = kivoMonotonicMs();
     if (level == 0 && m_lastLevel != 0 && now - m_lastLevelTime < kLevelHoldMs) {
@@ -617,18 +621,30 @@ void KivoVideoSourcePlayerSurface::paintMicGlyph(QPainter *painter)
         m_lastLevel = level;
         m_lastLevelTime = now;
     }
-    auto setHighlight = [this, large](bool on) {
-        if (!large || m_micWave->property("highlight").toBool() == on)
-            return;
-        m_micWave->setProperty("highlight", on);
-        repolish(m_micWave);
-    };
-    if (m_micWave->isChecked()) {
-        setHighlight(false);
+    return level;
+}
+
+void KivoVideoSourcePlayerSurface::updateGlyphHighlight(int level, bool painting)
+{
+    const bool on = !m_micWave->isChecked() && level > 0;
+    if (!(m_style == 1 || m_style == 2) || m_micWave->property("highlight").toBool() == on)
         return;
-    }
-    setHighlight(level > 0);
-    if (level <= 0)
+    m_micWave->setProperty("highlight", on);
+    repolish(m_micWave);
+    // The plate's widgets lie in the item's own hidden window, which tells the item of a widget's
+    // update only when it handles its waiting update request: handled now, the item's update is
+    // among the changes painted with the frame (while painting, it waits for the next paint).
+    if (!painting)
+        QCoreApplication::sendPostedEvents(m_micWave->window(), QEvent::UpdateRequest);
+}
+
+void KivoVideoSourcePlayerSurface::paintMicGlyph(QPainter *painter)
+{
+    const bool large = m_style == 1 || m_style == 2;
+    const int level = shownLevel();
+    // Normally set already; a glyph muted or a hold that ran out since is caught up here.
+    updateGlyphHighlight(level, true);
+    if (m_micWave->isChecked() || level <= 0)
         return;
 
     const int r = large ? 4 : 2;

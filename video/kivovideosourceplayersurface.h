@@ -116,6 +116,12 @@ private:
     void updateUserDisplayer();
     void onNameLabelPressed();
     void paintMicGlyph(QPainter *painter);
+    // The level the glyph shows now: the last one heard while a level that fell silent is held.
+    int shownLevel();
+    // The glyph's highlight follows the shown level (filled, not muted); set when the level
+    // changes, before the glyph is drawn, since a change of it while painting asks for another
+    // paint.
+    void updateGlyphHighlight(int level, bool painting);
     void updateMicGlyph();
     void setButtonHighlighted(KivoToolButton *button, bool highlighted);
     void onAssistantInfo(const QString &userId);

@@ -106,25 +106,28 @@ void KivoRenderHelper::refreshPass()
 {
     m_lastPass.start();
     const QVector<QPointer<QWidget>> arrived = std::exchange(m_arrived, {});
+    QVector<QWidget *> widgets;
     for (const QPointer<QWidget> &widget : arrived) {
         if (widget && widget->isVisible() && widget->property("render_enable").toBool())
-            repaint(widget);
+            widgets.append(widget);
     }
+    repaint(widgets);
 }
 
-void KivoRenderHelper::repaint(QWidget *widget)
+void KivoRenderHelper::repaint(QVector<QWidget *> widgets)
 {
-    // A player brings its placeholder and overlay up to date and repaints its video only when
-    // its source has a newer frame (painting itself changes no widget); the meeting layer's
-    // players repaint themselves (null before that layer is loaded).
-    IKivoSettingsMeetingHooks *meeting = IKivoSettingsMeetingHooks::registered();
-    if (meeting && meeting->renderTick(widget))
-        return;
-    // A view paints in its viewport.
-    if (auto *area = qobject_cast<QAbstractScrollArea *>(widget))
-        area->viewport()->update();
-    else
-        widget->update();
+    // Players bring their placeholders and overlays up to date and repaint their video only when
+    // their sources have a newer frame (painting itself changes no widget); the meeting layer's
+    // players repaint themselves, all of a pass together (no hooks before that layer is loaded).
+    if (IKivoSettingsMeetingHooks *meeting = IKivoSettingsMeetingHooks::registered())
+        meeting->renderTick(widgets);
+    for (QWidget *widget : qAsConst(widgets)) {
+        // A view paints in its viewport.
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(widget))
+            area->viewport()->update();
+        else
+            widget->update();
+    }
 }
 
 void KivoRenderHelper::renderTimeout()
@@ -149,7 +152,7 @@ void KivoRenderHelper::renderTimeout()
         // A widget whose frame arrived is repainted by the pass already on its way.
         if (m_refreshTimer->isActive() && m_arrived.contains(widget))
             continue;
-        repaint(widget);
+        repaint({widget});
     }
     m_polled.removeAll(QPointer<QWidget>());
     if (m_scenes.isEmpty() && m_polled.isEmpty())

@@ -50,7 +50,8 @@ private slots:
     void refreshPass();
 
 private:
-    void repaint(QWidget *widget);
+    // Repaints the widgets of one pass.
+    void repaint(QVector<QWidget *> widgets);
 
     int m_frameRate = 15;
     QVector<QPointer<QWidget>> m_widgets;

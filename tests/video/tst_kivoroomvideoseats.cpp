@@ -1,7 +1,8 @@
 // Video seats: the cell (rebinding, network quality of its source, see-him-only), the empty
 // page, the seat page (cells reused in place, the stream-pull policy that stops hidden muted
 // members' streams and never touches the own one, one pull and one paint per new frame, a level
-// between frames painted with the next one) and the seat controller's layouts.
+// between frames painted with the next one, a round's frames with their levels in one paint per
+// seat) and the seat controller's layouts.
 
 #include "app/kivouitexts.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
@@ -30,6 +31,9 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -71,6 +75,20 @@ public:
     }
     int pulls = 0;
 };
+
+// A member whose camera stream plays, with its source presenting; null when either fails.
+QSharedPointer<CountingSource> playingMember(KivoRoomEngineMediaTesting &media, const QString &id)
+{
+    face()->addMember(id, id, KivoUserRoleAttendee, state(false, true));
+    const QSharedPointer<KivoStreamModelQt> stream = media.addStream(id, id, true);
+    stream->setVideoActive(true);
+    stream->setAutomaticQuality(false);
+    stream->enablePlay(true);
+    if (!QTest::qWaitFor([&stream] { return stream->playState() == 2; }))
+        return {};
+    auto source = QSharedPointer<CountingSource>::create(id);
+    return source->startPresent() ? source : QSharedPointer<CountingSource>();
+}
 
 // Counts the paints of a view's viewport: those of the whole viewport and those of a part.
 class PaintWatch : public QObject
@@ -384,14 +402,8 @@ private slots:
         QVector<VideoSourceModel> sources;
         QVector<QSharedPointer<CountingSource>> counting;
         for (const QString &id : {QStringLiteral("a"), QStringLiteral("b")}) {
-            face()->addMember(id, id, KivoUserRoleAttendee, state(false, true));
-            const QSharedPointer<KivoStreamModelQt> stream = media.addStream(id, id, true);
-            stream->setVideoActive(true);
-            stream->setAutomaticQuality(false);
-            stream->enablePlay(true);
-            QTRY_COMPARE(stream->playState(), 2);
-            auto source = QSharedPointer<CountingSource>::create(id);
-            QVERIFY(source->startPresent());
+            const QSharedPointer<CountingSource> source = playingMember(media, id);
+            QVERIFY(source);
             counting.append(source);
             sources.append(source);
         }
@@ -526,6 +538,66 @@ private slots:
         QVERIFY(media.pushSoundLevel(QStringLiteral("a"), true, 5, false));
         QTRY_VERIFY(overlay->levelSteps() < loud);
         QCOMPARE(player->drawnFrameCount(), drawn + 1);
+    }
+
+    void aRoundOfFramesWithTheirLevelsIsOnePaintPerSeat()
+    {
+        QVERIFY(KivoTestRoom::enter(QStringLiteral("me"), QStringLiteral("Me"), KivoUserRoleHost));
+        KivoRoomEngine *engine = KivoTestRoom::engine();
+        KivoRoomEngineMediaTesting media(engine->streamManager(), engine->deviceManager(), engine->mediaPlayer());
+        const QStringList ids = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        QVector<VideoSourceModel> sources;
+        for (const QString &id : ids) {
+            const QSharedPointer<CountingSource> source = playingMember(media, id);
+            QVERIFY(source);
+            sources.append(source);
+        }
+        KivoRenderHelper helper(nullptr);
+        KivoRoomVideoSeatPage page(1, Qt::Vertical, nullptr);
+        QVERIFY(showSeatRow(page, sources, 3));
+        QCOMPARE(page.cells().size(), 3);
+        QVector<KivoVideoSourcePlayer *> players;
+        for (KivoRoomVideoSeatCell *cell : page.cells()) {
+            players.append(cell->player());
+            helper.addWidget(cell->player());
+        }
+        for (const QString &id : ids)
+            QVERIFY(media.pushFrame(id, true, KivoRoomEngineMediaTesting::makeFrame(QSize(128, 72), Qt::gray)));
+        KivoRoomEngineMediaTesting::settle();
+        for (KivoVideoSourcePlayer *player : players)
+            QTRY_VERIFY(player->drawnFrameCount() > 0);
+        // The first frames place the overlay's items: let what that asks for run out.
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+
+        // Rounds in which every member's level steps and its frame follows: each seat's frame
+        // and level glyph are drawn in one paint of the whole seat, and nothing of it after.
+        for (int round = 1; round <= 3; ++round) {
+            QVector<int> steps;
+            QVector<quint64> drawn;
+            std::vector<std::unique_ptr<PaintWatch>> watches;
+            for (int i = 0; i < players.size(); ++i) {
+                steps.append(page.cells().at(i)->surface()->levelSteps());
+                drawn.append(players.at(i)->drawnFrameCount());
+                watches.emplace_back(new PaintWatch(players.at(i)->viewport()));
+            }
+            const int level = round % 2 ? 90 : 5;
+            for (const QString &id : ids)
+                QVERIFY(media.pushSoundLevel(id, true, level, round % 2));
+            for (const QString &id : ids)
+                QVERIFY(media.pushFrame(id, true, KivoRoomEngineMediaTesting::makeFrame(QSize(128, 72), QColor::fromHsv(round * 90, 200, 200))));
+            KivoRoomEngineMediaTesting::settle();
+            for (int i = 0; i < players.size(); ++i)
+                QTRY_COMPARE(players.at(i)->drawnFrameCount(), drawn.at(i) + 1);
+            // What a paint leaves to do is posted: let it run out.
+            for (int turn = 0; turn < 3; ++turn)
+                QCoreApplication::processEvents();
+            for (int i = 0; i < players.size(); ++i) {
+                QCOMPARE(watches.at(i)->whole, 1);
+                QCOMPARE(watches.at(i)->part, 0);
+                QVERIFY(page.cells().at(i)->surface()->levelSteps() != steps.at(i));
+            }
+        }
     }
 
     void controllerArrangesTheSeats()
