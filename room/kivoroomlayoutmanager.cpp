@@ -165,23 +165,8 @@ bool KivoRoomLayoutManager::isRemoteSyncing() const
 void KivoRoomLayoutManager::adoptRoomSynchronisation(const QSharedPointer<KivoRoomModelQt> &room)
 {
     const KivoRemoteLayoutModeState remote = room->remoteLayoutModeState();
-    if (!remote.syncing)
-        return;
-    KIVO_LOG(kModule, "[%s][%s] Remote is syncing: %s, layoutMode:%d", flagText(true), remote.mode);
-    if (const QSharedPointer<KivoUserModelQt> self = selfUser()) {
-        const int role = self->role();
-        if (role == KivoUserRoleHost || role == KivoUserRoleAdministrator || role == KivoUserRoleAssistant)
-            m_syncingToRemote = true;
-    }
-    m_remoteSyncing = true;
-    m_modifier = remote.modifyUserId;
-    m_remoteMode = remote.mode;
-    if (isSharingMode(remote.mode))
-        m_lastSharingMode = remote.mode;
-    else if (isNormalMode(remote.mode))
-        m_lastNormalMode = remote.mode;
-    if (remote.mode == RoomService::LayoutModeSpeaker || remote.mode == RoomService::LayoutModeEmbeddedVideo)
-        room->setLocalSpeakerId(remote.speakerId);
+    if (remote.syncing)
+        followRemoteSyncing(true, remote.mode, remote.speakerId, remote.modifyUserId, false);
 }
 
 void KivoRoomLayoutManager::applyMode(int mode)
@@ -361,6 +346,12 @@ void KivoRoomLayoutManager::syncLocalSpeakerToRemote(QString speaker)
 void KivoRoomLayoutManager::onSyncingLayoutStateChangedByRemote(bool syncing, int layoutMode, QString speaker,
                                                                  QString modifyUserId)
 {
+    followRemoteSyncing(syncing, layoutMode, speaker, modifyUserId, true);
+}
+
+void KivoRoomLayoutManager::followRemoteSyncing(bool syncing, int layoutMode, const QString &speaker,
+                                                const QString &modifyUserId, bool announce)
+{
     const QString ownId = selfId();
     KIVO_LOG(kModule,
              "[%s][%s] Layout syncing state changed: syncing:%s, layoutMode:%d, speaker:%s, modifyUserId: %s, "
@@ -379,7 +370,7 @@ void KivoRoomLayoutManager::onSyncingLayoutStateChangedByRemote(bool syncing, in
         m_remoteSyncing = syncing;
         emit remoteSyncingStateChanged(syncing, modifyUserId);
         const UserModel modifier = room && !modifyUserId.isEmpty() ? room->queryMember(modifyUserId) : UserModel();
-        if (modifier && modifyUserId != ownId) {
+        if (announce && modifier && modifyUserId != ownId) {
             const QString text = syncing ? kText_sync_layout_start_recv_p : kText_sync_layout_cancel_recv_p;
             showTipAllWindow(text.arg(modifier->name()));
         }

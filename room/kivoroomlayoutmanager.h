@@ -69,6 +69,10 @@ private:
     void reset();
     // Takes over, without a tip, a synchronisation the room was in before it was followed.
     void adoptRoomSynchronisation(const QSharedPointer<KivoRoomModelQt> &room);
+    // Follows the room's layout synchronisation; `announce`: a change by another member is
+    // told on every window (not when taking over the state the room was in before).
+    void followRemoteSyncing(bool syncing, int layoutMode, const QString &speaker, const QString &modifyUserId,
+                             bool announce);
     // Emits the mode; when syncing to remote it is sent to the room.
     void applyMode(int mode);
 

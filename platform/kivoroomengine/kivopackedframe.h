@@ -6,8 +6,9 @@
 // row's own start.
 // Planar (I420, what the video encoder takes): the picture sampled at a given size (each
 // pixel the source pixel under its centre, as QImage::scaled with Qt::FastTransformation
-// picks it, give or take a pixel where a centre falls on the border between two) and turned into a luma plane and two chroma planes of half the width and height
-// (rounded up), each chroma sample the mean of the 2x2 pixels it covers, with the BT.601
+// picks it, give or take a pixel where a centre falls on the border between two) and turned
+// into a luma plane and two chroma planes of half the width and height (rounded up), each
+// chroma sample the mean of the 2x2 pixels it covers, with the BT.601
 // coefficients in limited range (luma 16-235, chroma 16-240): the colours of standard
 // definition video, which is how the receiving end reads them. One pass over the pixels of
 // the target size, no picture in between.
