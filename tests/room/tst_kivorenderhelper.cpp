@@ -64,6 +64,18 @@ QImage frame(const QColor &color)
     return image;
 }
 
+// Registers the player with the test's helper only. A player made while the application's
+// services run (an earlier test function started them) registers itself with the application's
+// helper as well, whose passes would then paint it too, out of step with the helper measured.
+void paceBy(KivoRenderHelper &helper, KivoVideoSourcePlayer *player)
+{
+    if (KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService()) {
+        if (KivoRenderHelper *application = misc->renderHelper())
+            QObject::disconnect(player, nullptr, application, nullptr);
+    }
+    helper.addWidget(player);
+}
+
 void tick(KivoRenderHelper &helper)
 {
     QMetaObject::invokeMethod(&helper, "renderTimeout");
@@ -161,7 +173,7 @@ private slots:
         cell.resize(320, 180);
         cell.show();
         QVERIFY(QTest::qWaitForWindowExposed(&cell));
-        helper.addWidget(cell.player());
+        paceBy(helper, cell.player());
         QVERIFY(!helper.isTicking());
 
         auto *plain = new CountingWidget;
@@ -194,7 +206,7 @@ private slots:
         cell.attachSource(source);
         cell.show();
         QVERIFY(QTest::qWaitForWindowExposed(&cell));
-        helper.addWidget(cell.player());
+        paceBy(helper, cell.player());
         QVERIFY(!helper.isTicking());
         KivoVideoSourcePlayerSurface *overlay = cell.surface();
         QVERIFY(overlay);
@@ -234,8 +246,8 @@ private slots:
         PaintCounter secondPaints;
         cell->player()->viewport()->installEventFilter(&firstPaints);
         other->player()->viewport()->installEventFilter(&secondPaints);
-        helper.addWidget(cell->player());
-        helper.addWidget(other->player());
+        paceBy(helper, cell->player());
+        paceBy(helper, other->player());
         first->setFrame(frame(Qt::gray), 0);
         second->setFrame(frame(Qt::gray), 0);
         tick(helper);
@@ -272,7 +284,7 @@ private slots:
         cell.show();
         QVERIFY(QTest::qWaitForWindowExposed(&cell));
         KivoVideoSourcePlayer *player = cell.player();
-        helper.addWidget(player);
+        paceBy(helper, player);
         // No tick comes: whatever is painted is painted because a frame arrived.
         QTimer *timer = helper.findChild<QTimer *>(QStringLiteral("renderTimer"));
         QVERIFY(timer);
