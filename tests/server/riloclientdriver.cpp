@@ -11,9 +11,10 @@
 //   schedule-waiting SUBJECT ID MAIL  the same, with a waiting room
 //   listed SUBJECT                waits until the home screen's meeting list shows SUBJECT
 //   row-join SUBJECT [0|1 [MS]]   the home list's row of SUBJECT: "ok STATUS SHOWN", its meeting
-//                                 status ("-": no such row) and whether the list paints its join
-//                                 button there (1) or not (0); waits until SHOWN is the value
-//                                 given (at most MS milliseconds, when given)
+//                                 status ("-": the list shows no such row) and whether the list
+//                                 paints its join button there (1) or not (0); waits until SHOWN
+//                                 is the value given (at most MS milliseconds, when given);
+//                                 "fail list not on screen" while the list is not shown
 //   edit MEETING SUBJECT          asks to rename the meeting; answers the backend's code
 //   share-org NAME                puts a file entry NAME on the organisation's cloud disk and
 //                                 shares it; answers the share token's length
@@ -1458,16 +1459,21 @@ private:
     }
 
     // The home list's row of SUBJECT: its meeting status and whether the list paints its join
-    // button ("ok STATUS 1|0"); waits until the button is shown (1) or not (0), when given.
+    // button ("ok STATUS 1|0"); waits until the button is shown (1) or not (0), when given. A list
+    // that is not on the screen shows nothing: that is no answer about the row.
     QString rowJoin(const QString &subject, const QString &expected, int withinMs)
     {
         auto *home = KivoTestStart::homeWindow() ? KivoTestStart::homeWindow()->findChild<KivoConferenceHomeWindow *>() : nullptr;
         auto *table = home ? home->findChild<QTableView *>("table_day_schedule") : nullptr;
         if (!table)
             return QStringLiteral("fail no meeting list");
+        bool onScreen = false;
         QString status;
         QString button;
         const auto state = [&] {
+            onScreen = table->isVisible();
+            if (!onScreen)
+                return false;
             QAbstractItemModel *day = table->model();
             int row = -1;
             for (int r = 0; r < day->rowCount() && row < 0; ++r)
@@ -1477,7 +1483,7 @@ private:
             // A meeting the list no longer holds shows no button.
             status = QStringLiteral("-");
             button = QStringLiteral("0");
-            if (row < 0 || !table->isVisible())
+            if (row < 0)
                 return button == expected;
             // The list may hold more meetings than it shows (earlier ones, the next days' and the
             // repeats): the row is brought into view as one scrolls to it by hand.
@@ -1495,6 +1501,8 @@ private:
             return button == expected;
         };
         (void)QTest::qWaitFor(state, expected.isEmpty() ? 0 : withinMs > 0 ? kivoTestWaitMs(withinMs) : kWaitMs);
+        if (!onScreen)
+            return QStringLiteral("fail list not on screen");
         return QStringLiteral("ok %1 %2").arg(status, button);
     }
 
