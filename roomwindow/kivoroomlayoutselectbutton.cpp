@@ -10,6 +10,11 @@
 #include <QLabel>
 #include <QStyle>
 
+namespace {
+// Between the title and the arrow, so that the longest title never reaches the arrow.
+constexpr int kArrowGap = 6;
+} // namespace
+
 KivoRoomLayoutSelectButton::KivoRoomLayoutSelectButton(QWidget *parent)
     : QWidget(parent)
 {
@@ -31,6 +36,8 @@ KivoRoomLayoutSelectButton::KivoRoomLayoutSelectButton(QWidget *parent)
     QFont caption = m_title->font();
     caption.setPixelSize(12);
     m_title->setFont(caption);
+    // A title's width follows its font (the application's, set later, or a theme's).
+    m_title->installEventFilter(this);
 
     m_right = new KivoToolButton(QStringLiteral("synclayout_toolbar_down_arrow"), this);
     m_right->setObjectName(QStringLiteral("layout_select_button_right"));
@@ -86,13 +93,27 @@ QString KivoRoomLayoutSelectButton::iconName() const
 void KivoRoomLayoutSelectButton::setText(const QString &text)
 {
     m_text = text;
-    // 90 px wide, or wider where a language's title needs more between the two buttons.
-    m_title->ensurePolished();
-    const int need = m_left->width() + 6 + m_title->fontMetrics().horizontalAdvance(text) + m_right->width();
-    setFixedWidth(qMax(90, need));
     m_title->setText(text);
     m_title->setToolTip(QString());
     m_area->setToolTip(QString());
+    fitTitle();
+}
+
+void KivoRoomLayoutSelectButton::fitTitle()
+{
+    // 90 px wide, or wider where a title needs more between the two buttons: the label's whole
+    // text, as far as its letters reach, and a gap before the arrow.
+    m_title->ensurePolished();
+    const int title = m_title->text().isEmpty() ? 0 : m_title->sizeHint().width();
+    const int need = m_left->width() + 6 + title + kArrowGap + m_right->width();
+    setFixedWidth(qMax(90, need));
+}
+
+bool KivoRoomLayoutSelectButton::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_title && event->type() == QEvent::FontChange)
+        fitTitle();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString KivoRoomLayoutSelectButton::text() const

@@ -1,6 +1,7 @@
 #pragma once
 // The layout button of the top tool bar: the current mode's icon and title with an arrow. The
 // title label's property "button_state" (0 normal, 1 hovered, 2 pop-up open) drives its look.
+// The button is 90 pixels wide, wider where its title in its font would come near the arrow.
 
 #include <QWidget>
 
@@ -30,10 +31,13 @@ signals:
     void clicked();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void applyState();
+    // Widens the button where the title would otherwise come closer to the arrow than a gap.
+    void fitTitle();
 
     int m_state = 0;
     KivoToolButton *m_left = nullptr;

@@ -267,8 +267,8 @@ private slots:
         QVERIFY(button.width() > 90);
         QVERIFY(caption->toolTip().isEmpty());
         QCOMPARE(button.text(), QStringLiteral("Side by side with a long name"));
-        button.setText(QStringLiteral("演讲者视图"));
-        QCOMPARE(caption->text(), QStringLiteral("演讲者视图"));
+        button.setText(QStringLiteral("宫格视图"));
+        QCOMPARE(caption->text(), QStringLiteral("宫格视图"));
         QCOMPARE(button.width(), 90);
         QVERIFY(caption->toolTip().isEmpty());
         // The switch row and its separator span the page, also after a change of width.

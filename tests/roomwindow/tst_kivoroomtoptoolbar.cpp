@@ -20,7 +20,9 @@
 #include "services/kivoroomservice.h"
 #include "sharing/kivosharingtoolcontroller.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivopaintedtexts.h"
 #include "tests/support/kivotestroom.h"
+#include "tests/support/kivotextfit.h"
 #include "video/kivovideosourcefactory.h"
 
 #include <QAction>
@@ -421,6 +423,64 @@ private slots:
         }
         view.copyButton()->ensurePolished();
         QCOMPARE(view.copyButton()->palette().color(QPalette::ButtonText), QColor(Qt::white));
+    }
+
+    // Every layout title of every language, in the program's fonts, leaves the layout button's
+    // arrow whole and apart from the title's letters, with the sharing tool page in the middle of
+    // a bar narrower than any meeting window. (Last: it installs the language and the skin's
+    // fonts for the whole application.)
+    void layoutArrowStaysClearOfTheTitle_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const QString &language : KivoTextFit::languages())
+            QTest::newRow(qPrintable(language)) << language;
+    }
+
+    void layoutArrowStaysClearOfTheTitle()
+    {
+        QFETCH(QString, language);
+        KivoTextFit::installLanguage(language);
+        QWidget window;
+        window.resize(640, 400);
+        KivoRoomTopToolbar bar(&window);
+        bar.resize(640, 32);
+        bar.setSceneName(QStringLiteral("sharing"));
+        KivoRoomLayoutSelectButton *button = bar.layoutSelectButton();
+        // Offered in a meeting with more than one picture.
+        button->show();
+        auto *arrow = button->findChild<KivoToolButton *>(QStringLiteral("layout_select_button_right"));
+        auto *title = button->findChild<QLabel *>(QStringLiteral("top_toolbar_layout_select_button_title"));
+        QVERIFY(arrow && title);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const QString &text : { kText_sync_layout_mode_gallery, kText_sync_layout_mode_speech,
+                                     kText_sync_layout_mode_side_by_side, kText_sync_layout_mode_embed,
+                                     kText_sync_layout_mode_data_only }) {
+            // As the bar shows a mode the layout manager reports.
+            button->setText(text);
+            KivoTextFit::settle(&window);
+            const QRect arrowRect(arrow->mapTo(&window, QPoint()), arrow->size());
+            const QRect buttonRect(button->mapTo(&window, QPoint()), button->size());
+            QCOMPARE(arrow->size(), QSize(12, 12));
+            QVERIFY2(buttonRect.contains(arrowRect) && arrow->rect().contains(arrow->iconRect()), qPrintable(text));
+            QVERIFY2(!bar.sharingToolPage()->isVisible()
+                         || !QRect(bar.sharingToolPage()->mapTo(&window, QPoint()), bar.sharingToolPage()->size())
+                                 .intersects(arrowRect),
+                     qPrintable(text));
+            QRect ink;
+            for (const KivoPaintedTexts::Item &item : KivoPaintedTexts::of(&window)) {
+                if (item.widget == title)
+                    ink = item.ink;
+            }
+            QVERIFY2(!ink.isEmpty(), qPrintable(text));
+            // Whole, and a few pixels short of the arrow, as the shorter titles are.
+            QVERIFY2(title->text() == text && ink.left() >= buttonRect.left() && arrowRect.left() - ink.right() - 1 >= 4,
+                     qPrintable(QStringLiteral("%1: letters %2..%3, arrow from %4")
+                                    .arg(text)
+                                    .arg(ink.left())
+                                    .arg(ink.right())
+                                    .arg(arrowRect.left())));
+        }
     }
 };
 
