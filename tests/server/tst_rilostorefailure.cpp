@@ -7,7 +7,9 @@
 // when it is read back, while reads are answered as before; a room's change is answered with the
 // store's error at once (neither written again nor told), a leaving and a loss stand in the room
 // without any retry of the room's write, the store's owner and tidy writes leave the file as it
-// is, and the failure is logged once, naming the file and asking for a restart.
+// is, and the failure is logged once, naming the file and asking for a restart. So it is when
+// SQLite reports an I/O error at a backend request's commit (a write of the file's log that the
+// system refuses): that request and every later write, of the rooms too, are refused.
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "server/rilobackendservice.h"
@@ -28,7 +30,10 @@
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -61,6 +66,43 @@ int countInFile(const QString &sql, const QVariantList &values)
     return readBack(sql, values).toInt();
 }
 
+// The arguments of a meeting's creation: half an hour, an hour from now.
+QVariantList meetingAnHourAhead(const QString &subject)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("subject"), subject);
+    body.insert(QStringLiteral("begin_timestamp"), (QDateTime::currentMSecsSinceEpoch() / 60000 + 60) * 60000);
+    body.insert(QStringLiteral("duration"), 30);
+    return {QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))};
+}
+
+// While it lives, no file of the process grows: a write past a file's end fails (EFBIG), as
+// SQLite's write of its log to a failing disk does.
+class NoFileGrows
+{
+public:
+    NoFileGrows()
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        m_set = ::getrlimit(RLIMIT_FSIZE, &m_limit) == 0;
+        rlimit none = m_limit;
+        none.rlim_cur = 0;
+        m_set = m_set && ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+    }
+    ~NoFileGrows()
+    {
+        if (m_set)
+            ::setrlimit(RLIMIT_FSIZE, &m_limit);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    bool set() const { return m_set; }
+
+private:
+    rlimit m_limit{};
+    bool m_set = false;
+    void (*m_signal)(int) = SIG_DFL;
+};
+
 } // namespace
 
 class TestRiloStoreFailure : public QObject
@@ -73,6 +115,7 @@ private slots:
     void aBackendWriteAfterAFailedSyncIsRefused_data();
     void aBackendWriteAfterAFailedSyncIsRefused();
     void theRoomsStopWritingOnceTheStoreFailed();
+    void anIoErrorAtABackendCommitFailsTheStore();
 
 private:
     QTemporaryDir m_dir;
@@ -193,12 +236,7 @@ void TestRiloStoreFailure::aBackendWriteAfterAFailedSyncIsRefused()
     int code = 0;
     int kept = -1;
     if (write == QLatin1String("create")) {
-        QJsonObject body;
-        body.insert(QStringLiteral("subject"), QStringLiteral("After the failure"));
-        body.insert(QStringLiteral("begin_timestamp"), (QDateTime::currentMSecsSinceEpoch() / 60000 + 60) * 60000);
-        body.insert(QStringLiteral("duration"), 30);
-        code = m_alice->code(QStringLiteral("kivo_appdc_conference_create"),
-                             {QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))});
+        code = m_alice->code(QStringLiteral("kivo_appdc_conference_create"), meetingAnHourAhead(QStringLiteral("After the failure")));
         kept = countInFile(QStringLiteral("SELECT COUNT(*) FROM meetings WHERE title = ?"), {QStringLiteral("After the failure")});
     } else if (write == QLatin1String("delete")) {
         code = m_alice->code(QStringLiteral("kivo_appdc_conference_delete"), {m_meeting, QString(), 0});
@@ -262,6 +300,40 @@ void TestRiloStoreFailure::theRoomsStopWritingOnceTheStoreFailed()
     QCOMPARE(log.matching(QStringLiteral("written again before they are told")), QStringList());
     QCOMPARE(log.matching(QStringLiteral("taken back")), QStringList());
     QCOMPARE(log.matching(QStringLiteral("the store cannot be written")), QStringList());
+    QCOMPARE(log.matching(QStringLiteral("must be restarted")).size(), 1);
+}
+
+void TestRiloStoreFailure::anIoErrorAtABackendCommitFailsTheStore()
+{
+    const KivoLogCapture log;
+    startServer();
+    if (QTest::currentTestFailed())
+        return;
+    // The log starts afresh: the next commit writes it from its start, and that write fails.
+    const QString wal = KivoLocalBackend::databaseFile() + QStringLiteral("-wal");
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    QCOMPARE(QFileInfo(wal).size(), 0);
+    int made = 0;
+    {
+        const NoFileGrows failing;
+        QVERIFY(failing.set());
+        made = m_alice->code(QStringLiteral("kivo_appdc_conference_create"), meetingAnHourAhead(QStringLiteral("Not on the disk")));
+    }
+    QCOMPARE(made, int(KIVO_APPDC_ERR_STORE));
+    const QStringList told = log.matching(QStringLiteral("must be restarted"));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains(QLatin1String("I/O")), qPrintable(told.first()));
+
+    // The disk takes writes again, but what came after the refused one may follow a hole: the
+    // store writes nothing more, whoever asks.
+    QCOMPARE(m_alice->code(QStringLiteral("kivo_appdc_conference_delete"), {m_meeting, QString(), 0}),
+             int(KIVO_APPDC_ERR_STORE));
+    QCOMPARE(countInFile(QStringLiteral("SELECT COUNT(*) FROM meetings WHERE id = ?"), {m_meeting}), 1);
+    const int bobHeard = m_bob->pushes(QStringLiteral("room")).size();
+    QCOMPARE(m_alice->code(QStringLiteral("room_chat"), {QVariantMap{{"text", "after the error"}}}), int(KIVO_APPDC_ERR_STORE));
+    QCOMPARE(m_bob->pushes(QStringLiteral("room")).size(), bobHeard);
+    QCOMPARE(QFileInfo(wal).size(), 0);
+    QCOMPARE(m_bob->code(QStringLiteral("kivo_appdc_user_get_self_info"), {}), 0);
     QCOMPARE(log.matching(QStringLiteral("must be restarted")).size(), 1);
 }
 
