@@ -16,6 +16,7 @@
 #include <QMutexLocker>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -26,6 +27,8 @@
 #include <functional>
 #include <optional>
 #include <utility>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -39,7 +42,8 @@ struct BackendState
     bool serverOpen = false;
     QString openError;
     int generation = 0;
-    // The generation whose store failed for good (-1: none), and why.
+    // The generation whose store failed for good (-1: none; a later generation is another
+    // opening), and why.
     int failedGeneration = -1;
     QString failure;
     KivoLocalBackend::FailureNotice notice;
@@ -377,6 +381,25 @@ struct PreparedStatements
     QHash<QString, QSqlQuery> queries;
 };
 
+// The opening of the store a connection was made for (see connectionName).
+int generationOf(const QString &connection)
+{
+    return connection.section(QLatin1Char('_'), 1, 1).toInt();
+}
+
+// When the last connection to a SQLite file closes, SQLite copies the file's log into it. The
+// log of a store that failed stays as it is instead: its pages past a hole the disk left may be
+// anything, and only the log's own checks, at the next opening, find where it ends.
+void keepLogAtClose(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (connection)
+        sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
 // What a thread holds of the store: the connections it made and the statements kept on them.
 // Only the thread itself ends them (a connection is never closed under the thread using it);
 // a thread that ends without KivoLocalBackend::endThread() lets them go as it ends.
@@ -394,9 +417,16 @@ struct ThreadStore
         prepared.queries.clear();
         prepared.connection.clear();
         sealed.clear();
+        int failed = -1;
+        {
+            QMutexLocker lock(&state().mutex);
+            failed = state().failedGeneration;
+        }
         for (const QString &name : std::exchange(connections, {})) {
             {
                 QSqlDatabase db = QSqlDatabase::database(name, false);
+                if (db.isOpen() && generationOf(name) == failed)
+                    keepLogAtClose(db);
                 if (db.isOpen())
                     db.close();
             }
@@ -470,7 +500,6 @@ bool KivoLocalBackend::open(const QString &folder)
             state().serverOpen = false;
             ++state().generation;
         }
-        state().failedGeneration = -1;
     }
     return openedDatabaseReady();
 }
@@ -483,7 +512,6 @@ bool KivoLocalBackend::openServer()
         state().file = state().server.describe();
         state().serverOpen = true;
         ++state().generation;
-        state().failedGeneration = -1;
     }
     return openedDatabaseReady();
 }
@@ -524,7 +552,6 @@ void KivoLocalBackend::close()
     state().file.clear();
     state().serverOpen = false;
     ++state().generation;
-    state().failedGeneration = -1;
 }
 
 bool KivoLocalBackend::failStore(const QString &why)

@@ -28,8 +28,10 @@
 // connection of the process writes to it, whichever thread and whoever asks: a statement that
 // would write is refused (exec() false) and counted for its thread (writesRefused()), reads go on.
 // The first mark is told once: through the failure notice when one is set, else as an error
-// line of the store's own. Opening a store again starts afresh. A PostgreSQL store is never
-// marked: its commits are durable when they are answered.
+// line of the store's own. The file's log is left as it is when the connections close (not
+// copied into the file): the next opening reads it up to the first page its checks refuse.
+// Opening a store again starts afresh. A PostgreSQL store is never marked: its commits are
+// durable when they are answered.
 
 #include "platform/localbackend/kivostoreserver.h"
 
