@@ -43,9 +43,8 @@ struct BackendState
     QString openError;
     int generation = 0;
     // The generation whose store failed for good (-1: none; a later generation is another
-    // opening), and why.
+    // opening).
     int failedGeneration = -1;
-    QString failure;
     KivoLocalBackend::FailureNotice notice;
 };
 
@@ -564,7 +563,6 @@ bool KivoLocalBackend::failStore(const QString &why)
         if (s.file.isEmpty() || s.serverOpen || s.failedGeneration == s.generation)
             return false;
         s.failedGeneration = s.generation;
-        s.failure = why;
         file = s.file;
         notice = s.notice;
     }
