@@ -158,6 +158,14 @@ bool RiloBackendService::open(const QString &storeFolder, const KivoStoreServer 
     // This process is the backend: the library answers from the store, never from a server.
     KivoAppDCRemote::setServing(true);
     KivoLocalBackend::setStoreServer(database);
+    // A store file whose disk refused a change is written no more by any writer of the process:
+    // the operator is told once, and only a restart writes again.
+    KivoLocalBackend::setFailureNotice([](const QString &store, const QString &why) {
+        KIVO_LOG_FOR(KivoLogLevel::Error, kModule, "KivoLocalBackend::failStore",
+                     "[ERROR][%s][%s] the store %s failed: %s; none is written or answered as stored any more: "
+                     "rilo-server must be restarted",
+                     qUtf8Printable(store), qUtf8Printable(why));
+    });
     // Strangers reach it: what they try is counted, and the store has no demo data (and no
     // password anyone knows) unless the config asks for a trial's.
     KivoAppDCAttempts::configure(m_server->config().attempts);

@@ -27,6 +27,10 @@
 // counts before the call waits for a slot) is refused so without waiting for a slot or taking
 // one. The store gets the demo
 // company only when the config asks for it (demo_data).
+// A SQLite store that failed for good (KivoLocalBackend::failStore: a sync or a commit its disk
+// refused, whichever writer of the file met it) is told once, as an error asking for a restart;
+// from then on every request whose writes the store refused is answered with the store's error
+// (-10096), and reads are answered as before.
 //
 // Pushes: {"push":"session","token":...} when the connection's session changes (sign-in,
 // sign-out); {"push":"notice","kind":...,...} for a notice of the library (seq 0);

@@ -24,13 +24,13 @@ RiloRoomPass::RiloRoomPass(RiloServer *server, const RiloLiveRoom::Map &rooms, Q
 
 RiloRoomPass::~RiloRoomPass() = default;
 
-void RiloRoomPass::setStore(RiloRoomStore *store)
+void RiloRoomPass::setStore(RiloRoomStore *store, std::function<bool()> sync)
 {
     m_store = store;
     m_writer.reset();
     if (!store)
         return;
-    m_writer = std::make_unique<RiloRoomWriter>();
+    m_writer = std::make_unique<RiloRoomWriter>(nullptr, std::move(sync));
     connect(m_writer.get(), &RiloRoomWriter::written, this, &RiloRoomPass::takeResults, Qt::QueuedConnection);
 }
 
@@ -83,6 +83,9 @@ RiloRoom::Outcome RiloRoomPass::storeRefused()
 
 void RiloRoomPass::retryWhole(const std::shared_ptr<RiloLiveRoom> &live)
 {
+    // A store that failed for good takes nothing any more: no retry would be kept.
+    if (m_writer && m_writer->storeFailed())
+        return;
     live->whole = true;
     live->pending.clear();
     if (live->retry.pending)
@@ -238,6 +241,9 @@ void RiloRoomPass::onResult(const QSet<int> &refused)
     m_flights.pop_front();
     std::vector<Entry> &flight = answered.entries;
     bool again = false;
+    // The store failed for good (told once): a refused change is neither written again nor
+    // retried, and is taken back without a log line of its own.
+    const bool failed = m_writer->storeFailed();
     for (size_t i = 0; i < flight.size(); ++i) {
         Entry &entry = flight[i];
         if (entry.superseded)
@@ -248,7 +254,8 @@ void RiloRoomPass::onResult(const QSet<int> &refused)
             m_reopen.insert(entry.roomId);
         if (!entry.live) {
             if (!taken) {
-                forgetLater(entry.roomId);
+                if (!failed)
+                    forgetLater(entry.roomId);
             } else if (m_toForget.remove(entry.roomId)) {
                 emit forgotten(entry.roomId);
             }
@@ -265,7 +272,7 @@ void RiloRoomPass::onResult(const QSet<int> &refused)
         if (!running) {
             // What the job wrote of a room no longer running is lost: one that ended or
             // emptied is taken out by the retries; one running anew is written by its own changes.
-            if (!m_rooms.contains(entry.roomId))
+            if (!m_rooms.contains(entry.roomId) && !failed)
                 forgetLater(entry.roomId);
             continue;
         }
@@ -275,6 +282,13 @@ void RiloRoomPass::onResult(const QSet<int> &refused)
         if (!entry.base && laterBase.base) {
             entry.base = std::move(laterBase.base);
             entry.baseSeats = std::move(laterBase.baseSeats);
+        }
+        if (failed) {
+            // What was told of it goes back (a change that stands is made again on the room);
+            // changes not given to the writer yet go back with their own job.
+            if (entry.base)
+                takeBack(live, entry, later, false);
+            continue;
         }
         if (!entry.base && !live->passRoom) {
             // Nothing told of it waits: written whole by the retries.
@@ -368,7 +382,7 @@ void RiloRoomPass::releaseWritten()
 }
 
 void RiloRoomPass::takeBack(const std::shared_ptr<RiloLiveRoom> &live, Entry &entry,
-                            const QList<RiloLiveRoom::Change> &later)
+                            const QList<RiloLiveRoom::Change> &later, bool tell)
 {
     // The changes made since the refused job are built on it: they go back with it.
     const QList<RiloLiveRoom::Change> changes = entry.changes + later + live->passChanges;
@@ -380,7 +394,8 @@ void RiloRoomPass::takeBack(const std::shared_ptr<RiloLiveRoom> &live, Entry &en
     }
     // Nothing the changes told goes out (nor what was read of them).
     m_server->retractOutput(tags);
-    KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] room %s: the store took none of its last %d change(s): taken back",
+    if (tell)
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] room %s: the store took none of its last %d change(s): taken back",
                    qUtf8Printable(live->room.id()), changed);
     live->room = *entry.base;
     live->passSeats = entry.baseSeats;
@@ -397,6 +412,11 @@ void RiloRoomPass::retrySave(const std::weak_ptr<RiloLiveRoom> &weak)
     const auto live = weak.lock();
     if (!live || !live->retry.pending || m_rooms.value(live->room.id()) != live)
         return;
+    // The store failed for good meanwhile: the retries are over.
+    if (m_writer && m_writer->storeFailed()) {
+        live->retry.pending = false;
+        return;
+    }
     KIVO_LOG(kModule, "[%s][%s] room %s: writing it to the store again", qUtf8Printable(live->room.id()));
     live->retry.pending = false;
     live->whole = true;
@@ -416,14 +436,15 @@ void RiloRoomPass::forget(const QString &roomId)
 void RiloRoomPass::forgetLater(const QString &roomId)
 {
     m_toForget.insert(roomId);
-    if (!m_forgetRetry.pending)
+    if (!m_forgetRetry.pending && !(m_writer && m_writer->storeFailed()))
         QTimer::singleShot(m_forgetRetry.next(), this, &RiloRoomPass::retryForget);
 }
 
 void RiloRoomPass::retryForget()
 {
     m_forgetRetry.pending = false;
-    if (m_toForget.isEmpty()) {
+    // The store failed for good meanwhile: the retries are over.
+    if (m_toForget.isEmpty() || (m_writer && m_writer->storeFailed())) {
         m_forgetRetry.done();
         return;
     }

@@ -26,6 +26,10 @@
 // it whole, also when one of them is refused and taken back (the store does not have the room as
 // that write found it); a room that ended or emptied meanwhile is taken out by
 // them (forget: tried again until it is out, then forgotten()).
+// Once the store has failed for good (RiloRoomWriter::storeFailed: a sync its disk refused, told
+// once), nothing is written again or retried: a refused change is taken back at once, without a
+// log line of its own (a change that stands is made again on the room, which goes on in memory),
+// and the retries under way end.
 
 #include "server/riloliveroom.h"
 
@@ -36,6 +40,7 @@
 #include <QSet>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,8 +58,9 @@ public:
     RiloRoomPass(RiloServer *server, const RiloLiveRoom::Map &rooms, QObject *parent = nullptr);
     ~RiloRoomPass() override;
 
-    // Where running rooms are kept (null: nowhere); not owned, outlives this. Its writer starts.
-    void setStore(RiloRoomStore *store);
+    // Where running rooms are kept (null: nowhere); not owned, outlives this. Its writer starts
+    // (with `sync`, see RiloRoomWriter::Sync).
+    void setStore(RiloRoomStore *store, std::function<bool()> sync = {});
     RiloRoomStore *store() const { return m_store; }
 
     // Notes the room before a change of it (once in each job: what a take-back goes back to).
@@ -144,7 +150,9 @@ private:
     QList<RiloLiveRoom::Change> supersedeLater(const std::shared_ptr<RiloLiveRoom> &live, Entry *base = nullptr);
     // The room's changes of the refused job and since (`later`: those of the jobs after it) are
     // taken back.
-    void takeBack(const std::shared_ptr<RiloLiveRoom> &live, Entry &entry, const QList<RiloLiveRoom::Change> &later);
+    // `tell`: logged (not once the store failed for good: that was told once).
+    void takeBack(const std::shared_ptr<RiloLiveRoom> &live, Entry &entry, const QList<RiloLiveRoom::Change> &later,
+                  bool tell = true);
     // Writes a room that could not be written, whole, until it is.
     void retrySave(const std::weak_ptr<RiloLiveRoom> &weak);
     void retryForget();

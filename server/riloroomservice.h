@@ -66,7 +66,8 @@ public:
     static constexpr int kLostGraceMs = RiloRoomSeats::kLostGraceMs;
     // A room that could not be written to the store is tried again after this pause, doubled
     // after each failure up to the longest; so are the rooms still to be taken out of it, and the
-    // reading of the kept rooms when the store could not be read at start.
+    // reading of the kept rooms when the store could not be read at start. A store that failed
+    // for good (RiloRoomPass) is tried no more.
     static constexpr int kSaveRetryMs = RiloBackoff::kFirstMs;
     static constexpr int kLongestRetryMs = RiloBackoff::kLongestMs;
     // What one member's drawing may take in all the rooms of this server together (besides each
@@ -94,8 +95,9 @@ public:
 
     // The media rooms of the running meetings (null: none); not owned, outlives this service.
     void setMediaRooms(RiloJanusPool *media) { m_media.setPool(media); }
-    // Where running rooms are kept (null: nowhere); not owned, outlives this service.
-    void setStore(RiloRoomStore *store) { m_pass.setStore(store); }
+    // Where running rooms are kept (null: nowhere); not owned, outlives this service. `sync`:
+    // what puts the store's commits on the disk (RiloRoomWriter; tests hold or fail it).
+    void setStore(RiloRoomStore *store, std::function<bool()> sync = {}) { m_pass.setStore(store, std::move(sync)); }
     // Which server serves each meeting, on a shared store (null: this one serves every
     // meeting); not owned, outlives this service. After setStore().
     void setOwners(RiloRoomOwners *owners) { m_ownership.setOwners(owners); }

@@ -59,6 +59,9 @@ bool control(QSqlDatabase &db, const char *sql)
 template <class Write>
 bool RiloRoomStore::write(const QString &roomId, const char *what, Write writes)
 {
+    // A store that failed for good is written no more (its failure was told once).
+    if (KivoLocalBackend::storeFailed())
+        return false;
     // A room this server no longer holds is another's to write.
     if (m_fence && !m_fence(roomId)) {
         logRefused(roomId, what, QStringLiteral("the room is not served by this server"));
@@ -100,6 +103,9 @@ bool RiloRoomStore::write(const QString &roomId, const char *what, Write writes)
         return true;
     const QString why = written ? db.lastError().text() : m_writeError.isEmpty() ? KivoLocalBackend::lastExecError() : m_writeError;
     db.rollback();
+    // A commit the disk refused fails the store (told once, then): not this room's refusal.
+    if (written && KivoLocalBackend::noteError(db.lastError()))
+        return false;
     logRefused(roomId, what, why);
     return false;
 }
@@ -228,7 +234,8 @@ bool RiloRoomStore::commitBatch(bool *syncLater)
     m_batch = false;
     QSqlDatabase db = KivoLocalBackend::database();
     const bool committed = db.commit();
-    const QString why = db.lastError().text();
+    const QSqlError error = db.lastError();
+    const QString why = error.text();
     if (!committed)
         db.rollback();
     if (m_syncApart) {
@@ -243,7 +250,9 @@ bool RiloRoomStore::commitBatch(bool *syncLater)
     }
     if (committed)
         return true;
-    KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] the running rooms' changes cannot be committed: %s", qUtf8Printable(why));
+    // A commit the disk refused fails the store (told once, then).
+    if (!KivoLocalBackend::noteError(error))
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] the running rooms' changes cannot be committed: %s", qUtf8Printable(why));
     return false;
 }
 
@@ -251,7 +260,9 @@ bool RiloRoomStore::syncNow()
 {
     if (syncLog(logFile()))
         return true;
-    KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] the running rooms' changes cannot be put on the disk: %s", std::strerror(errno));
+    // What the disk refused may be gone while the file still shows it: the store has failed.
+    KivoLocalBackend::failStore(QStringLiteral("the disk did not take the running rooms' changes (%1)")
+                                    .arg(QString::fromLocal8Bit(std::strerror(errno))));
     return false;
 }
 
@@ -334,7 +345,8 @@ void RiloRoomStore::dropConnection()
 
 void RiloRoomStore::tidy()
 {
-    if (m_batch)
+    // A store that failed is written no more.
+    if (m_batch || KivoLocalBackend::storeFailed())
         return;
     QSqlDatabase db = KivoLocalBackend::database();
     if (!db.isOpen() || db.driverName() != QLatin1String("QSQLITE"))

@@ -9,6 +9,9 @@
 // and the room as it is now; a room that ended or is empty is taken out. A change that cannot
 // be written is logged as an error, with the store's reason, and its call answers false (the
 // room service then takes the change back, or writes the whole room afresh later).
+// A store that has failed for good (KivoLocalBackend::failStore: a sync or a commit its disk
+// refused) is written no more: every write (a room's, an owner's, tidy()) is refused at once,
+// without a log line of its own (the failure was told once).
 // The changes of several rooms may go in one transaction (a batch, see beginBatch): each room's
 // writes in it stand or fall on their own, and none of them is in the store before the batch
 // is committed.
@@ -76,8 +79,8 @@ public:
     // anything is told of them; without, it waits (false too when the disk refused).
     bool commitBatch(bool *syncLater = nullptr);
     bool inBatch() const { return m_batch; }
-    // Puts what was committed so far on the disk now (false, logged, when the disk refused); from
-    // any thread (it needs no connection).
+    // Puts what was committed so far on the disk now; from any thread (it needs no connection).
+    // False when the disk refused: the store has failed (KivoLocalBackend::failStore, told once).
     static bool syncNow();
     // After rooms went out of it: a store in a SQLite file gives its emptied pages back to the
     // file system and shortens its log (outside a batch; nothing else happens on PostgreSQL,

@@ -63,6 +63,12 @@ void RiloRoomWriter::waitIdle()
         m_idle.wait(&m_mutex);
 }
 
+bool RiloRoomWriter::storeFailed()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_storeFailed;
+}
+
 QList<RiloRoomWriter::Result> RiloRoomWriter::takeResults()
 {
     QMutexLocker lock(&m_mutex);
@@ -133,22 +139,20 @@ void RiloRoomWriter::syncJobs()
             m_syncing.append(std::move(started));
         }
         const bool synced = !toSync || m_sync();
+        // The disk may have dropped the pages it refused while the file still shows them, and a
+        // later sync that succeeds does not write them: every commit after that hole in the log
+        // may be lost at the next start, whatever syncs say from now on. The store has failed,
+        // for every writer of its file (told once). Another writer of the file may have found so.
+        if (!synced)
+            KivoLocalBackend::failStore(QStringLiteral("the disk did not take the running rooms' changes"));
+        const bool failed = !synced || KivoLocalBackend::storeFailed();
         {
             QMutexLocker lock(&m_mutex);
             for (Syncing &s : m_syncing) {
                 if (s.serial == serial)
                     s.done = true;
             }
-            if (!synced && !m_storeFailed) {
-                // The disk may have dropped the pages it refused while the file still shows them,
-                // and a later sync that succeeds does not write them: every commit after that hole
-                // in the log may be lost at the next start, whatever syncs say from now on.
-                m_storeFailed = true;
-                KIVO_LOG_ERROR(kModule,
-                               "[ERROR][%s][%s] the store %s failed: the disk did not take the running rooms' changes; "
-                               "none is written or answered as stored any more: rilo-server must be restarted",
-                               qUtf8Printable(KivoLocalBackend::databaseFile()));
-            }
+            m_storeFailed = m_storeFailed || failed;
             answerSynced();
         }
         emit written();
@@ -179,8 +183,11 @@ QList<RiloRoomWriter::Done> RiloRoomWriter::write(RiloRoomStore &store, const QL
     done.reserve(jobs.size());
     // The rooms refused before, as each job finds them (a job reopens some).
     QSet<QString> refusedAtStart;
+    // Another writer of the file may have found the store failed.
+    const bool failed = KivoLocalBackend::storeFailed();
     {
         QMutexLocker lock(&m_mutex);
+        m_storeFailed = m_storeFailed || failed;
         if (m_storeFailed) {
             // The store failed: nothing more goes into it (answerSynced refuses the jobs).
             for (const Job &job : jobs) {

@@ -13,13 +13,13 @@
 // (kSyncsAtOnce at most), instead of waiting for that one to end. Jobs are answered one after
 // another, in the order given, each once its own sync is done and with the writes the store did
 // not take.
-// A sync the disk refuses fails the store for good (logged once as an error naming the store and
-// that the server must be restarted): the pages the disk refused may be missing from the file
-// while reading it still shows them, and a later sync may succeed without writing them, so that
-// every commit after them is lost at the next start. From then on nothing is answered as
-// durable: every write of the jobs not answered yet (those of the syncs under way beside it too,
-// whatever they found) and of every later job, for every room, is refused, and nothing more is
-// written to the store.
+// A sync the disk refuses fails the store for good (KivoLocalBackend::failStore: told once, for
+// every writer of the file): the pages the disk refused may be missing from the file while
+// reading it still shows them, and a later sync may succeed without writing them, so that every
+// commit after them is lost at the next start. So does a store that another writer of the file
+// found failed. From then on nothing is answered as durable: every write of the jobs not answered
+// yet (those of the syncs under way beside it too, whatever they found) and of every later job,
+// for every room, is refused, nothing more is written to the store, and storeFailed() says so.
 // A room refused in a job is refused in every later job too (its later writes are built on what
 // was refused) until a job names it in `reopen` (given once whoever gave the jobs has seen the
 // refusal: its writes from then on are built on what the store has).
@@ -80,6 +80,8 @@ public:
     // Waits until every job given is durable (their results wait in takeResults()).
     void waitIdle();
     QList<Result> takeResults();
+    // The store has failed for good: every job from now on is refused.
+    bool storeFailed();
 
 signals:
     // A job was written (emitted on the writer's thread).

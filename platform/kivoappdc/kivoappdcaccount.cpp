@@ -166,7 +166,7 @@ KivoAppDCResult afterPasswordWork(KivoAppDCReply kind, KivoSeq seq, const char *
                     dropped();
                 return;
             }
-            KivoAppDCEngine::instance().post(kind, seq, then().answer);
+            KivoAppDCEngine::instance().post(kind, seq, KivoAppDCEngine::answerKept(then).answer);
         });
     return KivoAppDCResult::none();
 }
@@ -185,7 +185,8 @@ KivoAppDCResult withKeptPassword(KivoAppDCReply kind, const char *what, const QS
 KivoAppDCResult signedIn(const QVariantMap &row)
 {
     const quint32 id = row.value(QStringLiteral("id")).toUInt();
-    KivoAppDCSession::instance().signIn(id);
+    if (!KivoAppDCSession::instance().signIn(id))
+        return KivoAppDCResult::error(KIVO_APPDC_ERR_STORE);
     KivoAppDCResult r;
     r.answer.text = kivoAppDCCompact(KivoAppDCSession::accountJson(KivoAppDCSession::memberRow(id)));
     r.answer.text2 = KivoAppDCSession::accountText(row).toUtf8();

@@ -1,9 +1,11 @@
 #include "platform/kivoappdc/kivoappdcengine.h"
 
 #include "platform/kivoappdc/kivoappdccalls.h"
+#include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcinvoker.h"
 #include "platform/kivoappdc/kivoappdclogger.h"
 #include "platform/kivoappdc/kivoappdcremote.h"
+#include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivocrashhandler.h"
 
 #include <QCoreApplication>
@@ -338,6 +340,16 @@ void KivoAppDCEngine::endHandling()
     m_idleCv.notify_all();
 }
 
+KivoAppDCResult KivoAppDCEngine::answerKept(const KivoAppDCHandler &handler)
+{
+    const quint64 refusedBefore = KivoLocalBackend::writesRefused();
+    KivoAppDCResult result = handler();
+    // What it wrote to a store that has failed is not kept, whatever it answers.
+    if (KivoLocalBackend::writesRefused() != refusedBefore && result.answer.error == 0)
+        result.answer.error = KIVO_APPDC_ERR_STORE;
+    return result;
+}
+
 void KivoAppDCEngine::process(Work work)
 {
     const KivoAppDCContext::Scope scope(work.context.get());
@@ -359,7 +371,7 @@ void KivoAppDCEngine::process(Work work)
         KivoAppDCResult result;
         if (work.handler) {
             t_handlerSeq = work.releaseSeq;
-            result = work.handler();
+            result = answerKept(work.handler);
             t_handlerSeq = 0;
             endHandling();
         }

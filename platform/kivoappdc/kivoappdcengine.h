@@ -11,6 +11,9 @@
 // running (except when the change is made from inside a callback); uninit drops queued answers.
 // Deliveries either run on the worker thread, or, while held, only when pump() drains them on
 // the calling thread (the test face's deterministic mode).
+// A handler that wrote to a store that has failed for good (KivoLocalBackend::failStore: the
+// store refused the write) answers the store's error (KIVO_APPDC_ERR_STORE), also when it did
+// not look at what the store said: nothing it did is kept (answerKept).
 
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdccontext.h"
@@ -87,6 +90,9 @@ public:
     // time; `then` runs afterwards as a task on the library thread, in the context the call was
     // made in, unless the library stopped meanwhile. stop() waits for work still on the pool.
     void offload(std::function<void()> work, std::function<void()> then);
+    // Runs a handler, or what a handler left for later (see offload): an answer of no error
+    // whose writes the failed store refused is the store's error.
+    static KivoAppDCResult answerKept(const KivoAppDCHandler &handler);
     // Queued answers of the kind are delivered now instead of at their due time.
     void hurry(KivoAppDCReply kind);
     // Whether the requests of a server's clients (contexts other than the embedded one) get a

@@ -67,10 +67,9 @@ quint32 KivoAppDCSession::memberId()
     return KivoAppDCContext::current()->memberId();
 }
 
-void KivoAppDCSession::signIn(quint32 memberId)
+bool KivoAppDCSession::signIn(quint32 memberId)
 {
     KivoAppDCContext *context = KivoAppDCContext::current();
-    context->setMemberId(memberId);
     // A fresh session token; the store keeps only its hash beside the member.
     QByteArray raw(32, '\0');
     for (int i = 0; i < raw.size(); ++i)
@@ -89,12 +88,18 @@ void KivoAppDCSession::signIn(quint32 memberId)
         // the connections that held them).
         KivoLocalBackend::exec(QStringLiteral("DELETE FROM sessions WHERE member_id = ?"), {memberId});
     }
-    KivoLocalBackend::exec(QStringLiteral("INSERT INTO sessions (token_hash, member_id, created_ms, used_ms) VALUES (?, ?, ?, ?)"),
-                           {tokenHash(token), memberId, now, now});
+    if (!KivoLocalBackend::exec(QStringLiteral("INSERT INTO sessions (token_hash, member_id, created_ms, used_ms) VALUES (?, ?, ?, ?)"),
+                                {tokenHash(token), memberId, now, now})) {
+        // A session the store does not keep signs nobody in (it would not come back either).
+        signOut();
+        return false;
+    }
+    context->setMemberId(memberId);
     if (context->isEmbedded())
         storeToken(token);
     else
         context->setSessionToken(token.toLatin1());
+    return true;
 }
 
 void KivoAppDCSession::signOut()

@@ -16,7 +16,8 @@ public:
     // token itself in the library folder's owner-only file "session-token" (embedded default:
     // one session per device) or in the context (a server's client: one per connection; the
     // account's other sessions end, as a second sign-in on another computer ends the first).
-    void signIn(quint32 memberId);
+    // False when the store did not keep the session: nobody is signed in then.
+    bool signIn(quint32 memberId);
     void signOut();
     // The member of the stored session (the file's token, or the context's), 0 when none or
     // when it was not used for 30 days; a session found is renewed.

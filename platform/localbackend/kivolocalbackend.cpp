@@ -16,6 +16,7 @@
 #include <QMutexLocker>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -26,6 +27,8 @@
 #include <functional>
 #include <optional>
 #include <utility>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -39,6 +42,10 @@ struct BackendState
     bool serverOpen = false;
     QString openError;
     int generation = 0;
+    // The generation whose store failed for good (-1: none; a later generation is another
+    // opening).
+    int failedGeneration = -1;
+    KivoLocalBackend::FailureNotice notice;
 };
 
 BackendState &state()
@@ -373,6 +380,25 @@ struct PreparedStatements
     QHash<QString, QSqlQuery> queries;
 };
 
+// The opening of the store a connection was made for (see connectionName).
+int generationOf(const QString &connection)
+{
+    return connection.section(QLatin1Char('_'), 1, 1).toInt();
+}
+
+// When the last connection to a SQLite file closes, SQLite copies the file's log into it. The
+// log of a store that failed stays as it is instead: its pages past a hole the disk left may be
+// anything, and only the log's own checks, at the next opening, find where it ends.
+void keepLogAtClose(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (connection)
+        sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
 // What a thread holds of the store: the connections it made and the statements kept on them.
 // Only the thread itself ends them (a connection is never closed under the thread using it);
 // a thread that ends without KivoLocalBackend::endThread() lets them go as it ends.
@@ -380,6 +406,8 @@ struct ThreadStore
 {
     QStringList connections;
     PreparedStatements prepared;
+    // The connection of this thread that writes nothing any more (its store failed).
+    QString sealed;
 
     ~ThreadStore() { release(); }
     void release()
@@ -387,9 +415,17 @@ struct ThreadStore
         // The statements first: closing their connection under them would finalize them.
         prepared.queries.clear();
         prepared.connection.clear();
+        sealed.clear();
+        int failed = -1;
+        {
+            QMutexLocker lock(&state().mutex);
+            failed = state().failedGeneration;
+        }
         for (const QString &name : std::exchange(connections, {})) {
             {
                 QSqlDatabase db = QSqlDatabase::database(name, false);
+                if (db.isOpen() && generationOf(name) == failed)
+                    keepLogAtClose(db);
                 if (db.isOpen())
                     db.close();
             }
@@ -457,7 +493,8 @@ bool KivoLocalBackend::open(const QString &folder)
     kivoRepairPrivateFile(file + QStringLiteral("-journal"));
     {
         QMutexLocker lock(&state().mutex);
-        if (state().file != file || state().serverOpen) {
+        // A store that failed is opened afresh, on connections that may write again.
+        if (state().file != file || state().serverOpen || state().failedGeneration == state().generation) {
             state().file = file;
             state().serverOpen = false;
             ++state().generation;
@@ -516,6 +553,53 @@ void KivoLocalBackend::close()
     ++state().generation;
 }
 
+bool KivoLocalBackend::failStore(const QString &why)
+{
+    QString file;
+    FailureNotice notice;
+    {
+        QMutexLocker lock(&state().mutex);
+        BackendState &s = state();
+        if (s.file.isEmpty() || s.serverOpen || s.failedGeneration == s.generation)
+            return false;
+        s.failedGeneration = s.generation;
+        file = s.file;
+        notice = s.notice;
+    }
+    if (notice)
+        notice(file, why);
+    else
+        KIVO_LOG_ERROR("KivoLocalBackend", "[ERROR][%s][%s] the store %s failed: %s; nothing is written to it any more: "
+                                           "the program must be restarted",
+                       qUtf8Printable(file), qUtf8Printable(why));
+    return true;
+}
+
+bool KivoLocalBackend::storeFailed()
+{
+    QMutexLocker lock(&state().mutex);
+    return !state().file.isEmpty() && state().failedGeneration == state().generation;
+}
+
+bool KivoLocalBackend::noteError(const QSqlError &error)
+{
+    // SQLite's I/O errors, extended codes (a failed sync, write or read of the file) included.
+    constexpr int kIoError = 10;
+    bool number = false;
+    const int code = error.nativeErrorCode().toInt(&number);
+    // A commit's error may come without the code, with SQLite's own text.
+    const bool io = number ? (code & 0xff) == kIoError : error.databaseText().contains(QLatin1String("disk I/O error"));
+    if (io)
+        failStore(QStringLiteral("the disk did not take a change (%1)").arg(error.databaseText().trimmed()));
+    return storeFailed();
+}
+
+void KivoLocalBackend::setFailureNotice(FailureNotice notice)
+{
+    QMutexLocker lock(&state().mutex);
+    state().notice = std::move(notice);
+}
+
 void KivoLocalBackend::endThread()
 {
     threadStore().release();
@@ -538,12 +622,14 @@ QSqlDatabase KivoLocalBackend::database()
     QString file;
     int generation = 0;
     bool onServer = false;
+    bool failed = false;
     KivoStoreServer server;
     {
         QMutexLocker lock(&state().mutex);
         file = state().file;
         generation = state().generation;
         onServer = state().serverOpen;
+        failed = state().failedGeneration == generation;
         if (onServer)
             server = state().server;
     }
@@ -552,9 +638,15 @@ QSqlDatabase KivoLocalBackend::database()
     const QString name = connectionName(generation);
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen())
-            return db;
-        db.open();
+        if (!db.isOpen())
+            db.open();
+        if (failed && !onServer && db.isOpen() && threadStore().sealed != name) {
+            // The failed store is written no more on this connection: SQLite refuses every
+            // statement that would (reads go on).
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("PRAGMA query_only=ON")))
+                threadStore().sealed = name;
+        }
         return db;
     }
     noteConnection(name);
@@ -582,6 +674,8 @@ QSqlDatabase KivoLocalBackend::database()
         q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
         if (g_commitsWithoutSync.load())
             q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        if (failed && q.exec(QStringLiteral("PRAGMA query_only=ON")))
+            threadStore().sealed = name;
     }
     return db;
 }
@@ -741,6 +835,8 @@ QString &execError()
     return why;
 }
 
+thread_local quint64 t_writesRefused = 0;
+
 // Past this many (statements whose text is made each time) they are all let go.
 constexpr int kMostPrepared = 256;
 
@@ -771,6 +867,11 @@ QSqlQuery *preparedQuery(QSqlDatabase &db, const QString &sql)
 QString KivoLocalBackend::lastExecError()
 {
     return execError();
+}
+
+quint64 KivoLocalBackend::writesRefused()
+{
+    return t_writesRefused;
 }
 
 bool KivoLocalBackend::exec(const QString &sql, const QVariantList &values, QList<QVariantMap> *rows,
@@ -808,7 +909,20 @@ bool KivoLocalBackend::exec(const QString &sql, const QVariantList &values, QLis
     }
     const bool done = q.exec();
     if (!done) {
-        execError() = q.lastError().text();
+        const QSqlError error = q.lastError();
+        execError() = error.text();
+        if (kept) {
+            // SQLite's answer to a write on a connection that may write no more.
+            constexpr int kReadOnly = 8;
+            bool number = false;
+            const int code = error.nativeErrorCode().toInt(&number);
+            if (number && (code & 0xff) == kReadOnly && storeFailed()) {
+                ++t_writesRefused;
+                execError() = QStringLiteral("the store failed: nothing is written to it any more");
+            } else {
+                noteError(error);
+            }
+        }
     } else {
         if (changed)
             *changed = q.numRowsAffected();

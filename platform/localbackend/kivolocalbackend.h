@@ -19,6 +19,19 @@
 // Every thread gets its own connection (database()). Statements bind their parameters; they
 // are written so that SQLite and PostgreSQL both take them (upserts with ON CONFLICT, new ids
 // with RETURNING, no SQLite-only functions).
+//
+// A store in a SQLite file whose disk refused a write or a sync has failed for good: the pages
+// the disk refused may be missing from the file while reading it still shows them, and a later
+// sync may succeed without writing them, so that everything committed after them would be lost
+// at the next start. failStore() marks the open store so (an I/O error SQLite reports on a
+// statement, or on a commit given to noteError(), marks it by itself). From then on no
+// connection of the process writes to it, whichever thread and whoever asks: a statement that
+// would write is refused (exec() false) and counted for its thread (writesRefused()), reads go on.
+// The first mark is told once: through the failure notice when one is set, else as an error
+// line of the store's own. The file's log is left as it is when the connections close (not
+// copied into the file): the next opening reads it up to the first page its checks refuse.
+// Opening a store again starts afresh. A PostgreSQL store is never marked: its commits are
+// durable when they are answered.
 
 #include "platform/localbackend/kivostoreserver.h"
 
@@ -28,6 +41,10 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <functional>
+
+class QSqlError;
 
 class KivoLocalBackend
 {
@@ -79,6 +96,20 @@ public:
     static int changeCount(const QString &sql, const QVariantList &values = QVariantList());
     static QVariantMap row(const QString &sql, const QVariantList &values = QVariantList());
     static QList<QVariantMap> rows(const QString &sql, const QVariantList &values = QVariantList());
+
+    // The open SQLite store has failed for good (see above): true when this call marked it (the
+    // notice is told), false when it had failed before or is no SQLite file.
+    static bool failStore(const QString &why);
+    static bool storeFailed();
+    // An error of a statement or a commit on the open store: an I/O error of its SQLite file
+    // fails the store. True when the store has failed (now or before).
+    static bool noteError(const QSqlError &error);
+    // The statements of this thread that the failed store refused, since the thread began.
+    static quint64 writesRefused();
+    // Tells the first failure of a store (its file and why; on the thread that found it). Null:
+    // the store's own error line.
+    using FailureNotice = std::function<void(const QString &store, const QString &why)>;
+    static void setFailureNotice(FailureNotice notice);
 
     // Passwords: PBKDF2-HMAC-SHA256 with a random salt, both kept as hex.
     static QByteArray newSalt();

@@ -130,3 +130,4 @@ target_link_libraries(tst_rilosocketwriters PRIVATE riloserver)
 # The media rooms' time-outs and retries on the test face's clock, at the fuzz targets' stand-in
 # Janus inside the process (no socket).
 target_link_libraries(tst_rilojanusroomsclock PRIVATE riloserverTesting rilofuzzserverentries)
+target_link_libraries(tst_rilostorefailure PRIVATE riloserver)

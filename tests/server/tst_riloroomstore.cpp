@@ -317,6 +317,9 @@ void TestRiloRoomStore::cleanup()
     // A commit fault a function armed ends with it, also when it was dropped while a pass's
     // transaction was open and went back with it.
     QVERIFY(KivoStoreCommitFault::disarm());
+    // A sync a function failed failed the store for good: opened afresh, as by a restart.
+    if (KivoLocalBackend::storeFailed())
+        QVERIFY(KivoLocalBackend::open(m_dir.filePath(QStringLiteral("store"))));
 }
 
 bool TestRiloRoomStore::startServer()
@@ -1381,6 +1384,8 @@ void TestRiloRoomStore::aFailedSyncRefusesEveryLaterJob()
     RiloRoom other(QStringLiteral("m-failstop-2"), kHost, false);
     other.join(kHost, QStringLiteral("Host"));
     const auto cleanUp = qScopeGuard([this, &failed, &other] {
+        // The failed store writes nothing more: opened afresh, as by a restart.
+        KivoLocalBackend::open(m_dir.filePath(QStringLiteral("store")));
         m_store.forget(failed.id());
         m_store.forget(other.id());
     });

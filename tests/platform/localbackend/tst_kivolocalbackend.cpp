@@ -1,9 +1,11 @@
 // The local store: schema from an empty file, seed data, password hashes, key-value table,
-// and the room token codec.
+// a store that failed for good (written by no connection, its log left as it is), and the room
+// token codec.
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
 #include "platform/localbackend/testing/kivolocalbackendtesting.h"
 
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSqlQuery>
 #include <QThread>
@@ -24,6 +26,7 @@ private slots:
     void aThreadsStatementsAndConnectionEndWithIt_data();
     void aThreadsStatementsAndConnectionEndWithIt();
     void newerSchemaIsLeftAlone();
+    void aFailedStoreIsWrittenNoMore();
     void clearSessionTokenDropped();
     void companyMembersAreBound();
     void documentsKeepTheirUploader();
@@ -202,6 +205,76 @@ void TestKivoLocalBackend::aThreadsStatementsAndConnectionEndWithIt()
         QVERIFY(!QSqlDatabase::connectionNames().contains(connection));
     else
         QTRY_VERIFY(!QSqlDatabase::connectionNames().contains(connection));
+}
+
+void TestKivoLocalBackend::aFailedStoreIsWrittenNoMore()
+{
+    // Once the disk refused a write, no connection of the process writes the file, another
+    // thread's neither; reads go on; the failure is told once; the file's log is left as it is
+    // when the connections close (the next opening reads it as far as its checks allow); and the
+    // store opened again (a restart) is written again.
+    QTemporaryDir dir;
+    QVERIFY(KivoLocalBackend::open(dir.path()));
+    const QString file = KivoLocalBackend::fileNameIn(dir.path());
+    QStringList told;
+    KivoLocalBackend::setFailureNotice([&told](const QString &store, const QString &why) { told << store + QLatin1Char(' ') + why; });
+    const auto noNotice = qScopeGuard([] { KivoLocalBackend::setFailureNotice({}); });
+    QVERIFY(KivoLocalBackend::setValue(QStringLiteral("kv"), QStringLiteral("before"), QStringLiteral("1")));
+    // Another thread's connection, made before the failure, writes after it.
+    QSemaphore failed;
+    QSemaphore done;
+    bool otherWrote = true;
+    quint64 otherRefused = 0;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        KivoLocalBackend::value(QStringLiteral("kv"), QStringLiteral("before"));
+        failed.acquire();
+        const quint64 before = KivoLocalBackend::writesRefused();
+        otherWrote = KivoLocalBackend::setValue(QStringLiteral("kv"), QStringLiteral("other"), QStringLiteral("1"));
+        otherRefused = KivoLocalBackend::writesRefused() - before;
+        KivoLocalBackend::endThread();
+        done.release();
+    }));
+    thread->start();
+    const auto ended = qScopeGuard([&] {
+        failed.release();
+        thread->wait();
+    });
+
+    QVERIFY(KivoLocalBackend::failStore(QStringLiteral("the disk refused a page")));
+    QVERIFY(!KivoLocalBackend::failStore(QStringLiteral("and another")));
+    QCOMPARE(told, QStringList{file + QStringLiteral(" the disk refused a page")});
+    QVERIFY(KivoLocalBackend::storeFailed());
+    const quint64 refused = KivoLocalBackend::writesRefused();
+    QVERIFY(!KivoLocalBackend::setValue(QStringLiteral("kv"), QStringLiteral("after"), QStringLiteral("1")));
+    QCOMPARE(KivoLocalBackend::writesRefused(), refused + 1);
+    QCOMPARE(KivoLocalBackend::value(QStringLiteral("kv"), QStringLiteral("before")), QStringLiteral("1"));
+    failed.release();
+    QVERIFY(done.tryAcquire(1, 30000));
+    QVERIFY(!otherWrote);
+    QCOMPARE(otherRefused, quint64(1));
+
+    // Every connection closes: the log is not copied into the file.
+    const QString log = file + QStringLiteral("-wal");
+    const qint64 logBytes = QFileInfo(log).size();
+    QVERIFY(logBytes > 0);
+    QFile main(file);
+    QVERIFY(main.open(QIODevice::ReadOnly));
+    const QByteArray pages = main.readAll();
+    main.close();
+    KivoLocalBackend::close();
+    KivoLocalBackend::endThread();
+    QCOMPARE(QFileInfo(log).size(), logBytes);
+    QVERIFY(main.open(QIODevice::ReadOnly));
+    QVERIFY(main.readAll() == pages);
+    main.close();
+
+    QVERIFY(KivoLocalBackend::open(dir.path()));
+    QVERIFY(!KivoLocalBackend::storeFailed());
+    QVERIFY(KivoLocalBackend::setValue(QStringLiteral("kv"), QStringLiteral("again"), QStringLiteral("1")));
+    QCOMPARE(KivoLocalBackend::value(QStringLiteral("kv"), QStringLiteral("before")), QStringLiteral("1"));
+    bool found = true;
+    KivoLocalBackend::value(QStringLiteral("kv"), QStringLiteral("after"), &found);
+    QVERIFY(!found);
 }
 
 void TestKivoLocalBackend::newerSchemaIsLeftAlone()
