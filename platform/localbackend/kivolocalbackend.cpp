@@ -30,6 +30,8 @@
 
 #include <sqlite3.h>
 
+#include <dlfcn.h>
+
 namespace {
 
 struct BackendState
@@ -389,14 +391,24 @@ int generationOf(const QString &connection)
 // When the last connection to a SQLite file closes, SQLite copies the file's log into it. The
 // log of a store that failed stays as it is instead: its pages past a hole the disk left may be
 // anything, and only the log's own checks, at the next opening, find where it ends.
+// SQLite is reached through the driver's own copy, already loaded with the driver: linking it
+// here would load it, and bind its symbols, at every start of the program, before the store is
+// even opened.
 void keepLogAtClose(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return;
     sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
-    if (connection)
-        sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (!connection)
+        return;
+    using DbConfig = int (*)(sqlite3 *, int, ...);
+    static const DbConfig dbConfig = []() -> DbConfig {
+        void *library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
+        return library ? reinterpret_cast<DbConfig>(dlsym(library, "sqlite3_db_config")) : nullptr;
+    }();
+    if (!dbConfig || dbConfig(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK)
+        KIVO_LOG_WARN("KivoLocalBackend", "[WARN][%s][%s] the failed store's log could not be kept as it is at close");
 }
 
 // What a thread holds of the store: the connections it made and the statements kept on them.
