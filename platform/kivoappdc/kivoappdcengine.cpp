@@ -4,6 +4,7 @@
 #include "platform/kivoappdc/kivoappdcinvoker.h"
 #include "platform/kivoappdc/kivoappdclogger.h"
 #include "platform/kivoappdc/kivoappdcremote.h"
+#include "platform/kivoappdc/kivoappdcstoregate.h"
 #include "platform/oscompat/kivocrashhandler.h"
 
 #include <QCoreApplication>
@@ -398,6 +399,8 @@ void KivoAppDCEngine::deliver(KivoAppDCReply kind, KivoSeq seq, const KivoAppDCA
 {
     if (!validKind(kind))
         return;
+    if (kind == KivoAppDCReply::Init)
+        KivoAppDCStoreGate::instance().noteStartUpAnswered();
     if (context && !context->isEmbedded()) {
         const KivoAppDCContext::Outlet outlet = context->outlet();
         if (outlet) {

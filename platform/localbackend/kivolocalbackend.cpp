@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRecursiveMutex>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -39,12 +40,50 @@ struct BackendState
     bool serverOpen = false;
     QString openError;
     int generation = 0;
+    // An open left for later (openLater), until a thread takes it over.
+    bool pending = false;
+    QString pendingFolder;
+    std::function<void(bool)> pendingDone;
 };
 
 BackendState &state()
 {
     static BackendState *s = new BackendState;
     return *s;
+}
+
+// True from openLater() until the open it left has ended: a thread that sees it waits for the
+// thread opening (openingMutex) before it looks at the store.
+std::atomic<bool> g_openPending{false};
+
+QRecursiveMutex &openingMutex()
+{
+    static QRecursiveMutex *m = new QRecursiveMutex;
+    return *m;
+}
+
+// Opens a store left for later, once: the first thread to come opens it, others wait for it.
+// The opening thread itself comes back here (open() uses the store) and finds nothing to do.
+bool openLeftForLater()
+{
+    if (!g_openPending.load(std::memory_order_acquire))
+        return false;
+    QMutexLocker opening(&openingMutex());
+    QString folder;
+    std::function<void(bool)> done;
+    {
+        QMutexLocker lock(&state().mutex);
+        if (!state().pending)
+            return false;
+        state().pending = false;
+        folder = std::exchange(state().pendingFolder, QString());
+        done = std::exchange(state().pendingDone, {});
+    }
+    const bool opened = KivoLocalBackend::open(folder);
+    if (done)
+        done(opened);
+    g_openPending.store(false, std::memory_order_release);
+    return true;
 }
 
 bool withDemoData()
@@ -466,6 +505,27 @@ bool KivoLocalBackend::open(const QString &folder)
     return openedDatabaseReady();
 }
 
+void KivoLocalBackend::openLater(const QString &folder, std::function<void(bool)> done)
+{
+    QMutexLocker opening(&openingMutex());
+    QMutexLocker lock(&state().mutex);
+    state().pending = true;
+    state().pendingFolder = folder;
+    state().pendingDone = std::move(done);
+    g_openPending.store(true, std::memory_order_release);
+}
+
+bool KivoLocalBackend::openPending()
+{
+    return openLeftForLater() && isOpen();
+}
+
+bool KivoLocalBackend::isPending()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().pending;
+}
+
 bool KivoLocalBackend::openServer()
 {
     {
@@ -510,7 +570,12 @@ bool KivoLocalBackend::openedDatabaseReady()
 
 void KivoLocalBackend::close()
 {
+    QMutexLocker opening(&openingMutex());
     QMutexLocker lock(&state().mutex);
+    state().pending = false;
+    state().pendingFolder.clear();
+    state().pendingDone = {};
+    g_openPending.store(false, std::memory_order_release);
     state().file.clear();
     state().serverOpen = false;
     ++state().generation;
@@ -523,6 +588,7 @@ void KivoLocalBackend::endThread()
 
 bool KivoLocalBackend::isOpen()
 {
+    openLeftForLater();
     QMutexLocker lock(&state().mutex);
     return !state().file.isEmpty();
 }
@@ -535,6 +601,7 @@ QString KivoLocalBackend::databaseFile()
 
 QSqlDatabase KivoLocalBackend::database()
 {
+    openLeftForLater();
     QString file;
     int generation = 0;
     bool onServer = false;
