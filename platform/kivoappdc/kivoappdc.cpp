@@ -45,8 +45,7 @@ KivoAppDCResult kivoAppDCNotAvailable()
 
 bool kivoAppDCStoreReady()
 {
-    KivoAppDCStoreGate::instance().waitWhileHeld();
-    return KivoLocalBackend::isOpen();
+    return KivoAppDCStoreGate::instance().waitWhileHeld() && KivoLocalBackend::isOpen();
 }
 
 namespace {
@@ -175,8 +174,6 @@ void kivo_appdc_uninit(void)
     KivoAppDCEngine::instance().journalCall(__func__, {});
     KIVO_APPDC_LOG("entry");
     KivoAppDCRemote::stop();
-    // A request still waiting for the store goes on (and is dropped with the rest).
-    KivoAppDCStoreGate::instance().release();
     KivoAppDCEngine::instance().stop();
     KivoAppDCSession::instance().reset();
     KivoLocalBackend::close();

@@ -259,6 +259,8 @@ void KivoAppDCEngine::haltLocked()
 {
     m_stopped = true;
     ++m_generation;
+    // A request waiting for the store's open goes (its answer is dropped with the rest).
+    KivoAppDCStoreGate::instance().end();
     // Held offloaded work goes (its answer is dropped): a stop never waits on a test's hold.
     m_offloadHeld = false;
     m_offloadCv.notify_all();

@@ -24,6 +24,7 @@ bool KivoAppDCStoreGate::takeLater()
     m_later = false;
     m_held = later;
     m_answered = false;
+    m_ended = false;
     return later;
 }
 
@@ -42,16 +43,28 @@ void KivoAppDCStoreGate::release()
     m_released.notify_all();
 }
 
-void KivoAppDCStoreGate::waitWhileHeld()
+void KivoAppDCStoreGate::end()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_held)
+            return;
+        m_held = false;
+        m_ended = true;
+    }
+    m_released.notify_all();
+}
+
+bool KivoAppDCStoreGate::waitWhileHeld()
 {
     // Only the library thread waits: the program's thread (or a test's pump) is the one to
     // release it.
     if (std::this_thread::get_id() != KivoAppDCEngine::instance().workerId())
-        return;
+        return true;
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (!m_held || !m_answered)
-        return;
-    m_released.wait_for(lock, std::chrono::milliseconds(kLongestHoldMs), [this] { return !m_held; });
+    if (m_held && m_answered)
+        m_released.wait_for(lock, std::chrono::milliseconds(kLongestHoldMs), [this] { return !m_held; });
+    return !m_ended;
 }
 
 void KivoAppDCStoreGate::reset()
@@ -61,6 +74,7 @@ void KivoAppDCStoreGate::reset()
         m_later = false;
         m_held = false;
         m_answered = false;
+        m_ended = false;
     }
     m_released.notify_all();
 }
