@@ -64,17 +64,17 @@ QRecursiveMutex &openingMutex()
 
 // Opens a store left for later, once: the first thread to come opens it, others wait for it.
 // The opening thread itself comes back here (open() uses the store) and finds nothing to do.
-bool openLeftForLater()
+void openLeftForLater()
 {
     if (!g_openPending.load(std::memory_order_acquire))
-        return false;
+        return;
     QMutexLocker opening(&openingMutex());
     QString folder;
     std::function<void(bool)> done;
     {
         QMutexLocker lock(&state().mutex);
         if (!state().pending)
-            return false;
+            return;
         state().pending = false;
         folder = std::exchange(state().pendingFolder, QString());
         done = std::exchange(state().pendingDone, {});
@@ -83,7 +83,6 @@ bool openLeftForLater()
     if (done)
         done(opened);
     g_openPending.store(false, std::memory_order_release);
-    return true;
 }
 
 bool withDemoData()
@@ -513,11 +512,6 @@ void KivoLocalBackend::openLater(const QString &folder, std::function<void(bool)
     state().pendingFolder = folder;
     state().pendingDone = std::move(done);
     g_openPending.store(true, std::memory_order_release);
-}
-
-bool KivoLocalBackend::openPending()
-{
-    return openLeftForLater() && isOpen();
 }
 
 bool KivoLocalBackend::isPending()

@@ -50,13 +50,11 @@ public:
     // migrating its schema); the folder still holds the library's own files.
     static bool open(const QString &folder);
     // Leaves the open of the store in `folder` for later: nothing is read, written or loaded
-    // (neither the SQL driver nor SQLite) until openPending() or the first use of the store on
-    // any thread (isOpen(), database() and all that runs statements), which opens it at once;
-    // a thread that finds another one opening it waits for that open. `done` runs on the thread
-    // that opened it, with open()'s result, before any other thread uses the store.
+    // (neither the SQL driver nor SQLite) until the first use of the store on any thread
+    // (isOpen(), database() and all that runs statements), which opens it at once; a thread
+    // that finds another one opening it waits for that open. `done` runs on the thread that
+    // opened it, with open()'s result, before any other thread uses the store.
     static void openLater(const QString &folder, std::function<void(bool)> done = {});
-    // Opens a store left for later now, on this thread; false when none waits.
-    static bool openPending();
     // Whether an open left for later still waits.
     static bool isPending();
     // Where the next open() keeps the store: a PostgreSQL database, or (nothing set) the file.
