@@ -186,6 +186,9 @@ void KivoDovanEntry::initialize(bool firstInstance)
 
     KivoRoomEngine::registerMetaType();
     kivo_appdc_set_first_app_instance(firstInstance);
+    // The first window shows nothing of the store (what it asks of it comes a moment later): the
+    // store, with the SQL driver and SQLite, opens once the window is on screen.
+    kivo_appdc_open_store_later(true);
 
     KivoCoreService *core = KivoCoreService::instance();
     core->initAppMiscService();
@@ -231,6 +234,9 @@ void KivoDovanEntry::onAppDCInitFinished(int errorCode)
 void KivoDovanEntry::processAfterAppDCFinished()
 {
     KIVO_LOG(kModule, "[%s][%s] size:%d", static_cast<int>(appDcPendingWork.size()));
+
+    // Requests of the first window wait for the store until then.
+    firstWindowQueue->add(this, []() { kivo_appdc_open_store(); });
 
     bool flushLaunchUrl = false;
     const QMap<int, bool> work = appDcPendingWork;

@@ -4,6 +4,7 @@
 
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/kivoappdcsession.h"
+#include "platform/kivoappdc/kivoappdcstoregate.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivomask.h"
@@ -44,7 +45,7 @@ KivoAppDCResult kivoAppDCNotAvailable()
 
 bool kivoAppDCStoreReady()
 {
-    return KivoLocalBackend::isOpen();
+    return KivoAppDCStoreGate::instance().waitWhileHeld() && KivoLocalBackend::isOpen();
 }
 
 namespace {
@@ -107,12 +108,22 @@ bool kivo_appdc_init(const char *name, uint32_t number, const char *folder)
     // Files an earlier version left readable by others become owner-only again.
     for (const char *name : {"verification-outbox.txt", "session-token", "server-session"})
         kivoRepairPrivateFile(QDir(folderText).filePath(QString::fromLatin1(name)));
-    // The store opens here, so requests sent before the init answer already find it.
-    const bool opened = KivoLocalBackend::open(folderText);
-    if (opened)
-        loadStoredSettings();
-    else
-        KIVO_APPDC_WARN("local store cannot be opened in %s", folderText.toUtf8().constData());
+    // The store opens here, so requests sent before the init answer already find it; or, when
+    // the program asked for it, once the program asks for it (or something needs it).
+    const auto storeOpened = [folderText](bool opened) {
+        if (opened)
+            loadStoredSettings();
+        else
+            KIVO_APPDC_WARN("local store cannot be opened in %s", folderText.toUtf8().constData());
+        KivoAppDCStoreGate::instance().release();
+    };
+    bool opened = true;
+    if (KivoAppDCStoreGate::instance().takeLater()) {
+        KivoLocalBackend::openLater(folderText, storeOpened);
+    } else {
+        opened = KivoLocalBackend::open(folderText);
+        storeOpened(opened);
+    }
     // A backend server, when one is named, answers the backend's requests from now on.
     // Several servers of a cluster: a list (an ini reads unquoted commas as one).
     if (KivoAppDCRemote::serverUrl().isEmpty() && kivoDeploymentHas(QStringLiteral("appdc_server_url"))) {
@@ -132,6 +143,20 @@ bool kivo_appdc_init(const char *name, uint32_t number, const char *folder)
         },
         delay);
     return true;
+}
+
+void kivo_appdc_open_store_later(bool later)
+{
+    KivoAppDCEngine::instance().journalCall(__func__, {later});
+    KivoAppDCStoreGate::instance().setLater(later);
+}
+
+bool kivo_appdc_open_store(void)
+{
+    KivoAppDCEngine::instance().journalCall(__func__, {});
+    if (KivoLocalBackend::isPending())
+        KIVO_APPDC_LOG("opening the store");
+    return KivoLocalBackend::isOpen();
 }
 
 void kivo_appdc_set_server_url(const char *url)

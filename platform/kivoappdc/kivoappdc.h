@@ -77,6 +77,14 @@ KIVOAPPDC_EXPORT void kivo_appdc_set_first_app_instance(bool first);
 // and without it the local store.
 KIVOAPPDC_EXPORT void kivo_appdc_set_server_url(const char *url);
 KIVOAPPDC_EXPORT bool kivo_appdc_init(const char *name, uint32_t number, const char *folder);
+// Before kivo_appdc_init: true leaves the open of the local store (and the loading of the SQL
+// driver) to kivo_appdc_open_store(), for a program whose first window does not need it; the
+// init answer then comes without it. Until the store is open, a request that needs it waits
+// for it (one sent before the init answer does not: it opens the store), and a call that needs
+// it on the program's own thread opens it at once. Applies to the next kivo_appdc_init only.
+KIVOAPPDC_EXPORT void kivo_appdc_open_store_later(bool later);
+// Opens a store left for later now, on the calling thread; true when the store is open.
+KIVOAPPDC_EXPORT bool kivo_appdc_open_store(void);
 KIVOAPPDC_EXPORT void kivo_appdc_reg_init_callback(KivoAppDCInitCallback callback, void *userData);
 KIVOAPPDC_EXPORT void kivo_appdc_uninit(void);
 KIVOAPPDC_EXPORT void kivo_appdc_set_extern_version(const char *sdk, const char *engine);

@@ -5,6 +5,7 @@
 #include "platform/kivoappdc/kivoappdcinvoker.h"
 #include "platform/kivoappdc/kivoappdclogger.h"
 #include "platform/kivoappdc/kivoappdcremote.h"
+#include "platform/kivoappdc/kivoappdcstoregate.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivocrashhandler.h"
 
@@ -260,6 +261,8 @@ void KivoAppDCEngine::haltLocked()
 {
     m_stopped = true;
     ++m_generation;
+    // A request waiting for the store's open goes (its answer is dropped with the rest).
+    KivoAppDCStoreGate::instance().end();
     // Held offloaded work goes (its answer is dropped): a stop never waits on a test's hold.
     m_offloadHeld = false;
     m_offloadCv.notify_all();
@@ -410,6 +413,8 @@ void KivoAppDCEngine::deliver(KivoAppDCReply kind, KivoSeq seq, const KivoAppDCA
 {
     if (!validKind(kind))
         return;
+    if (kind == KivoAppDCReply::Init)
+        KivoAppDCStoreGate::instance().noteStartUpAnswered();
     if (context && !context->isEmbedded()) {
         const KivoAppDCContext::Outlet outlet = context->outlet();
         if (outlet) {

@@ -211,7 +211,10 @@ QFont KivoThemer::applicationFont() const
         m_platformFamily = font.family();
     if (!families.contains(m_platformFamily))
         families << m_platformFamily;
-    font.setFamily(families.first());
+    // The family is the whole list, as Qt itself keys the font engine of a font's first script:
+    // with only the first family, each further script (Chinese text after Latin) would look the
+    // same face, size and weight up again and load a second engine for it.
+    font.setFamily(families.join(QLatin1Char(',')));
     font.setFamilies(families);
     font.setPixelSize(qMax(1, m_items.value(QStringLiteral("$font_app"), 16).toInt()));
     return font;

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRecursiveMutex>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSqlDriver>
@@ -48,12 +49,49 @@ struct BackendState
     // opening).
     int failedGeneration = -1;
     KivoLocalBackend::FailureNotice notice;
+    // An open left for later (openLater), until a thread takes it over.
+    bool pending = false;
+    QString pendingFolder;
+    std::function<void(bool)> pendingDone;
 };
 
 BackendState &state()
 {
     static BackendState *s = new BackendState;
     return *s;
+}
+
+// True from openLater() until the open it left has ended: a thread that sees it waits for the
+// thread opening (openingMutex) before it looks at the store.
+std::atomic<bool> g_openPending{false};
+
+QRecursiveMutex &openingMutex()
+{
+    static QRecursiveMutex *m = new QRecursiveMutex;
+    return *m;
+}
+
+// Opens a store left for later, once: the first thread to come opens it, others wait for it.
+// The opening thread itself comes back here (open() uses the store) and finds nothing to do.
+void openLeftForLater()
+{
+    if (!g_openPending.load(std::memory_order_acquire))
+        return;
+    QMutexLocker opening(&openingMutex());
+    QString folder;
+    std::function<void(bool)> done;
+    {
+        QMutexLocker lock(&state().mutex);
+        if (!state().pending)
+            return;
+        state().pending = false;
+        folder = std::exchange(state().pendingFolder, QString());
+        done = std::exchange(state().pendingDone, {});
+    }
+    const bool opened = KivoLocalBackend::open(folder);
+    if (done)
+        done(opened);
+    g_openPending.store(false, std::memory_order_release);
 }
 
 bool withDemoData()
@@ -515,6 +553,22 @@ bool KivoLocalBackend::open(const QString &folder)
     return openedDatabaseReady();
 }
 
+void KivoLocalBackend::openLater(const QString &folder, std::function<void(bool)> done)
+{
+    QMutexLocker opening(&openingMutex());
+    QMutexLocker lock(&state().mutex);
+    state().pending = true;
+    state().pendingFolder = folder;
+    state().pendingDone = std::move(done);
+    g_openPending.store(true, std::memory_order_release);
+}
+
+bool KivoLocalBackend::isPending()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().pending;
+}
+
 bool KivoLocalBackend::openServer()
 {
     {
@@ -559,7 +613,12 @@ bool KivoLocalBackend::openedDatabaseReady()
 
 void KivoLocalBackend::close()
 {
+    QMutexLocker opening(&openingMutex());
     QMutexLocker lock(&state().mutex);
+    state().pending = false;
+    state().pendingFolder.clear();
+    state().pendingDone = {};
+    g_openPending.store(false, std::memory_order_release);
     state().file.clear();
     state().serverOpen = false;
     ++state().generation;
@@ -619,6 +678,7 @@ void KivoLocalBackend::endThread()
 
 bool KivoLocalBackend::isOpen()
 {
+    openLeftForLater();
     QMutexLocker lock(&state().mutex);
     return !state().file.isEmpty();
 }
@@ -631,6 +691,7 @@ QString KivoLocalBackend::databaseFile()
 
 QSqlDatabase KivoLocalBackend::database()
 {
+    openLeftForLater();
     QString file;
     int generation = 0;
     bool onServer = false;

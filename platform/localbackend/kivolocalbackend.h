@@ -64,12 +64,22 @@ public:
     // With a store server set, open() opens that PostgreSQL database instead (creating and
     // migrating its schema); the folder still holds the library's own files.
     static bool open(const QString &folder);
+    // Leaves the open of the store in `folder` for later: nothing is read, written or loaded
+    // (neither the SQL driver nor SQLite) until the first use of the store on any thread
+    // (isOpen(), database() and all that runs statements), which opens it at once; a thread
+    // that finds another one opening it waits for that open. `done` runs on the thread that
+    // opened it, with open()'s result, before any other thread uses the store.
+    static void openLater(const QString &folder, std::function<void(bool)> done = {});
+    // Whether an open left for later still waits.
+    static bool isPending();
     // Where the next open() keeps the store: a PostgreSQL database, or (nothing set) the file.
     static void setStoreServer(const KivoStoreServer &server);
     static KivoStoreServer storeServer();
     // Why the last open() failed (the driver's text, which never holds the password).
     static QString openError();
+    // Closes the store (a store left for later is never opened).
     static void close();
+    // Opens a store left for later first.
     static bool isOpen();
     // The SQLite file, or the PostgreSQL database's address (without password).
     static QString databaseFile();

@@ -5,6 +5,7 @@
 #include "program/kivodovanentry.h"
 #include "home/kivohomecontroller.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
+#include "platform/localbackend/kivolocalbackend.h"
 #include "platform/kivomeetingroom/kivomeetingroom.h"
 #include "platform/oscompat/kivopaths.h"
 #include "platform/kivoutils/kivowindow.h"
@@ -44,7 +45,8 @@ KivoAppMiscService *appMisc()
 const char kKey[] = "0123456789abcdef";
 const char kIv[] = "fedcba9876543210";
 
-// Notes how many log lines there were when a top-level window was first exposed.
+// Notes how many log lines there were when a top-level window was first exposed, and whether
+// the store's open still waited then.
 class FirstExposure : public QObject
 {
 public:
@@ -54,19 +56,23 @@ public:
         qApp->installEventFilter(this);
     }
     int logLines() const { return m_logLines; }
+    bool storeWaited() const { return m_storeWaited; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         auto *window = qobject_cast<QWindow *>(watched);
-        if (m_logLines < 0 && event->type() == QEvent::Expose && window && !window->parent() && window->isExposed())
+        if (m_logLines < 0 && event->type() == QEvent::Expose && window && !window->parent() && window->isExposed()) {
             m_logLines = m_log.lines().size();
+            m_storeWaited = KivoLocalBackend::isPending() && KivoAppDCTesting::callsOf("kivo_appdc_open_store").isEmpty();
+        }
         return false;
     }
 
 private:
     const KivoLogCapture &m_log;
     int m_logLines = -1;
+    bool m_storeWaited = false;
 };
 } // namespace
 
@@ -154,6 +160,18 @@ void TestKivoDovanEntry::startUpShowsHomeWindow()
     for (const char *line : {"[AppEntry][KivoDovanEntry::displaySystemInfo] [timezone] id:",
                              "[AppEntry][KivoDovanEntry::describeDevice] device id:"})
         QVERIFY2(KivoLogCapture::indexOf(m_log.lines(), line) >= exposure.logLines(), line);
+
+    // The store (the SQL driver and SQLite with it) opens once the window is on screen. The
+    // window's automatic sign-in, asked for before, waited for it: it is answered from the store
+    // (no stored session), not refused as too early.
+    QVERIFY(exposure.storeWaited());
+    QTRY_COMPARE(KivoAppDCTesting::callsOf("kivo_appdc_open_store").size(), 1);
+    QVERIFY(!KivoLocalBackend::isPending());
+    const QString signInAnswer = QStringLiteral("[Entry][KivoAccountServicePrivate::Callbacks::login] seq: ");
+    QTRY_VERIFY(m_log.contains(signInAnswer));
+    QVERIFY2(m_log.matching(signInAnswer).first().contains(
+                 QStringLiteral(", error: %1,").arg(KIVO_APPDC_ERR_NO_SESSION)),
+             qPrintable(m_log.matching(signInAnswer).first()));
 
     // The meeting layer and with it the document service come once the window is on screen.
     QTRY_VERIFY(KivoCoreService::instance()->documentService());

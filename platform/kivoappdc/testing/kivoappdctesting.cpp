@@ -6,6 +6,7 @@
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/kivoappdc/kivoappdcstate.h"
+#include "platform/kivoappdc/kivoappdcstoregate.h"
 
 #include <QHash>
 #include <QMutex>
@@ -93,6 +94,7 @@ void KivoAppDCTesting::reset()
     KivoAppDCEngine::instance().reset();
     KivoAppDCState::instance().reset();
     KivoAppDCSession::instance().reset();
+    KivoAppDCStoreGate::instance().reset();
 }
 
 void KivoAppDCTesting::setDeterministic(bool on)

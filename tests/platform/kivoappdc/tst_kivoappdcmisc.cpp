@@ -72,6 +72,8 @@ private slots:
     void cloudDiskFolderCycles();
     void libraryThreadHasAnAlternateStack();
     void orderQueryWaitsAndCancels();
+    void storeOpenedLater_data();
+    void storeOpenedLater();
 
 private:
     void start();
@@ -568,6 +570,69 @@ void TestKivoAppDCMisc::orderQueryWaitsAndCancels()
     kivo_appdc_order_reg_get_product_list_callback(nullptr, nullptr);
     kivo_appdc_order_reg_create_callback(nullptr, nullptr);
     kivo_appdc_order_reg_query_callback(nullptr, nullptr);
+}
+
+void TestKivoAppDCMisc::storeOpenedLater_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("the program asks for the store") << "program";
+    QTest::newRow("a call on the program's thread needs it") << "call";
+    QTest::newRow("a request before the start-up answer") << "early";
+}
+
+void TestKivoAppDCMisc::storeOpenedLater()
+{
+    QFETCH(QString, opener);
+    // What a request reads back, kept by an earlier run.
+    kivo_appdc_cache_set("kept", "from before");
+    kivo_appdc_uninit();
+
+    KivoAppDCTesting::reset();
+    KivoAppDCTesting::setDeterministic(false);
+    if (opener == "early")
+        KivoAppDCTesting::setInitDelayMs(300);
+    static std::atomic<int> started{0};
+    started = 0;
+    kivo_appdc_reg_init_callback([](int code, void *) { started = code == 0 ? 1 : 2; }, nullptr);
+    Last last;
+    kivo_appdc_base_reg_local_data_callback(localCb, &last);
+    kivo_appdc_open_store_later(true);
+    QVERIFY(kivo_appdc_init("RiloVideoConference", 0x2910009Bu, m_folder.toUtf8().constData()));
+    QVERIFY(KivoLocalBackend::isPending());
+
+    if (opener == "early") {
+        // Sent before the start-up answer, it never waits for an open that the program makes
+        // after that answer: it opens the store itself.
+        const KivoSeq seq = kivo_appdc_cache_query("kept");
+        QTRY_COMPARE(last.calls, 1);
+        QCOMPARE(last.seq, seq);
+        QCOMPARE(started.load(), 0);
+        QTRY_COMPARE(started.load(), 1);
+    } else {
+        // The start-up is answered without the store.
+        QTRY_COMPARE(started.load(), 1);
+        QVERIFY(KivoLocalBackend::isPending());
+        // A request that needs the store waits for it on the library thread.
+        const KivoSeq seq = kivo_appdc_cache_query("kept");
+        QTRY_COMPARE(KivoAppDCTesting::pendingCount(), 0);
+        QCOMPARE(last.calls, 0);
+        QVERIFY(KivoLocalBackend::isPending());
+        if (opener == "program") {
+            QVERIFY(kivo_appdc_open_store());
+        } else {
+            kivo_appdc_cache_set("other", "set now");
+            QVERIFY(!KivoLocalBackend::isPending());
+        }
+        QTRY_COMPARE(last.calls, 1);
+        QCOMPARE(last.seq, seq);
+    }
+    QCOMPARE(last.error, 0);
+    QCOMPARE(last.value, QByteArray("from before"));
+    QVERIFY(KivoLocalBackend::isOpen());
+    // Asking again changes nothing.
+    QVERIFY(kivo_appdc_open_store());
+    kivo_appdc_base_reg_local_data_callback(nullptr, nullptr);
+    kivo_appdc_reg_init_callback(nullptr, nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestKivoAppDCMisc)

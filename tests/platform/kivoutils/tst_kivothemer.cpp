@@ -7,7 +7,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QGlyphRun>
 #include <QLabel>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QtTest>
 
 // Names the client passes to the themer (theme items, pictures, icons of its name modules).
@@ -326,6 +330,43 @@ private slots:
         QCOMPARE(titled.font().pixelSize(), 18);
         qApp->setStyleSheet(QString());
         QApplication::setFont(app);
+    }
+
+    // A skin font lays out Latin and Chinese text with one font engine: the same face, size and
+    // weight are not looked up and loaded again for the second script (sizes not used elsewhere
+    // in this test, so that no engine is cached yet).
+    void oneFontEngineForLatinAndChinese_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("application font") << QString() << 21;
+        QTest::newRow("title (medium weight)") << QStringLiteral("title") << 23;
+    }
+
+    void oneFontEngineForLatinAndChinese()
+    {
+        QFETCH(QString, role);
+        QFETCH(int, pixelSize);
+        KivoThemer *t = KivoThemer::instance();
+        QFont font = role.isEmpty() ? t->applicationFont() : t->roleFont(role);
+        if (!QFontDatabase().families().contains(font.families().value(0)))
+            QSKIP("the skin's first font is not installed");
+        font.setPixelSize(pixelSize);
+        const auto rawFonts = [&font](const QString &text) {
+            QTextLayout layout(text, font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            QList<QRawFont> fonts;
+            for (const QGlyphRun &run : layout.glyphRuns())
+                fonts << run.rawFont();
+            return fonts;
+        };
+        const QList<QRawFont> latin = rawFonts(QStringLiteral("Rilo"));
+        const QList<QRawFont> chinese = rawFonts(QStringLiteral("\u767b\u5f55"));
+        QCOMPARE(latin.size(), 1);
+        QCOMPARE(chinese.size(), 1);
+        QVERIFY(chinese.first() == latin.first());
     }
 };
 

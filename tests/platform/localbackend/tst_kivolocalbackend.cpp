@@ -11,7 +11,9 @@
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <vector>
 
 class TestKivoLocalBackend : public QObject
 {
@@ -22,6 +24,7 @@ private slots:
     void migratesEmptyFileAndSeeds();
     void reopeningKeepsData();
     void reopeningWritesNothing();
+    void openLeftForLaterOpensOnFirstUse();
     void statementsRunAgainReadAfresh();
     void aThreadsStatementsAndConnectionEndWithIt_data();
     void aThreadsStatementsAndConnectionEndWithIt();
@@ -106,6 +109,51 @@ void TestKivoLocalBackend::reopeningWritesNothing()
     QCOMPARE(q.value(0).toInt(), 2); // INCREMENTAL
     q.finish();
     QCOMPARE(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
+}
+
+void TestKivoLocalBackend::openLeftForLaterOpensOnFirstUse()
+{
+    // Nothing is made before the first use. Threads that use the store at once all find it open:
+    // it is opened once, by one of them, and its `done` is told once.
+    QTemporaryDir dir;
+    const QString file = KivoLocalBackend::fileNameIn(dir.path());
+    std::atomic<int> done{0};
+    std::atomic<bool> opened{false};
+    KivoLocalBackend::openLater(dir.path(), [&](bool ok) {
+        ++done;
+        opened = ok;
+    });
+    QVERIFY(KivoLocalBackend::isPending());
+    QVERIFY(!QFileInfo::exists(file));
+    QSemaphore go;
+    std::atomic<int> found{0};
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back(QThread::create([&] {
+            go.acquire();
+            if (KivoLocalBackend::rows(QStringLiteral("SELECT id FROM companies")).size() == 1)
+                ++found;
+            KivoLocalBackend::endThread();
+        }));
+        threads.back()->start();
+    }
+    go.release(4);
+    for (const auto &thread : threads)
+        QVERIFY(thread->wait(30000));
+    QCOMPARE(found.load(), 4);
+    QCOMPARE(done.load(), 1);
+    QVERIFY(opened);
+    QVERIFY(!KivoLocalBackend::isPending());
+    QVERIFY(QFileInfo::exists(file));
+
+    // A store left for later and closed before any use is never opened.
+    KivoLocalBackend::close();
+    QTemporaryDir other;
+    KivoLocalBackend::openLater(other.path(), [&](bool) { ++done; });
+    KivoLocalBackend::close();
+    QVERIFY(!KivoLocalBackend::isOpen());
+    QVERIFY(!QFileInfo::exists(KivoLocalBackend::fileNameIn(other.path())));
+    QCOMPARE(done.load(), 1);
 }
 
 void TestKivoLocalBackend::statementsRunAgainReadAfresh()
