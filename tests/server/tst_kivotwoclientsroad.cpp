@@ -47,8 +47,10 @@
 // its question) closes the other member's meeting window, whose home window tells who ended it;
 // no dialog of the meeting stays on either screen.
 //
-// The invitee's home list follows the meeting: the host starting it shows B's row in progress
-// with its join button at once, its end takes the button away.
+// The home lists follow the meeting: the host starting it shows B's row in progress with its
+// join button at once, and the host's own row too (its list behind the meeting window); the host
+// leaving without ending it leaves both rows in progress, with the button to go back in; its end
+// takes the button away from both.
 //
 // A stroke the host lets go while the server is away (killed with the pen down) goes to the
 // server once it is back: the host's, B's and a later joiner's boards end with the server's
@@ -134,7 +136,7 @@ private slots:
     void sharedBoardsAndDocumentsReachTheOtherWindow();
     void theWindowsFollowTheMeeting();
     void anAssistantStaysOneOverARejoin();
-    void theInviteesListFollowsTheMeetingsStatus();
+    void theHomeListsFollowTheMeetingsStatus();
     void strokesShowWhereTheyWereDrawn();
     void aStrokeUnderWayWhenTheServerDiesIsNotLost();
     void documentPagesTurnWithoutABlankPage();
@@ -876,7 +878,7 @@ void TestKivoTwoClientsRoad::anAssistantStaysOneOverARejoin()
     QVERIFY(b.quit());
 }
 
-void TestKivoTwoClientsRoad::theInviteesListFollowsTheMeetingsStatus()
+void TestKivoTwoClientsRoad::theHomeListsFollowTheMeetingsStatus()
 {
     Client a(QStringLiteral("ta"));
     Client b(QStringLiteral("tb"));
@@ -888,9 +890,11 @@ void TestKivoTwoClientsRoad::theInviteesListFollowsTheMeetingsStatus()
     const QString scheduled = a.ask(QStringLiteral("schedule Net-Status %1 %2").arg(kAliceId).arg(QLatin1String(kAliceMail)));
     QVERIFY2(scheduled.startsWith(QLatin1String("ok ")), qPrintable(scheduled));
     const QString meeting = scheduled.mid(3);
-    // Not started: B's row has no join button.
-    QCOMPARE(b.ask(QStringLiteral("listed Net-Status")), QStringLiteral("ok"));
-    QCOMPARE(b.ask(QStringLiteral("row-join Net-Status 0")), QStringLiteral("ok 1 0"));
+    // Not started: neither row has a join button.
+    for (Client *client : {&a, &b}) {
+        QCOMPARE(client->ask(QStringLiteral("listed Net-Status")), QStringLiteral("ok"));
+        QCOMPARE(client->ask(QStringLiteral("row-join Net-Status 0")), QStringLiteral("ok 1 0"));
+    }
 
     // The host starts it: B's row shows it in progress with its join button at once, without
     // anything done on B's side (well before the list's own periodic refresh).
@@ -898,8 +902,17 @@ void TestKivoTwoClientsRoad::theInviteesListFollowsTheMeetingsStatus()
     const qint64 startedNs = monotonicNs();
     QCOMPARE(b.ask(QStringLiteral("row-join Net-Status 1 5000")), QStringLiteral("ok 2 1"));
     const qint64 shownNs = monotonicNs();
+    // So does the host's own list, behind its meeting window: its entry started the meeting.
+    QCOMPARE(a.ask(QStringLiteral("row-join Net-Status 1 5000")), QStringLiteral("ok 2 1"));
 
-    // The host ends it with the meeting window's end button: B's row loses the button.
+    // The host leaves without ending it: the meeting goes on, both rows keep the button, and the
+    // host goes back in with it.
+    QCOMPARE(a.ask(QStringLiteral("leave-window")), QStringLiteral("ok"));
+    for (Client *client : {&a, &b})
+        QCOMPARE(client->ask(QStringLiteral("row-join Net-Status 1 5000")), QStringLiteral("ok 2 1"));
+    QCOMPARE(a.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
+
+    // The host ends it with the meeting window's end button: both rows lose the button.
     QCOMPARE(a.ask(QStringLiteral("end-window")), QStringLiteral("ok"));
     const qint64 endedNs = monotonicNs();
     const QString ended = b.ask(QStringLiteral("row-join Net-Status 0 5000"));
@@ -907,6 +920,8 @@ void TestKivoTwoClientsRoad::theInviteesListFollowsTheMeetingsStatus()
     qInfo("the invitee's row showed the meeting started %.3f s after the host was in, and ended %.3f s after the host "
           "ended it",
           seconds(shownNs - startedNs), seconds(monotonicNs() - endedNs));
+    const QString hostEnded = a.ask(QStringLiteral("row-join Net-Status 0 5000"));
+    QVERIFY2(hostEnded.startsWith(QLatin1String("ok ")) && hostEnded.endsWith(QLatin1String(" 0")), qPrintable(hostEnded));
     QVERIFY(a.quit());
     QVERIFY(b.quit());
 }
