@@ -50,6 +50,7 @@ public:
     QImage rendition; // offered for the next frame (frameMutex)
     QSize shownSize;
     bool shownTurned = false;
+    QSize sentSize;
     QImage latest;
     QSize configuredSize;
 
@@ -362,6 +363,19 @@ bool KivoStreamModelQt::isShownTurned() const
 QSize KivoStreamModelQt::shownSize() const
 {
     return d->shownSize;
+}
+
+void KivoStreamModelQt::setSentSize(const QSize &size)
+{
+    if (size == d->sentSize)
+        return;
+    d->sentSize = size;
+    emit sentSizeChanged(size);
+}
+
+QSize KivoStreamModelQt::sentSize() const
+{
+    return d->sentSize;
 }
 
 void KivoStreamModelQt::deliverFrame(const QImage &frame, bool shown)

@@ -122,6 +122,11 @@ public:
     void setShownSize(const QSize &size, bool turned = false);
     QSize shownSize() const;
     bool isShownTurned() const;
+    // The size its frames go out to the room at, where its sender encodes them at a size of its
+    // own (the network's publisher of the own camera), else an empty size (GUI thread);
+    // sentSizeChanged on a change.
+    void setSentSize(const QSize &size);
+    QSize sentSize() const;
     // Sets the sound level; emits soundLevelChanged (queued to the GUI thread).
     void updateSoundLevel(int level, bool aboveThreshold);
     void updateSoundLevel(int level);
@@ -142,6 +147,7 @@ public:
 signals:
     void frameAvailable(const QImage &frame, int soundLevel, bool aboveThreshold);
     void shownSizeChanged(QSize size);
+    void sentSizeChanged(QSize size);
     void qualityChanged(int quality);
     void qualityDetailUpdated(QVariantMap qualities);
     void networkQualityChanged(bool good);

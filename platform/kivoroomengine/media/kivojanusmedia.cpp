@@ -291,6 +291,9 @@ void KivoJanusMedia::wireOwnStream(int which)
     const auto own = m_streams->queryUserStream(m_grant.memberId, which == 0);
     if (!own)
         return;
+    // The camera is asked for no more than its publisher sends (and the own views show).
+    if (which == 0)
+        own->setSentSize(peerSettings().sentVideoSize());
     // Frames come on the capture's thread at its pace: the latest one waits, and one push at a
     // time is queued on the media thread, which hands it to the publisher under the lock the GUI
     // thread takes to change it; frames that came in the meantime are superseded, not queued.

@@ -319,7 +319,7 @@ bool KivoWebRtcPeerPrivate::build()
     }
     QString description = QStringLiteral("webrtcbin name=webrtc bundle-policy=max-bundle");
     if (role == KivoWebRtcPeer::Role::Publisher) {
-        const QSize size = settings.videoSize.isValid() ? settings.videoSize : QSize(640, 360);
+        const QSize size = settings.sentVideoSize();
         const int fps = qBound(1, settings.framerate, 60);
         const QString audio = settings.microphone.isEmpty() || !soundServerReachable()
             ? QStringLiteral("audiotestsrc is-live=true wave=sine freq=440 volume=0.4")
@@ -884,7 +884,7 @@ void KivoWebRtcPeer::pushVideoFrame(const QImage &frame)
     GstElement *source = d->videoSource;
     if (!source || frame.isNull())
         return;
-    const QSize size = d->settings.videoSize.isValid() ? d->settings.videoSize : QSize(640, 360);
+    const QSize size = d->settings.sentVideoSize();
     // The encoder's own format, made from the picture in one pass at the encoded size (no
     // scaled picture, no conversion element in between), laid out as the caps say.
     GstVideoInfo info;

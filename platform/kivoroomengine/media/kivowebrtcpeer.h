@@ -39,6 +39,8 @@ public:
                                       // sound server: a 440 Hz tone)
         bool audio = true;            // publisher: sends sound at all (sharing streams do not)
         QString audioSink;            // subscriber: the audio output element (empty: automatic)
+        // The size a publisher encodes its pictures at.
+        QSize sentVideoSize() const { return videoSize.isValid() ? videoSize : QSize(640, 360); }
     };
     using FrameSink = std::function<void(const QImage &frame)>;
     using LevelSink = std::function<void(int level)>; // 0..100

@@ -110,7 +110,10 @@ struct Member
     {
         streams.setLocalUser(id, id.toUpper());
         own = streams.attachUserStream(id, id.toUpper(), true);
-        own->setStreamParams({{kKivoStreamEncodeResolution, QSize(320, 180)}, {kKivoStreamFramerate, 15}});
+        // Captured larger than the publisher sends, as a room asks for its camera.
+        own->setStreamParams({{kKivoStreamCaptureResolution, QSize(1280, 720)},
+                              {kKivoStreamEncodeResolution, QSize(1280, 720)},
+                              {kKivoStreamFramerate, 15}});
         seen = streams.attachUserStream(other, other.toUpper(), true);
         seen->enablePlay(true); // the other member's seat pulls its stream
     }
@@ -400,6 +403,8 @@ void TestKivoJanusMedia::membersSeeAndHearEachOther()
     QCOMPARE(frame.size(), QSize(320, 180));
     QString why;
     QVERIFY2(KivoTestPictureCheck::showsBars(frame, &why), qPrintable(why));
+    // The own picture is made at the size it is sent at, not at the capture resolution.
+    QTRY_COMPARE_WITH_TIMEOUT(m_a->own->latestFrame().size(), QSize(320, 180), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->soundLevel() >= 30, 10000);
     // The stream's statistics come from the peer connection: what arrives, at what rate, and
     // a good network on a veth link.
