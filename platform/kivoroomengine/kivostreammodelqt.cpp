@@ -52,6 +52,7 @@ public:
     bool shownTurned = false;
     QSize sentSize;
     QImage latest;
+    QSize latestStreamSize; // the stream's own size where latest has another (frameMutex)
     QSize configuredSize;
 
     int streamState = 0;
@@ -111,7 +112,7 @@ QSize KivoStreamModelQt::videoSize() const
 {
     QMutexLocker locker(&d->frameMutex);
     if (!d->latest.isNull())
-        return d->latest.size();
+        return d->latestStreamSize.isEmpty() ? d->latest.size() : d->latestStreamSize;
     return d->configuredSize;
 }
 
@@ -380,6 +381,16 @@ QSize KivoStreamModelQt::sentSize() const
 
 void KivoStreamModelQt::deliverFrame(const QImage &frame, bool shown)
 {
+    deliver(frame, shown, QSize());
+}
+
+void KivoStreamModelQt::deliverFrame(const QImage &frame, const QSize &streamSize)
+{
+    deliver(frame, false, streamSize == frame.size() ? QSize() : streamSize);
+}
+
+void KivoStreamModelQt::deliver(const QImage &frame, bool shown, const QSize &streamSize)
+{
     QImage rendition;
     {
         QMutexLocker locker(&d->frameMutex);
@@ -390,6 +401,7 @@ void KivoStreamModelQt::deliverFrame(const QImage &frame, bool shown)
     {
         QMutexLocker locker(&d->frameMutex);
         d->latest = frame;
+        d->latestStreamSize = streamSize;
     }
     ++d->delivered;
     // Consumers of frameAvailable run on this thread (direct connections) and may take it.
