@@ -204,12 +204,14 @@ bool niceAgentsHooked()
 }
 
 // A decoded buffer a received picture is made of, mapped for reading until the picture goes.
-// Whether a picture of `size` shown at `view` keeps its shape: the view's side that the
-// picture's shape gives for the view's other side lies within a pixel of the view's own.
+// Whether a picture of `size` shown at `view` keeps its shape: one of the view's sides that the
+// picture's shape gives for the view's other side lies within a pixel of the view's own (views
+// lay a picture out at whole pixels, so a view twice the picture's size may be a pixel off its
+// shape, two of the picture's halves).
 bool sameShape(const QSize &size, const QSize &view)
 {
     const qint64 cross = qAbs(qint64(size.width()) * view.height() - qint64(size.height()) * view.width());
-    return !size.isEmpty() && !view.isEmpty() && cross <= qMin(size.width(), size.height());
+    return !size.isEmpty() && !view.isEmpty() && cross <= qMax(size.width(), size.height());
 }
 
 } // namespace

@@ -206,6 +206,8 @@ void TestKivoWebRtcPeer::receivedPicturesComeAtTheSizeTheyAreShownAt()
     // up, down to odd sides of the same shape, another shape (the decoded size), none.
     const QList<QPair<QSize, QSize>> steps = {{QSize(640, 360), QSize(640, 360)},
                                               {QSize(1001, 563), QSize(1001, 563)},
+                                              // A seat laid out a pixel off the picture's shape.
+                                              {QSize(1280, 721), QSize(1280, 721)},
                                               {QSize(161, 91), QSize(161, 91)},
                                               {QSize(300, 300), settings.videoSize},
                                               {QSize(), settings.videoSize}};
