@@ -372,10 +372,12 @@ void KivoVideoSourcePlayer::applyFrameState(const QRectF &viewRect, bool painted
 void KivoVideoSourcePlayer::reportViewSize(bool shown)
 {
     QSize size;
-    if (shown && (m_displayMode == 1 || m_displayMode == 2) && !m_frameRect.isEmpty() && devicePixelRatioF() == 1.0) {
+    if (shown && (m_displayMode == 1 || m_displayMode == 2) && !m_frameRect.isEmpty()) {
         const QRectF fit = m_frameRect.adjusted(kFrameMargin, kFrameMargin, -kFrameMargin, -kFrameMargin);
-        // A frame within a pixel of the area is copied unscaled (fitsUnscaled).
-        size = QSize(int(fit.width()), int(fit.height()));
+        // In the device's pixels: a frame within a pixel of the area is copied unscaled
+        // (fitsUnscaled).
+        const qreal ratio = viewport()->devicePixelRatioF();
+        size = QSize(int(fit.width() * ratio), int(fit.height() * ratio));
     }
     if (size == m_reportedViewSize || !m_source)
         return;
@@ -538,7 +540,9 @@ void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect
         const bool mirrored = m_source && m_source->isMirrored() != KivoVideoSourceModel::isTurnedFrame(frame);
         QPoint unscaledAt;
         const bool unscaled = fitsUnscaled(painter, frame, &unscaledAt);
-        const QRectF drawn = unscaled ? QRectF(QRect(unscaledAt, frame.size())) : m_frameRect;
+        // An unscaled frame's place is in the device's pixels.
+        const QTransform device = painter->deviceTransform();
+        const QRectF drawn = unscaled ? device.inverted().mapRect(QRectF(QRect(unscaledAt, frame.size()))) : m_frameRect;
         // Where the frame leaves the view uncovered, the view's own fill shows.
         QRegion uncovered(viewport()->rect());
         if (!frame.hasAlphaChannel() || m_additive) {
@@ -557,8 +561,12 @@ void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect
             painter->setCompositionMode(QPainter::CompositionMode_Plus);
         }
         if (unscaled) {
-            // A frame of the view's own size is copied pixel for pixel; mirrored, it is turned
-            // once per frame rather than sampled through a turned painter.
+            // A frame of the view's own size is copied pixel for pixel, drawn in the device's
+            // pixels whatever their ratio to the view's; mirrored, it is turned once per frame
+            // rather than sampled through a turned painter.
+            painter->setWorldTransform(QTransform::fromTranslate(unscaledAt.x(), unscaledAt.y()) * device.inverted()
+                                       * painter->worldTransform());
+            unscaledAt = QPoint(0, 0);
             if (!mirrored) {
                 painter->drawImage(unscaledAt, frame);
             } else {
@@ -595,18 +603,16 @@ void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect
 
 bool KivoVideoSourcePlayer::fitsUnscaled(const QPainter *painter, const QImage &frame, QPoint *at) const
 {
-    // The area the frame is fitted to, without the margin its rectangle reaches beyond it.
+    // The area the frame is fitted to, without the margin its rectangle reaches beyond it, in
+    // the device's pixels: the painter may only scale (the device's pixel ratio) and move.
     const QRectF fit = m_frameRect.adjusted(kFrameMargin, kFrameMargin, -kFrameMargin, -kFrameMargin);
-    if (frame.devicePixelRatio() != 1.0 || std::abs(fit.width() - frame.width()) >= 1.0
-        || std::abs(fit.height() - frame.height()) >= 1.0)
-        return false;
-    // Only where the view's pixels are the device's, moved by whole pixels, is a copy exact.
     const QTransform device = painter->deviceTransform();
-    const QPaintDevice *target = painter->device();
-    if (device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx())
-        || device.dy() != std::floor(device.dy()) || !target || target->devicePixelRatioF() != 1.0)
+    if (frame.devicePixelRatio() != 1.0 || device.type() > QTransform::TxScale || !painter->device())
         return false;
-    *at = QPoint(qRound(fit.center().x() - frame.width() / 2.0), qRound(fit.center().y() - frame.height() / 2.0));
+    const QRectF area = device.mapRect(fit);
+    if (std::abs(area.width() - frame.width()) >= 1.0 || std::abs(area.height() - frame.height()) >= 1.0)
+        return false;
+    *at = QPoint(qRound(area.center().x() - frame.width() / 2.0), qRound(area.center().y() - frame.height() / 2.0));
     return true;
 }
 

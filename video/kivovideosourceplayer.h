@@ -144,8 +144,8 @@ private:
     void updateOpaquePainting();
     void fillOwnBackground(QPainter *painter, const QRegion &region);
     // Whether the frame is the size of the area it is fitted to or fills, in the device's own
-    // pixels (no pixel ratio, the painter only moving by whole pixels): then it is copied
-    // unscaled, its top left corner at `at`.
+    // pixels (the painter only scaling by the device's pixel ratio and moving): then it is
+    // copied unscaled, its top left corner at `at` in the device's pixels.
     bool fitsUnscaled(const QPainter *painter, const QImage &frame, QPoint *at) const;
     void drawIcon(QPainter *painter);
     void onMenuRequested(const char *function, int kind);

@@ -12,6 +12,11 @@
 // coefficients in limited range (luma 16-235, chroma 16-240): the colours of standard
 // definition video, which is how the receiving end reads them. One pass over the pixels of
 // the target size, no picture in between.
+// Back from planar (what the decoder gives): a planar picture turned into 32-bit pixels at the
+// size it is shown at, in one pass, scaled bilinearly: each target pixel takes the value at
+// its centre's place in the picture, weighed between the four nearest samples of each plane
+// (a chroma sample sits at the middle of the 2x2 pixels it covers; the border's samples
+// stretch to the edge), read as BT.601 in limited range, as the planes above are written.
 
 #include <QImage>
 #include <QSize>
@@ -39,4 +44,14 @@ public:
     // half of it rounded up for the chroma planes). Nothing is written for an empty image or
     // size.
     static void packPlanar(const QImage &image, const QSize &size, const Planes &planes);
+
+    struct ConstPlanes
+    {
+        const uchar *data[3] = {nullptr, nullptr, nullptr};
+        int stride[3] = {0, 0, 0};
+    };
+    // Writes the planar picture of `size` (chroma planes of half its width and height rounded
+    // up) into every pixel of `target` (RGB32 or ARGB32, opaque), at the target's size. Nothing
+    // is written for an empty size.
+    static void unpackPlanar(const ConstPlanes &planes, const QSize &size, QImage &target);
 };

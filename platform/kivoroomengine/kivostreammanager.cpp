@@ -38,7 +38,9 @@ public:
     void updateCapture();
     void updateMeter();
     void wireOwnStream(const QSharedPointer<KivoStreamModelQt> &stream);
-    // The capture's shown size: the largest of the own camera's streams'.
+    // The capture's shown size: the largest of the own camera's streams'; and the size its
+    // pictures are needed at: that, and the size the own camera stream goes out at (its
+    // sender's own size, else its encode resolution).
     void updateShownSize();
     void announce(const QString &streamId, const QString &userId);
 
@@ -103,6 +105,20 @@ void KivoStreamManagerPrivate::updateShownSize()
         }
     }
     capture->setShownSize(largest, turned);
+
+    // Covers both sizes in both directions.
+    const auto cover = [](const QSize &a, const QSize &b) {
+        return a.isEmpty() ? b : b.isEmpty() ? a : a.expandedTo(b);
+    };
+    QSize needed = largest;
+    if (own) {
+        QSize sent = own->sentSize();
+        if (sent.isEmpty())
+            sent = own->streamParams().value(kKivoStreamEncodeResolution).toSize();
+        // Without a size it is sent at, it is sent at the capture's own.
+        needed = sent.isEmpty() ? QSize() : cover(needed, sent);
+    }
+    capture->setNeededSize(needed);
 }
 
 void KivoStreamManagerPrivate::wireOwnStream(const QSharedPointer<KivoStreamModelQt> &stream)
@@ -110,6 +126,7 @@ void KivoStreamManagerPrivate::wireOwnStream(const QSharedPointer<KivoStreamMode
     KivoStreamModelQt *raw = stream.data();
     if (raw->kind() == KivoStreamModelQt::Kind::OwnMain || raw->kind() == KivoStreamModelQt::Kind::Preview) {
         QObject::connect(raw, &KivoStreamModelQt::shownSizeChanged, q, [this] { updateShownSize(); });
+        QObject::connect(raw, &KivoStreamModelQt::sentSizeChanged, q, [this] { updateShownSize(); });
         renditionConnections.insert(raw->id(), QObject::connect(capture, &KivoVideoCaptureSource::renditionReady, raw,
             [raw](const QImage &rendition) { raw->offerRendition(rendition); }, Qt::DirectConnection));
     }
@@ -132,6 +149,7 @@ void KivoStreamManagerPrivate::wireOwnStream(const QSharedPointer<KivoStreamMode
         const int fps = params.value(kKivoStreamFramerate).toInt();
         if (fps > 0)
             capture->setFramerate(fps);
+        updateShownSize();
     });
     if (raw->kind() == KivoStreamModelQt::Kind::OwnMain) {
         frameConnections.insert(raw->id(), QObject::connect(capture, &KivoVideoCaptureSource::frameReady, raw,
@@ -487,8 +505,10 @@ QSharedPointer<KivoStreamModelQt> KivoStreamManager::attachUserStream(const QStr
     d->streams.insert(key, stream);
     if (own) {
         d->wireOwnStream(stream);
-        if (mainStream)
+        if (mainStream) {
+            d->updateShownSize();
             stream->enablePlay(true);
+        }
     } else if (testPicture && mainStream) {
         auto *picture = new KivoTestPictureSource(userName);
         d->pictures.insert(key, picture);
@@ -531,6 +551,7 @@ void KivoStreamManager::detachUserStream(const QString &userId, bool mainStream)
         KivoMediaThread::destroyObject(picture);
     KivoMediaThread::sync();
     stream->setPlayState(0);
+    d->updateShownSize();
     d->updateCapture();
     d->updateMeter();
     QPointer<KivoStreamManager> guard(this);

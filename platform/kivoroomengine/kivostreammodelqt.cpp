@@ -50,7 +50,9 @@ public:
     QImage rendition; // offered for the next frame (frameMutex)
     QSize shownSize;
     bool shownTurned = false;
+    QSize sentSize;
     QImage latest;
+    QSize latestStreamSize; // the stream's own size where latest has another (frameMutex)
     QSize configuredSize;
 
     int streamState = 0;
@@ -110,7 +112,7 @@ QSize KivoStreamModelQt::videoSize() const
 {
     QMutexLocker locker(&d->frameMutex);
     if (!d->latest.isNull())
-        return d->latest.size();
+        return d->latestStreamSize.isEmpty() ? d->latest.size() : d->latestStreamSize;
     return d->configuredSize;
 }
 
@@ -364,7 +366,30 @@ QSize KivoStreamModelQt::shownSize() const
     return d->shownSize;
 }
 
+void KivoStreamModelQt::setSentSize(const QSize &size)
+{
+    if (size == d->sentSize)
+        return;
+    d->sentSize = size;
+    emit sentSizeChanged(size);
+}
+
+QSize KivoStreamModelQt::sentSize() const
+{
+    return d->sentSize;
+}
+
 void KivoStreamModelQt::deliverFrame(const QImage &frame, bool shown)
+{
+    deliver(frame, shown, QSize());
+}
+
+void KivoStreamModelQt::deliverFrame(const QImage &frame, const QSize &streamSize)
+{
+    deliver(frame, false, streamSize == frame.size() ? QSize() : streamSize);
+}
+
+void KivoStreamModelQt::deliver(const QImage &frame, bool shown, const QSize &streamSize)
 {
     QImage rendition;
     {
@@ -376,6 +401,7 @@ void KivoStreamModelQt::deliverFrame(const QImage &frame, bool shown)
     {
         QMutexLocker locker(&d->frameMutex);
         d->latest = frame;
+        d->latestStreamSize = streamSize;
     }
     ++d->delivered;
     // Consumers of frameAvailable run on this thread (direct connections) and may take it.

@@ -65,7 +65,8 @@ public:
     QString userName() const;
     bool isMainStream() const;
     Kind kind() const;
-    // Current video size: the size of the last frame, else the configured resolution.
+    // Current video size: the size of the last frame (the stream's own size where the frame was
+    // made at another), else the configured resolution.
     QSize videoSize() const;
 
     // 0 not playing, 1 starting, 2 plays; other values come from the room (test face).
@@ -110,6 +111,9 @@ public:
     // does not play or its video is not active, unless shown is set (the local preview shows
     // the camera whenever the own camera is on).
     void deliverFrame(const QImage &frame, bool shown = false);
+    // A frame made at another size than the stream's own on its way (a received picture turned
+    // into pixels at the size its views show it at): videoSize() gives the stream's own size.
+    void deliverFrame(const QImage &frame, const QSize &streamSize);
     // The next frame delivered from this thread comes with this picture of it at the size it
     // is shown at (a test picture's): consumers that show it take it from
     // deliveredRendition() while frameAvailable is emitted.
@@ -122,6 +126,11 @@ public:
     void setShownSize(const QSize &size, bool turned = false);
     QSize shownSize() const;
     bool isShownTurned() const;
+    // The size its frames go out to the room at, where its sender encodes them at a size of its
+    // own (the network's publisher of the own camera), else an empty size (GUI thread);
+    // sentSizeChanged on a change.
+    void setSentSize(const QSize &size);
+    QSize sentSize() const;
     // Sets the sound level; emits soundLevelChanged (queued to the GUI thread).
     void updateSoundLevel(int level, bool aboveThreshold);
     void updateSoundLevel(int level);
@@ -142,6 +151,7 @@ public:
 signals:
     void frameAvailable(const QImage &frame, int soundLevel, bool aboveThreshold);
     void shownSizeChanged(QSize size);
+    void sentSizeChanged(QSize size);
     void qualityChanged(int quality);
     void qualityDetailUpdated(QVariantMap qualities);
     void networkQualityChanged(bool good);
@@ -164,6 +174,7 @@ private:
 
     void updateProducing();
     void emitQualityDetails();
+    void deliver(const QImage &frame, bool shown, const QSize &streamSize);
 
     KivoStreamModelQtPrivate *d;
     friend class KivoStreamModelQtPrivate;

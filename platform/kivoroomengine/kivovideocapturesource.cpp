@@ -21,6 +21,9 @@ public:
     QString cameraId;
     QString label;
     QSize size{640, 360};
+    QSize needed;
+    // The size a running camera was asked for.
+    QSize cameraSize;
     int fps = kKivoDefaultFramerate;
     QSize shownSize;
     bool shownTurned = false;
@@ -85,11 +88,57 @@ void KivoVideoCaptureSource::setResolution(const QSize &size)
     if (size.isEmpty() || size == d->size)
         return;
     d->size = size;
-    if (d->picture)
-        d->picture->setResolution(size);
+    applyPictureSize();
 }
 
 QSize KivoVideoCaptureSource::resolution() const { return d->size; }
+
+void KivoVideoCaptureSource::setNeededSize(const QSize &size)
+{
+    if (size == d->needed)
+        return;
+    d->needed = size;
+    applyPictureSize();
+}
+
+QSize KivoVideoCaptureSource::neededSize() const { return d->needed; }
+
+QSize KivoVideoCaptureSource::pictureSize() const
+{
+    return pictureSizeFor(d->size, d->needed);
+}
+
+QSize KivoVideoCaptureSource::pictureSizeFor(const QSize &resolution, const QSize &needed)
+{
+    if (resolution.isEmpty() || needed.isEmpty())
+        return resolution;
+    const qint64 rw = resolution.width();
+    const qint64 rh = resolution.height();
+    qint64 w = 0;
+    qint64 h = 0;
+    // The side that needs the larger share of the resolution decides; the other follows the shape.
+    if (qint64(needed.width()) * rh >= qint64(needed.height()) * rw) {
+        w = needed.width();
+        h = (w * rh + rw - 1) / rw;
+    } else {
+        h = needed.height();
+        w = (h * rw + rh - 1) / rh;
+    }
+    w += w & 1;
+    h += h & 1;
+    if (w >= rw || h >= rh)
+        return resolution;
+    return QSize(int(w), int(h));
+}
+
+void KivoVideoCaptureSource::applyPictureSize()
+{
+    const QSize size = pictureSize();
+    if (d->picture)
+        d->picture->setResolution(size);
+    if (d->camera && (size.width() > d->cameraSize.width() || size.height() > d->cameraSize.height()))
+        restart();
+}
 
 void KivoVideoCaptureSource::setFramerate(int fps)
 {
@@ -137,7 +186,8 @@ void KivoVideoCaptureSource::restart()
     if (!d->running)
         return;
 
-    d->camera = KivoMediaBackend::instance()->openCamera(d->cameraId, d->size, d->fps, this);
+    d->cameraSize = pictureSize();
+    d->camera = KivoMediaBackend::instance()->openCamera(d->cameraId, d->cameraSize, d->fps, this);
     if (d->camera) {
         connect(d->camera, &KivoCameraCapture::frameReady, this, &KivoVideoCaptureSource::frameReady,
                 Qt::DirectConnection);
@@ -160,7 +210,7 @@ void KivoVideoCaptureSource::restart()
     }
     d->picture->setShownSize(d->shownSize, d->shownTurned);
     d->picture->setLabel(d->label);
-    d->picture->setResolution(d->size);
+    d->picture->setResolution(pictureSize());
     d->picture->setFramerate(d->fps);
     d->picture->start();
 }

@@ -4,6 +4,11 @@
 // Runs while at least one consumer holds it. With a shown size (the largest the own picture is
 // shown at) the test picture also makes each frame at that size (renditionReady, just before its
 // frameReady, on the same thread); a camera's frames come as they are.
+// The resolution is the most the camera is asked for. With a needed size (the largest its
+// pictures are used at: sent or shown) the pictures are made, and a camera is asked for them, at
+// pictureSize(): the resolution's shape shrunk to the least that covers the needed size. The test
+// picture follows every change at once; a running camera is opened again only when the needed
+// size outgrows the size it was opened at (a smaller need keeps it running as it is).
 
 #include <QImage>
 #include <QObject>
@@ -26,6 +31,13 @@ public:
     void setLabel(const QString &label);
     void setResolution(const QSize &size);
     QSize resolution() const;
+    // An empty size: not known; the pictures are made at the resolution.
+    void setNeededSize(const QSize &size);
+    QSize neededSize() const;
+    QSize pictureSize() const;
+    // The least size of the resolution's shape (even sides) that covers needed in both
+    // directions, never beyond the resolution; the resolution itself without a needed size.
+    static QSize pictureSizeFor(const QSize &resolution, const QSize &needed);
     void setFramerate(int fps);
     int framerate() const;
     // turned: the view is mirrored, the rendition is made turned.
@@ -49,6 +61,7 @@ signals:
 
 private:
     void restart();
+    void applyPictureSize();
 
     KivoVideoCaptureSourcePrivate *d;
 };

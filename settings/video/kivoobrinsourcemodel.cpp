@@ -141,7 +141,7 @@ bool KivoObrinSourceModel::startPresent()
         return gate->generation;
     }();
     m_frames = connect(raw, &KivoStreamModelQt::frameAvailable, this,
-                       [mailbox, gate, generation](const QImage &frame, int soundLevel, bool aboveThreshold) {
+                       [raw, mailbox, gate, generation](const QImage &frame, int soundLevel, bool aboveThreshold) {
                            QSize view;
                            bool turn = false;
                            {
@@ -160,7 +160,8 @@ bool KivoObrinSourceModel::startPresent()
                            QMutexLocker lock(&gate->lock);
                            if (gate->generation != generation)
                                return;
-                           gate->sourceSize = frame.size();
+                           // The stream's own size, also where the frame was made at the views' size.
+                           gate->sourceSize = raw->videoSize();
                            mailbox.put(shown, soundLevel, aboveThreshold);
                        }, Qt::DirectConnection);
     connect(raw, &KivoStreamModelQt::qualityChanged, this, &KivoVideoSourceModel::setQuality);

@@ -613,12 +613,17 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<bool>("mirrored");
         QTest::addColumn<bool>("additive");
-        QTest::newRow("filled") << QSize(320, 180) << 2 << false << false;
-        QTest::newRow("fitted") << QSize(320, 180) << 1 << false << false;
-        QTest::newRow("mirrored") << QSize(320, 180) << 2 << true << false;
-        QTest::newRow("mirrored, added") << QSize(320, 180) << 2 << true << true;
-        QTest::newRow("fitted between bars") << QSize(320, 200) << 1 << false << false;
-        QTest::newRow("a pixel wider") << QSize(321, 180) << 1 << false << false;
+        // The device's pixels to the view's (the view's size is in the view's pixels).
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("filled") << QSize(320, 180) << 2 << false << false << 1.0;
+        QTest::newRow("fitted") << QSize(320, 180) << 1 << false << false << 1.0;
+        QTest::newRow("mirrored") << QSize(320, 180) << 2 << true << false << 1.0;
+        QTest::newRow("mirrored, added") << QSize(320, 180) << 2 << true << true << 1.0;
+        QTest::newRow("fitted between bars") << QSize(320, 200) << 1 << false << false << 1.0;
+        QTest::newRow("a pixel wider") << QSize(321, 180) << 1 << false << false << 1.0;
+        QTest::newRow("device pixels of another ratio, filled") << QSize(256, 144) << 2 << false << false << 1.25;
+        QTest::newRow("device pixels of another ratio, mirrored") << QSize(256, 144) << 2 << true << false << 1.25;
+        QTest::newRow("device pixels of another ratio, between bars") << QSize(256, 160) << 1 << false << false << 1.25;
     }
 
     void aFrameOfTheViewsSizeIsCopiedPixelForPixel()
@@ -627,6 +632,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(bool, mirrored);
         QFETCH(bool, additive);
+        QFETCH(qreal, ratio);
         // One-pixel squares of red and blue: any resampling mixes them.
         QImage checks(320, 180, QImage::Format_RGB32);
         for (int y = 0; y < checks.height(); ++y) {
@@ -641,11 +647,21 @@ private slots:
         player.setDisplayMode(mode);
         player.resize(view);
         player.attach(source);
-        const QImage shot = player.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage shot;
+        if (ratio == 1.0) {
+            shot = player.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        } else {
+            shot = QImage(qRound(view.width() * ratio), qRound(view.height() * ratio), QImage::Format_RGB32);
+            shot.setDevicePixelRatio(ratio);
+            player.QWidget::render(&shot);
+            shot.setDevicePixelRatio(1.0);
+        }
         const QImage expected = mirrored ? checks.mirrored(true, false) : checks;
-        // Where the frame lies: centred, whole pixels.
-        const int top = (view.height() - 180) / 2;
-        const int left = view.width() > 320 ? qRound((view.width() - 320) / 2.0) : 0;
+        // Where the frame lies: centred, whole pixels of the device.
+        const QSize device = shot.size();
+        view = device;
+        const int top = (device.height() - 180) / 2;
+        const int left = device.width() > 320 ? qRound((device.width() - 320) / 2.0) : 0;
         for (int y = 0; y < 180; ++y) {
             for (int x = 0; x < 320; ++x) {
                 if (shot.pixel(left + x, top + y) != expected.pixel(x, y))

@@ -291,6 +291,9 @@ void KivoJanusMedia::wireOwnStream(int which)
     const auto own = m_streams->queryUserStream(m_grant.memberId, which == 0);
     if (!own)
         return;
+    // The camera is asked for no more than its publisher sends (and the own views show).
+    if (which == 0)
+        own->setSentSize(peerSettings().sentVideoSize());
     // Frames come on the capture's thread at its pace: the latest one waits, and one push at a
     // time is queued on the media thread, which hands it to the publisher under the lock the GUI
     // thread takes to change it; frames that came in the meantime are superseded, not queued.
@@ -784,13 +787,19 @@ void KivoJanusMedia::subscribe(qint64 feed)
             const auto lastFrame = it->lastFrameMs;
             const QElapsedTimer clock = m_clock;
             const auto firstFrame = std::make_shared<std::atomic<bool>>(true);
-            peer->setFrameSink([stream, lastFrame, clock, firstFrame, member = it->memberId](const QImage &frame) {
+            peer->setFrameSink([stream, lastFrame, clock, firstFrame, member = it->memberId](const QImage &frame,
+                                                                                              const QSize &decoded) {
                 lastFrame->store(clock.elapsed());
                 if (firstFrame->exchange(false))
-                    KIVO_LOG(kModule, "[%s][%s] first frame of %s: %dx%d", qUtf8Printable(member), frame.width(), frame.height());
+                    KIVO_LOG(kModule, "[%s][%s] first frame of %s: %dx%d", qUtf8Printable(member), decoded.width(), decoded.height());
                 if (stream)
-                    stream->deliverFrame(frame);
+                    stream->deliverFrame(frame, decoded);
             });
+            // The picture comes at the size the member's views show it at, and follows them.
+            if (stream) {
+                peer->setFrameSize(stream->shownSize());
+                connect(stream.data(), &KivoStreamModelQt::shownSizeChanged, peer, &KivoWebRtcPeer::setFrameSize);
+            }
             const auto lastLevel = it->lastLevelMs;
             peer->setLevelSink([stream, lastLevel, clock](int level) {
                 lastLevel->store(clock.elapsed());

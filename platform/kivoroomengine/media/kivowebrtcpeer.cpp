@@ -15,6 +15,7 @@
 #include <QtConcurrent>
 
 #include <atomic>
+#include <iterator>
 #include <future>
 #include <cmath>
 
@@ -23,7 +24,7 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gst/sdp/sdp.h>
-#include <gst/video/video-info.h>
+#include <gst/video/video.h>
 #include <gst/webrtc/webrtc.h>
 
 namespace {
@@ -203,19 +204,15 @@ bool niceAgentsHooked()
 }
 
 // A decoded buffer a received picture is made of, mapped for reading until the picture goes.
-struct HeldBuffer
+// Whether a picture of `size` shown at `view` keeps its shape: one of the view's sides that the
+// picture's shape gives for the view's other side lies within a pixel of the view's own (views
+// lay a picture out at whole pixels, so a view twice the picture's size may be a pixel off its
+// shape, two of the picture's halves).
+bool sameShape(const QSize &size, const QSize &view)
 {
-    GstBuffer *buffer;
-    GstMapInfo map;
-
-    static void release(void *info)
-    {
-        auto *held = static_cast<HeldBuffer *>(info);
-        gst_buffer_unmap(held->buffer, &held->map);
-        gst_buffer_unref(held->buffer);
-        delete held;
-    }
-};
+    const qint64 cross = qAbs(qint64(size.width()) * view.height() - qint64(size.height()) * view.width());
+    return !size.isEmpty() && !view.isEmpty() && cross <= qMax(size.width(), size.height());
+}
 
 } // namespace
 
@@ -278,6 +275,10 @@ public:
     GstElement *valve = nullptr;
     QMutex sinkLock;
     KivoWebRtcPeer::FrameSink frameSink;
+    QSize frameSize; // sinkLock
+    // Pictures handed over before, reused once nobody else holds them (streaming thread).
+    QImage handedOver[4];
+    int nextHandedOver = 0;
     KivoWebRtcPeer::LevelSink levelSink;
     std::atomic<bool> audioSending{true};
     std::atomic<quint64> frames{0};
@@ -319,7 +320,7 @@ bool KivoWebRtcPeerPrivate::build()
     }
     QString description = QStringLiteral("webrtcbin name=webrtc bundle-policy=max-bundle");
     if (role == KivoWebRtcPeer::Role::Publisher) {
-        const QSize size = settings.videoSize.isValid() ? settings.videoSize : QSize(640, 360);
+        const QSize size = settings.sentVideoSize();
         const int fps = qBound(1, settings.framerate, 60);
         const QString audio = settings.microphone.isEmpty() || !soundServerReachable()
             ? QStringLiteral("audiotestsrc is-live=true wave=sine freq=440 volume=0.4")
@@ -566,32 +567,43 @@ void KivoWebRtcPeerPrivate::onSample(GstAppSink *sink)
     GstSample *sample = gst_app_sink_pull_sample(sink);
     if (!sample)
         return;
-    const GstStructure *s = gst_caps_get_structure(gst_sample_get_caps(sample), 0);
-    int width = 0, height = 0;
-    gst_structure_get_int(s, "width", &width);
-    gst_structure_get_int(s, "height", &height);
-    GstBuffer *buffer = gst_sample_get_buffer(sample);
-    // The frame is the decoded buffer itself, read-only, mapped while any copy of the picture
-    // lives: no copy per frame, and its memory goes back to the converter's buffer pool when the
-    // last holder lets the picture go (a holder that paints into it gets a copy of its own).
-    auto *held = new HeldBuffer{gst_buffer_ref(buffer), {}};
-    if (width > 0 && height > 0 && gst_buffer_map(held->buffer, &held->map, GST_MAP_READ)) {
-        const int stride = int(held->map.size / gsize(height));
-        if (stride >= width * 4) {
-            const QImage frame(static_cast<const uchar *>(held->map.data), width, height, stride,
-                               QImage::Format_RGB32, &HeldBuffer::release, held);
-            held = nullptr; // the picture's now
-            ++frames;
+    GstVideoInfo info;
+    GstVideoFrame decoded;
+    if (gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) && GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_I420
+        && gst_video_frame_map(&decoded, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
+        const QSize size(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
+        QSize shown;
+        {
             QMutexLocker lock(&sinkLock);
-            if (frameSink)
-                frameSink(frame);
-        } else {
-            gst_buffer_unmap(held->buffer, &held->map);
+            shown = frameSize;
         }
-    }
-    if (held) {
-        gst_buffer_unref(held->buffer);
-        delete held;
+        if (!sameShape(size, shown))
+            shown = size;
+        // A picture handed over before that nobody holds any more is written again; else a new one.
+        QImage *picture = nullptr;
+        for (QImage &candidate : handedOver) {
+            if (candidate.size() == shown && candidate.isDetached()) {
+                picture = &candidate;
+                break;
+            }
+        }
+        if (!picture) {
+            picture = &handedOver[nextHandedOver];
+            nextHandedOver = (nextHandedOver + 1) % int(std::size(handedOver));
+            *picture = QImage(shown, QImage::Format_RGB32);
+        }
+        KivoPackedFrame::ConstPlanes planes;
+        for (int plane = 0; plane < 3; ++plane) {
+            planes.data[plane] = static_cast<const uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&decoded, plane));
+            planes.stride[plane] = GST_VIDEO_FRAME_PLANE_STRIDE(&decoded, plane);
+        }
+        KivoPackedFrame::unpackPlanar(planes, size, *picture);
+        gst_video_frame_unmap(&decoded);
+        ++frames;
+        const QImage frame = *picture;
+        QMutexLocker lock(&sinkLock);
+        if (frameSink)
+            frameSink(frame, size);
     }
     gst_sample_unref(sample);
 }
@@ -768,7 +780,7 @@ bool KivoWebRtcPeer::whenPrepared(QObject *context, std::function<void()> then)
 QString KivoWebRtcPeer::receivedBranch(const QString &media, const QString &encoding, const QString &audioSink)
 {
     if (media == QLatin1String("video") && encoding.compare(QLatin1String("VP8"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=BGRx"
+        return QStringLiteral("queue ! rtpvp8depay ! vp8dec ! video/x-raw,format=I420"
                               " ! appsink name=frames sync=false max-buffers=1 drop=true");
     if (media == QLatin1String("audio") && encoding.compare(QLatin1String("OPUS"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample"
@@ -884,7 +896,7 @@ void KivoWebRtcPeer::pushVideoFrame(const QImage &frame)
     GstElement *source = d->videoSource;
     if (!source || frame.isNull())
         return;
-    const QSize size = d->settings.videoSize.isValid() ? d->settings.videoSize : QSize(640, 360);
+    const QSize size = d->settings.sentVideoSize();
     // The encoder's own format, made from the picture in one pass at the encoded size (no
     // scaled picture, no conversion element in between), laid out as the caps say.
     GstVideoInfo info;
@@ -921,6 +933,12 @@ void KivoWebRtcPeer::setFrameSink(FrameSink sink)
 {
     QMutexLocker lock(&d->sinkLock);
     d->frameSink = std::move(sink);
+}
+
+void KivoWebRtcPeer::setFrameSize(const QSize &size)
+{
+    QMutexLocker lock(&d->sinkLock);
+    d->frameSize = size;
 }
 
 void KivoWebRtcPeer::setLevelSink(LevelSink sink)

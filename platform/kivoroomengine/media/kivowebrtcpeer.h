@@ -39,8 +39,12 @@ public:
                                       // sound server: a 440 Hz tone)
         bool audio = true;            // publisher: sends sound at all (sharing streams do not)
         QString audioSink;            // subscriber: the audio output element (empty: automatic)
+        // The size a publisher encodes its pictures at.
+        QSize sentVideoSize() const { return videoSize.isValid() ? videoSize : QSize(640, 360); }
     };
-    using FrameSink = std::function<void(const QImage &frame)>;
+    // A received picture, at the size it is shown at where one is set (setFrameSize), and the
+    // size it was decoded at.
+    using FrameSink = std::function<void(const QImage &frame, const QSize &decoded)>;
     using LevelSink = std::function<void(int level)>; // 0..100
 
     KivoWebRtcPeer(Role role, const Settings &settings, QObject *parent = nullptr);
@@ -87,6 +91,11 @@ public:
     bool isAudioSending() const;
     // Subscriber: where decoded frames and audio levels go (set before start()).
     void setFrameSink(FrameSink sink);
+    // Subscriber: the size decoded pictures are handed over at (any thread, also while frames
+    // come; the next picture has it): each is turned from the decoder's planes into pixels of
+    // that size in one pass (KivoPackedFrame::unpackPlanar) on the stream's thread. An empty
+    // size, or one of another shape than the picture's (beyond a pixel): the decoded size.
+    void setFrameSize(const QSize &size);
     void setLevelSink(LevelSink sink);
 
     // Asks webrtcbin for its statistics; statsReady follows with the kStreamQuality* keys

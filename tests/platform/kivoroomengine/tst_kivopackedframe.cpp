@@ -2,7 +2,8 @@
 // also when the picture is a view into a wider buffer (the generated camera picture at a width
 // that is no multiple of 8) or its rows are padded, and from pictures in other formats; and the
 // planar pixels the encoder takes: the colours of standard-definition video, each pixel sampled
-// where the picture scaled without smoothing has it, chroma the mean of its 2x2 pixels.
+// where the picture scaled without smoothing has it, chroma the mean of its 2x2 pixels; and
+// planar pictures turned back into pixels at the size they are shown at, scaled bilinearly.
 
 #include "platform/kivoroomengine/kivopackedframe.h"
 #include "platform/kivoroomengine/kivotestpicturesource.h"
@@ -161,6 +162,87 @@ private slots:
         QVERIFY(planar.guardsIntact());
     }
 
+    // Planar pictures turned back into pixels at the size they are shown at: the colours they
+    // were made from, up, down and at the same size, at odd sizes and widths that are no
+    // multiple of 8 (the last pixels of a row taken one by one).
+    void unpackedColours_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("shown");
+        const QList<QPair<QSize, QSize>> sizes = {{QSize(640, 360), QSize(1280, 720)},
+                                                  {QSize(640, 360), QSize(319, 179)},
+                                                  {QSize(33, 17), QSize(33, 17)},
+                                                  {QSize(2, 2), QSize(7, 5)},
+                                                  {QSize(17, 9), QSize(8, 3)}};
+        const QList<QPair<const char *, QColor>> colours = {
+            {"white", QColor(255, 255, 255)}, {"black", QColor(0, 0, 0)},      {"red", QColor(255, 0, 0)},
+            {"green", QColor(0, 255, 0)},     {"blue", QColor(0, 0, 255)},     {"grey", QColor(128, 128, 128)},
+            {"skin", QColor(224, 172, 105)},  {"dark cyan", QColor(0, 128, 128)}};
+        for (const auto &size : sizes)
+            for (const auto &colour : colours)
+                QTest::addRow("%s, %dx%d shown at %dx%d", colour.first, size.first.width(), size.first.height(),
+                              size.second.width(), size.second.height())
+                    << colour.second << size.first << size.second;
+    }
+
+    void unpackedColours()
+    {
+        QFETCH(QColor, colour);
+        QFETCH(QSize, picture);
+        QFETCH(QSize, shown);
+        QImage filled(picture, QImage::Format_RGB32);
+        filled.fill(colour);
+        const QImage seen = unpacked(planarOf(filled, picture), shown);
+        QCOMPARE(seen.size(), shown);
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb p = seen.pixel(x, y);
+                QVERIFY2(qAbs(qRed(p) - colour.red()) <= 2 && qAbs(qGreen(p) - colour.green()) <= 2
+                             && qAbs(qBlue(p) - colour.blue()) <= 2 && qAlpha(p) == 255,
+                         qPrintable(QStringLiteral("at %1,%2: %3").arg(x).arg(y).arg(p, 8, 16)));
+            }
+    }
+
+    // Bilinear: a ramp stays a ramp, each pixel the value at its centre's place in the picture
+    // (a picture turned, shifted by half a pixel or sampled nearest misses it), across and down.
+    void unpackedRampsAreSampledBetweenPixels_data()
+    {
+        QTest::addColumn<bool>("across");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("across, up") << true << QSize(36, 6) << QSize(101, 6);
+        QTest::newRow("across, down") << true << QSize(36, 6) << QSize(23, 4);
+        QTest::newRow("down the picture, up") << false << QSize(6, 36) << QSize(9, 97);
+        QTest::newRow("down the picture, down") << false << QSize(6, 36) << QSize(5, 21);
+    }
+
+    void unpackedRampsAreSampledBetweenPixels()
+    {
+        QFETCH(bool, across);
+        QFETCH(QSize, picture);
+        QFETCH(QSize, shown);
+        // Grey rising by 5 a pixel: half a pixel off is 2.5 off.
+        const auto ramp = [](double at) { return 40 + 5 * at; };
+        QImage grey(picture, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const int g = int(ramp(across ? x : y));
+                grey.setPixel(x, y, qRgb(g, g, g));
+            }
+        const QImage seen = unpacked(planarOf(grey, picture), shown);
+        const int length = across ? picture.width() : picture.height();
+        const int count = across ? shown.width() : shown.height();
+        for (int i = 0; i < count; ++i) {
+            const double at = (i + 0.5) * length / count - 0.5;
+            if (at < 0 || at > length - 1)
+                continue; // the border's samples stretch to the edge
+            const QRgb p = across ? seen.pixel(i, shown.height() / 2) : seen.pixel(shown.width() / 2, i);
+            QVERIFY2(qAbs(qGreen(p) - ramp(at)) <= 2,
+                     qPrintable(QStringLiteral("at %1: %2, not %3").arg(i).arg(qGreen(p)).arg(ramp(at))));
+        }
+    }
+
 private:
     // Planes with padded rows and a guard byte after each plane.
     struct Planar
@@ -202,6 +284,19 @@ private:
         }
         KivoPackedFrame::packPlanar(image, size, planes);
         return planar;
+    }
+
+    static QImage unpacked(const Planar &planar, const QSize &shown)
+    {
+        KivoPackedFrame::ConstPlanes planes;
+        for (int plane = 0; plane < 3; ++plane) {
+            planes.data[plane] = planar.planes[plane].data();
+            planes.stride[plane] = planar.strides[plane];
+        }
+        QImage seen(shown, QImage::Format_RGB32);
+        seen.fill(Qt::transparent);
+        KivoPackedFrame::unpackPlanar(planes, planar.size, seen);
+        return seen;
     }
 };
 

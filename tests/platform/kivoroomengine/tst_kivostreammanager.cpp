@@ -1,7 +1,8 @@
 // Contract of the stream manager and its stream models as the video scene relies on it:
 // announcements after the call, frames from an engine thread, the latest frame kept,
 // scripted play states, quality and sound level, the local preview; the own camera's and a
-// simulated member's picture also made at the size they are shown at.
+// simulated member's picture also made at the size they are shown at; the own camera's picture
+// made at no more than the size it is sent and shown at.
 
 #include "platform/kivoroomengine/kivolocalstreammodel.h"
 #include "platform/kivoroomengine/kivomediatypes.h"
@@ -19,6 +20,13 @@ bool capturing(KivoStreamManager &manager)
 {
     const QList<KivoVideoCaptureSource *> sources = manager.findChildren<KivoVideoCaptureSource *>();
     return std::any_of(sources.begin(), sources.end(), [](KivoVideoCaptureSource *s) { return s->isRunning(); });
+}
+
+// The own camera stream of a manager whose local member is "me".
+QSharedPointer<KivoStreamModelQt> attachOwn(KivoStreamManager &manager)
+{
+    manager.setLocalUser(QStringLiteral("me"), QStringLiteral("Alice"));
+    return manager.attachUserStream(QStringLiteral("me"), QStringLiteral("Alice"), true);
 }
 
 // Receives frames the way a video source does: a direct connection on the thread that made the
@@ -177,8 +185,7 @@ private slots:
         QFETCH(bool, turned);
         QFETCH(QSize, rendition);
         KivoStreamManager manager;
-        manager.setLocalUser(QStringLiteral("me"), QStringLiteral("Alice"));
-        const auto stream = manager.attachUserStream(QStringLiteral("me"), QStringLiteral("Alice"), true);
+        const auto stream = attachOwn(manager);
         stream->setStreamParams({{kKivoStreamCaptureResolution, QSize(640, 360)}, {kKivoStreamFramerate, 30}});
         stream->setShownSize(own, turned);
         // The preview's views are never mirrored here: the larger one's choice counts.
@@ -209,6 +216,85 @@ private slots:
             QCOMPARE(seen.sizes.at(i).second, rendition.isEmpty() ? QSize(0, 0) : rendition);
             QCOMPARE(seen.turned.at(i), !rendition.isEmpty() && turned && !previewLarger);
         }
+    }
+
+    void theOwnCameraPictureIsMadeAtTheSizeItIsSentAndShownAt_data()
+    {
+        QTest::addColumn<QSize>("capture");
+        QTest::addColumn<QSize>("encode");
+        // The size the own stream's sender encodes at (empty: none of its own).
+        QTest::addColumn<QSize>("sent");
+        QTest::addColumn<QSize>("shown");
+        QTest::addColumn<QSize>("made");
+        const QSize hd(1920, 1080);
+        QTest::newRow("sent smaller than captured") << hd << hd << QSize(640, 360) << QSize() << QSize(640, 360);
+        QTest::newRow("shown a pixel smaller than sent")
+            << hd << hd << QSize(640, 360) << QSize(639, 359) << QSize(640, 360);
+        QTest::newRow("shown larger than sent") << hd << hd << QSize(640, 360) << QSize(960, 540) << QSize(960, 540);
+        QTest::newRow("shown square: the capture's shape covering it")
+            << hd << hd << QSize(320, 180) << QSize(301, 301) << QSize(536, 302);
+        QTest::newRow("no sender of its own: the encode resolution")
+            << hd << QSize(960, 540) << QSize() << QSize(320, 180) << QSize(960, 540);
+        QTest::newRow("never beyond the capture resolution")
+            << QSize(640, 360) << QSize(640, 360) << QSize(1280, 720) << QSize() << QSize(640, 360);
+        QTest::newRow("nothing known: the capture resolution")
+            << QSize(1280, 720) << QSize() << QSize() << QSize(320, 180) << QSize(1280, 720);
+    }
+
+    void theOwnCameraPictureIsMadeAtTheSizeItIsSentAndShownAt()
+    {
+        QFETCH(QSize, capture);
+        QFETCH(QSize, encode);
+        QFETCH(QSize, sent);
+        QFETCH(QSize, shown);
+        QFETCH(QSize, made);
+        KivoStreamManager manager;
+        const auto stream = attachOwn(manager);
+        QVariantMap params{{kKivoStreamCaptureResolution, capture}, {kKivoStreamFramerate, 30}};
+        if (!encode.isEmpty())
+            params.insert(kKivoStreamEncodeResolution, encode);
+        stream->setStreamParams(params);
+        stream->setSentSize(sent);
+        stream->setShownSize(shown);
+        const QList<KivoVideoCaptureSource *> captures = manager.findChildren<KivoVideoCaptureSource *>();
+        QCOMPARE(captures.size(), 1);
+        // What a camera would be asked for is what the test picture makes.
+        QCOMPARE(captures.first()->pictureSize(), made);
+        QMutex mutex;
+        QList<QSize> sizes;
+        connect(stream.data(), &KivoStreamModelQt::frameAvailable, this, [&](const QImage &frame, int, bool) {
+            QMutexLocker locker(&mutex);
+            sizes.append(frame.size());
+        }, Qt::DirectConnection);
+        // The size takes effect on the picture's thread: the frames after a few have it.
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            QMutexLocker locker(&mutex);
+            return sizes.size() >= 6;
+        }(), 5000);
+        stream->setVideoActive(false);
+        KivoRoomEngineMediaTesting::settle();
+        QMutexLocker locker(&mutex);
+        for (int i = 3; i < sizes.size(); ++i)
+            QCOMPARE(sizes.at(i), made);
+    }
+
+    void theOwnCameraPictureFollowsASizeChangeWhileRunning()
+    {
+        KivoStreamManager manager;
+        const auto stream = attachOwn(manager);
+        stream->setStreamParams({{kKivoStreamCaptureResolution, QSize(1280, 720)},
+                                 {kKivoStreamEncodeResolution, QSize(1280, 720)},
+                                 {kKivoStreamFramerate, 30}});
+        FrameSink sink(stream.data());
+        QTRY_VERIFY_WITH_TIMEOUT(!sink.frames.isEmpty() && sink.frames.last().size() == QSize(1280, 720), 5000);
+        // Sent at a size of its own, then shown larger: the picture follows both without a stop.
+        stream->setSentSize(QSize(320, 180));
+        QTRY_VERIFY_WITH_TIMEOUT(sink.frames.last().size() == QSize(320, 180), 5000);
+        stream->setShownSize(QSize(640, 360));
+        QTRY_VERIFY_WITH_TIMEOUT(sink.frames.last().size() == QSize(640, 360), 5000);
+        stream->setShownSize(QSize());
+        QTRY_VERIFY_WITH_TIMEOUT(sink.frames.last().size() == QSize(320, 180), 5000);
+        QVERIFY(capturing(manager));
     }
 
     void localPreviewFollowsTheOwnCamera()

@@ -110,7 +110,10 @@ struct Member
     {
         streams.setLocalUser(id, id.toUpper());
         own = streams.attachUserStream(id, id.toUpper(), true);
-        own->setStreamParams({{kKivoStreamEncodeResolution, QSize(320, 180)}, {kKivoStreamFramerate, 15}});
+        // Captured larger than the publisher sends, as a room asks for its camera.
+        own->setStreamParams({{kKivoStreamCaptureResolution, QSize(1280, 720)},
+                              {kKivoStreamEncodeResolution, QSize(1280, 720)},
+                              {kKivoStreamFramerate, 15}});
         seen = streams.attachUserStream(other, other.toUpper(), true);
         seen->enablePlay(true); // the other member's seat pulls its stream
     }
@@ -221,6 +224,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void membersSeeAndHearEachOther();
+    void aReceivedPictureComesAtTheSizeItIsShownAt();
     void aBurstOfOwnFramesSendsTheLatest();
     void cameraOffStopsFramesAtTheOther();
     void microphoneOffStopsSoundAtTheOther();
@@ -400,6 +404,8 @@ void TestKivoJanusMedia::membersSeeAndHearEachOther()
     QCOMPARE(frame.size(), QSize(320, 180));
     QString why;
     QVERIFY2(KivoTestPictureCheck::showsBars(frame, &why), qPrintable(why));
+    // The own picture is made at the size it is sent at, not at the capture resolution.
+    QTRY_COMPARE_WITH_TIMEOUT(m_a->own->latestFrame().size(), QSize(320, 180), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->soundLevel() >= 30, 10000);
     // The stream's statistics come from the peer connection: what arrives, at what rate, and
     // a good network on a veth link.
@@ -415,6 +421,21 @@ void TestKivoJanusMedia::membersSeeAndHearEachOther()
                                  && own(KivoStreamModelQt::kStreamQualityVideoBitrate) > 10, 10000);
     // There: this member's picture and tone, as the other process decoded them.
     QCOMPARE(askPeer(QStringLiteral("seen")), QStringLiteral("ok"));
+}
+
+void TestKivoJanusMedia::aReceivedPictureComesAtTheSizeItIsShownAt()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= 10, kMediaMs);
+    // The views' size reaches the received stream while it plays, and back: no view size
+    // known, the decoded size. The stream's own size stays the decoded one throughout.
+    for (const QSize &shown : {QSize(640, 360), QSize(161, 91), QSize()}) {
+        m_a->seen->setShownSize(shown);
+        const QSize expected = shown.isEmpty() ? QSize(320, 180) : shown;
+        QTRY_COMPARE_WITH_TIMEOUT(m_a->seen->latestFrame().size(), expected, 5000);
+        QCOMPARE(m_a->seen->videoSize(), QSize(320, 180));
+        QString why;
+        QVERIFY2(KivoTestPictureCheck::showsBars(m_a->seen->latestFrame(), &why), qPrintable(why));
+    }
 }
 
 void TestKivoJanusMedia::aBurstOfOwnFramesSendsTheLatest()
@@ -857,7 +878,7 @@ void TestKivoJanusMedia::aRemovedMemberReceivesNoMore()
         KivoWebRtcPeer::Settings settings = mediaSettings().peer;
         settings.localAddresses = QStringList{client.session.localAddress()};
         peer = std::make_unique<KivoWebRtcPeer>(KivoWebRtcPeer::Role::Subscriber, settings);
-        peer->setFrameSink([&](const QImage &) { ++frames; });
+        peer->setFrameSink([&](const QImage &, const QSize &) { ++frames; });
         KivoJanusSession &session = client.session;
         connect(peer.get(), &KivoWebRtcPeer::localDescription, this, [&session, subscriber](const QString &type, const QString &sdp) {
             session.message(subscriber, {{"request", "start"}}, {{"type", type}, {"sdp", sdp}}, [](const KivoJanusSession::Answer &) {});

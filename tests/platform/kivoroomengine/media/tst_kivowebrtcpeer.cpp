@@ -4,7 +4,8 @@
 // while it is still being made wait for it and connect all the same. The two peers of a case
 // meet each other directly on 127.0.0.1 (the publisher's offer is the subscriber's, the
 // answer goes back) and the subscriber decodes the publisher's frames, at the encoded size, in
-// their colours and on their sides. A peer that stops leaves
+// their colours and on their sides, or at the size they are shown at, which may change while
+// they come. A peer that stops leaves
 // nothing of its pipeline running: its ICE agent (with its thread and sockets) goes with it; and
 // it signals nothing after it stopped, not even what webrtcbin still owed it when it did (an
 // answer, statistics), whether it lives on or is destroyed at once.
@@ -59,6 +60,85 @@ QString publisherOffer(const KivoWebRtcPeer::Settings &settings)
         return QString();
     return offer;
 }
+
+// A publisher and a subscriber meeting on 127.0.0.1: the publisher is handed a picture red on
+// the left and blue on the right (larger than the encoded size) 30 times a second; the
+// subscriber keeps the latest picture it hands over and the size it was decoded at.
+struct Loopback
+{
+    explicit Loopback(QObject *context, const KivoWebRtcPeer::Settings &settings)
+        : publisher(KivoWebRtcPeer::Role::Publisher, settings)
+        , subscriber(KivoWebRtcPeer::Role::Subscriber, settings)
+        , picture(640, 360, QImage::Format_RGB32)
+    {
+        subscriber.setFrameSink([this](const QImage &frame, const QSize &size) {
+            QMutexLocker lock(&lastLock);
+            last = frame.copy();
+            decoded = size;
+            ++frames;
+        });
+        QObject::connect(&publisher, &KivoWebRtcPeer::localDescription, context, [this](const QString &type, const QString &sdp) {
+            if (type != QLatin1String("offer"))
+                return;
+            offer = sdp;
+            subscriber.setRemoteDescription(type, sdp);
+        });
+        QObject::connect(&subscriber, &KivoWebRtcPeer::localDescription, context, [this](const QString &type, const QString &sdp) {
+            if (type != QLatin1String("answer"))
+                return;
+            answer = sdp;
+            publisher.setRemoteDescription(type, sdp);
+        });
+        QObject::connect(&publisher, &KivoWebRtcPeer::localCandidate, &subscriber, &KivoWebRtcPeer::addRemoteCandidate);
+        QObject::connect(&subscriber, &KivoWebRtcPeer::localCandidate, &publisher, &KivoWebRtcPeer::addRemoteCandidate);
+        for (KivoWebRtcPeer *peer : {&publisher, &subscriber})
+            QObject::connect(peer, &KivoWebRtcPeer::failed, context, [this](const QString &text) { why = text; });
+        picture.fill(Qt::red);
+        QPainter(&picture).fillRect(320, 0, 320, 360, Qt::blue);
+        QObject::connect(&camera, &QTimer::timeout, context, [this] { publisher.pushVideoFrame(picture); });
+        camera.start(33);
+    }
+
+    // Starts both; true once the subscriber hands pictures over.
+    bool start()
+    {
+        return subscriber.start() && publisher.start()
+            && QTest::qWaitFor([this] { return frames > 0 || !why.isEmpty(); }, 60000) && why.isEmpty();
+    }
+
+    // The latest picture handed over once `count` more came, and the size it was decoded at.
+    QPair<QImage, QSize> next(int count = 5)
+    {
+        const int seen = frames;
+        if (!QTest::qWaitFor([&] { return frames > seen + count; }, 30000))
+            return {};
+        QMutexLocker lock(&lastLock);
+        return {last, decoded};
+    }
+
+    // Whether the picture shows red on its left quarter and blue on its right quarter.
+    static bool showsItsSides(const QImage &frame, QString *why)
+    {
+        const auto near = [](QRgb pixel, QRgb expected) {
+            return qAbs(qRed(pixel) - qRed(expected)) <= 24 && qAbs(qGreen(pixel) - qGreen(expected)) <= 24
+                && qAbs(qBlue(pixel) - qBlue(expected)) <= 24;
+        };
+        const QRgb left = frame.pixel(frame.width() / 4, frame.height() / 2);
+        const QRgb right = frame.pixel(frame.width() * 3 / 4, frame.height() / 2);
+        *why = QStringLiteral("left %1, right %2").arg(left, 8, 16).arg(right, 8, 16);
+        return near(left, qRgb(255, 0, 0)) && near(right, qRgb(0, 0, 255));
+    }
+
+    KivoWebRtcPeer publisher;
+    KivoWebRtcPeer subscriber;
+    QString offer, answer, why;
+    std::atomic<int> frames{0};
+    QMutex lastLock;
+    QImage last;
+    QSize decoded;
+    QTimer camera;
+    QImage picture;
+};
 } // namespace
 
 class TestKivoWebRtcPeer : public QObject
@@ -68,6 +148,7 @@ class TestKivoWebRtcPeer : public QObject
 private slots:
     void peersTakeTheKeyMadeOnce_data();
     void peersTakeTheKeyMadeOnce();
+    void receivedPicturesComeAtTheSizeTheyAreShownAt();
     void stoppedPeerLeavesNoAgent_data();
     void stoppedPeerLeavesNoAgent();
     void stoppedPeerSignalsNothing_data();
@@ -96,67 +177,50 @@ void TestKivoWebRtcPeer::peersTakeTheKeyMadeOnce()
         QVERIFY(!KivoWebRtcPeer::dtlsKeyReady());
 
     const KivoWebRtcPeer::Settings settings = loopbackSettings();
-    KivoWebRtcPeer publisher(KivoWebRtcPeer::Role::Publisher, settings);
-    KivoWebRtcPeer subscriber(KivoWebRtcPeer::Role::Subscriber, settings);
-    QString offer, answer, why;
-    std::atomic<int> frames{0};
-    QMutex lastLock;
-    QImage last;
-    subscriber.setFrameSink([&](const QImage &frame) {
-        QMutexLocker lock(&lastLock);
-        last = frame.copy();
-        ++frames;
-    });
-    connect(&publisher, &KivoWebRtcPeer::localDescription, this, [&](const QString &type, const QString &sdp) {
-        if (type != QLatin1String("offer"))
-            return;
-        offer = sdp;
-        subscriber.setRemoteDescription(type, sdp);
-    });
-    connect(&subscriber, &KivoWebRtcPeer::localDescription, this, [&](const QString &type, const QString &sdp) {
-        if (type != QLatin1String("answer"))
-            return;
-        answer = sdp;
-        publisher.setRemoteDescription(type, sdp);
-    });
-    connect(&publisher, &KivoWebRtcPeer::localCandidate, &subscriber, &KivoWebRtcPeer::addRemoteCandidate);
-    connect(&subscriber, &KivoWebRtcPeer::localCandidate, &publisher, &KivoWebRtcPeer::addRemoteCandidate);
-    for (KivoWebRtcPeer *peer : {&publisher, &subscriber})
-        connect(peer, &KivoWebRtcPeer::failed, this, [&why](const QString &text) { why = text; });
-    QTimer camera;
-    // Larger than the encoded size: red on the left, blue on the right.
-    QImage picture(640, 360, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QPainter(&picture).fillRect(320, 0, 320, 360, Qt::blue);
-    connect(&camera, &QTimer::timeout, this, [&] { publisher.pushVideoFrame(picture); });
-    camera.start(33);
-
-    QVERIFY(subscriber.start());
-    QVERIFY(publisher.start());
-    QTRY_VERIFY2_WITH_TIMEOUT(frames > 0 || !why.isEmpty(), "no frame", 60000);
-    QVERIFY2(why.isEmpty(), qPrintable(why));
+    Loopback loop(this, settings);
+    QVERIFY2(loop.start(), qPrintable(loop.why.isEmpty() ? QStringLiteral("no frame") : loop.why));
     // The other end sees the picture at the encoded size, in its colours and on its sides.
-    const int seen = frames;
-    QTRY_VERIFY_WITH_TIMEOUT(frames > seen + 5, 30000);
-    {
-        QMutexLocker lock(&lastLock);
-        QCOMPARE(last.size(), settings.videoSize);
-        const auto near = [](QRgb pixel, QRgb expected) {
-            return qAbs(qRed(pixel) - qRed(expected)) <= 24 && qAbs(qGreen(pixel) - qGreen(expected)) <= 24
-                && qAbs(qBlue(pixel) - qBlue(expected)) <= 24;
-        };
-        const QRgb left = last.pixel(80, 90), right = last.pixel(240, 90);
-        QVERIFY2(near(left, qRgb(255, 0, 0)), qPrintable(QString::number(left, 16)));
-        QVERIFY2(near(right, qRgb(0, 0, 255)), qPrintable(QString::number(right, 16)));
-    }
+    const QPair<QImage, QSize> seen = loop.next();
+    QCOMPARE(seen.first.size(), settings.videoSize);
+    QCOMPARE(seen.second, settings.videoSize);
+    QString why;
+    QVERIFY2(Loopback::showsItsSides(seen.first, &why), qPrintable(why));
 
     // Both ends of the connection show the one key made for this run.
     const QString made = KivoWebRtcPeer::dtlsFingerprint();
     QVERIFY(!made.isEmpty());
-    QCOMPARE(fingerprintOf(offer), made);
-    QCOMPARE(fingerprintOf(answer), made);
+    QCOMPARE(fingerprintOf(loop.offer), made);
+    QCOMPARE(fingerprintOf(loop.answer), made);
     QCOMPARE(m_log.matching(QStringLiteral("DTLS certificate made")).size(), 1);
-    camera.stop();
+}
+
+void TestKivoWebRtcPeer::receivedPicturesComeAtTheSizeTheyAreShownAt()
+{
+    KivoWebRtcPeer::prepare();
+    QTRY_VERIFY_WITH_TIMEOUT(KivoWebRtcPeer::dtlsKeyReady(), 60000);
+    const KivoWebRtcPeer::Settings settings = loopbackSettings();
+    Loopback loop(this, settings);
+    loop.subscriber.setFrameSize(QSize(640, 360));
+    QVERIFY2(loop.start(), qPrintable(loop.why.isEmpty() ? QStringLiteral("no frame") : loop.why));
+    // Sizes asked for while the pictures come, each taking effect without a new connection:
+    // up, down to odd sides of the same shape, another shape (the decoded size), none.
+    const QList<QPair<QSize, QSize>> steps = {{QSize(640, 360), QSize(640, 360)},
+                                              {QSize(1001, 563), QSize(1001, 563)},
+                                              // A seat laid out a pixel off the picture's shape.
+                                              {QSize(1280, 721), QSize(1280, 721)},
+                                              {QSize(161, 91), QSize(161, 91)},
+                                              {QSize(300, 300), settings.videoSize},
+                                              {QSize(), settings.videoSize}};
+    for (const auto &step : steps) {
+        loop.subscriber.setFrameSize(step.first);
+        // The pictures after the one on its way have the new size.
+        QPair<QImage, QSize> seen = loop.next(1);
+        seen = loop.next(2);
+        QCOMPARE(seen.first.size(), step.second);
+        QCOMPARE(seen.second, settings.videoSize);
+        QString why;
+        QVERIFY2(Loopback::showsItsSides(seen.first, &why), qPrintable(why));
+    }
 }
 
 void TestKivoWebRtcPeer::stoppedPeerLeavesNoAgent_data()
