@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QGraphicsItem>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,6 +29,7 @@
 #include <QStyle>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -77,6 +79,9 @@ KivoVideoSourcePlayer::KivoVideoSourcePlayer(QWidget *parent, QGraphicsScene *sc
     connect(KivoThemer::instance(), &KivoThemer::themeChanged, this, &KivoVideoSourcePlayer::onThemeChanged);
     setProperty("render_enable", true);
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+    // The view hands the items it would draw to drawItems, which draws them from one picture.
+    setOptimizationFlag(QGraphicsView::IndirectPainting);
+    scene->installEventFilter(this);
     updateOpaquePainting();
     if (KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService()) {
         if (KivoRenderHelper *helper = misc->renderHelper())
@@ -422,6 +427,113 @@ quint64 KivoVideoSourcePlayer::drawnFrameCount() const
     return m_drawnFrames;
 }
 
+quint64 KivoVideoSourcePlayer::overlayPictureCount() const
+{
+    return m_overlayPictures;
+}
+
+bool KivoVideoSourcePlayer::eventFilter(QObject *watched, QEvent *event)
+{
+    // Whatever changes an item (its widget repainted, moved, shown or hidden, restyled on hover
+    // or press) has the scene report it on a later turn of the event loop: the picture is made
+    // again with the next paint of the whole view after that report. A paint before it shows the
+    // items as the items' own caches had them, as before.
+    if (watched == scene() && event->type() == QEvent::MetaCall)
+        m_overlayStale = true;
+    return QGraphicsView::eventFilter(watched, event);
+}
+
+void KivoVideoSourcePlayer::drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
+                                      const QStyleOptionGraphicsItem options[])
+{
+    const qreal ratio = devicePixelRatioF();
+    const bool current = !m_overlayStale && m_overlayTransform == painter->worldTransform()
+                         && (m_overlayPicture.isNull() || m_overlayPicture.devicePixelRatio() == ratio);
+    if (!current) {
+        // The picture is made in a paint of the whole view, which has every shown item to draw; a
+        // paint of a part draws the items one by one as the view would, the picture staying stale.
+        if (!m_paintIsWhole) {
+            QGraphicsView::drawItems(painter, numItems, items, options);
+            return;
+        }
+        makeOverlayPicture(painter, numItems, items, options);
+    }
+    if (m_overlayArea.isEmpty())
+        return;
+    // Drawn untransformed, as the items' own pictures were: a copy of whole pixels, and only
+    // where an item lies (the picture is clear between them).
+    const QTransform world = painter->worldTransform();
+    painter->setWorldTransform(QTransform());
+    for (const QRect &part : m_overlayArea)
+        painter->drawPixmap(part.topLeft(), m_overlayPicture,
+                            QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+    painter->setWorldTransform(world);
+}
+
+void KivoVideoSourcePlayer::updateLevelGlyph(const QRectF &rect)
+{
+    // Not asked for at once: a scene's report handled in the same pass would paint it before the
+    // frame, and the frame's paint would draw it again.
+    m_levelDirty |= mapFromScene(rect).boundingRect().adjusted(-1, -1, 1, 1);
+    if (m_levelUpdateQueued)
+        return;
+    m_levelUpdateQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_levelUpdateQueued = false;
+            if (!m_levelDirty.isEmpty())
+                viewport()->update(std::exchange(m_levelDirty, QRect()));
+        },
+        Qt::QueuedConnection);
+}
+
+void KivoVideoSourcePlayer::drawForeground(QPainter *painter, const QRectF &rect)
+{
+    QGraphicsView::drawForeground(painter, rect);
+    if (KivoVideoSourcePlayerSurface *surface = overlay())
+        surface->drawLevelGlyph(painter);
+}
+
+void KivoVideoSourcePlayer::makeOverlayPicture(QPainter *painter, int numItems, QGraphicsItem *items[],
+                                               const QStyleOptionGraphicsItem options[])
+{
+    m_overlayStale = false;
+    m_overlayTransform = painter->worldTransform();
+    ++m_overlayPictures;
+    // The picture has the viewport's pixels: the items are drawn into it just as the view draws
+    // them on the viewport (from the same caches, at the same places).
+    const QRegion previous = m_overlayArea;
+    m_overlayArea = QRegion();
+    for (int i = 0; i < numItems; ++i) {
+        if (items[i]->isVisible()) {
+            // Each item's cache reaches a pixel beyond its bounds.
+            m_overlayArea |= m_overlayTransform.mapRect(items[i]->sceneBoundingRect()).toRect().adjusted(-1, -1, 1, 1);
+        }
+    }
+    m_overlayArea &= QRegion(viewport()->rect());
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = viewport()->size() * ratio;
+    QPainter picture;
+    if (m_overlayPicture.size() != size || m_overlayPicture.devicePixelRatio() != ratio) {
+        m_overlayPicture = QPixmap(size);
+        m_overlayPicture.setDevicePixelRatio(ratio);
+        m_overlayPicture.fill(Qt::transparent);
+        picture.begin(&m_overlayPicture);
+    } else {
+        picture.begin(&m_overlayPicture);
+        picture.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect &part : previous.united(m_overlayArea))
+            picture.fillRect(part, Qt::transparent);
+        picture.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    if (m_overlayArea.isEmpty())
+        return;
+    picture.setRenderHints(painter->renderHints());
+    picture.setWorldTransform(m_overlayTransform);
+    QGraphicsView::drawItems(&picture, numItems, items, options);
+}
+
 void KivoVideoSourcePlayer::onSourceFrameArrived()
 {
     if (!m_renderEnabled || !isVisible())
@@ -506,6 +618,8 @@ bool KivoVideoSourcePlayer::prepareRenderTick()
         QCoreApplication::sendPostedEvents(items, QEvent::MetaCall);
         setViewportUpdateMode(mode);
     }
+    // The level glyph is painted with the frame.
+    m_levelDirty = QRect();
     return true;
 }
 
@@ -514,6 +628,9 @@ void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect
     const QRectF viewRect(viewport()->rect());
     // The exposed rectangle is given in scene coordinates, a little wider than what is exposed.
     const bool whole = rect.contains(mapToScene(viewport()->rect()).boundingRect());
+    m_paintIsWhole = whole;
+    if (whole)
+        m_levelDirty = QRect();
     QImage frame;
     bool painted = false;
     // A paint of part of the view takes a frame newer than the one shown as well: where the view
