@@ -81,7 +81,10 @@ KivoVideoSourcePlayer::KivoVideoSourcePlayer(QWidget *parent, QGraphicsScene *sc
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     // The view hands the items it would draw to drawItems, which draws them from one picture.
     setOptimizationFlag(QGraphicsView::IndirectPainting);
-    scene->installEventFilter(this);
+    if (auto *surface = qobject_cast<KivoVideoSourcePlayerSurface *>(scene))
+        connect(surface, &KivoVideoSourcePlayerSurface::itemsChanged, this, [this] { m_overlayStale = true; });
+    else
+        scene->installEventFilter(this);
     updateOpaquePainting();
     if (KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService()) {
         if (KivoRenderHelper *helper = misc->renderHelper())
@@ -434,10 +437,8 @@ quint64 KivoVideoSourcePlayer::overlayPictureCount() const
 
 bool KivoVideoSourcePlayer::eventFilter(QObject *watched, QEvent *event)
 {
-    // Whatever changes an item (its widget repainted, moved, shown or hidden, restyled on hover
-    // or press) has the scene report it on a later turn of the event loop: the picture is made
-    // again with the next paint of the whole view after that report. A paint before it shows the
-    // items as the items' own caches had them, as before.
+    // A scene of other items: whatever changes an item has the scene report it on a later turn of
+    // the event loop, after which the picture is made again with the next paint of the whole view.
     if (watched == scene() && event->type() == QEvent::MetaCall)
         m_overlayStale = true;
     return QGraphicsView::eventFilter(watched, event);
@@ -612,6 +613,9 @@ bool KivoVideoSourcePlayer::prepareRenderTick()
     // also sends the window's waiting paint at once: after the frame's paint it would paint the
     // items' rectangles again. Taken in now, with the view not listening (the whole view is
     // repainted anyway), and before any player of the pass asks for its paint.
+    // The calls queued to an overlay scene are the scene's own (its change report, its items'
+    // polish, its update report): nothing of ours is queued to it, and a player's or the scene's
+    // deleteLater is not a call and keeps its turn.
     if (QGraphicsScene *items = scene()) {
         const ViewportUpdateMode mode = viewportUpdateMode();
         setViewportUpdateMode(NoViewportUpdate);

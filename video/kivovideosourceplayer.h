@@ -19,7 +19,7 @@
 // repainted after it. Painting itself never touches widgets: a widget changed while painting
 // asks for the next paint, and inside a proxied page that never ends.
 // The overlay's items are drawn over each frame from one picture of them all, made again only
-// after the scene reported a change of its items (a hover, a press, a moved plate): a frame of a
+// after an item changed (a hover, a press, a moved plate): a frame of a
 // seat whose overlay did not change draws its frame and that one picture; the level of the
 // microphone glyph is drawn over it from a picture of its step, so that a level step remakes
 // nothing. GUI thread only.
@@ -77,7 +77,8 @@ public:
     // One tick for several players at once: all are brought up to date (syncWithSource) before
     // any of them asks for its repaint, and what a player's overlay changed is reported to its
     // view before that, so that it is painted with the player's frame in one paint of the window
-    // (reported after it, it would ask for another paint of its own).
+    // (reported after it, it would ask for another paint of its own). Only calls queued to the
+    // scenes run early: no player or scene deleted later is deleted by the pass.
     static void renderTogether(const QVector<KivoVideoSourcePlayer *> &players);
     // Brings the overlay up to date (syncWithSource) once, on the next turn of the event loop,
     // when the player is shown: what the source's overlay shows changed, or the pointer came,
@@ -124,7 +125,8 @@ protected:
                    const QStyleOptionGraphicsItem options[]) override;
     // The level the overlay's microphone glyph shows, over its items.
     void drawForeground(QPainter *painter, const QRectF &rect) override;
-    // A report of the scene's item changes makes the overlay's picture stale.
+    // With a scene other than the seat overlay, a report of the scene's item changes makes the
+    // picture stale (the overlay tells its items' changes itself).
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -204,7 +206,7 @@ private:
     qint64 m_mirroredKey = 0;
     quint64 m_drawnFrames = 0;
     // The overlay's items in one picture of the viewport's size, the areas they cover, the view
-    // transform it was made for and whether the scene reported a change of its items since;
+    // transform it was made for and whether an item changed since;
     // whether the paint under way is one of the whole view.
     QPixmap m_overlayPicture;
     QRegion m_overlayArea;

@@ -154,6 +154,13 @@ QGraphicsProxyWidget *KivoVideoSourcePlayerSurface::embed(QWidget *widget, qreal
 {
     QGraphicsProxyWidget *item = addWidget(widget);
     item->setZValue(z);
+    // A repaint of the widget or of any widget in it reaches the item through the widget's
+    // update request.
+    widget->installEventFilter(this);
+    for (auto changed : {&QGraphicsObject::visibleChanged, &QGraphicsObject::xChanged, &QGraphicsObject::yChanged,
+                         &QGraphicsObject::zChanged, &QGraphicsObject::opacityChanged})
+        connect(item, changed, this, &KivoVideoSourcePlayerSurface::itemsChanged);
+    connect(item, &QGraphicsWidget::geometryChanged, this, &KivoVideoSourcePlayerSurface::itemsChanged);
     // The video under the overlay is repainted with every frame: the player draws all the items
     // from one picture of them, made again only when one of them changed, so that the items
     // need no cache of their own (which a move by part of a pixel would leave a part of a pixel
@@ -840,6 +847,11 @@ void KivoVideoSourcePlayerSurface::setButtonHighlighted(KivoToolButton *button, 
 bool KivoVideoSourcePlayerSurface::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::UpdateRequest && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->graphicsProxyWidget()) {
+        emit itemsChanged();
+        return false;
+    }
     if (watched == m_nameLabel && type == QEvent::MouseButtonPress) {
         onNameLabelPressed();
     } else if (watched == m_cameraButton || watched == m_micButton || watched == m_moreButton) {

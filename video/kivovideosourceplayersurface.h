@@ -100,6 +100,9 @@ public:
     KivoMenu *moreMenu() const;
 
 signals:
+    // An item shows something else (its widget is about to be repainted), moved, was resized,
+    // came or went: told before the scene reports it.
+    void itemsChanged();
     void networkQualityToastRequest();
     void seeHimRequest(bool confirm);
     void setSpeechRequest(QString id);

@@ -961,6 +961,8 @@ private slots:
         auto glyphAt = [&](int level) {
             source->updateSoundLevel(level, true);
             player.syncWithSource();
+            for (int turn = 0; turn < 3; ++turn)
+                QCoreApplication::processEvents();
             const QImage shot = player.viewport()->grab().toImage();
             QRect plate = player.mapFromScene(surface->userDisplayerRect()).boundingRect();
             return shot.copy(plate.intersected(shot.rect()));
@@ -992,6 +994,43 @@ private slots:
         mute.setChecked(true);
         surface->setMuteAction(&mute);
         QCOMPARE(filled(glyphAt(100)), 0);
+    }
+
+    void aPassDeletesNothingDeletedLater()
+    {
+        // Players (and their overlays) deleted later in the turn of a pass stay until the pass
+        // is over, whatever the pass takes in of their scenes' reports.
+        QVector<QPointer<KivoVideoSourcePlayer>> players;
+        QVector<QPointer<QGraphicsScene>> scenes;
+        QWidget window;
+        window.resize(640, 360);
+        for (int i = 0; i < 3; ++i) {
+            auto *surface = new KivoVideoSourcePlayerSurface(1);
+            auto *player = new KivoVideoSourcePlayer(&window, surface);
+            player->setGeometry(i * 200, 0, 200, 120);
+            players.append(player);
+            scenes.append(surface);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVector<QSharedPointer<KivoObrinSourceModel>> sources;
+        for (const QPointer<KivoVideoSourcePlayer> &player : players) {
+            sources.append(presentingSource(frameOf(200, 120)));
+            player->attach(sources.last());
+        }
+        QCoreApplication::processEvents();
+        QVector<KivoVideoSourcePlayer *> pass;
+        for (int i = 0; i < players.size(); ++i) {
+            sources.at(i)->setFrame(frameOf(200, 120), 1);
+            // Each overlay has a change to report, and the first player and the last overlay go.
+            static_cast<KivoVideoSourcePlayerSurface *>(scenes.at(i).data())->setUserDisplayerVisible(true);
+            pass.append(players.at(i));
+        }
+        players.first()->deleteLater();
+        scenes.last()->deleteLater();
+        KivoVideoSourcePlayer::renderTogether(pass);
+        QVERIFY(players.first() && scenes.last());
+        QTRY_VERIFY(!players.first() && !scenes.last());
     }
 
     void attachingTheSameSourceDoesNothing()
