@@ -18,6 +18,9 @@ The ratio of whole processes is the headline. Beside it, with --bare, the ratio 
 threads (each process's main thread, which paints its window) is printed as the window's own
 figure: the client's whole process also makes the simulated members' pictures on its media
 thread (and runs the meeting's engine), while the bare window is given its pictures ready-made.
+With --bare-making, a third process is measured in the same passes: the bare window making its
+pictures as the embedded meeting does (benchvideoseats --window-making: a running test picture
+source per seat, the same code on a media thread), and the client's ratio to it is printed too.
 
 The client is measured as a user has it: the notice the meeting shows once it is ready (a dialog
 with one button, over the seats) is answered with a click on its button, as a user does, while
@@ -219,6 +222,8 @@ def main():
     parser.add_argument("--passes", type=int, default=3)
     parser.add_argument("--bare", action="append", default=[], help="MEMBERS=SEATSxWxH")
     parser.add_argument("--threads", action="store_true", help="also the client's CPU per thread name")
+    parser.add_argument("--bare-making", action="store_true",
+                        help="also the bare window making its pictures with the test picture source")
     parser.add_argument("--keep-notice", action="store_true", help="leave the meeting's ready notice open")
     parser.add_argument("--streams", help="memory per received stream for these stream counts, e.g. 1,2,4,8")
     args = parser.parse_args()
@@ -243,6 +248,7 @@ def main():
         env = environment(args, members)
         client_runs, bare_runs, threads = [], [], {}
         client_gui, bare_gui = [], []
+        making_runs, making_gui = [], []
         for _ in range(args.passes):
             client_runs.append(measure([client, link], env, args.settle, args.seconds, threads,
                                        notice=not args.keep_notice, gui=client_gui))
@@ -250,6 +256,10 @@ def main():
                 seats, size = bare[members]
                 bare_runs.append(measure([bench, "--window", seats, size, str(int(args.seconds + args.settle + 5))],
                                          env, 3, args.seconds, gui=bare_gui))
+                if args.bare_making:
+                    making_runs.append(measure([bench, "--window-making", seats, size,
+                                                str(int(args.seconds + args.settle + 5))],
+                                               env, 3, args.seconds, gui=making_gui))
         line = f"members {members:2d}: client " + " ".join(f"{c:5.1f}" for c in client_runs)
         line += f"  median {statistics.median(client_runs):5.1f} %"
         if bare_runs:
@@ -264,6 +274,11 @@ def main():
             print(f"    GUI thread: client " + " ".join(f"{c:5.1f}" for c in client_gui)
                   + f"  median {statistics.median(client_gui):5.1f} % | bare median {statistics.median(bare_gui):5.1f} %"
                   + f" | GUI thread ratio {gui_ratio:.2f}", flush=True)
+        if making_runs:
+            making = statistics.median(making_runs)
+            print(f"    bare window making its pictures: " + " ".join(f"{c:5.1f}" for c in making_runs)
+                  + f"  median {making:5.1f} % (GUI thread {statistics.median(making_gui):5.1f} %)"
+                  + f" | ratio {statistics.median(client_runs) / max(making, 1e-9):.2f}", flush=True)
         if args.threads:
             busy = sorted(threads.items(), key=lambda item: -statistics.median(item[1]))
             print("    threads (median %): " + ", ".join(f"{name} {statistics.median(shares):.1f}"
