@@ -503,16 +503,19 @@ void KivoVideoSourcePlayer::makeOverlayPicture(QPainter *painter, int numItems, 
     m_overlayTransform = painter->worldTransform();
     ++m_overlayPictures;
     // The picture has the viewport's pixels: the items are drawn into it just as the view draws
-    // them on the viewport (from the same caches, at the same places).
+    // them on the viewport, at the same places.
     const QRegion previous = m_overlayArea;
-    m_overlayArea = QRegion();
+    QVector<QRect> shown;
     for (int i = 0; i < numItems; ++i) {
         if (items[i]->isVisible()) {
-            // Each item's cache reaches a pixel beyond its bounds.
-            m_overlayArea |= m_overlayTransform.mapRect(items[i]->sceneBoundingRect()).toRect().adjusted(-1, -1, 1, 1);
+            // An item lying a part of a pixel off the grid reaches a pixel beyond its bounds.
+            const QRect area = m_overlayTransform.mapRect(items[i]->sceneBoundingRect()).toRect().adjusted(-1, -1, 1, 1);
+            shown.append(area & viewport()->rect());
         }
     }
-    m_overlayArea &= QRegion(viewport()->rect());
+    m_overlayArea = QRegion();
+    for (const QRect &area : qAsConst(shown))
+        m_overlayArea |= area;
     const qreal ratio = devicePixelRatioF();
     const QSize size = viewport()->size() * ratio;
     QPainter picture;
@@ -533,6 +536,34 @@ void KivoVideoSourcePlayer::makeOverlayPicture(QPainter *painter, int numItems, 
     picture.setRenderHints(painter->renderHints());
     picture.setWorldTransform(m_overlayTransform);
     QGraphicsView::drawItems(&picture, numItems, items, options);
+    picture.end();
+    if (ratio != 1.0)
+        return;
+    // Each frame draws only what the items cover: an item's see-through margins (a button bar
+    // wider than its buttons) are left out.
+    const QImage pixels = m_overlayPicture.toImage();
+    if (pixels.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    m_overlayArea = QRegion();
+    for (const QRect &area : qAsConst(shown)) {
+        int left = area.right() + 1;
+        int right = area.left() - 1;
+        int top = area.bottom() + 1;
+        int bottom = area.top() - 1;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QRgb *row = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (qAlpha(row[x]) == 0)
+                    continue;
+                left = qMin(left, x);
+                right = qMax(right, x);
+                top = qMin(top, y);
+                bottom = qMax(bottom, y);
+            }
+        }
+        if (left <= right)
+            m_overlayArea |= QRect(QPoint(left, top), QPoint(right, bottom));
+    }
 }
 
 void KivoVideoSourcePlayer::onSourceFrameArrived()
