@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QGraphicsItem>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,6 +29,7 @@
 #include <QStyle>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -77,6 +79,12 @@ KivoVideoSourcePlayer::KivoVideoSourcePlayer(QWidget *parent, QGraphicsScene *sc
     connect(KivoThemer::instance(), &KivoThemer::themeChanged, this, &KivoVideoSourcePlayer::onThemeChanged);
     setProperty("render_enable", true);
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+    // The view hands the items it would draw to drawItems, which draws them from one picture.
+    setOptimizationFlag(QGraphicsView::IndirectPainting);
+    if (auto *surface = qobject_cast<KivoVideoSourcePlayerSurface *>(scene))
+        connect(surface, &KivoVideoSourcePlayerSurface::itemsChanged, this, [this] { m_overlayStale = true; });
+    else
+        scene->installEventFilter(this);
     updateOpaquePainting();
     if (KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService()) {
         if (KivoRenderHelper *helper = misc->renderHelper())
@@ -424,6 +432,142 @@ quint64 KivoVideoSourcePlayer::drawnFrameCount() const
     return m_drawnFrames;
 }
 
+quint64 KivoVideoSourcePlayer::overlayPictureCount() const
+{
+    return m_overlayPictures;
+}
+
+bool KivoVideoSourcePlayer::eventFilter(QObject *watched, QEvent *event)
+{
+    // A scene of other items: whatever changes an item has the scene report it on a later turn of
+    // the event loop, after which the picture is made again with the next paint of the whole view.
+    if (watched == scene() && event->type() == QEvent::MetaCall)
+        m_overlayStale = true;
+    return QGraphicsView::eventFilter(watched, event);
+}
+
+void KivoVideoSourcePlayer::drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
+                                      const QStyleOptionGraphicsItem options[])
+{
+    const qreal ratio = devicePixelRatioF();
+    const bool current = !m_overlayStale && m_overlayTransform == painter->worldTransform()
+                         && (m_overlayPicture.isNull() || m_overlayPicture.devicePixelRatio() == ratio);
+    if (!current) {
+        // The picture is made in a paint of the whole view, which has every shown item to draw; a
+        // paint of a part draws the items one by one as the view would, the picture staying stale.
+        if (!m_paintIsWhole) {
+            QGraphicsView::drawItems(painter, numItems, items, options);
+            return;
+        }
+        makeOverlayPicture(painter, numItems, items, options);
+    }
+    if (m_overlayArea.isEmpty())
+        return;
+    // Drawn untransformed, as the items' own pictures were: a copy of whole pixels, and only
+    // where an item lies (the picture is clear between them).
+    const QTransform world = painter->worldTransform();
+    painter->setWorldTransform(QTransform());
+    for (const QRect &part : m_overlayArea)
+        painter->drawPixmap(part.topLeft(), m_overlayPicture,
+                            QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+    painter->setWorldTransform(world);
+}
+
+void KivoVideoSourcePlayer::updateLevelGlyph(const QRectF &rect)
+{
+    // Not asked for at once: a scene's report handled in the same pass would paint it before the
+    // frame, and the frame's paint would draw it again.
+    m_levelDirty |= mapFromScene(rect).boundingRect().adjusted(-1, -1, 1, 1);
+    if (m_levelUpdateQueued)
+        return;
+    m_levelUpdateQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_levelUpdateQueued = false;
+            if (!m_levelDirty.isEmpty())
+                viewport()->update(std::exchange(m_levelDirty, QRect()));
+        },
+        Qt::QueuedConnection);
+}
+
+void KivoVideoSourcePlayer::drawForeground(QPainter *painter, const QRectF &rect)
+{
+    QGraphicsView::drawForeground(painter, rect);
+    if (KivoVideoSourcePlayerSurface *surface = overlay())
+        surface->drawLevelGlyph(painter);
+}
+
+void KivoVideoSourcePlayer::makeOverlayPicture(QPainter *painter, int numItems, QGraphicsItem *items[],
+                                               const QStyleOptionGraphicsItem options[])
+{
+    m_overlayStale = false;
+    m_overlayTransform = painter->worldTransform();
+    ++m_overlayPictures;
+    // The picture has the viewport's pixels: the items are drawn into it just as the view draws
+    // them on the viewport, at the same places.
+    const QRegion previous = m_overlayArea;
+    QVector<QRect> shown;
+    for (int i = 0; i < numItems; ++i) {
+        if (items[i]->isVisible()) {
+            // An item lying a part of a pixel off the grid reaches a pixel beyond its bounds.
+            const QRect area = m_overlayTransform.mapRect(items[i]->sceneBoundingRect()).toRect().adjusted(-1, -1, 1, 1);
+            shown.append(area & viewport()->rect());
+        }
+    }
+    m_overlayArea = QRegion();
+    for (const QRect &area : qAsConst(shown))
+        m_overlayArea |= area;
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = viewport()->size() * ratio;
+    QPainter picture;
+    if (m_overlayPicture.size() != size || m_overlayPicture.devicePixelRatio() != ratio) {
+        m_overlayPicture = QPixmap(size);
+        m_overlayPicture.setDevicePixelRatio(ratio);
+        m_overlayPicture.fill(Qt::transparent);
+        picture.begin(&m_overlayPicture);
+    } else {
+        picture.begin(&m_overlayPicture);
+        picture.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect &part : previous.united(m_overlayArea))
+            picture.fillRect(part, Qt::transparent);
+        picture.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    if (m_overlayArea.isEmpty())
+        return;
+    picture.setRenderHints(painter->renderHints());
+    picture.setWorldTransform(m_overlayTransform);
+    QGraphicsView::drawItems(&picture, numItems, items, options);
+    picture.end();
+    if (ratio != 1.0)
+        return;
+    // Each frame draws only what the items cover: an item's see-through margins (a button bar
+    // wider than its buttons) are left out.
+    const QImage pixels = m_overlayPicture.toImage();
+    if (pixels.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    m_overlayArea = QRegion();
+    for (const QRect &area : qAsConst(shown)) {
+        int left = area.right() + 1;
+        int right = area.left() - 1;
+        int top = area.bottom() + 1;
+        int bottom = area.top() - 1;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QRgb *row = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (qAlpha(row[x]) == 0)
+                    continue;
+                left = qMin(left, x);
+                right = qMax(right, x);
+                top = qMin(top, y);
+                bottom = qMax(bottom, y);
+            }
+        }
+        if (left <= right)
+            m_overlayArea |= QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+}
+
 void KivoVideoSourcePlayer::onSourceFrameArrived()
 {
     if (!m_renderEnabled || !isVisible())
@@ -502,12 +646,17 @@ bool KivoVideoSourcePlayer::prepareRenderTick()
     // also sends the window's waiting paint at once: after the frame's paint it would paint the
     // items' rectangles again. Taken in now, with the view not listening (the whole view is
     // repainted anyway), and before any player of the pass asks for its paint.
+    // The calls queued to an overlay scene are the scene's own (its change report, its items'
+    // polish, its update report): nothing of ours is queued to it, and a player's or the scene's
+    // deleteLater is not a call and keeps its turn.
     if (QGraphicsScene *items = scene()) {
         const ViewportUpdateMode mode = viewportUpdateMode();
         setViewportUpdateMode(NoViewportUpdate);
         QCoreApplication::sendPostedEvents(items, QEvent::MetaCall);
         setViewportUpdateMode(mode);
     }
+    // The level glyph is painted with the frame.
+    m_levelDirty = QRect();
     return true;
 }
 
@@ -516,6 +665,9 @@ void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect
     const QRectF viewRect(viewport()->rect());
     // The exposed rectangle is given in scene coordinates, a little wider than what is exposed.
     const bool whole = rect.contains(mapToScene(viewport()->rect()).boundingRect());
+    m_paintIsWhole = whole;
+    if (whole)
+        m_levelDirty = QRect();
     QImage frame;
     bool painted = false;
     // A paint of part of the view takes a frame newer than the one shown as well: where the view

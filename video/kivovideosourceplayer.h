@@ -17,7 +17,12 @@
 // so the view never shows two frames at once; only a frame newer than that is taken in a partial
 // paint too (a view shown in part never gets a whole paint), and the rest of the view is
 // repainted after it. Painting itself never touches widgets: a widget changed while painting
-// asks for the next paint, and inside a proxied page that never ends. GUI thread only.
+// asks for the next paint, and inside a proxied page that never ends.
+// The overlay's items are drawn over each frame from one picture of them all, made again only
+// after an item changed (a hover, a press, a moved plate): a frame of a
+// seat whose overlay did not change draws its frame and that one picture; the level of the
+// microphone glyph is drawn over it from a picture of its step, so that a level step remakes
+// nothing. GUI thread only.
 
 #include "settings/video/kivovideosourcemodel.h"
 
@@ -26,6 +31,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QRectF>
+#include <QRegion>
+#include <QTransform>
 
 class KivoMenu;
 class KivoVideoSourcePlayerSurface;
@@ -70,7 +77,8 @@ public:
     // One tick for several players at once: all are brought up to date (syncWithSource) before
     // any of them asks for its repaint, and what a player's overlay changed is reported to its
     // view before that, so that it is painted with the player's frame in one paint of the window
-    // (reported after it, it would ask for another paint of its own).
+    // (reported after it, it would ask for another paint of its own). Only calls queued to the
+    // scenes run early: no player or scene deleted later is deleted by the pass.
     static void renderTogether(const QVector<KivoVideoSourcePlayer *> &players);
     // Brings the overlay up to date (syncWithSource) once, on the next turn of the event loop,
     // when the player is shown: what the source's overlay shows changed, or the pointer came,
@@ -80,6 +88,11 @@ public:
     bool hasNewFrame() const;
     // How many times a frame was drawn over the whole view since the player was made.
     quint64 drawnFrameCount() const;
+    // The overlay's level glyph shows another step there (scene coordinates): repainted with the
+    // view's next frame in the same pass, or on its own on the next turn of the event loop.
+    void updateLevelGlyph(const QRectF &rect);
+    // How many times the picture of the overlay's items was made since the player was made.
+    quint64 overlayPictureCount() const;
 
     // The id by which sources record this player's render zone.
     quint64 playerId() const;
@@ -106,6 +119,15 @@ public slots:
 
 protected:
     void drawBackground(QPainter *painter, const QRectF &rect) override;
+    // Draws the picture of all the overlay's items (made again first when they changed), not
+    // each item on its own.
+    void drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
+                   const QStyleOptionGraphicsItem options[]) override;
+    // The level the overlay's microphone glyph shows, over its items.
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
+    // With a scene other than the seat overlay, a report of the scene's item changes makes the
+    // picture stale (the overlay tells its items' changes itself).
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -148,6 +170,9 @@ private:
     // copied unscaled, its top left corner at `at` in the device's pixels.
     bool fitsUnscaled(const QPainter *painter, const QImage &frame, QPoint *at) const;
     void drawIcon(QPainter *painter);
+    // Draws the shown items, as the view draws them one by one, into the overlay's picture.
+    void makeOverlayPicture(QPainter *painter, int numItems, QGraphicsItem *items[],
+                            const QStyleOptionGraphicsItem options[]);
     void onMenuRequested(const char *function, int kind);
 
     bool m_renderEnabled = true;
@@ -180,6 +205,18 @@ private:
     QImage m_mirroredFrame;
     qint64 m_mirroredKey = 0;
     quint64 m_drawnFrames = 0;
+    // The overlay's items in one picture of the viewport's size, the areas they cover, the view
+    // transform it was made for and whether an item changed since;
+    // whether the paint under way is one of the whole view.
+    QPixmap m_overlayPicture;
+    QRegion m_overlayArea;
+    bool m_paintIsWhole = false;
+    QTransform m_overlayTransform;
+    bool m_overlayStale = true;
+    quint64 m_overlayPictures = 0;
+    // The level glyph's rectangle waiting for its paint, and whether a turn is asked to paint it.
+    QRect m_levelDirty;
+    bool m_levelUpdateQueued = false;
     QSize m_reportedViewSize;
     QRectF m_cachedViewRect;
     QRectF m_frameRect;

@@ -18,6 +18,7 @@
 #include "video/kivoroomvideoseatcontroller.h"
 #include "video/kivosurfacemenumodel.h"
 #include "video/kivovideosourcefactory.h"
+#include "video/kivovideosourceplayer.h"
 
 #include <QAction>
 #include <QCursor>
@@ -153,9 +154,17 @@ QGraphicsProxyWidget *KivoVideoSourcePlayerSurface::embed(QWidget *widget, qreal
 {
     QGraphicsProxyWidget *item = addWidget(widget);
     item->setZValue(z);
-    // The video under the overlay is repainted with every frame: each item keeps its rendering
-    // and is drawn again only when its widget changed.
-    item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    // A repaint of the widget or of any widget in it reaches the item through the widget's
+    // update request.
+    widget->installEventFilter(this);
+    for (auto changed : {&QGraphicsObject::visibleChanged, &QGraphicsObject::xChanged, &QGraphicsObject::yChanged,
+                         &QGraphicsObject::zChanged, &QGraphicsObject::opacityChanged})
+        connect(item, changed, this, &KivoVideoSourcePlayerSurface::itemsChanged);
+    connect(item, &QGraphicsWidget::geometryChanged, this, &KivoVideoSourcePlayerSurface::itemsChanged);
+    // The video under the overlay is repainted with every frame: the player draws all the items
+    // from one picture of them, made again only when one of them changed, so that the items
+    // need no cache of their own (which a move by part of a pixel would leave a part of a pixel
+    // off).
     return item;
 }
 
@@ -259,8 +268,10 @@ void KivoVideoSourcePlayerSurface::buildItems()
     m_micWave->setCheckable(true);
     m_micWave->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_micWave->setStyleSheet(QString::fromLatin1(kGlyphSheet));
-    m_micWave->registerPainterFunc(this, [this](QPainter *painter, const QSize &, QIcon::Mode) {
-        paintMicGlyph(painter);
+    // The level itself is drawn by the view over the items (drawLevelGlyph); painting the glyph
+    // still catches up its highlight (a muted glyph, a held level that ran out).
+    m_micWave->registerPainterFunc(this, [this](QPainter *, const QSize &, QIcon::Mode) {
+        updateGlyphHighlight(shownLevel(), true);
     });
     plateRow->addWidget(m_nameLabel);
     plateRow->addSpacing(kPlateGlyphGap);
@@ -601,14 +612,82 @@ void KivoVideoSourcePlayerSurface::setSoundLevel(int level, bool aboveThreshold)
 
 void KivoVideoSourcePlayerSurface::updateMicGlyph()
 {
-    // The plate's item is told which part of its rendering is stale, at once: it draws the
-    // glyph again with the next paint of the view, in the same pass as the view's next frame.
-    // (An update of the glyph widget itself would reach the view a few event-loop turns later,
-    // as a paint of its own.) The item's stale area is widened by a pixel on each side when its
-    // rendering is renewed, so the glyph's rectangle is narrowed by as much: the name right
-    // beside it is not drawn again with every step.
-    const QRect glyph(m_micWave->mapTo(m_displayerContainer, QPoint(0, 0)), m_micWave->size());
-    m_displayerItem->update(QRectF(glyph.adjusted(1, 1, -1, -1)));
+    // Only the level drawn over the glyph changes: its views repaint that rectangle (a player
+    // whose frame is repainted in the same pass paints it with the frame). No item changes, so
+    // the picture of the overlay's items stays as it is.
+    const QRectF glyph = levelGlyphRect();
+    if (glyph.isNull())
+        return;
+    for (QGraphicsView *view : views()) {
+        if (auto *player = qobject_cast<KivoVideoSourcePlayer *>(view))
+            player->updateLevelGlyph(glyph);
+        else
+            view->viewport()->update(view->mapFromScene(glyph).boundingRect().adjusted(-1, -1, 1, 1));
+    }
+}
+
+QRectF KivoVideoSourcePlayerSurface::levelGlyphRect() const
+{
+    if (!m_displayerItem->isVisible() || m_micWave->isHidden() || !m_displayerContainer->isVisible())
+        return QRectF();
+    return QRectF(m_displayerItem->scenePos() + m_micWave->mapTo(m_displayerContainer, QPoint(0, 0)),
+                  QSizeF(m_micWave->size()));
+}
+
+int KivoVideoSourcePlayerSurface::levelPictureCount() const
+{
+    return m_levelPicturesMade;
+}
+
+void KivoVideoSourcePlayerSurface::drawLevelGlyph(QPainter *painter)
+{
+    const QRectF glyph = levelGlyphRect();
+    const int level = shownLevel();
+    updateGlyphHighlight(level, true);
+    if (glyph.isNull() || m_micWave->isChecked() || level <= 0)
+        return;
+    // Drawn untransformed at whole pixels: the picture holds the part of a pixel the glyph lies
+    // off the pixel grid.
+    const QPointF at = painter->worldTransform().map(glyph.topLeft());
+    const QPoint whole(int(std::floor(at.x())), int(std::floor(at.y())));
+    const QPointF part = at - whole;
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const bool large = m_style == 1 || m_style == 2;
+    const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                            .arg(level)
+                            .arg(large ? (isPlateAtBottomRight() ? 2 : 1) : 0)
+                            .arg(m_dominantColor.rgba())
+                            .arg(ratio)
+                            .arg(part.x())
+                            .arg(part.y())
+                            .arg(glyph.width());
+    const LevelPicture *found = nullptr;
+    for (const LevelPicture &entry : qAsConst(m_levelPictures)) {
+        if (entry.key == key) {
+            found = &entry;
+            break;
+        }
+    }
+    if (!found) {
+        // A glyph shows at most its maximum steps in a few looks: a handful of pictures.
+        if (m_levelPictures.size() >= 64)
+            m_levelPictures.removeFirst();
+        const QSize size(int(std::ceil(glyph.width() + 1)), int(std::ceil(glyph.height() + 1)));
+        QPixmap picture(size * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter on(&picture);
+        on.translate(part);
+        paintMicGlyph(&on, level);
+        on.end();
+        m_levelPictures.append({key, picture});
+        ++m_levelPicturesMade;
+        found = &m_levelPictures.last();
+    }
+    const QTransform world = painter->worldTransform();
+    painter->setWorldTransform(QTransform());
+    painter->drawPixmap(whole, found->picture);
+    painter->setWorldTransform(world);
 }
 
 int KivoVideoSourcePlayerSurface::shownLevel()
@@ -638,15 +717,9 @@ void KivoVideoSourcePlayerSurface::updateGlyphHighlight(int level, bool painting
         QCoreApplication::sendPostedEvents(m_micWave->window(), QEvent::UpdateRequest);
 }
 
-void KivoVideoSourcePlayerSurface::paintMicGlyph(QPainter *painter)
+void KivoVideoSourcePlayerSurface::paintMicGlyph(QPainter *painter, int level)
 {
     const bool large = m_style == 1 || m_style == 2;
-    const int level = shownLevel();
-    // Normally set already; a glyph muted or a hold that ran out since is caught up here.
-    updateGlyphHighlight(level, true);
-    if (m_micWave->isChecked() || level <= 0)
-        return;
-
     const int r = large ? 4 : 2;
     int x, y, w, s, e;
     if (large && isPlateAtBottomRight()) {
@@ -774,6 +847,11 @@ void KivoVideoSourcePlayerSurface::setButtonHighlighted(KivoToolButton *button, 
 bool KivoVideoSourcePlayerSurface::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::UpdateRequest && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->graphicsProxyWidget()) {
+        emit itemsChanged();
+        return false;
+    }
     if (watched == m_nameLabel && type == QEvent::MouseButtonPress) {
         onNameLabelPressed();
     } else if (watched == m_cameraButton || watched == m_micButton || watched == m_moreButton) {

@@ -14,10 +14,12 @@
 #include <QColor>
 #include <QGraphicsScene>
 #include <QMetaObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class KivoMenu;
 class KivoToolButton;
@@ -80,6 +82,14 @@ public:
 
     // Steps of the microphone glyph: 2 plus the level steps.
     int levelSteps() const;
+    // Draws the level the microphone glyph shows (its filled part) where the glyph is, the
+    // painter in scene coordinates. The view draws it over the overlay's items: the glyph's
+    // widget shows the microphone alone, so that a level step changes no item. Each step's
+    // picture is made once per glyph look, colour, pixel ratio and part of a pixel the glyph
+    // lies off the grid, and reused.
+    void drawLevelGlyph(QPainter *painter);
+    // How many pictures of level steps were made since the overlay was made.
+    int levelPictureCount() const;
     // Where the name plate is, in scene coordinates.
     QRectF userDisplayerRect() const;
     // The text the name plate shows (name, maybe elided, and role suffix).
@@ -90,6 +100,9 @@ public:
     KivoMenu *moreMenu() const;
 
 signals:
+    // An item shows something else (its widget is about to be repainted), moved, was resized,
+    // came or went: told before the scene reports it.
+    void itemsChanged();
     void networkQualityToastRequest();
     void seeHimRequest(bool confirm);
     void setSpeechRequest(QString id);
@@ -115,7 +128,10 @@ private:
     void updateButtonsVisibility();
     void updateUserDisplayer();
     void onNameLabelPressed();
-    void paintMicGlyph(QPainter *painter);
+    // The level's filled part, in the glyph's coordinates.
+    void paintMicGlyph(QPainter *painter, int level);
+    // Where the glyph lies, in scene coordinates (null when it is not shown).
+    QRectF levelGlyphRect() const;
     // The level the glyph shows now: the last one heard while a level that fell silent is held.
     int shownLevel();
     // The glyph's highlight follows the shown level (filled, not muted); set when the level
@@ -150,6 +166,13 @@ private:
     int m_clickCounter = 0;
     long long m_lastClickTime = -1;
     QColor m_dominantColor;
+    struct LevelPicture
+    {
+        QString key;
+        QPixmap picture;
+    };
+    QVector<LevelPicture> m_levelPictures;
+    int m_levelPicturesMade = 0;
     QPointer<KivoMenu> m_moreMenu;
 
     QFrame *m_banner = nullptr;

@@ -1,5 +1,7 @@
 #include "tests/support/kivopaintedtexts.h"
 
+#include "tests/support/kivorecordingpaintdevice.h"
+
 #include <QFontMetricsF>
 #include <QGraphicsEffect>
 #include <QGraphicsProxyWidget>
@@ -121,50 +123,19 @@ private:
     QWidget *m_window;
 };
 
-class RecordingDevice final : public QPaintDevice
+class RecordingDevice final : public KivoRecordingPaintDevice
 {
 public:
     explicit RecordingDevice(QWidget *window)
-        : m_size(window->size())
+        : KivoRecordingPaintDevice(window->size(), &m_engine)
         , m_engine(window)
     {
     }
 
-    QPaintEngine *paintEngine() const override { return &m_engine; }
     QVector<KivoPaintedTexts::Item> items() const { return m_engine.items; }
 
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmWidthMM:
-            return m_size.width() * 254 / 960;
-        case PdmHeightMM:
-            return m_size.height() * 254 / 960;
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDepth:
-            return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        }
-        return 0;
-    }
-
 private:
-    QSize m_size;
-    mutable RecordingEngine m_engine;
+    RecordingEngine m_engine;
 };
 
 } // namespace

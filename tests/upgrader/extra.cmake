@@ -6,6 +6,7 @@ set(upgrader_test_support
   ${PROJECT_SOURCE_DIR}/tests/support/kivotextfit.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/kivocolourcontrast.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/kivopaintedtexts.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/kivorecordingpaintdevice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kivoupgradetestsupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kivoupgradefaultyfilesystem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kivoupgradefaultyfilesystem.h

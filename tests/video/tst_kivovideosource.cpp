@@ -13,6 +13,7 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivorecordingpaintdevice.h"
 #include "tests/support/kivotestroom.h"
 #include "settings/video/kivoobrinsourcemodel.h"
 #include "settings/video/kivovideosourcemodelprivate.h"
@@ -20,8 +21,10 @@
 #include "video/kivovideosourceplayersurface.h"
 
 #include <QAction>
+#include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
@@ -61,6 +64,46 @@ QImage frameOf(int width, int height)
 {
     QImage frame(width, height, QImage::Format_RGB32);
     frame.fill(Qt::darkGreen);
+    return frame;
+}
+
+// A paint device that counts the pictures painted on it: the frames (images) and the distinct
+// pixmaps (a pixmap drawn in several parts counts once).
+class CountingEngine : public QPaintEngine
+{
+public:
+    CountingEngine()
+        : QPaintEngine(QPaintEngine::AllFeatures)
+    {
+    }
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF &, const QTextItem &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &pixmap, const QRectF &) override
+    {
+        if (!keys.contains(pixmap.cacheKey())) {
+            keys.append(pixmap.cacheKey());
+            ++pixmaps;
+        }
+    }
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override { ++images; }
+    Type type() const override { return QPaintEngine::User; }
+    int pixmaps = 0;
+    int images = 0;
+    QVector<qint64> keys;
+};
+
+// A frame whose colours change across it, so that whatever is drawn over it in part shows how.
+QImage gradientFrame(int width, int height, int hue)
+{
+    QImage frame(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            frame.setPixel(x, y, QColor::fromHsv((hue + x / 3) % 360, 128 + y % 128, 64 + (x + y) % 192).rgb());
+    }
     return frame;
 }
 
@@ -805,6 +848,205 @@ private slots:
         player->syncWithSource();
         QVERIFY(!placeholder->isVisible());
         QCOMPARE(surface->levelSteps(), 2);
+    }
+
+    void theOverlayIsDrawnFromOnePicture_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("a level step") << 0;
+        QTest::newRow("the pointer over a button") << 1;
+        QTest::newRow("a button pressed") << 2;
+    }
+
+    void theOverlayIsDrawnFromOnePicture()
+    {
+        QFETCH(int, change);
+        // A large seat: its name plate with the level glyph at the bottom, buttons at the top.
+        auto source = presentingSource(gradientFrame(640, 360, 0));
+        source->updateSoundLevel(20, true);
+        auto *surface = new KivoVideoSourcePlayerSurface(1);
+        KivoVideoSourcePlayer player(nullptr, surface);
+        QAction camera;
+        camera.setCheckable(true);
+        camera.setProperty("add_to_menu", true);
+        player.resize(640, 360);
+        player.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&player));
+        player.attach(source);
+        surface->setCameraAction(&camera);
+        surface->setMoreButtonVisible(true);
+        QVERIFY(surface->cameraButton()->isVisible() && surface->moreButton()->isVisible());
+        QVERIFY(surface->levelSteps() > 2);
+        // What the set-up posted runs out.
+        for (int turn = 0; turn < 5; ++turn) {
+            player.viewport()->repaint();
+            QCoreApplication::processEvents();
+        }
+
+        // New frames without a change of the overlay: each paint draws the frame, one picture of
+        // all the items and the picture of the level's step, and no picture is made again.
+        const quint64 made = player.overlayPictureCount();
+        QVERIFY(made > 0);
+        for (int frame = 1; frame <= 3; ++frame) {
+            const quint64 drawn = player.drawnFrameCount();
+            source->setFrame(gradientFrame(640, 360, frame * 40), frame);
+            player.renderTick();
+            QTRY_COMPARE(player.drawnFrameCount(), drawn + 1);
+            CountingEngine engine;
+            KivoRecordingPaintDevice device(player.viewport()->size(), &engine);
+            player.viewport()->render(&device);
+            QCOMPARE(engine.images, 1);
+            QCOMPARE(engine.pixmaps, 2);
+        }
+        QCOMPARE(player.overlayPictureCount(), made);
+
+        // A change of what an item shows is painted at once (a paint of its part draws the items
+        // one by one); the picture is made again with the next frame, once. A level step changes
+        // no item: only the level's own picture is drawn anew.
+        KivoToolButton *button = surface->moreButton();
+        const int steps = surface->levelSteps();
+        if (change == 0) {
+            source->updateSoundLevel(90, true);
+        } else if (change == 1) {
+            QEvent enter(QEvent::Enter);
+            QCoreApplication::sendEvent(button, &enter);
+        } else {
+            QTest::mousePress(button, Qt::LeftButton);
+        }
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(player.overlayPictureCount(), made);
+        const quint64 remade = made + (change == 0 ? 0 : 1);
+        for (int frame = 4; frame <= 6; ++frame) {
+            const quint64 drawn = player.drawnFrameCount();
+            source->setFrame(gradientFrame(640, 360, 120), frame);
+            player.renderTick();
+            QTRY_COMPARE(player.drawnFrameCount(), drawn + 1);
+            QCOMPARE(player.overlayPictureCount(), remade);
+        }
+
+        // The picture shows what drawing the items one by one shows: the same pixels, but for the
+        // rounding of a colour value by one where the picture's see-through parts were first laid
+        // over each other rather than over the frame.
+        const QImage one = player.viewport()->grab().toImage();
+        player.setOptimizationFlag(QGraphicsView::IndirectPainting, false);
+        const QImage each = player.viewport()->grab().toImage();
+        player.setOptimizationFlag(QGraphicsView::IndirectPainting, true);
+        QCOMPARE(one.size(), each.size());
+        int differing = 0;
+        for (int y = 0; y < one.height(); ++y) {
+            for (int x = 0; x < one.width(); ++x) {
+                const QRgb a = one.pixel(x, y);
+                const QRgb b = each.pixel(x, y);
+                differing += qAbs(qRed(a) - qRed(b)) > 1 || qAbs(qGreen(a) - qGreen(b)) > 1
+                                     || qAbs(qBlue(a) - qBlue(b)) > 1
+                                 ? 1
+                                 : 0;
+            }
+        }
+        QCOMPARE(differing, 0);
+        QCOMPARE(player.overlayPictureCount(), remade);
+        if (change == 0)
+            QVERIFY(steps > 2 && surface->levelSteps() > steps);
+        if (change != 0) {
+            // The button turned blue in the picture.
+            QPointF at;
+            for (QGraphicsItem *item : surface->items()) {
+                auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
+                if (proxy && proxy->widget() == button->window())
+                    at = proxy->scenePos() + button->mapTo(button->window(), QPoint(4, button->height() / 2));
+            }
+            const QColor shown = one.pixelColor(player.mapFromScene(at));
+            QVERIFY2(shown.blue() > 200 && shown.red() < 80, qPrintable(shown.name()));
+        }
+        if (change == 2)
+            QTest::mouseRelease(button, Qt::LeftButton);
+    }
+
+    void aLevelStepIsDrawnFromItsPicture()
+    {
+        // The glyph's filled part grows with the level; a step shown before is drawn from the
+        // picture made then, the same pixels.
+        auto source = presentingSource(frameOf(640, 360));
+        auto *surface = new KivoVideoSourcePlayerSurface(1);
+        KivoVideoSourcePlayer player(nullptr, surface);
+        player.resize(640, 360);
+        player.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&player));
+        player.attach(source);
+        auto glyphAt = [&](int level) {
+            source->updateSoundLevel(level, true);
+            player.syncWithSource();
+            for (int turn = 0; turn < 3; ++turn)
+                QCoreApplication::processEvents();
+            const QImage shot = player.viewport()->grab().toImage();
+            QRect plate = player.mapFromScene(surface->userDisplayerRect()).boundingRect();
+            return shot.copy(plate.intersected(shot.rect()));
+        };
+        auto filled = [&](const QImage &plate) {
+            int count = 0;
+            // The level's accent blue, mixed in by at least half.
+            for (int y = 0; y < plate.height(); ++y) {
+                for (int x = 0; x < plate.width(); ++x) {
+                    const QColor pixel = plate.pixelColor(x, y);
+                    count += pixel.blue() > 120 && pixel.blue() > pixel.red() + 80 ? 1 : 0;
+                }
+            }
+            return count;
+        };
+        const QImage quiet = glyphAt(10);
+        const int made = surface->levelPictureCount();
+        const QImage loud = glyphAt(100);
+        QCOMPARE(surface->levelPictureCount(), made + 1);
+        QVERIFY2(filled(loud) > filled(quiet) && filled(quiet) > 0,
+                 qPrintable(QStringLiteral("%1 %2").arg(filled(loud)).arg(filled(quiet))));
+        // Both steps again: nothing is drawn anew, and each shows as it did.
+        QCOMPARE(glyphAt(10), quiet);
+        QCOMPARE(glyphAt(100), loud);
+        QCOMPARE(surface->levelPictureCount(), made + 1);
+        // Muted, the glyph shows no level at all.
+        QAction mute;
+        mute.setCheckable(true);
+        mute.setChecked(true);
+        surface->setMuteAction(&mute);
+        QCOMPARE(filled(glyphAt(100)), 0);
+    }
+
+    void aPassDeletesNothingDeletedLater()
+    {
+        // Players (and their overlays) deleted later in the turn of a pass stay until the pass
+        // is over, whatever the pass takes in of their scenes' reports.
+        QVector<QPointer<KivoVideoSourcePlayer>> players;
+        QVector<QPointer<QGraphicsScene>> scenes;
+        QWidget window;
+        window.resize(640, 360);
+        for (int i = 0; i < 3; ++i) {
+            auto *surface = new KivoVideoSourcePlayerSurface(1);
+            auto *player = new KivoVideoSourcePlayer(&window, surface);
+            player->setGeometry(i * 200, 0, 200, 120);
+            players.append(player);
+            scenes.append(surface);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVector<QSharedPointer<KivoObrinSourceModel>> sources;
+        for (const QPointer<KivoVideoSourcePlayer> &player : players) {
+            sources.append(presentingSource(frameOf(200, 120)));
+            player->attach(sources.last());
+        }
+        QCoreApplication::processEvents();
+        QVector<KivoVideoSourcePlayer *> pass;
+        for (int i = 0; i < players.size(); ++i) {
+            sources.at(i)->setFrame(frameOf(200, 120), 1);
+            // Each overlay has a change to report, and the first player and the last overlay go.
+            static_cast<KivoVideoSourcePlayerSurface *>(scenes.at(i).data())->setUserDisplayerVisible(true);
+            pass.append(players.at(i));
+        }
+        players.first()->deleteLater();
+        scenes.last()->deleteLater();
+        KivoVideoSourcePlayer::renderTogether(pass);
+        QVERIFY(players.first() && scenes.last());
+        QTRY_VERIFY(!players.first() && !scenes.last());
     }
 
     void attachingTheSameSourceDoesNothing()

@@ -14,6 +14,14 @@ is measured the same way in the same pass, and the ratio is printed. Passes alte
 Prints, per member count, each pass and the median CPU (% of one core) and the ratio; with
 --threads also the client's median CPU per thread name.
 
+The ratio of whole processes is the headline. Beside it, with --bare, the ratio of the two GUI
+threads (each process's main thread, which paints its window) is printed as the window's own
+figure: the client's whole process also makes the simulated members' pictures on its media
+thread (and runs the meeting's engine), while the bare window is given its pictures ready-made.
+With --bare-making, a third process is measured in the same passes: the bare window making its
+pictures as the embedded meeting does (benchvideoseats --window-making: a running test picture
+source per seat, the same code on a media thread), and the client's ratio to it is printed too.
+
 The client is measured as a user has it: the notice the meeting shows once it is ready (a dialog
 with one button, over the seats) is answered with a click on its button, as a user does, while
 the client settles (xdotool finds the client's dialog and clicks the middle of its accent-coloured
@@ -163,11 +171,12 @@ def answer_notice(pid, deadline):
     return False
 
 
-def measure(command, env, settle, seconds, threads=None, memory=None, notice=False):
+def measure(command, env, settle, seconds, threads=None, memory=None, notice=False, gui=None):
     """Starts the command, waits `settle` s, returns its CPU share (%) over `seconds` s. With a
     dict as `threads`, adds each thread name's share to its list there; with a list as `memory`,
-    appends the resident memory (KiB) at the end of the window to it. With `notice`, answers the
-    meeting's ready notice while it settles."""
+    appends the resident memory (KiB) at the end of the window to it; with a list as `gui`,
+    appends the share of its main (GUI) thread. With `notice`, answers the meeting's ready notice
+    while it settles."""
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         started = time.monotonic()
@@ -177,10 +186,15 @@ def measure(command, env, settle, seconds, threads=None, memory=None, notice=Fal
         if process.poll() is not None:
             raise RuntimeError(f"{command[0]} ended early ({process.returncode})")
         proc = f"/proc/{process.pid}"
+        main_thread = f"{proc}/task/{process.pid}"
         start_cpu, start_threads, start_wall = cpu_seconds(proc), thread_cpu(process.pid), time.monotonic()
+        start_gui = cpu_seconds(main_thread)
         time.sleep(seconds)
         used, end_threads = cpu_seconds(proc) - start_cpu, thread_cpu(process.pid)
+        used_gui = cpu_seconds(main_thread) - start_gui
         wall = time.monotonic() - start_wall
+        if gui is not None:
+            gui.append(100.0 * used_gui / wall)
         if memory is not None:
             memory.append(resident_kib(process.pid))
         if threads is not None:
@@ -208,6 +222,8 @@ def main():
     parser.add_argument("--passes", type=int, default=3)
     parser.add_argument("--bare", action="append", default=[], help="MEMBERS=SEATSxWxH")
     parser.add_argument("--threads", action="store_true", help="also the client's CPU per thread name")
+    parser.add_argument("--bare-making", action="store_true",
+                        help="also the bare window making its pictures with the test picture source")
     parser.add_argument("--keep-notice", action="store_true", help="leave the meeting's ready notice open")
     parser.add_argument("--streams", help="memory per received stream for these stream counts, e.g. 1,2,4,8")
     args = parser.parse_args()
@@ -231,19 +247,38 @@ def main():
     for members in [int(m) for m in args.members.split(",")]:
         env = environment(args, members)
         client_runs, bare_runs, threads = [], [], {}
+        client_gui, bare_gui = [], []
+        making_runs, making_gui = [], []
         for _ in range(args.passes):
             client_runs.append(measure([client, link], env, args.settle, args.seconds, threads,
-                                       notice=not args.keep_notice))
+                                       notice=not args.keep_notice, gui=client_gui))
             if members in bare:
                 seats, size = bare[members]
                 bare_runs.append(measure([bench, "--window", seats, size, str(int(args.seconds + args.settle + 5))],
-                                         env, 3, args.seconds))
+                                         env, 3, args.seconds, gui=bare_gui))
+                if args.bare_making:
+                    making_runs.append(measure([bench, "--window-making", seats, size,
+                                                str(int(args.seconds + args.settle + 5))],
+                                               env, 3, args.seconds, gui=making_gui))
         line = f"members {members:2d}: client " + " ".join(f"{c:5.1f}" for c in client_runs)
         line += f"  median {statistics.median(client_runs):5.1f} %"
         if bare_runs:
             line += f" | bare {bare[members][0]} seats {bare[members][1]}: median {statistics.median(bare_runs):5.1f} %"
             line += f" | ratio {statistics.median(client_runs) / statistics.median(bare_runs):.2f}"
         print(line, flush=True)
+        if bare_runs:
+            # The window's own figure: the GUI threads alone (the client's media thread, which makes
+            # the simulated members' pictures, and its engine's threads are left out, as the bare
+            # window gets its pictures made).
+            gui_ratio = statistics.median(client_gui) / max(statistics.median(bare_gui), 1e-9)
+            print(f"    GUI thread: client " + " ".join(f"{c:5.1f}" for c in client_gui)
+                  + f"  median {statistics.median(client_gui):5.1f} % | bare median {statistics.median(bare_gui):5.1f} %"
+                  + f" | GUI thread ratio {gui_ratio:.2f}", flush=True)
+        if making_runs:
+            making = statistics.median(making_runs)
+            print(f"    bare window making its pictures: " + " ".join(f"{c:5.1f}" for c in making_runs)
+                  + f"  median {making:5.1f} % (GUI thread {statistics.median(making_gui):5.1f} %)"
+                  + f" | ratio {statistics.median(client_runs) / max(making, 1e-9):.2f}", flush=True)
         if args.threads:
             busy = sorted(threads.items(), key=lambda item: -statistics.median(item[1]))
             print("    threads (median %): " + ", ".join(f"{name} {statistics.median(shares):.1f}"

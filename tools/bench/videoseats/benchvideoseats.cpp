@@ -14,7 +14,12 @@
 // draws the simulated members' test pictures into `seats` rectangles of W x H at 15 fps, for
 // `seconds` (its CPU is read from /proc by the caller):
 //   DISPLAY=:N build/bin/benchvideoseats --window seats WxH seconds
+// The same window making its pictures as the client's embedded meeting does: one running test
+// picture source per seat (the same code, on the media thread, 640x360 at 15 fps, each frame also
+// made at the seat's size when the seat is smaller), each seat showing its source's latest one:
+//   DISPLAY=:N build/bin/benchvideoseats --window-making seats WxH seconds
 
+#include "platform/kivoroomengine/kivomediathread.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivotestpicturesource.h"
 #include "platform/kivoutils/kivogridlayout.h"
@@ -205,21 +210,18 @@ Result measure(QApplication &app, int side, int seconds, const QVector<QImage> &
     return result;
 }
 
-// Draws the pictures of `count` seats of the given size, a new round 15 times a second.
-class BareSeats : public QWidget
+// A window of `count` seats of the given size in a grid, each showing its picture; repainted 15
+// times a second.
+class SeatsWindow : public QWidget
 {
 public:
-    BareSeats(int count, const QSize &seat)
+    SeatsWindow(int count, const QSize &seat)
         : m_count(count)
         , m_seat(seat)
     {
         m_columns = qMax(1, int(std::ceil(std::sqrt(double(count)))));
         const int rows = (count + m_columns - 1) / m_columns;
         resize(m_columns * (seat.width() + 2), rows * (seat.height() + 2));
-        const QDateTime now = QDateTime::currentDateTime();
-        for (int i = 0; i < count * 2; ++i)
-            m_pictures.append(KivoTestPictureSource::render(QSize(640, 360), QStringLiteral("Seat %1").arg(i / 2),
-                                                            quint64(i), now.addMSecs(i * 66)));
         m_timer.setInterval(1000 / kFrameRate);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
             ++m_round;
@@ -229,6 +231,9 @@ public:
     }
 
 protected:
+    // The picture seat `index` shows in round `round`.
+    virtual QImage picture(int index, int round) const = 0;
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -236,7 +241,9 @@ protected:
         for (int i = 0; i < m_count; ++i) {
             const QRect cell(QPoint((i % m_columns) * (m_seat.width() + 2), (i / m_columns) * (m_seat.height() + 2)),
                              m_seat);
-            painter.drawImage(cell, m_pictures.at(i * 2 + m_round % 2));
+            const QImage shown = picture(i, m_round);
+            if (!shown.isNull())
+                painter.drawImage(cell, shown);
         }
     }
 
@@ -245,13 +252,74 @@ private:
     QSize m_seat;
     int m_columns = 1;
     int m_round = 0;
-    QVector<QImage> m_pictures;
     QTimer m_timer;
 };
 
-int runBareWindow(QApplication &app, int count, const QSize &seat, int seconds)
+// The seats' pictures made beforehand, two per seat drawn in turn.
+class BareSeats : public SeatsWindow
 {
-    BareSeats window(count, seat);
+public:
+    BareSeats(int count, const QSize &seat)
+        : SeatsWindow(count, seat)
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int i = 0; i < count * 2; ++i)
+            m_pictures.append(KivoTestPictureSource::render(QSize(640, 360), QStringLiteral("Seat %1").arg(i / 2),
+                                                            quint64(i), now.addMSecs(i * 66)));
+    }
+
+protected:
+    QImage picture(int index, int round) const override { return m_pictures.at(index * 2 + round % 2); }
+
+private:
+    QVector<QImage> m_pictures;
+};
+
+// The seats' pictures made while the window runs, as the embedded meeting makes its members': a
+// test picture source per seat on the media thread; each seat shows its source's latest picture.
+class MakingSeats : public SeatsWindow
+{
+public:
+    MakingSeats(int count, const QSize &seat)
+        : SeatsWindow(count, seat)
+        , m_latest(count)
+    {
+        for (int i = 0; i < count; ++i) {
+            auto *source = new KivoTestPictureSource(QStringLiteral("Seat %1").arg(i));
+            // The picture of the seat's size when there is one, else the frame itself.
+            QObject::connect(source, &KivoTestPictureSource::renditionReady, this,
+                             [this, i](const QImage &made) { m_latest[i] = {made, true}; });
+            QObject::connect(source, &KivoTestPictureSource::frameReady, this, [this, i](const QImage &made) {
+                if (!m_latest.at(i).second)
+                    m_latest[i].first = made;
+                m_latest[i].second = false;
+            });
+            source->setResolution(QSize(640, 360));
+            source->setFramerate(kFrameRate);
+            source->setShownSize(seat);
+            source->start();
+            m_sources.append(source);
+        }
+    }
+    ~MakingSeats() override
+    {
+        for (KivoTestPictureSource *source : qAsConst(m_sources))
+            KivoMediaThread::destroyObject(source);
+    }
+
+protected:
+    QImage picture(int index, int) const override { return m_latest.at(index).first; }
+
+private:
+    // Each seat's latest picture, and whether it is the rendition of the frame that follows.
+    QVector<QPair<QImage, bool>> m_latest;
+    QVector<KivoTestPictureSource *> m_sources;
+};
+
+template <typename Window>
+int runWindow(QApplication &app, int count, const QSize &seat, int seconds)
+{
+    Window window(count, seat);
     window.show();
     QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
     return app.exec();
@@ -262,12 +330,14 @@ int runBareWindow(QApplication &app, int count, const QSize &seat, int seconds)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc > 4 && qstrcmp(argv[1], "--window") == 0) {
+    const bool making = argc > 4 && qstrcmp(argv[1], "--window-making") == 0;
+    if (argc > 4 && (making || qstrcmp(argv[1], "--window") == 0)) {
         const QStringList size = QString::fromLatin1(argv[3]).split(QLatin1Char('x'));
         if (size.size() != 2)
             return 2;
-        return runBareWindow(app, qMax(1, atoi(argv[2])), QSize(size.at(0).toInt(), size.at(1).toInt()),
-                             qMax(1, atoi(argv[4])));
+        const QSize seat(size.at(0).toInt(), size.at(1).toInt());
+        return making ? runWindow<MakingSeats>(app, qMax(1, atoi(argv[2])), seat, qMax(1, atoi(argv[4])))
+                      : runWindow<BareSeats>(app, qMax(1, atoi(argv[2])), seat, qMax(1, atoi(argv[4])));
     }
     const int seconds = argc > 1 ? qMax(1, atoi(argv[1])) : 4;
     const int passes = argc > 2 ? qMax(1, atoi(argv[2])) : 1;
