@@ -65,7 +65,7 @@ void KivoBenchBareReceiver::retryLater()
 
 void KivoBenchBareReceiver::subscribe()
 {
-    if (m_handle || m_pipeline || m_participant && !m_privateId)
+    if (m_handle || m_pipeline || (m_participant && !m_privateId))
         return;
     m_localAddress = m_session->localAddress();
     if (!m_privateId) {
