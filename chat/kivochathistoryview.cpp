@@ -207,7 +207,11 @@ void KivoChatHistoryView::setModel(KivoChatHistoryListModel *model)
 
 KivoChatHistoryListModel *KivoChatHistoryView::model() const { return m_model; }
 
-void KivoChatHistoryView::setShowTimeSeparators(bool show) { m_showTimeSeparators = show; }
+void KivoChatHistoryView::setShowTimeSeparators(bool show)
+{
+    m_showTimeSeparators = show;
+    m_pictureStale = true;
+}
 bool KivoChatHistoryView::showTimeSeparators() const { return m_showTimeSeparators; }
 
 void KivoChatHistoryView::setShowDots(bool show)
@@ -215,12 +219,23 @@ void KivoChatHistoryView::setShowDots(bool show)
     m_showDots = show;
     m_dotLeftPadding = 0;
     m_dotRightPadding = 0;
+    m_pictureStale = true;
 }
 
 bool KivoChatHistoryView::showDots() const { return m_showDots; }
-void KivoChatHistoryView::setDisplayMode(int mode) { m_displayMode = mode; }
+void KivoChatHistoryView::setDisplayMode(int mode)
+{
+    m_displayMode = mode;
+    m_pictureStale = true;
+}
+
 int KivoChatHistoryView::displayMode() const { return m_displayMode; }
-void KivoChatHistoryView::setBubbleSpacing(int spacing) { m_bubbleSpacing = spacing; }
+void KivoChatHistoryView::setBubbleSpacing(int spacing)
+{
+    m_bubbleSpacing = spacing;
+    m_pictureStale = true;
+}
+
 int KivoChatHistoryView::bubbleSpacing() const { return m_bubbleSpacing; }
 
 void KivoChatHistoryView::setMaxHeight(int height)
@@ -237,11 +252,26 @@ void KivoChatHistoryView::setMaxHeight(int height)
 int KivoChatHistoryView::maxHeight() const { return m_maxHeight; }
 void KivoChatHistoryView::setHeightLocked(bool locked) { m_heightLocked = locked; }
 bool KivoChatHistoryView::isHeightLocked() const { return m_heightLocked; }
-void KivoChatHistoryView::setCopyAndPaste(bool on) { m_copyAndPaste = on; }
+void KivoChatHistoryView::setCopyAndPaste(bool on)
+{
+    m_copyAndPaste = on;
+    m_pictureStale = true;
+}
+
 bool KivoChatHistoryView::copyAndPaste() const { return m_copyAndPaste; }
-void KivoChatHistoryView::setBubbleVisible(bool visible) { m_bubbleVisible = visible; }
+void KivoChatHistoryView::setBubbleVisible(bool visible)
+{
+    m_bubbleVisible = visible;
+    m_pictureStale = true;
+}
+
 bool KivoChatHistoryView::isBubbleVisible() const { return m_bubbleVisible; }
-void KivoChatHistoryView::setBubbleColor(const QColor &color) { m_bubbleColor = color; }
+void KivoChatHistoryView::setBubbleColor(const QColor &color)
+{
+    m_bubbleColor = color;
+    m_pictureStale = true;
+}
+
 QColor KivoChatHistoryView::bubbleColor() const { return m_bubbleColor; }
 bool KivoChatHistoryView::hasUnread() const { return m_hasUnread; }
 
@@ -255,6 +285,24 @@ void KivoChatHistoryView::clearUnread()
 }
 
 QRegion KivoChatHistoryView::selectionRegion() const { return m_paintedSelection; }
+
+void KivoChatHistoryView::setDrawnFromPicture(bool on)
+{
+    if (on == m_drawnFromPicture)
+        return;
+    m_drawnFromPicture = on;
+    m_picture = QPixmap();
+    showChange();
+}
+
+bool KivoChatHistoryView::isDrawnFromPicture() const { return m_drawnFromPicture; }
+quint64 KivoChatHistoryView::pictureCount() const { return m_pictureCount; }
+
+void KivoChatHistoryView::showChange()
+{
+    m_pictureStale = true;
+    viewport()->update();
+}
 int KivoChatHistoryView::contentHeight() const { return m_contentHeight; }
 
 int KivoChatHistoryView::layoutWidth() const
@@ -364,7 +412,7 @@ void KivoChatHistoryView::onMessageStatusChanged(QSharedPointer<KivoMessageModel
         break;
     }
     // The marker shows at once rather than with the next repaint.
-    viewport()->update();
+    showChange();
 }
 
 // --- blocks ------------------------------------------------------------------------------------
@@ -762,7 +810,7 @@ void KivoChatHistoryView::relayout(bool keepBottom)
     QScrollBar *bar = verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
     updateContentHeight();
-    viewport()->update();
+    showChange();
     if (keepBottom || atEnd)
         bar->setValue(bar->maximum());
 }
@@ -811,23 +859,45 @@ void KivoChatHistoryView::markRead(const Message &message)
 
 void KivoChatHistoryView::paintEvent(QPaintEvent *event)
 {
-    Q_UNUSED(event)
-    m_resendRects.clear();
-    m_placedSpinners.clear();
-    {
-        QPainter painter(viewport());
-        painter.setFont(m_textFont);
-        paintBlocks(painter);
-    }
-    // A spinner whose line was not painted (scrolled away) is hidden until its line shows again.
-    for (const auto &entry : m_spinners) {
-        if (entry.second && entry.second->isVisible() && !m_placedSpinners.contains(entry.second.data()))
-            entry.second->hide();
+    QPainter painter(viewport());
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const QSize pixels = viewport()->size() * ratio;
+    if (!m_drawnFromPicture || pixels.isEmpty()) {
+        paintContent(painter);
+    } else {
+        if (m_pictureStale || m_picture.size() != pixels || m_picture.devicePixelRatioF() != ratio) {
+            if (m_picture.size() != pixels || m_picture.devicePixelRatioF() != ratio) {
+                m_picture = QPixmap(pixels);
+                m_picture.setDevicePixelRatio(ratio);
+            }
+            m_picture.fill(Qt::transparent);
+            QPainter picture(&m_picture);
+            picture.setLayoutDirection(viewport()->layoutDirection());
+            picture.setPen(viewport()->palette().color(viewport()->foregroundRole()));
+            paintContent(picture);
+            m_pictureStale = false;
+            ++m_pictureCount;
+        }
+        for (const QRect &rect : event->region())
+            painter.drawPixmap(rect, m_picture, QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio));
     }
     const bool unread = !m_unread.isEmpty();
     if (unread != m_hasUnread) {
         m_hasUnread = unread;
         emit hasUnreadMessage(unread);
+    }
+}
+
+void KivoChatHistoryView::paintContent(QPainter &painter)
+{
+    m_resendRects.clear();
+    m_placedSpinners.clear();
+    painter.setFont(m_textFont);
+    paintBlocks(painter);
+    // A spinner whose line was not painted (scrolled away) is hidden until its line shows again.
+    for (const auto &entry : m_spinners) {
+        if (entry.second && entry.second->isVisible() && !m_placedSpinners.contains(entry.second.data()))
+            entry.second->hide();
     }
 }
 
@@ -1113,7 +1183,7 @@ KivoChatHistoryView::SelectedRange KivoChatHistoryView::selectedRange(const QRec
 void KivoChatHistoryView::restartSelection()
 {
     m_paintedSelection = QRegion();
-    viewport()->update();
+    showChange();
 }
 
 void KivoChatHistoryView::doSelectAll()
@@ -1337,6 +1407,21 @@ void KivoChatHistoryView::leaveEvent(QEvent *event)
     QAbstractScrollArea::leaveEvent(event);
 }
 
+void KivoChatHistoryView::changeEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::LayoutDirectionChange:
+        showChange();
+        break;
+    default:
+        break;
+    }
+    QAbstractScrollArea::changeEvent(event);
+}
+
 void KivoChatHistoryView::scrollContentsBy(int dx, int dy)
 {
     // The selection points stay on the content they were set on.
@@ -1345,5 +1430,5 @@ void KivoChatHistoryView::scrollContentsBy(int dx, int dy)
     if (m_selectionState != SelectionState::Pressed)
         m_selectionStart += delta;
     m_paintedSelection.translate(delta);
-    viewport()->update();
+    showChange();
 }

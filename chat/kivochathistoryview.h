@@ -119,6 +119,16 @@ public:
     // The selection as painted since it last changed (viewport coordinates).
     QRegion selectionRegion() const;
 
+    // The view draws itself from a picture of what it shows (its lines, bubbles, selection and
+    // markers at the scroll position, see-through where nothing is), made again with the next
+    // paint after that changed: a message arriving, going or changing its marker, a scroll, a
+    // resize, the selection, a display option, the font or style. A paint for the window beneath
+    // (the view is see-through) then lays out and paints no line. Off: every paint paints the
+    // lines. How many pictures were made so far.
+    void setDrawnFromPicture(bool on);
+    bool isDrawnFromPicture() const;
+    quint64 pictureCount() const;
+
 public slots:
     void doSelectAll();
     void doCopy();
@@ -216,6 +226,7 @@ protected:
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent *event) override;
 
     BlockStore m_blocks;
     QPointer<KivoChatHistoryListModel> m_model;
@@ -275,6 +286,16 @@ protected:
     QAction *m_copyAction = nullptr;
 
 private:
+    // What the view shows changed: the picture is made again with the next paint, which follows.
+    void showChange();
+    // Paints the lines, bubbles and markers (the picture's content).
+    void paintContent(QPainter &painter);
+
+    QPixmap m_picture;
+    bool m_pictureStale = true;
+    bool m_drawnFromPicture = true;
+    quint64 m_pictureCount = 0;
+
     bool isOwnMessage(const Message &message) const;
     // Selection changed: the painted region starts again and the viewport repaints.
     void restartSelection();

@@ -1,5 +1,6 @@
 // The chat history view: painting, selection and copying, resend and spinner markers, unread
-// tracking, older-message requests, the height rule and the hover scroll bar.
+// tracking, older-message requests, the height rule, the hover scroll bar and the picture the
+// view draws itself from over a window beneath it.
 
 #include "app/kivouitexts.h"
 #include "chat/kivochathistorylistmodel.h"
@@ -8,17 +9,22 @@
 #include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoutils/kivospinner.h"
 #include "tests/support/kivochatviewfixture.h"
+#include "tests/support/kivocountingpaintengine.h"
+#include "tests/support/kivorecordingpaintdevice.h"
 
 #include <QClipboard>
 #include <QDateTime>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTranslator>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 using namespace KivoChatHistory;
 using Message = QSharedPointer<KivoMessageModelQt>;
@@ -72,6 +78,29 @@ int countPixels(const QImage &image, const QColor &color)
     }
     return n;
 }
+
+// The same sheet with nothing behind the lines: the view shows the window beneath it.
+QByteArray seeThroughSheet()
+{
+    return QByteArray(kStyleSheet).replace("background: #000000;", "background: transparent;");
+}
+
+// A window beneath the view whose picture changes with every frame, as the seats' do.
+class Backdrop : public QWidget
+{
+public:
+    int frame = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QLinearGradient gradient(0, 0, width(), height());
+        gradient.setColorAt(0, QColor::fromHsv(frame * 47 % 360, 200, 220));
+        gradient.setColorAt(1, QColor::fromHsv((frame * 47 + 160) % 360, 255, 90));
+        painter.fillRect(rect(), gradient);
+    }
+};
 
 class Fixture : public KivoChatViewFixture
 {
@@ -506,6 +535,103 @@ private slots:
         QCoreApplication::sendEvent(f.view.get(), &leave);
         QVERIFY(!f.view->verticalScrollBar()->isVisibleTo(f.view.get()));
         QCOMPARE(f.view->layoutWidth(), width);
+    }
+
+    // Over a window beneath it that paints a new frame again and again, the view lays out and
+    // paints none of its lines: it draws one picture of itself, made again once after what it
+    // shows changed. It looks as the same view painting its lines with every paint (every colour
+    // value within one).
+    void theHistoryIsDrawnFromItsPicture()
+    {
+        Backdrop backdrop; // outlives the fixture's view, its child
+        backdrop.resize(360, 240);
+        Fixture f(true, seeThroughSheet());
+        QVERIFY(f.ready);
+        f.view->setBubbleVisible(true);
+        f.view->setBubbleColor(QColor(0, 0, 0, 153));
+        f.view->setCopyAndPaste(true);
+        f.view->setAttribute(Qt::WA_TranslucentBackground);
+        f.view->setParent(&backdrop);
+        f.view->move(15, 20);
+        f.view->show();
+        backdrop.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
+        Message mine;
+        for (int i = 1; i <= 14; ++i) {
+            const bool own = i % 4 == 0;
+            const Message m = f.add(own ? "me" : "bob", own ? "Me" : "Bob",
+                                    QStringLiteral("message %1 with some words to wrap along the strip").arg(i),
+                                    quint64(i));
+            if (own)
+                mine = m;
+        }
+        QVERIFY(f.view->verticalScrollBar()->maximum() > 40);
+
+        // The view as it looks, and as it looks painting its lines itself, over the same frame.
+        const auto looksAsPainted = [&]() {
+            const QImage drawn = backdrop.grab().toImage();
+            f.view->setDrawnFromPicture(false);
+            const QImage painted = backdrop.grab().toImage();
+            f.view->setDrawnFromPicture(true);
+            backdrop.repaint();
+            if (drawn.size() != painted.size())
+                return false;
+            // The picture's see-through edges of the letters are laid over the frame in one step
+            // rather than two: a colour value may round the other way.
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QRgb a = drawn.pixel(x, y);
+                    const QRgb b = painted.pixel(x, y);
+                    if (qAbs(qRed(a) - qRed(b)) > 1 || qAbs(qGreen(a) - qGreen(b)) > 1 || qAbs(qBlue(a) - qBlue(b)) > 1)
+                        return false;
+                }
+            }
+            return true;
+        };
+        const auto frames = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                ++backdrop.frame;
+                backdrop.repaint();
+            }
+        };
+        const auto countPaint = [&]() {
+            KivoCountingPaintEngine engine;
+            KivoRecordingPaintDevice device(f.view->viewport()->size(), &engine);
+            f.view->viewport()->render(&device);
+            return std::make_pair(engine.texts, engine.pixmaps);
+        };
+
+        frames(1);
+        QVERIFY(looksAsPainted());
+        const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+            {"a new message", [&] { f.add("bob", "Bob", "a new one", 100); }},
+            {"a scroll", [&] { f.view->verticalScrollBar()->setValue(f.view->verticalScrollBar()->value() - 37); }},
+            {"a selection", [&] { f.drag(QPoint(40, 30), QPoint(120, 90)); }},
+            {"a resend marker", [&] {
+                 mine->setStatus(eMessageSendFailed);
+                 emit f.model.messageStatusChanged(mine);
+                 f.view->verticalScrollBar()->setValue(f.view->verticalScrollBar()->maximum());
+             }},
+            {"a narrower view", [&] { f.view->setFixedSize(280, 160); }},
+            {"another bubble colour", [&] { f.view->setBubbleColor(QColor(90, 0, 0, 200)); }},
+        };
+        for (const auto &change : changes) {
+            const QByteArray what = change.first;
+            frames(1);
+            const quint64 made = f.view->pictureCount();
+            frames(3);
+            QVERIFY2(f.view->pictureCount() == made, what);
+            QVERIFY2(countPaint() == std::make_pair(0, 1), what); // no text, one picture
+
+            change.second();
+            frames(3);
+            QVERIFY2(f.view->pictureCount() == made + 1, what);
+            QVERIFY2(looksAsPainted(), what);
+        }
+
+        // Without the picture every paint lays the lines out again.
+        f.view->setDrawnFromPicture(false);
+        QVERIFY(countPaint().first > 0);
     }
 
 private:

@@ -13,6 +13,7 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivocountingpaintengine.h"
 #include "tests/support/kivorecordingpaintdevice.h"
 #include "tests/support/kivotestroom.h"
 #include "settings/video/kivoobrinsourcemodel.h"
@@ -24,7 +25,6 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
@@ -66,35 +66,6 @@ QImage frameOf(int width, int height)
     frame.fill(Qt::darkGreen);
     return frame;
 }
-
-// A paint device that counts the pictures painted on it: the frames (images) and the distinct
-// pixmaps (a pixmap drawn in several parts counts once).
-class CountingEngine : public QPaintEngine
-{
-public:
-    CountingEngine()
-        : QPaintEngine(QPaintEngine::AllFeatures)
-    {
-    }
-    bool begin(QPaintDevice *) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState &) override {}
-    void drawPath(const QPainterPath &) override {}
-    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-    void drawTextItem(const QPointF &, const QTextItem &) override {}
-    void drawPixmap(const QRectF &, const QPixmap &pixmap, const QRectF &) override
-    {
-        if (!keys.contains(pixmap.cacheKey())) {
-            keys.append(pixmap.cacheKey());
-            ++pixmaps;
-        }
-    }
-    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override { ++images; }
-    Type type() const override { return QPaintEngine::User; }
-    int pixmaps = 0;
-    int images = 0;
-    QVector<qint64> keys;
-};
 
 // A frame whose colours change across it, so that whatever is drawn over it in part shows how.
 QImage gradientFrame(int width, int height, int hue)
@@ -892,7 +863,7 @@ private slots:
             source->setFrame(gradientFrame(640, 360, frame * 40), frame);
             player.renderTick();
             QTRY_COMPARE(player.drawnFrameCount(), drawn + 1);
-            CountingEngine engine;
+            KivoCountingPaintEngine engine;
             KivoRecordingPaintDevice device(player.viewport()->size(), &engine);
             player.viewport()->render(&device);
             QCOMPARE(engine.images, 1);
