@@ -176,11 +176,11 @@ private:
     // copied unscaled, its top left corner at `at` in the device's pixels.
     bool fitsUnscaled(const QPainter *painter, const QImage &frame, QPoint *at) const;
     void drawIcon(QPainter *painter);
-    // Draws the shown items, as the view draws them one by one, into the overlay's picture.
     // Whether the picture of the items shows them as they are, for a paint with this transform.
     bool overlayPictureReady(const QTransform &world) const;
     // The picture's parts where items lie, in the device's own pixels.
     void drawOverlayPicture(QPainter *painter);
+    // Draws the shown items, as the view draws them one by one, into the overlay's picture.
     void makeOverlayPicture(QPainter *painter, int numItems, QGraphicsItem *items[],
                             const QStyleOptionGraphicsItem options[]);
     void onMenuRequested(const char *function, int kind);
