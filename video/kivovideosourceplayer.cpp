@@ -23,6 +23,7 @@
 #include <QGraphicsItem>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QRegion>
@@ -437,6 +438,11 @@ quint64 KivoVideoSourcePlayer::overlayPictureCount() const
     return m_overlayPictures;
 }
 
+quint64 KivoVideoSourcePlayer::directPaintCount() const
+{
+    return m_directPaints;
+}
+
 bool KivoVideoSourcePlayer::eventFilter(QObject *watched, QEvent *event)
 {
     // A scene of other items: whatever changes an item has the scene report it on a later turn of
@@ -446,13 +452,16 @@ bool KivoVideoSourcePlayer::eventFilter(QObject *watched, QEvent *event)
     return QGraphicsView::eventFilter(watched, event);
 }
 
+bool KivoVideoSourcePlayer::overlayPictureReady(const QTransform &world) const
+{
+    return !m_overlayStale && m_overlayTransform == world
+           && (m_overlayPicture.isNull() || m_overlayPicture.devicePixelRatio() == devicePixelRatioF());
+}
+
 void KivoVideoSourcePlayer::drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
                                       const QStyleOptionGraphicsItem options[])
 {
-    const qreal ratio = devicePixelRatioF();
-    const bool current = !m_overlayStale && m_overlayTransform == painter->worldTransform()
-                         && (m_overlayPicture.isNull() || m_overlayPicture.devicePixelRatio() == ratio);
-    if (!current) {
+    if (!overlayPictureReady(painter->worldTransform())) {
         // The picture is made in a paint of the whole view, which has every shown item to draw; a
         // paint of a part draws the items one by one as the view would, the picture staying stale.
         if (!m_paintIsWhole) {
@@ -461,16 +470,58 @@ void KivoVideoSourcePlayer::drawItems(QPainter *painter, int numItems, QGraphics
         }
         makeOverlayPicture(painter, numItems, items, options);
     }
+    drawOverlayPicture(painter);
+}
+
+void KivoVideoSourcePlayer::drawOverlayPicture(QPainter *painter)
+{
     if (m_overlayArea.isEmpty())
         return;
     // Drawn untransformed, as the items' own pictures were: a copy of whole pixels, and only
     // where an item lies (the picture is clear between them).
+    const qreal ratio = devicePixelRatioF();
     const QTransform world = painter->worldTransform();
     painter->setWorldTransform(QTransform());
     for (const QRect &part : m_overlayArea)
         painter->drawPixmap(part.topLeft(), m_overlayPicture,
                             QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
     painter->setWorldTransform(world);
+}
+
+void KivoVideoSourcePlayer::paintEvent(QPaintEvent *event)
+{
+    // A paint of the whole view whose items' picture is ready draws what the view would draw
+    // (background, the items, foreground, with the view's render hints and transform) without
+    // the view collecting its items and setting up a style option for each: none of them is
+    // drawn on its own. Anything else (a part of the view, a stale picture, a cached background,
+    // items drawn directly) takes the view's own paint.
+    const bool viewTransformed = isTransformed();
+    const QTransform viewTransform = viewTransformed ? viewportTransform() : QTransform();
+    const bool direct = scene() && m_overlayPictures > 0 && (optimizationFlags() & IndirectPainting)
+                        && cacheMode() == CacheNone && QRegion(viewport()->rect()).subtracted(event->region()).isEmpty()
+                        && overlayPictureReady(viewTransform);
+    if (!direct) {
+        QGraphicsView::paintEvent(event);
+        return;
+    }
+    const QRectF exposed = mapToScene(event->region().boundingRect()).boundingRect();
+    const bool protect = !(optimizationFlags() & DontSavePainterState);
+    QPainter painter(viewport());
+    painter.setRenderHints(painter.renderHints(), false);
+    painter.setRenderHints(renderHints(), true);
+    if (viewTransformed)
+        painter.setWorldTransform(viewTransform);
+    if (protect)
+        painter.save();
+    drawBackground(&painter, exposed);
+    if (protect)
+        painter.restore();
+    // Should the background's paint have made the picture stale (it changes no item), the
+    // change asks for a paint of its own, which draws the items anew.
+    drawOverlayPicture(&painter);
+    drawForeground(&painter, exposed);
+    painter.end();
+    ++m_directPaints;
 }
 
 void KivoVideoSourcePlayer::updateLevelGlyph(const QRectF &rect)

@@ -22,7 +22,9 @@
 // after an item changed (a hover, a press, a moved plate): a frame of a
 // seat whose overlay did not change draws its frame and that one picture; the level of the
 // microphone glyph is drawn over it from a picture of its step, so that a level step remakes
-// nothing. GUI thread only.
+// nothing. Such a paint of the whole view does not have the view collect its items at all: it
+// draws the frame, the picture and the level; a paint of a part, or one that finds the picture
+// stale, is the view's own. GUI thread only.
 
 #include "settings/video/kivovideosourcemodel.h"
 
@@ -93,6 +95,8 @@ public:
     void updateLevelGlyph(const QRectF &rect);
     // How many times the picture of the overlay's items was made since the player was made.
     quint64 overlayPictureCount() const;
+    // How many whole paints drew the ready picture without the view collecting its items.
+    quint64 directPaintCount() const;
 
     // The id by which sources record this player's render zone.
     quint64 playerId() const;
@@ -118,6 +122,8 @@ public slots:
     void onMenuPermissionsRequested();
 
 protected:
+    // A whole paint with the items' picture ready is drawn without the view's walk of its items.
+    void paintEvent(QPaintEvent *event) override;
     void drawBackground(QPainter *painter, const QRectF &rect) override;
     // Draws the picture of all the overlay's items (made again first when they changed), not
     // each item on its own.
@@ -170,6 +176,10 @@ private:
     // copied unscaled, its top left corner at `at` in the device's pixels.
     bool fitsUnscaled(const QPainter *painter, const QImage &frame, QPoint *at) const;
     void drawIcon(QPainter *painter);
+    // Whether the picture of the items shows them as they are, for a paint with this transform.
+    bool overlayPictureReady(const QTransform &world) const;
+    // The picture's parts where items lie, in the device's own pixels.
+    void drawOverlayPicture(QPainter *painter);
     // Draws the shown items, as the view draws them one by one, into the overlay's picture.
     void makeOverlayPicture(QPainter *painter, int numItems, QGraphicsItem *items[],
                             const QStyleOptionGraphicsItem options[]);
@@ -214,6 +224,7 @@ private:
     QTransform m_overlayTransform;
     bool m_overlayStale = true;
     quint64 m_overlayPictures = 0;
+    quint64 m_directPaints = 0;
     // The level glyph's rectangle waiting for its paint, and whether a turn is asked to paint it.
     QRect m_levelDirty;
     bool m_levelUpdateQueued = false;

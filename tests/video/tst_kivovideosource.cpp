@@ -84,6 +84,76 @@ bool nearly(const QRectF &a, const QRectF &b)
            && qAbs(a.height() - b.height()) < 0.01;
 }
 
+// An item that counts how often the view asks for its bounds (collecting the items it is to
+// draw, setting up each one's style option) and has it painted.
+class ProbeItem : public QGraphicsItem
+{
+public:
+    QRectF boundingRect() const override
+    {
+        ++queried;
+        return QRectF(0, 0, 40, 20);
+    }
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        ++painted;
+        painter->fillRect(QRectF(0, 0, 40, 20), QColor(200, 30, 30));
+    }
+    mutable int queried = 0;
+    int painted = 0;
+};
+
+// A large seat showing a gradient frame, shown: its name plate with the level glyph at the
+// bottom, the camera and "more" buttons at the top.
+class LargeSeat
+{
+public:
+    LargeSeat()
+        : source(presentingSource(gradientFrame(640, 360, 0)))
+        , surface(new KivoVideoSourcePlayerSurface(1))
+        , player(nullptr, surface)
+    {
+        source->updateSoundLevel(20, true);
+        camera.setCheckable(true);
+        camera.setProperty("add_to_menu", true);
+        player.resize(640, 360);
+        player.show();
+    }
+    bool attach()
+    {
+        if (!QTest::qWaitForWindowExposed(&player))
+            return false;
+        player.attach(source);
+        surface->setCameraAction(&camera);
+        surface->setMoreButtonVisible(true);
+        return surface->cameraButton()->isVisible() && surface->moreButton()->isVisible();
+    }
+    // What the set-up posted runs out.
+    void settle()
+    {
+        for (int turn = 0; turn < 5; ++turn) {
+            player.viewport()->repaint();
+            QCoreApplication::processEvents();
+        }
+    }
+    // The colour a shot of the view shows on the left of the button.
+    QColor buttonShown(const QImage &shot, KivoToolButton *button) const
+    {
+        QPointF at;
+        for (QGraphicsItem *item : surface->items()) {
+            auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
+            if (proxy && proxy->widget() == button->window())
+                at = proxy->scenePos() + button->mapTo(button->window(), QPoint(4, button->height() / 2));
+        }
+        return shot.pixelColor(player.mapFromScene(at));
+    }
+
+    QSharedPointer<KivoObrinSourceModel> source;
+    KivoVideoSourcePlayerSurface *surface;
+    QAction camera;
+    KivoVideoSourcePlayer player;
+};
+
 } // namespace
 
 class TestKivoVideoSource : public QObject
@@ -832,27 +902,13 @@ private slots:
     void theOverlayIsDrawnFromOnePicture()
     {
         QFETCH(int, change);
-        // A large seat: its name plate with the level glyph at the bottom, buttons at the top.
-        auto source = presentingSource(gradientFrame(640, 360, 0));
-        source->updateSoundLevel(20, true);
-        auto *surface = new KivoVideoSourcePlayerSurface(1);
-        KivoVideoSourcePlayer player(nullptr, surface);
-        QAction camera;
-        camera.setCheckable(true);
-        camera.setProperty("add_to_menu", true);
-        player.resize(640, 360);
-        player.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&player));
-        player.attach(source);
-        surface->setCameraAction(&camera);
-        surface->setMoreButtonVisible(true);
-        QVERIFY(surface->cameraButton()->isVisible() && surface->moreButton()->isVisible());
+        LargeSeat seat;
+        auto &source = seat.source;
+        KivoVideoSourcePlayerSurface *surface = seat.surface;
+        KivoVideoSourcePlayer &player = seat.player;
+        QVERIFY(seat.attach());
         QVERIFY(surface->levelSteps() > 2);
-        // What the set-up posted runs out.
-        for (int turn = 0; turn < 5; ++turn) {
-            player.viewport()->repaint();
-            QCoreApplication::processEvents();
-        }
+        seat.settle();
 
         // New frames without a change of the overlay: each paint draws the frame, one picture of
         // all the items and the picture of the level's step, and no picture is made again.
@@ -921,16 +977,97 @@ private slots:
             QVERIFY(steps > 2 && surface->levelSteps() > steps);
         if (change != 0) {
             // The button turned blue in the picture.
-            QPointF at;
-            for (QGraphicsItem *item : surface->items()) {
-                auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
-                if (proxy && proxy->widget() == button->window())
-                    at = proxy->scenePos() + button->mapTo(button->window(), QPoint(4, button->height() / 2));
-            }
-            const QColor shown = one.pixelColor(player.mapFromScene(at));
+            const QColor shown = seat.buttonShown(one, button);
             QVERIFY2(shown.blue() > 200 && shown.red() < 80, qPrintable(shown.name()));
         }
         if (change == 2)
+            QTest::mouseRelease(button, Qt::LeftButton);
+    }
+
+    void aWholePaintWithAReadyPictureCollectsNoItem_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("the pointer over a button") << 0;
+        QTest::newRow("a button pressed") << 1;
+        QTest::newRow("a paint of a part") << 2;
+    }
+
+    void aWholePaintWithAReadyPictureCollectsNoItem()
+    {
+        QFETCH(int, change);
+        LargeSeat seat;
+        auto &source = seat.source;
+        KivoVideoSourcePlayerSurface *surface = seat.surface;
+        KivoVideoSourcePlayer &player = seat.player;
+        QVERIFY(seat.attach());
+        auto *probe = new ProbeItem;
+        probe->setPos(300, 150);
+        probe->setZValue(10);
+        surface->addItem(probe);
+        seat.settle();
+        QVERIFY(probe->painted > 0);
+
+        // Frames over an unchanged overlay: the view neither collects nor draws an item.
+        auto nextFrame = [&](int number) {
+            const quint64 drawn = player.drawnFrameCount();
+            source->setFrame(gradientFrame(640, 360, number * 40), number);
+            player.renderTick();
+            QTRY_COMPARE(player.drawnFrameCount(), drawn + 1);
+        };
+        const quint64 made = player.overlayPictureCount();
+        const quint64 direct = player.directPaintCount();
+        probe->queried = 0;
+        probe->painted = 0;
+        for (int frame = 1; frame <= 3; ++frame)
+            nextFrame(frame);
+        QCOMPARE(probe->queried, 0);
+        QCOMPARE(probe->painted, 0);
+        QCOMPARE(player.directPaintCount(), direct + 3);
+        QCOMPARE(player.overlayPictureCount(), made);
+
+        // A changed item, or a paint of a part, takes the view's own road; a changed picture is
+        // made again with the next whole paint. Drawn from the picture then ready, a whole paint
+        // shows the same pixels as that road.
+        KivoToolButton *button = surface->moreButton();
+        QRect compared = player.viewport()->rect();
+        QImage viaWalk;
+        if (change == 2) {
+            compared = QRect(280, 140, 80, 40);
+            viaWalk = QImage(player.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+            viaWalk.fill(Qt::transparent);
+            player.viewport()->render(&viaWalk, compared.topLeft(), QRegion(compared));
+            QCOMPARE(player.directPaintCount(), direct + 3);
+            QCOMPARE(player.overlayPictureCount(), made);
+        } else {
+            if (change == 0) {
+                QEvent enter(QEvent::Enter);
+                QCoreApplication::sendEvent(button, &enter);
+            } else {
+                QTest::mousePress(button, Qt::LeftButton);
+            }
+            for (int turn = 0; turn < 5; ++turn)
+                QCoreApplication::processEvents();
+            const quint64 walked = player.directPaintCount();
+            viaWalk = player.viewport()->grab().toImage();
+            QVERIFY(probe->queried > 0 && probe->painted > 0);
+            QCOMPARE(player.directPaintCount(), walked);
+            QCOMPARE(player.overlayPictureCount(), made + 1);
+        }
+        probe->queried = 0;
+        const QImage fromPicture = player.viewport()->grab().toImage();
+        QCOMPARE(probe->queried, 0);
+        QCOMPARE(fromPicture.copy(compared).convertToFormat(QImage::Format_RGB32),
+                 viaWalk.copy(compared).convertToFormat(QImage::Format_RGB32));
+        // The probe and, hovered or pressed, the button show in the picture.
+        QCOMPARE(fromPicture.pixelColor(player.mapFromScene(QPointF(320, 160))), QColor(200, 30, 30));
+        if (change != 2) {
+            const QColor shown = seat.buttonShown(fromPicture, button);
+            QVERIFY2(shown.blue() > 200 && shown.red() < 80, qPrintable(shown.name()));
+        }
+        const quint64 before = player.directPaintCount();
+        nextFrame(7);
+        QCOMPARE(player.directPaintCount(), before + 1);
+        if (change == 1)
             QTest::mouseRelease(button, Qt::LeftButton);
     }
 
