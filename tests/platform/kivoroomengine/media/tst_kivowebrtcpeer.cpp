@@ -98,6 +98,14 @@ struct Loopback
         QObject::connect(&camera, &QTimer::timeout, context, [this] { publisher.pushVideoFrame(picture); });
         camera.start(33);
     }
+    // The peers stop first: until then a stream thread may still hand a picture to the sink,
+    // which writes into the members below, destroyed before the peers are.
+    ~Loopback()
+    {
+        camera.stop();
+        subscriber.stop();
+        publisher.stop();
+    }
 
     // Starts both; true once the subscriber hands pictures over.
     bool start()
