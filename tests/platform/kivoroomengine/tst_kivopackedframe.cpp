@@ -198,9 +198,11 @@ private slots:
         for (int y = 0; y < shown.height(); ++y)
             for (int x = 0; x < shown.width(); ++x) {
                 const QRgb p = seen.pixel(x, y);
-                QVERIFY2(qAbs(qRed(p) - colour.red()) <= 2 && qAbs(qGreen(p) - colour.green()) <= 2
-                             && qAbs(qBlue(p) - colour.blue()) <= 2 && qAlpha(p) == 255,
-                         qPrintable(QStringLiteral("at %1,%2: %3").arg(x).arg(y).arg(p, 8, 16)));
+                // The message is made only for a pixel that is off: made for every pixel, it
+                // took most of the test's time.
+                if (qAbs(qRed(p) - colour.red()) > 2 || qAbs(qGreen(p) - colour.green()) > 2
+                    || qAbs(qBlue(p) - colour.blue()) > 2 || qAlpha(p) != 255)
+                    QFAIL(qPrintable(QStringLiteral("at %1,%2: %3").arg(x).arg(y).arg(p, 8, 16)));
             }
     }
 
@@ -238,8 +240,8 @@ private slots:
             if (at < 0 || at > length - 1)
                 continue; // the border's samples stretch to the edge
             const QRgb p = across ? seen.pixel(i, shown.height() / 2) : seen.pixel(shown.width() / 2, i);
-            QVERIFY2(qAbs(qGreen(p) - ramp(at)) <= 2,
-                     qPrintable(QStringLiteral("at %1: %2, not %3").arg(i).arg(qGreen(p)).arg(ramp(at))));
+            if (qAbs(qGreen(p) - ramp(at)) > 2)
+                QFAIL(qPrintable(QStringLiteral("at %1: %2, not %3").arg(i).arg(qGreen(p)).arg(ramp(at))));
         }
     }
 
