@@ -24,3 +24,18 @@ function(rilo_add_platform_library)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL rilo_unity [[${ARG_NAME}]])")
   set_property(GLOBAL APPEND PROPERTY RILO_PLATFORM_LIBS ${ARG_NAME})
 endfunction()
+
+# Declares a module: a shared object of one folder's sources that a library loads by path the
+# first time it is needed (never linked, so that programs start without what it links).
+#   rilo_add_module(NAME KivoAesCipher LIBS Qt5::Core OpenSSL::Crypto)
+function(rilo_add_module)
+  cmake_parse_arguments(ARG "" "NAME" "LIBS" ${ARGN})
+  rilo_collect_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})
+  add_library(${ARG_NAME} MODULE ${srcs})
+  set_target_properties(${ARG_NAME} PROPERTIES AUTOMOC OFF)
+  target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
+  # A module whose own calls all go through the libraries it links still names the C library it
+  # runs on, which --as-needed would leave out.
+  target_link_options(${ARG_NAME} PRIVATE "LINKER:--push-state,--no-as-needed,-lc,--pop-state")
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS})
+endfunction()

@@ -1,7 +1,7 @@
 #pragma once
 // The image of a text's QR code: dark modules in the given colour on white, with a quiet zone
 // of two modules, scaled to the given size. A text that cannot be encoded (empty, or too long
-// for a QR code) and an empty size give a null image.
+// for a QR code), an empty size and a QR-code encoder that cannot be loaded give a null image.
 
 #include <QColor>
 #include <QImage>

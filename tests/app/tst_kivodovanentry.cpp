@@ -18,6 +18,7 @@
 #include "services/kivoroomservice.h"
 #include "signin/kivohomeentrywindow.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivomappedlibraries.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QDir>
@@ -139,6 +140,9 @@ void TestKivoDovanEntry::startUpShowsHomeWindow()
     // The settings' warm-up starts the media engine once the home window is on screen, and the
     // engine's completion stops it again with nothing shown.
     QTRY_VERIFY(exposure.logLines() >= 0);
+    // What only later screens use is not loaded with the first window: the payment code's encoder.
+    for (const char *later : {"libKivoQRMatrix", "libqrencode"})
+        QVERIFY2(!KivoMappedLibraries::contains(QLatin1String(later)), later);
     KivoSettingsController *settings = appMisc()->settingsController();
     QTRY_VERIFY(!settings->isWarmingUp());
     const QStringList later = m_log.lines();

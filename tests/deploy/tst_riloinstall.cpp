@@ -153,7 +153,7 @@ void TestRiloInstall::filesLoadedByPath_data()
     QTest::addColumn<QString>("path");
     // What the programs load or start by path rather than through the dynamic loader.
     for (const char *name : {"librilomeeting.so", "libKivoRoomMedia.so", "libKivoMediaQt.so", "libKivoWebEngine.so",
-                             "libKivoAesCipher.so", "libKivoDesktopBus.so", "libKivoDocsPdf.so", "KivoDocsWorker",
+                             "libKivoAesCipher.so", "libKivoDesktopBus.so", "libKivoDocsPdf.so", "libKivoQRMatrix.so", "KivoDocsWorker",
                              "KivoRecord", "KivoErrorReport", "RiloVideoConferenceUpgrade"})
         QTest::newRow(name) << QStringLiteral("lib/rilo/") + QLatin1String(name);
     for (const char *name : {"libKivoDocsPdf.so", "KivoDocsWorker", "libKivoDesktopBus.so", "janus-config", "rilo-server-setup"})
@@ -333,8 +333,14 @@ void TestRiloInstall::clientShowsItsFirstWindow()
     const QStringList lines = readAll(report).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY2(!lines.isEmpty() && lines.first().startsWith(QLatin1String("shown ")), qPrintable(client.readAll()));
     QVERIFY(lines.contains(QStringLiteral("so ") + installed(QStringLiteral("lib/rilo/libriloapp.so"))));
-    for (const QString &line : lines)
+    // What only later screens use comes when first used, not with the first window.
+    const QStringList later = {QStringLiteral("/librilomeeting.so"), QStringLiteral("/libKivoQRMatrix.so"),
+                               QStringLiteral("/libqrencode.so")};
+    for (const QString &line : lines) {
         QVERIFY2(!namesTheBuildFolder(line), qPrintable(line));
+        for (const QString &name : later)
+            QVERIFY2(!line.contains(name), qPrintable(line));
+    }
 }
 
 QUrl TestRiloInstall::startServer(QProcess &server, const QStringList &extra)

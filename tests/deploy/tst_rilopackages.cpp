@@ -129,6 +129,9 @@ void TestRiloPackages::controlFields_data()
                                                    << QStringLiteral("^all$") << QString();
     QTest::newRow("client") << QStringLiteral("rilo-client") << QStringLiteral("Depends") << QStringLiteral("libqt5sql5-sqlite")
                             << QStringLiteral("\\bjanus\\b");
+    // A library that only a module loaded on first use links (the payment code's encoder).
+    QTest::newRow("client's modules") << QStringLiteral("rilo-client") << QStringLiteral("Depends")
+                                      << QStringLiteral("\\blibqrencode4\\b") << QString();
     // Documents are read (and converted) inside bubblewrap on both sides.
     QTest::newRow("client reads documents in a sandbox") << QStringLiteral("rilo-client") << QStringLiteral("Depends")
                                                          << QStringLiteral("\\bbubblewrap\\b") << QString();

@@ -26,6 +26,7 @@
 #include "settings/kivosettingsmodel.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivomappedlibraries.h"
 #include "tests/support/kivoteststart.h"
 #include "tests/support/kivotestwait.h"
 
@@ -257,6 +258,8 @@ void TestKivoPayController::purchasePaidEndsInNoticeEventAndMinutes()
     QCoreApplication::processEvents();
     QVERIFY(popup);
     QCOMPARE(popup->currentPage(), 0);
+    // The code's encoder came with this first code (the program starts without it).
+    QVERIFY(KivoMappedLibraries::contains(QStringLiteral("libKivoQRMatrix")));
     QCOMPARE(KivoQREncodeTesting::requests().size(), 1);
     QCOMPARE(KivoQREncodeTesting::requests().at(0).text, QStringLiteral("https://pay.invalid/o-1"));
     QCOMPARE(KivoQREncodeTesting::requests().at(0).size, QSize(120, 120));

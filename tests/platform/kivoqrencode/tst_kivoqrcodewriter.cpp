@@ -1,9 +1,13 @@
 // The QR-code library: the drawn image holds exactly libqrencode's module matrix of the text
 // (read back module by module), in the asked colour and size; texts it cannot encode give a
-// null image; the test face records requests and can fail them.
+// null image; an encoder module that cannot be loaded is logged and gives none; the test face
+// records requests and can fail them.
 
 #include "platform/kivoqrencode/kivoqrcodewriter.h"
+#include "platform/kivoqrencode/kivoqrmatrixmodule.h"
 #include "platform/kivoqrencode/testing/kivoqrencodetesting.h"
+#include "platform/oscompat/kivomoduleentry.h"
+#include "tests/support/kivologcapture.h"
 
 #include <QtTest>
 
@@ -21,6 +25,8 @@ private slots:
     void unencodableGivesNullImage_data();
     void unencodableGivesNullImage();
     void testFaceRecordsAndFails();
+    void encoderThatCannotLoadIsLogged_data();
+    void encoderThatCannotLoadIsLogged();
 };
 
 void TestKivoQRCodeWriter::imageHoldsTheModuleMatrix_data()
@@ -87,6 +93,33 @@ void TestKivoQRCodeWriter::testFaceRecordsAndFails()
     QCOMPARE(requests[0].size, QSize(120, 120));
     QCOMPARE(requests[0].color, QColor(QStringLiteral("#000000")));
     QCOMPARE(requests[1].text, QStringLiteral("b"));
+}
+
+void TestKivoQRCodeWriter::encoderThatCannotLoadIsLogged_data()
+{
+    QTest::addColumn<QString>("file");      // under a temporary folder, or beside the libraries
+    QTest::addColumn<QByteArray>("content"); // written there first; null: nothing written
+    QTest::newRow("missing") << QStringLiteral("libKivoQRMatrix.so") << QByteArray();
+    QTest::newRow("not a library") << QStringLiteral("libKivoQRMatrix.so") << QByteArray("not a library\n");
+    QTest::newRow("a library without the entry") << kivoModuleFile(QStringLiteral("libKivoAesCipher.so")) << QByteArray();
+}
+
+void TestKivoQRCodeWriter::encoderThatCannotLoadIsLogged()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = QFileInfo(file).isAbsolute() ? file : dir.filePath(file);
+    if (!content.isNull()) {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+    KivoLogCapture log;
+    QVERIFY(!KivoQRMatrixModule::loadFrom(path));
+    QVERIFY2(log.matching(QStringLiteral("no QR-code encoder from ") + path).size() == 1,
+             qPrintable(log.lines().join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestKivoQRCodeWriter)
