@@ -66,6 +66,25 @@ bool isElf(const QString &path)
     return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("\x7f" "ELF", 4);
 }
 
+// The whitespace-separated fields of each line readelf prints for the file with those options.
+QList<QStringList> readelfLines(const QStringList &options, const QString &path)
+{
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"), QStringList(options) << QStringLiteral("-W") << path);
+    QList<QStringList> lines;
+    if (!readelf.waitForFinished(60000))
+        return lines;
+    for (const QString &line : QString::fromLocal8Bit(readelf.readAllStandardOutput()).split(QLatin1Char('\n')))
+        lines << line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return lines;
+}
+
+// A symbol's name without its version ("name@@V" and "name@V" give "name").
+QString unversioned(const QString &symbol)
+{
+    return symbol.left(symbol.indexOf(QLatin1Char('@')));
+}
+
 QString readAll(const QString &path)
 {
     QFile file(path);
@@ -108,6 +127,7 @@ private slots:
     void filesLoadedByPath();
     void noTestParts();
     void everyProgramFindsItsLibrariesInItsOwnFolder();
+    void librariesBindTheirOwnSymbolsWhenLinked();
     void desktopEntryAndUnitsNameTheInstalledPrograms();
     void infoOptionsAnswerWithoutWindowOrFile_data();
     void infoOptionsAnswerWithoutWindowOrFile();
@@ -189,6 +209,41 @@ void TestRiloInstall::noTestParts()
             layers << name;
     }
     QVERIFY2(layers.isEmpty(), qPrintable(layers.join(QLatin1Char(' '))));
+}
+
+void TestRiloInstall::librariesBindTheirOwnSymbolsWhenLinked()
+{
+    // A library's references to what it defines itself (calls, vtables, type information,
+    // meta-objects, constants) are bound when it is linked: at a program's start the loader looks
+    // none of them up.
+    QStringList checked;
+    QDirIterator it(installed(QStringLiteral("lib")), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.endsWith(QLatin1String(".so")) || !isElf(path))
+            continue;
+        // "12: 0000000000001234 40 FUNC GLOBAL DEFAULT 14 name@@VERSION". An object the compiler
+        // marks unique (a static of an inline function) is one per process, found by the loader.
+        QSet<QString> defined;
+        for (const QStringList &fields : readelfLines({QStringLiteral("--dyn-syms")}, path)) {
+            if (fields.size() >= 8 && fields[0].endsWith(QLatin1Char(':')) && fields[6] != QLatin1String("UND")
+                && fields[4] != QLatin1String("UNIQUE"))
+                defined.insert(unversioned(fields[7]));
+        }
+        QVERIFY2(!defined.isEmpty(), qPrintable(path));
+        // "000000000001fd48 0000001200000006 R_X86_64_GLOB_DAT 0000000000000000 name@VERSION + 0"
+        QStringList lookedUp;
+        for (const QStringList &fields : readelfLines({QStringLiteral("--relocs")}, path)) {
+            static const QStringList bySymbol = {QStringLiteral("R_X86_64_GLOB_DAT"), QStringLiteral("R_X86_64_JUMP_SLOT"),
+                                                 QStringLiteral("R_X86_64_64")};
+            if (fields.size() >= 5 && bySymbol.contains(fields[2]) && defined.contains(unversioned(fields[4])))
+                lookedUp << unversioned(fields[4]);
+        }
+        QVERIFY2(lookedUp.isEmpty(), qPrintable(QStringLiteral("%1 looks up %2 of its own symbols at start, e.g. %3")
+                                                    .arg(path).arg(lookedUp.size()).arg(lookedUp.mid(0, 3).join(QLatin1String(", ")))));
+        checked << QFileInfo(path).fileName();
+    }
+    QVERIFY2(checked.contains(QStringLiteral("libriloconstants.so")), qPrintable(checked.join(QLatin1Char(' '))));
 }
 
 void TestRiloInstall::everyProgramFindsItsLibrariesInItsOwnFolder()
