@@ -11,8 +11,8 @@
 // signing in; without it the click follows the sign-in at once.
 // --keep keeps the clients' folders with their logs (the path is printed); a joining client's
 // stderr.log then has the join's log lines with their ms from the click. Without it the run
-// leaves nothing in the temporary folder, also when it fails or is stopped (Ctrl+C, SIGTERM,
-// SIGHUP: the programs it started end with it).
+// leaves nothing in the temporary folder, also when it fails or is stopped (Ctrl+C, SIGTERM:
+// the programs it started end with it).
 // --earlier DIR: an earlier build's client joins as well (DIR/bin/riloclientdriver with the
 // libraries of DIR/lib, e.g. a copy of another build folder's bin/ and lib/), alternating with
 // this build's in the same rounds against the same floor and meeting; both are reported, with
@@ -167,6 +167,9 @@ KivoTestDriverClient *client(std::unique_ptr<KivoTestDriverClient> &slot, const 
     // as stale in another home folder and reads them again: one home for all.
     QDir(dir.path()).mkpath(QStringLiteral("home"));
     slot->setEnvironment(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+    // Its temporary files too lie in the bench's folder, so that none stays when it is stopped.
+    QDir(dir.path()).mkpath(QStringLiteral("tmp"));
+    slot->setEnvironment(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
     // Kept folders get each join's log lines with their ms from the click (stderr.log).
     if (o.keep)
         slot->setEnvironment(QStringLiteral("RILO_DRIVER_JOIN_TRACE"), QStringLiteral("1"));

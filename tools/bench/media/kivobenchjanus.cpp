@@ -1,9 +1,9 @@
 #include "tools/bench/media/kivobenchjanus.h"
-#include "tools/bench/media/kivobenchinterrupt.h"
 
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "server/rilojanusrooms.h"
+#include "tools/bench/media/kivobenchinterrupt.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
