@@ -1,6 +1,7 @@
 // The chat controller in a meeting on the local room (room engine test face): sending with its
 // limits and results, resending, history paging, member notices, the chat permission and the
 // floating chat window.
+#include "app/kivoiconnames.h"
 #include "app/kivoprotocolparser.h"
 #include "app/kivouitexts.h"
 #include "chat/kivochatcontroller.h"
@@ -516,6 +517,19 @@ private slots:
         // A new line brings them back, and they go again.
         arrive(QStringLiteral("second"));
         QTRY_VERIFY(strip->isVisible());
+        QTRY_VERIFY(!strip->isVisible());
+
+        // Folded by themselves, the input bar's arrow (pointing up now) brings them back at once.
+        KivoToolButton *arrow = nullptr;
+        for (auto *button : bar()->findChildren<KivoToolButton *>()) {
+            if (button->defaultAction() == lines)
+                arrow = button;
+        }
+        QVERIFY(arrow);
+        QCOMPARE(arrow->iconName(), kKivoIconGeneralUpArrow);
+        QTest::mouseClick(arrow, Qt::LeftButton);
+        QVERIFY(strip->isVisible());
+        QCOMPARE(arrow->iconName(), kKivoIconGeneralDownArrow);
         QTRY_VERIFY(!strip->isVisible());
 
         // Folded by the user: new lines stay folded.

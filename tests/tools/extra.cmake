@@ -38,3 +38,9 @@ target_compile_definitions(tst_kivoclientlayers PRIVATE
   RILO_CLIENT_LAYER_TABLE="${RILO_CLIENT_LAYER_TABLE}"
   RILO_CLIENT_LIB_DIR="${CMAKE_LIBRARY_OUTPUT_DIRECTORY}"
   RILO_CXX="${CMAKE_CXX_COMPILER}")
+
+# The join benchmark as built, stopped while it starts (it makes a network namespace and a Janus
+# there).
+add_dependencies(tst_kivobenchstop benchjoin)
+target_compile_definitions(tst_kivobenchstop PRIVATE RILO_BENCHJOIN="$<TARGET_FILE:benchjoin>")
+set_tests_properties(tst_kivobenchstop PROPERTIES LABELS net)

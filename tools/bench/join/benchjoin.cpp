@@ -10,7 +10,9 @@
 // window shows (GStreamer, the DTLS certificate) is there, as for a user who joins a little after
 // signing in; without it the click follows the sign-in at once.
 // --keep keeps the clients' folders with their logs (the path is printed); a joining client's
-// stderr.log then has the join's log lines with their ms from the click.
+// stderr.log then has the join's log lines with their ms from the click. Without it the run
+// leaves nothing in the temporary folder, also when it fails or is stopped (Ctrl+C, SIGTERM:
+// the programs it started end with it).
 // --earlier DIR: an earlier build's client joins as well (DIR/bin/riloclientdriver with the
 // libraries of DIR/lib, e.g. a copy of another build folder's bin/ and lib/), alternating with
 // this build's in the same rounds against the same floor and meeting; both are reported, with
@@ -54,6 +56,7 @@
 #include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivotestdriverclient.h"
 #include "tools/bench/join/kivoscreenstampreader.h"
+#include "tools/bench/media/kivobenchinterrupt.h"
 #include "tools/bench/media/kivobenchjanus.h"
 
 #include <QApplication>
@@ -131,12 +134,20 @@ QString loadAverage()
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2) : QStringLiteral("?");
 }
 
-void keepIfAsked(QTemporaryDir &dir, const Options &o)
+// The clients' folder: removed at the end, also when the bench fails or is stopped; kept with
+// --keep (the path is printed).
+struct ClientsFolder
 {
-    dir.setAutoRemove(!o.keep);
-    if (o.keep)
-        std::printf("benchjoin: the clients' folders and logs are kept in %s\n", qPrintable(dir.path()));
-}
+    explicit ClientsFolder(const Options &o)
+    {
+        dir.setAutoRemove(!o.keep);
+        KivoBenchInterrupt::watch(&dir);
+        if (o.keep)
+            std::printf("benchjoin: the clients' folders and logs are kept in %s\n", qPrintable(dir.path()));
+    }
+    ~ClientsFolder() { KivoBenchInterrupt::forget(&dir); }
+    QTemporaryDir dir;
+};
 
 // A client process; all of a run share one GStreamer plugin registry (made by the first that
 // starts GStreamer) and one home folder, as the runs of one user's client do: a fresh home would
@@ -156,6 +167,9 @@ KivoTestDriverClient *client(std::unique_ptr<KivoTestDriverClient> &slot, const 
     // as stale in another home folder and reads them again: one home for all.
     QDir(dir.path()).mkpath(QStringLiteral("home"));
     slot->setEnvironment(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+    // Its temporary files too lie in the bench's folder, so that none stays when it is stopped.
+    QDir(dir.path()).mkpath(QStringLiteral("tmp"));
+    slot->setEnvironment(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
     // Kept folders get each join's log lines with their ms from the click (stderr.log).
     if (o.keep)
         slot->setEnvironment(QStringLiteral("RILO_DRIVER_JOIN_TRACE"), QStringLiteral("1"));
@@ -496,8 +510,8 @@ int network(const Options &o)
         std::fprintf(stderr, "benchjoin: %s\n", qPrintable(why));
         return 1;
     }
-    QTemporaryDir dir;
-    keepIfAsked(dir, o);
+    ClientsFolder folder(o);
+    const QTemporaryDir &dir = folder.dir;
     if (o.cpuSeconds > 0)
         return meetingCpu(o, janus, dir);
     return o.seconds > 0 ? screen(o, janus, dir) : joins(o, janus, dir);
@@ -536,8 +550,8 @@ int local(const Options &o)
     for (int i = 0; i < o.joins; ++i)
         if (const std::optional<double> ms = engineFirstFrame())
             floor << *ms;
-    QTemporaryDir dir;
-    keepIfAsked(dir, o);
+    ClientsFolder folder(o);
+    const QTemporaryDir &dir = folder.dir;
     QList<Join> joins;
     for (int i = 0; i < o.joins; ++i) {
         std::unique_ptr<KivoTestDriverClient> slot;
@@ -569,6 +583,7 @@ int main(int argc, char *argv[])
     const int published = KivoBenchJanus::publishIfAsked();
     if (published >= 0)
         return published;
+    KivoBenchInterrupt::install();
     Options o;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {

@@ -10,6 +10,7 @@
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/media/kivojanusmedia.h"
+#include "tools/bench/media/kivobenchinterrupt.h"
 #include "tools/bench/media/kivobenchjanus.h"
 #include "tools/bench/media/kivobenchprocess.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char *argv[])
     const int published = KivoBenchJanus::publishIfAsked();
     if (published >= 0)
         return published;
+    KivoBenchInterrupt::install();
     int joins = 10;
     int seconds = 5;
     const QStringList args = app.arguments();

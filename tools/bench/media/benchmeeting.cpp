@@ -22,6 +22,7 @@
 #include "platform/kivoroomengine/media/kivojanusmedia.h"
 #include "platform/kivoroomengine/media/kivojanussession.h"
 #include "tools/bench/media/kivobenchbarereceiver.h"
+#include "tools/bench/media/kivobenchinterrupt.h"
 #include "tools/bench/media/kivobenchjanus.h"
 #include "tools/bench/media/kivobenchprocess.h"
 
@@ -243,6 +244,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsSet(kMemberVariable))
         return member(QJsonDocument::fromJson(qgetenv(kMemberVariable)).object());
+    KivoBenchInterrupt::install();
     int samples = 150;
     int seconds = 5;
     QList<int> sizes{2, 4, 9};

@@ -3,6 +3,7 @@
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "server/rilojanusrooms.h"
+#include "tools/bench/media/kivobenchinterrupt.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,13 +25,22 @@ const char kGrantVariable[] = "RILO_BENCH_MEDIA_GRANT";
 const QSize KivoBenchJanus::kSize(640, 360);
 
 KivoBenchJanus::KivoBenchJanus() = default;
-KivoBenchJanus::~KivoBenchJanus() = default;
+KivoBenchJanus::~KivoBenchJanus()
+{
+    KivoBenchInterrupt::forget(m_dir.get());
+}
 
 bool KivoBenchJanus::start(const QString &adminKey, QString *why)
 {
     if (!KivoTestNetns::enter(why) || !KivoJanusMedia::available(why))
         return false;
-    if (!m_net.startJanus(QStringLiteral(RILO_SOURCE_DIR), m_dir.filePath(QStringLiteral("janus")), adminKey, why))
+    m_dir = std::make_unique<QTemporaryDir>();
+    if (!m_dir->isValid()) {
+        *why = QStringLiteral("no scratch folder: %1").arg(m_dir->errorString());
+        return false;
+    }
+    KivoBenchInterrupt::watch(m_dir.get());
+    if (!m_net.startJanus(QStringLiteral(RILO_SOURCE_DIR), m_dir->filePath(QStringLiteral("janus")), adminKey, why))
         return false;
     RiloJanusRooms::Settings settings;
     settings.url = m_net.janusUrl();

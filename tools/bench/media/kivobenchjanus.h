@@ -30,7 +30,8 @@ public:
     KivoBenchJanus();
     ~KivoBenchJanus();
 
-    // Enters the namespace, starts Janus and waits for the media rooms: false with why.
+    // Enters the namespace, starts Janus (its folder a scratch folder of the bench's, removed at
+    // the end and on a stop, KivoBenchInterrupt) and waits for the media rooms: false with why.
     bool start(const QString &adminKey, QString *why);
     QUrl janusUrl() const;
     qint64 janusPid() const;
@@ -62,7 +63,9 @@ public:
     QList<double> firstFrameTimes(const QString &meeting, const QString &memberId, const QString &from, int joins);
 
 private:
-    QTemporaryDir m_dir;
+    // Made inside the namespace: a folder made before the program starts itself again there
+    // would be left behind by the process it replaces.
+    std::unique_ptr<QTemporaryDir> m_dir;
     KivoTestNetns m_net;
     std::unique_ptr<RiloJanusRooms> m_rooms;
     QString m_adminKey; // a secret
