@@ -2,6 +2,7 @@
 
 #include "app/kivouitexts.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivomenu.h"
 #include "platform/kivoutils/kivothemer.h"
@@ -198,6 +199,7 @@ void KivoVideoSourcePlayer::dettach()
     m_mirroredFrame = QImage();
     m_mirroredKey = 0;
     m_reportedViewSize = QSize();
+    m_reportedViewPart = QRect();
     m_pulled = PaintedState();
     m_pulledFrame = QImage();
     m_pulledShown = false;
@@ -328,7 +330,9 @@ bool KivoVideoSourcePlayer::updateFrameRect(const QRectF &viewRect, const QImage
 {
     if (!m_cachedViewRect.isNull() && sameRect(m_cachedViewRect, viewRect))
         return false;
-    const qreal aspect = frame.isNull() ? 16.0 / 9.0 : qreal(frame.width()) / frame.height();
+    // A frame made of only the part of its picture that shows is laid out by the picture's shape.
+    const QSize picture = KivoStreamModelQt::wholeOf(frame);
+    const qreal aspect = frame.isNull() ? 16.0 / 9.0 : qreal(picture.width()) / picture.height();
     const qreal W = viewRect.width();
     const qreal H = viewRect.height();
     qreal wf = 1;
@@ -381,17 +385,29 @@ void KivoVideoSourcePlayer::applyFrameState(const QRectF &viewRect, bool painted
 void KivoVideoSourcePlayer::reportViewSize(bool shown)
 {
     QSize size;
+    QRect part;
     if (shown && (m_displayMode == 1 || m_displayMode == 2) && !m_frameRect.isEmpty()) {
         const QRectF fit = m_frameRect.adjusted(kFrameMargin, kFrameMargin, -kFrameMargin, -kFrameMargin);
         // In the device's pixels: a frame within a pixel of the area is copied unscaled
         // (fitsUnscaled).
         const qreal ratio = viewport()->devicePixelRatioF();
         size = QSize(int(fit.width() * ratio), int(fit.height() * ratio));
+        // The part of the area inside the view (a filled view crops the picture), with a pixel
+        // more on each side for the rounding of the area's place in the device's pixels.
+        const QPointF corner = fit.center() * ratio - QPointF(size.width(), size.height()) / 2;
+        const QRectF view(QPointF(0, 0), QSizeF(viewport()->size()) * ratio);
+        const QRectF inside = view.translated(-corner);
+        part = QRect(QPoint(int(std::floor(inside.left())) - 1, int(std::floor(inside.top())) - 1),
+                     QPoint(int(std::ceil(inside.right())), int(std::ceil(inside.bottom()))))
+                   .intersected(QRect(QPoint(0, 0), size));
+        if (part.size() == size)
+            part = QRect();
     }
-    if (size == m_reportedViewSize || !m_source)
+    if ((size == m_reportedViewSize && part == m_reportedViewPart) || !m_source)
         return;
     m_reportedViewSize = size;
-    m_source->privateModel()->setPlayerViewSize(playerId(), size);
+    m_reportedViewPart = part;
+    m_source->privateModel()->setPlayerViewSize(playerId(), size, part);
 }
 
 KivoVideoSourcePlayer::PaintedState KivoVideoSourcePlayer::paintState() const
@@ -743,9 +759,21 @@ void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect
         const bool mirrored = m_source && m_source->isMirrored() != KivoVideoSourceModel::isTurnedFrame(frame);
         QPoint unscaledAt;
         const bool unscaled = fitsUnscaled(painter, frame, &unscaledAt);
+        // A frame made of a part of its picture goes where that part lies in it (turned with it
+        // where it is turned here).
+        QPoint partAt;
+        const QSize picture = KivoStreamModelQt::wholeOf(frame, &partAt);
+        const QPoint shownPartAt(mirrored ? picture.width() - partAt.x() - frame.width() : partAt.x(), partAt.y());
+        const qreal across = m_frameRect.width() / picture.width();
+        const qreal down = m_frameRect.height() / picture.height();
+        const QRectF scaledPart(m_frameRect.left() + partAt.x() * across, m_frameRect.top() + partAt.y() * down,
+                                frame.width() * across, frame.height() * down);
         // An unscaled frame's place is in the device's pixels.
         const QTransform device = painter->deviceTransform();
-        const QRectF drawn = unscaled ? device.inverted().mapRect(QRectF(QRect(unscaledAt, frame.size()))) : m_frameRect;
+        const QRectF drawn = unscaled ? device.inverted().mapRect(QRectF(QRect(unscaledAt + shownPartAt, frame.size())))
+            : !mirrored ? scaledPart
+                        : QRectF(m_frameRect.left() + m_frameRect.right() - scaledPart.right(), scaledPart.top(),
+                                 scaledPart.width(), scaledPart.height());
         // Where the frame leaves the view uncovered, the view's own fill shows.
         QRegion uncovered(viewport()->rect());
         if (!frame.hasAlphaChannel() || m_additive) {
@@ -767,6 +795,7 @@ void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect
             // A frame of the view's own size is copied pixel for pixel, drawn in the device's
             // pixels whatever their ratio to the view's; mirrored, it is turned once per frame
             // rather than sampled through a turned painter.
+            unscaledAt += shownPartAt;
             painter->setWorldTransform(QTransform::fromTranslate(unscaledAt.x(), unscaledAt.y()) * device.inverted()
                                        * painter->worldTransform());
             unscaledAt = QPoint(0, 0);
@@ -786,7 +815,7 @@ void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect
                 painter->translate(m_frameRect.left() + m_frameRect.right(), 0);
                 painter->scale(-1, 1);
             }
-            painter->drawImage(m_frameRect, frame);
+            painter->drawImage(scaledPart, frame);
         }
         painter->restore();
         if (whole)
@@ -813,9 +842,11 @@ bool KivoVideoSourcePlayer::fitsUnscaled(const QPainter *painter, const QImage &
     if (frame.devicePixelRatio() != 1.0 || device.type() > QTransform::TxScale || !painter->device())
         return false;
     const QRectF area = device.mapRect(fit);
-    if (std::abs(area.width() - frame.width()) >= 1.0 || std::abs(area.height() - frame.height()) >= 1.0)
+    // A frame made of a part of its picture: the picture's size.
+    const QSize picture = KivoStreamModelQt::wholeOf(frame);
+    if (std::abs(area.width() - picture.width()) >= 1.0 || std::abs(area.height() - picture.height()) >= 1.0)
         return false;
-    *at = QPoint(qRound(area.center().x() - frame.width() / 2.0), qRound(area.center().y() - frame.height() / 2.0));
+    *at = QPoint(qRound(area.center().x() - picture.width() / 2.0), qRound(area.center().y() - picture.height() / 2.0));
     return true;
 }
 

@@ -5,7 +5,10 @@
 // It tells its source whether it is a small render zone (at most 640 x 360 painted pixels; a
 // hidden player counts as small) and, while shown, the size in device pixels of the area it fits
 // the frames to (a source may deliver frames of that size, which are then copied pixel for pixel;
-// a frame its source turned already is not turned again). It offers the seat's context menu.
+// a frame its source turned already is not turned again) with the part of that area the view
+// shows where it crops the picture; a frame made of only that part comes marked with its
+// picture's size, by which the view lays it out, and is drawn where the part lies in it). It
+// offers the seat's context menu.
 // Frames are pulled when the render helper asks: it first brings the placeholder and the overlay
 // up to date (syncWithSource), then repaints the video only when the source has a frame newer
 // than the one painted (renderTick). A shown player says when its source has something new to show
@@ -173,7 +176,8 @@ private:
     void fillOwnBackground(QPainter *painter, const QRegion &region);
     // Whether the frame is the size of the area it is fitted to or fills, in the device's own
     // pixels (the painter only scaling by the device's pixel ratio and moving): then it is
-    // copied unscaled, its top left corner at `at` in the device's pixels.
+    // copied unscaled, its top left corner at `at` in the device's pixels. For a frame made of a
+    // part of its picture, the picture's size and corner (the part lies within it).
     bool fitsUnscaled(const QPainter *painter, const QImage &frame, QPoint *at) const;
     void drawIcon(QPainter *painter);
     // Whether the picture of the items shows them as they are, for a paint with this transform.
@@ -229,6 +233,7 @@ private:
     QRect m_levelDirty;
     bool m_levelUpdateQueued = false;
     QSize m_reportedViewSize;
+    QRect m_reportedViewPart;
     QRectF m_cachedViewRect;
     QRectF m_frameRect;
     QRectF m_iconRect;

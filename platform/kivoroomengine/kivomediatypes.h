@@ -30,6 +30,10 @@ Q_DECLARE_METATYPE(KivoScreenCaptureWindowStatus)
 // The text (QImage::text) that marks a picture its maker turned about its vertical middle line
 // for a mirrored view ("1"); a view that should not mirror it turns it back.
 constexpr char kKivoTurnedPictureText[] = "rilo-turned";
+// The text that marks a picture made of only a part of a larger one, for a view that shows only
+// that part: "W H X Y", the whole picture's size and where the part lies in it (see
+// KivoStreamModelQt::markPart).
+constexpr char kKivoPicturePartText[] = "rilo-part";
 
 // Codes of screenCaptureWindowError.
 constexpr int kKivoScreenCaptureErrorIgnored = 3;

@@ -1,5 +1,7 @@
 #include "platform/kivoroomengine/kivopackedframe.h"
 
+#include <QRect>
+
 #include <cstring>
 #include <vector>
 
@@ -391,18 +393,32 @@ void convertRow(const uchar *luma, const uchar *blue, const uchar *red, int coun
 
 void KivoPackedFrame::unpackPlanar(const ConstPlanes &planes, const QSize &size, QImage &target)
 {
-    if (size.isEmpty() || target.isNull())
+    unpackPlanar(planes, size, target, target.size(), QPoint(0, 0));
+}
+
+void KivoPackedFrame::unpackPlanar(const ConstPlanes &planes, const QSize &size, QImage &target, const QSize &whole,
+                                   const QPoint &at)
+{
+    if (size.isEmpty() || target.isNull() || whole.isEmpty()
+        || !QRect(QPoint(0, 0), whole).contains(QRect(at, target.size())))
         return;
     const int w = target.width();
     const int h = target.height();
     const int chromaWidth = (size.width() + 1) / 2;
     const int chromaHeight = (size.height() + 1) / 2;
-    const std::vector<Tap> lumaRows = tapsFor(h, size.height(), size.height(), 1);
-    const std::vector<Tap> chromaRows = tapsFor(h, size.height(), chromaHeight, 2);
+    // The taps of the whole picture's rows and columns that the part covers.
+    const auto part = [](std::vector<Tap> taps, int from, int count) {
+        taps.erase(taps.begin(), taps.begin() + from);
+        taps.resize(std::size_t(count));
+        return taps;
+    };
+    const std::vector<Tap> lumaRows = part(tapsFor(whole.height(), size.height(), size.height(), 1), at.y(), h);
+    const std::vector<Tap> chromaRows = part(tapsFor(whole.height(), size.height(), chromaHeight, 2), at.y(), h);
     // Across first (each source row once), then down: a target of the picture's width takes the
     // luma rows as they are.
-    AcrossRows luma(planes, 0, tapsFor(w, size.width(), size.width(), 1), size.width(), w == size.width());
-    const std::vector<Tap> chromaColumns = tapsFor(w, size.width(), chromaWidth, 2);
+    AcrossRows luma(planes, 0, part(tapsFor(whole.width(), size.width(), size.width(), 1), at.x(), w), size.width(),
+                    w == size.width() && whole.width() == size.width());
+    const std::vector<Tap> chromaColumns = part(tapsFor(whole.width(), size.width(), chromaWidth, 2), at.x(), w);
     AcrossRows blue(planes, 1, chromaColumns, chromaWidth, false);
     AcrossRows red(planes, 2, chromaColumns, chromaWidth, false);
     std::vector<uchar> down(3 * std::size_t(w));

@@ -19,6 +19,7 @@
 // stretch to the edge), read as BT.601 in limited range, as the planes above are written.
 
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 
 #include <cstddef>
@@ -54,4 +55,8 @@ public:
     // up) into every pixel of `target` (RGB32 or ARGB32, opaque), at the target's size. Nothing
     // is written for an empty size.
     static void unpackPlanar(const ConstPlanes &planes, const QSize &size, QImage &target);
+    // The same where `target` holds only a part of the picture at the size `whole`: the part at
+    // `at` (within the whole), each pixel the value the whole picture's pixel has there.
+    static void unpackPlanar(const ConstPlanes &planes, const QSize &size, QImage &target, const QSize &whole,
+                             const QPoint &at);
 };

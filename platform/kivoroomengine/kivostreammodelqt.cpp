@@ -50,6 +50,7 @@ public:
     QImage rendition; // offered for the next frame (frameMutex)
     QSize shownSize;
     bool shownTurned = false;
+    QRect shownPart;
     QSize sentSize;
     QImage latest;
     QSize latestStreamSize; // the stream's own size where latest has another (frameMutex)
@@ -347,13 +348,58 @@ QImage KivoStreamModelQt::deliveredRendition()
     return t_rendition;
 }
 
-void KivoStreamModelQt::setShownSize(const QSize &size, bool turned)
+void KivoStreamModelQt::setShownSize(const QSize &size, bool turned, const QRect &part)
 {
-    if (size == d->shownSize && turned == d->shownTurned)
+    // A part is of the picture at the shown size; one that is all of it (or none) is no part.
+    QRect within = size.isEmpty() ? QRect() : part.intersected(QRect(QPoint(0, 0), size));
+    if (within.size() == size)
+        within = QRect();
+    if (size == d->shownSize && turned == d->shownTurned && within == d->shownPart)
         return;
     d->shownSize = size;
     d->shownTurned = turned;
+    d->shownPart = within;
     emit shownSizeChanged(size);
+}
+
+QRect KivoStreamModelQt::shownPart() const
+{
+    return d->shownPart;
+}
+
+QRect KivoStreamModelQt::shownPartUnturned() const
+{
+    const QRect part = d->shownPart;
+    if (part.isEmpty() || !d->shownTurned)
+        return part;
+    return QRect(d->shownSize.width() - part.x() - part.width(), part.y(), part.width(), part.height());
+}
+
+void KivoStreamModelQt::markPart(QImage &frame, const QSize &whole, const QPoint &at)
+{
+    frame.setText(QString::fromLatin1(kKivoPicturePartText),
+                  whole.isEmpty() ? QString()
+                                  : QStringLiteral("%1 %2 %3 %4").arg(whole.width()).arg(whole.height()).arg(at.x()).arg(at.y()));
+}
+
+QSize KivoStreamModelQt::wholeOf(const QImage &frame, QPoint *at)
+{
+    if (at)
+        *at = QPoint(0, 0);
+    const QString text = frame.text(QString::fromLatin1(kKivoPicturePartText));
+    if (text.isEmpty())
+        return frame.size();
+    const QVector<QStringRef> values = text.splitRef(QLatin1Char(' '));
+    if (values.size() != 4)
+        return frame.size();
+    const QSize whole(values.at(0).toInt(), values.at(1).toInt());
+    const QPoint place(values.at(2).toInt(), values.at(3).toInt());
+    // A mark that does not fit the frame is no mark.
+    if (whole.isEmpty() || !QRect(QPoint(0, 0), whole).contains(QRect(place, frame.size())))
+        return frame.size();
+    if (at)
+        *at = place;
+    return whole;
 }
 
 bool KivoStreamModelQt::isShownTurned() const

@@ -28,6 +28,8 @@
 #include <QVariantMap>
 #include <QVector>
 #include <QPair>
+#include <QPoint>
+#include <QRect>
 
 class KivoStreamModelQtPrivate;
 
@@ -122,10 +124,24 @@ public:
     // else a null image.
     static QImage deliveredRendition();
     // The largest size, in device pixels, at which the views show the stream (GUI thread; an
-    // empty size: none known), and whether they show it mirrored; shownSizeChanged on a change.
-    void setShownSize(const QSize &size, bool turned = false);
+    // empty size: none known), whether they show it mirrored, and the part of the picture at that
+    // size they show (in the views' pixels, turned where they mirror it; an empty rectangle: all
+    // of it, as where views of other sizes show it too); shownSizeChanged on a change of any.
+    // A maker that can (a received picture's decoder) then makes only that part, marked so
+    // (markPart).
+    void setShownSize(const QSize &size, bool turned = false, const QRect &part = QRect());
     QSize shownSize() const;
     bool isShownTurned() const;
+    QRect shownPart() const;
+    // The shown part where the picture is not turned (the maker's own pixels): the shown part
+    // turned back about the middle where the views mirror it; empty for all of it.
+    QRect shownPartUnturned() const;
+    // Marks `frame` as the part at `at` of a picture of the size `whole` (the part's own pixels
+    // at the whole's scale); an empty whole takes the mark away.
+    static void markPart(QImage &frame, const QSize &whole, const QPoint &at);
+    // The size of the picture `frame` is a part of, and where it lies in it (`at`); the frame's
+    // own size and (0, 0) for a whole picture.
+    static QSize wholeOf(const QImage &frame, QPoint *at = nullptr);
     // The size its frames go out to the room at, where its sender encodes them at a size of its
     // own (the network's publisher of the own camera), else an empty size (GUI thread);
     // sentSizeChanged on a change.

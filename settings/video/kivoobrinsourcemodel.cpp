@@ -35,11 +35,13 @@ KivoObrinSourceModel::KivoObrinSourceModel(const QString &id, const QString &nam
 void KivoObrinSourceModel::updateGate()
 {
     const QSize view = privateModel()->viewSize();
+    const QRect part = privateModel()->viewPart();
     const bool turn = isMirrored();
     if (const QSharedPointer<KivoStreamModelQt> stream = m_boundStream.toStrongRef())
-        stream->setShownSize(isPresenting() ? view : QSize(), turn);
+        stream->setShownSize(isPresenting() ? view : QSize(), turn, isPresenting() ? part : QRect());
     QMutexLocker lock(&m_gate->lock);
     m_gate->view = view;
+    m_gate->part = part;
     m_gate->turn = turn;
 }
 
@@ -51,9 +53,20 @@ bool KivoObrinSourceModel::sameShape(const QSize &frame, const QSize &view)
     return !frame.isEmpty() && !view.isEmpty() && cross <= qMin(frame.width(), frame.height());
 }
 
-QImage KivoObrinSourceModel::fitToView(const QImage &frame, const QSize &view, bool turn)
+QImage KivoObrinSourceModel::fitToView(const QImage &frame, const QSize &view, bool turn, const QRect &part)
 {
     const bool turnedAlready = isTurnedFrame(frame);
+    QPoint at;
+    const QSize whole = KivoStreamModelQt::wholeOf(frame, &at);
+    if (whole != frame.size()) {
+        // Made as a part already (where it was decoded): turned when asked, its place with it.
+        if (turn == turnedAlready)
+            return frame;
+        QImage other = frame.mirrored(true, false);
+        markTurned(other, turn);
+        KivoStreamModelQt::markPart(other, whole, QPoint(whole.width() - at.x() - frame.width(), at.y()));
+        return other;
+    }
     if (!view.isEmpty() && frame.size() == view) {
         if (turn == turnedAlready)
             return frame;
@@ -69,12 +82,15 @@ QImage KivoObrinSourceModel::fitToView(const QImage &frame, const QSize &view, b
     // A frame made turned is turned back by the same painter when the view is not mirrored.
     const bool flip = turn != turnedAlready;
     const bool alpha = frame.hasAlphaChannel();
-    QImage fitted(view, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    // Only the part the views show is made, where they show a part.
+    const QRect made = part.isEmpty() ? QRect(QPoint(0, 0), view) : part.intersected(QRect(QPoint(0, 0), view));
+    QImage fitted(made.size(), alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (alpha)
         fitted.fill(Qt::transparent);
     {
         QPainter painter(&fitted);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(-made.topLeft());
         if (flip) {
             painter.translate(view.width(), 0);
             painter.scale(-1, 1);
@@ -83,6 +99,8 @@ QImage KivoObrinSourceModel::fitToView(const QImage &frame, const QSize &view, b
     }
     if (turn)
         markTurned(fitted);
+    if (made.size() != view)
+        KivoStreamModelQt::markPart(fitted, view, made.topLeft());
     return fitted;
 }
 
@@ -143,20 +161,22 @@ bool KivoObrinSourceModel::startPresent()
     m_frames = connect(raw, &KivoStreamModelQt::frameAvailable, this,
                        [raw, mailbox, gate, generation](const QImage &frame, int soundLevel, bool aboveThreshold) {
                            QSize view;
+                           QRect part;
                            bool turn = false;
                            {
                                QMutexLocker lock(&gate->lock);
                                if (gate->generation != generation)
                                    return;
                                view = gate->view;
+                               part = gate->part;
                                turn = gate->turn;
                            }
                            // A picture made at the views' size comes with the frame where its
                            // maker can (the test picture); else the frame is fitted here.
                            const QImage rendition = KivoStreamModelQt::deliveredRendition();
-                           const bool madeToSize = !rendition.isNull() && rendition.size() == view
-                                                   && sameShape(frame.size(), view);
-                           const QImage shown = fitToView(madeToSize ? rendition : frame, view, turn);
+                           const bool madeToSize = !rendition.isNull() && KivoStreamModelQt::wholeOf(rendition) == view
+                                                   && sameShape(KivoStreamModelQt::wholeOf(frame), view);
+                           const QImage shown = fitToView(madeToSize ? rendition : frame, view, turn, part);
                            QMutexLocker lock(&gate->lock);
                            if (gate->generation != generation)
                                return;

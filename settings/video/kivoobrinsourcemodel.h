@@ -9,7 +9,11 @@
 // the players copy them as they are; the source's resolution stays the stream's. The stream
 // hears that size and whether the views mirror it (its shown size): where its picture comes
 // made at that size (the test picture's rendition, turned already when asked), that picture is
-// taken instead.
+// taken instead. Where the players fill their areas with the picture and show only a part of it
+// (KivoVideoSourceModelPrivate::viewPart), the stream hears that part as well, and only that
+// part is made where it can be (a received picture is decoded into only that part's pixels),
+// marked with the whole picture's size and its place in it: players lay the picture out by that
+// size.
 
 #include "settings/video/kivoframemailbox.h"
 #include "settings/video/kivovideosourcemodel.h"
@@ -39,9 +43,11 @@ public:
     bool stopPresent() override;
 
     // The frame as it is delivered for views of that size: scaled to it when it is larger in
-    // both directions and of its shape (sameShape), and then turned when asked (marked so);
-    // else the frame as it is.
-    static QImage fitToView(const QImage &frame, const QSize &view, bool turn);
+    // both directions and of its shape (sameShape), and then turned when asked (marked so), only
+    // the views' part of it where a part is given (marked as a part of a picture of the views'
+    // size, KivoStreamModelQt::markPart); a frame made as a part already is turned when asked,
+    // its place in its picture with it; else the frame as it is.
+    static QImage fitToView(const QImage &frame, const QSize &view, bool turn, const QRect &part = QRect());
     // Whether a frame of that size fills a view of that size within a pixel each way.
     static bool sameShape(const QSize &frame, const QSize &view);
 
@@ -67,6 +73,7 @@ private:
         // How the frames are delivered (see fitToView), and the size of the frame
         // put last as the stream brought it.
         QSize view;
+        QRect part;
         bool turn = false;
         QSize sourceSize;
     };

@@ -50,15 +50,32 @@ void KivoVideoSourceModelPrivate::addPlayerSmallRenderZoneFlag(quint64 playerId,
     emit q->playLayerChangeRequst(after);
 }
 
-void KivoVideoSourceModelPrivate::setPlayerViewSize(quint64 playerId, const QSize &size)
+void KivoVideoSourceModelPrivate::setPlayerViewSize(quint64 playerId, const QSize &size, const QRect &part)
 {
     const QSize before = viewSize();
-    if (size.isEmpty())
+    const QRect partBefore = viewPart();
+    if (size.isEmpty()) {
         playerViewSizes.remove(playerId);
-    else
+        playerViewParts.remove(playerId);
+    } else {
         playerViewSizes.insert(playerId, size);
-    if (viewSize() != before)
+        const QRect area(QPoint(0, 0), size);
+        playerViewParts.insert(playerId, part.isEmpty() ? area : part.intersected(area));
+    }
+    if (viewSize() != before || viewPart() != partBefore)
         emit presentationChanged_p();
+}
+
+QRect KivoVideoSourceModelPrivate::viewPart() const
+{
+    const QSize size = viewSize();
+    QRect shown;
+    for (auto it = playerViewSizes.cbegin(); it != playerViewSizes.cend(); ++it) {
+        if (it.value() != size)
+            return QRect();
+        shown |= playerViewParts.value(it.key());
+    }
+    return shown.size() == size ? QRect() : shown;
 }
 
 QSize KivoVideoSourceModelPrivate::viewSize() const

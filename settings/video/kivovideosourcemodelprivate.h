@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMap>
 #include <QObject>
+#include <QRect>
 #include <QSharedPointer>
 #include <QSize>
 #include <QString>
@@ -26,9 +27,14 @@ public:
     void removePlayerSmallRenderZoneFlag(quint64 playerId);
     bool allPlayersSmall() const;
     // Players report the size, in device pixels, of the area they fit the frames to (an empty
-    // size: none, e.g. while hidden); the largest of them is the source's view size.
-    void setPlayerViewSize(quint64 playerId, const QSize &size);
+    // size: none, e.g. while hidden), and the part of that area they show (in its pixels, as
+    // shown; an empty rectangle: all of it); the largest of them is the source's view size.
+    void setPlayerViewSize(quint64 playerId, const QSize &size, const QRect &part = QRect());
     QSize viewSize() const;
+    // The part of the view size's area that the players show: all the parts together where
+    // every player fits the frames to that same size, else an empty rectangle (all of it: a
+    // player of another size shows the whole picture).
+    QRect viewPart() const;
     // Grows frameSerial by one and says so (frameSerialAdvanced_p).
     void advanceFrameSerial();
 
@@ -56,6 +62,7 @@ public:
     bool presenting = false;
     QMap<quint64, bool> playerFlags;
     QMap<quint64, QSize> playerViewSizes;
+    QMap<quint64, QRect> playerViewParts;
 
 signals:
     void descriptionChanged_p(QString desc);

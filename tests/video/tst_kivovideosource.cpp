@@ -48,6 +48,15 @@ QSharedPointer<KivoObrinSourceModel> newSource(const QString &id = QStringLitera
 }
 
 // A source presenting a fixed stream, holding the given frame.
+// The frame a source hands its players now (null before the first).
+QImage currentFrameOf(KivoVideoSourceModel &source)
+{
+    QImage frame;
+    qint64 timestamp = 0;
+    source.currentFrame(frame, timestamp);
+    return frame;
+}
+
 QSharedPointer<KivoObrinSourceModel> presentingSource(const QImage &frame)
 {
     auto source = newSource();
@@ -532,15 +541,17 @@ private slots:
         const int own = int(KivoStreamModelQt::Kind::OwnMain);
         QTest::newRow("own camera, fitted") << own << QSize(1280, 720) << QSize(320, 200) << 1 << false << QSize(320, 180);
         QTest::newRow("own camera, mirrored") << own << QSize(1280, 720) << QSize(320, 180) << 1 << true << QSize(320, 180);
+        // Filled: only the part that shows is made (a pixel more on each side), as a part of the
+        // picture at the size it is laid out at (356x200).
         QTest::newRow("local preview, filled and mirrored")
-            << int(KivoStreamModelQt::Kind::Preview) << QSize(1280, 720) << QSize(320, 200) << 2 << true << QSize(356, 200);
+            << int(KivoStreamModelQt::Kind::Preview) << QSize(1280, 720) << QSize(320, 200) << 2 << true << QSize(322, 200);
         QTest::newRow("own camera smaller than its view")
             << own << QSize(160, 90) << QSize(320, 180) << 1 << true << QSize(160, 90);
         // A member's picture is fitted where it is decoded as well, not in the view's paint.
         QTest::newRow("a member's camera")
             << int(KivoStreamModelQt::Kind::Remote) << QSize(1280, 720) << QSize(320, 180) << 1 << true << QSize(320, 180);
         QTest::newRow("a member's camera, filled")
-            << int(KivoStreamModelQt::Kind::Remote) << QSize(640, 360) << QSize(320, 200) << 2 << false << QSize(356, 200);
+            << int(KivoStreamModelQt::Kind::Remote) << QSize(640, 360) << QSize(320, 200) << 2 << false << QSize(322, 200);
         QTest::newRow("a member's camera smaller than its view")
             << int(KivoStreamModelQt::Kind::Remote) << QSize(320, 180) << QSize(640, 360) << 1 << false << QSize(320, 180);
     }
@@ -575,14 +586,12 @@ private slots:
             stream->deliverFrame(halves, true);
             return QTest::qWaitFor([&] { return source->frameSerial() > serial; });
         };
-        const auto shownSize = [&] {
-            QImage frame;
-            qint64 timestamp = 0;
-            return source->currentFrame(frame, timestamp) ? frame.size() : QSize();
-        };
+        const auto shownSize = [&] { return currentFrameOf(*source).size(); };
         QVERIFY(deliver());
         QCOMPARE(shownSize(), delivered);
         QCOMPARE(source->resolution(), camera);
+        if (mode == 2)
+            QCOMPARE(KivoStreamModelQt::wholeOf(currentFrameOf(*source)), QSize(356, 200));
 
         // Whoever turned it, the view shows the picture turned once when mirrored, and as it
         // came when not, also before the next frame after the mirror was switched.
@@ -599,6 +608,123 @@ private slots:
         player.hide();
         QVERIFY(deliver());
         QCOMPARE(shownSize(), camera);
+    }
+
+    // A seat that fills its area with a member's picture shows only a part of it: the stream
+    // hears that part, the picture is made of only that part (as the decoder makes it), and the
+    // seat still lays the picture out by its own shape, drawing the part where it lies in it:
+    // the same pixels as the whole picture drawn cropped. The part follows the seat's size while
+    // the pictures come; with a second view of another size the whole picture comes again.
+    void aCroppedSeatIsGivenOnlyItsVisiblePart_data()
+    {
+        QTest::addColumn<bool>("mirrored");
+        QTest::newRow("as it comes") << false;
+        QTest::newRow("mirrored") << true;
+    }
+
+    void aCroppedSeatIsGivenOnlyItsVisiblePart()
+    {
+        QFETCH(bool, mirrored);
+        const QSize sent(1280, 720);
+        const auto stream = QSharedPointer<KivoStreamModelQt>::create(QStringLiteral("s1"), QStringLiteral("u1"),
+                                                                      QStringLiteral("Bob"), true,
+                                                                      KivoStreamModelQt::Kind::Remote);
+        stream->setPlayState(2);
+        auto source = newSource(QStringLiteral("u1"));
+        source->setStream(stream);
+        QVERIFY(source->startPresent());
+        source->setMirrored(mirrored);
+        // The picture at any size: red across, green down, and blue changing every pixel across
+        // so that a part a pixel off its place shows.
+        const auto pictureAt = [](const QSize &size) {
+            QImage picture(size, QImage::Format_RGB32);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    picture.setPixel(x, y, qRgb(x * 255 / size.width(), y * 255 / size.height(), (x % 3) * 120));
+            return picture;
+        };
+        // As the decoder makes it: at the size shown, only the part shown, unturned.
+        const auto deliver = [&] {
+            const QSize size = stream->shownSize();
+            const QRect part = stream->shownPartUnturned();
+            QImage frame = pictureAt(size.isEmpty() ? sent : size);
+            if (!part.isEmpty()) {
+                frame = frame.copy(part);
+                KivoStreamModelQt::markPart(frame, size, part.topLeft());
+            }
+            const quint64 serial = source->frameSerial();
+            stream->deliverFrame(frame, sent);
+            return QTest::qWaitFor([&] { return source->frameSerial() > serial; });
+        };
+        const auto shownFrame = [&] { return currentFrameOf(*source); };
+        // The seat's pixels in its middle rows (clear of its plate and buttons) against the whole
+        // picture at the size shown, centred and cropped by the view.
+        const auto showsTheWholeCropped = [&](KivoVideoSourcePlayer &player, QString *why) {
+            const QImage shot = player.grab().toImage();
+            const QSize size = stream->shownSize();
+            QImage whole = pictureAt(size);
+            if (mirrored)
+                whole = whole.mirrored(true, false);
+            const QPoint corner(qRound((shot.width() - size.width()) / 2.0), qRound((shot.height() - size.height()) / 2.0));
+            for (int y = shot.height() / 4; y < shot.height() * 3 / 4; ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (shot.pixel(x, y) != whole.pixel(QPoint(x, y) - corner)) {
+                        *why = QStringLiteral("at %1,%2: %3, not %4").arg(x).arg(y).arg(shot.pixel(x, y), 8, 16)
+                                   .arg(whole.pixel(QPoint(x, y) - corner), 8, 16);
+                        return false;
+                    }
+            return true;
+        };
+
+        const auto showIn = [&](KivoVideoSourcePlayer &view, int mode, const QSize &size) {
+            view.setDisplayMode(mode);
+            view.resize(size);
+            view.attach(source);
+            view.show();
+            return QTest::qWaitForWindowExposed(&view);
+        };
+        KivoVideoSourcePlayer player(nullptr);
+        QVERIFY(showIn(player, 2, QSize(320, 360)));
+        QVERIFY(deliver());
+        // Narrower than the picture's shape, wider, and back: each size while the pictures come.
+        for (const QSize &view : {QSize(320, 360), QSize(480, 360), QSize(640, 300), QSize(300, 300)}) {
+            player.resize(view);
+            // (A pixel more on each side, and one a view at half a pixel touches.)
+            QTRY_VERIFY2(!stream->shownPart().isEmpty() && stream->shownPart().width() <= view.width() + 3
+                             && stream->shownPart().height() <= view.height() + 3,
+                         qPrintable(QStringLiteral("%1x%2: %3,%4 %5x%6 of %7x%8").arg(view.width()).arg(view.height())
+                                        .arg(stream->shownPart().x()).arg(stream->shownPart().y())
+                                        .arg(stream->shownPart().width()).arg(stream->shownPart().height())
+                                        .arg(stream->shownSize().width()).arg(stream->shownSize().height())));
+            QVERIFY(deliver());
+            // Only about what shows comes, as a part of the picture at the size it is laid out at.
+            const QImage frame = shownFrame();
+            const QSize whole = KivoStreamModelQt::wholeOf(frame);
+            QVERIFY2(qAbs(frame.width() - view.width()) <= 3 && qAbs(frame.height() - view.height()) <= 3,
+                     qPrintable(QStringLiteral("%1x%2").arg(frame.width()).arg(frame.height())));
+            QCOMPARE(whole, stream->shownSize());
+            QVERIFY(KivoObrinSourceModel::sameShape(sent, whole));
+            QVERIFY(whole.width() > view.width() || whole.height() > view.height());
+            QCOMPARE(source->resolution(), sent);
+            QCOMPARE(stream->videoSize(), sent);
+            // Laid out by the picture's shape, not the part's.
+            const QSizeF laidOut = player.frameRect().size() - QSizeF(4, 4);
+            QVERIFY2(qAbs(laidOut.width() / laidOut.height() - 16.0 / 9.0) < 0.01,
+                     qPrintable(QStringLiteral("%1x%2").arg(laidOut.width()).arg(laidOut.height())));
+            QString why;
+            QVERIFY2(showsTheWholeCropped(player, &why), qPrintable(why));
+        }
+
+        // A second view of the same member at another size: the whole picture comes again, and
+        // the seat shows the same.
+        KivoVideoSourcePlayer small(nullptr);
+        QVERIFY(showIn(small, 1, QSize(160, 90)));
+        QTRY_VERIFY(stream->shownPart().isEmpty());
+        QVERIFY(deliver());
+        QCOMPARE(shownFrame().size(), stream->shownSize());
+        QCOMPARE(KivoStreamModelQt::wholeOf(shownFrame()), stream->shownSize());
+        QString why;
+        QVERIFY2(showsTheWholeCropped(player, &why), qPrintable(why));
     }
 
     void aPictureMadeAtTheViewsSizeIsTaken_data()

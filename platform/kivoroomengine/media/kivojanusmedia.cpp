@@ -797,8 +797,12 @@ void KivoJanusMedia::subscribe(qint64 feed)
             });
             // The picture comes at the size the member's views show it at, and follows them.
             if (stream) {
-                peer->setFrameSize(stream->shownSize());
-                connect(stream.data(), &KivoStreamModelQt::shownSizeChanged, peer, &KivoWebRtcPeer::setFrameSize);
+                // Where its views show only a part of it, only that part.
+                KivoStreamModelQt *shown = stream.data();
+                peer->setFrameSize(shown->shownSize(), shown->shownPartUnturned());
+                connect(shown, &KivoStreamModelQt::shownSizeChanged, peer, [peer, shown](const QSize &size) {
+                    peer->setFrameSize(size, shown->shownPartUnturned());
+                });
             }
             const auto lastLevel = it->lastLevelMs;
             peer->setLevelSink([stream, lastLevel, clock](int level) {

@@ -276,6 +276,7 @@ public:
     QMutex sinkLock;
     KivoWebRtcPeer::FrameSink frameSink;
     QSize frameSize; // sinkLock
+    QRect framePart; // sinkLock
     // Pictures handed over before, reused once nobody else holds them (streaming thread).
     QImage handedOver[4];
     int nextHandedOver = 0;
@@ -572,17 +573,21 @@ void KivoWebRtcPeerPrivate::onSample(GstAppSink *sink)
     if (gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) && GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_I420
         && gst_video_frame_map(&decoded, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
         const QSize size(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
-        QSize shown;
+        QSize asked;
+        QRect part;
         {
             QMutexLocker lock(&sinkLock);
-            shown = frameSize;
+            asked = frameSize;
+            part = framePart;
         }
-        if (!sameShape(size, shown))
-            shown = size;
+        const QSize shown = sameShape(size, asked) ? asked : size;
+        // Only the part shown is made, where it is a part of the picture at the size shown.
+        if (shown != asked || part.isEmpty() || !QRect(QPoint(0, 0), shown).contains(part))
+            part = QRect(QPoint(0, 0), shown);
         // A picture handed over before that nobody holds any more is written again; else a new one.
         QImage *picture = nullptr;
         for (QImage &candidate : handedOver) {
-            if (candidate.size() == shown && candidate.isDetached()) {
+            if (candidate.size() == part.size() && candidate.isDetached()) {
                 picture = &candidate;
                 break;
             }
@@ -590,16 +595,17 @@ void KivoWebRtcPeerPrivate::onSample(GstAppSink *sink)
         if (!picture) {
             picture = &handedOver[nextHandedOver];
             nextHandedOver = (nextHandedOver + 1) % int(std::size(handedOver));
-            *picture = QImage(shown, QImage::Format_RGB32);
+            *picture = QImage(part.size(), QImage::Format_RGB32);
         }
         KivoPackedFrame::ConstPlanes planes;
         for (int plane = 0; plane < 3; ++plane) {
             planes.data[plane] = static_cast<const uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&decoded, plane));
             planes.stride[plane] = GST_VIDEO_FRAME_PLANE_STRIDE(&decoded, plane);
         }
-        KivoPackedFrame::unpackPlanar(planes, size, *picture);
+        KivoPackedFrame::unpackPlanar(planes, size, *picture, shown, part.topLeft());
         gst_video_frame_unmap(&decoded);
         ++frames;
+        KivoStreamModelQt::markPart(*picture, part.size() == shown ? QSize() : shown, part.topLeft());
         const QImage frame = *picture;
         QMutexLocker lock(&sinkLock);
         if (frameSink)
@@ -935,10 +941,11 @@ void KivoWebRtcPeer::setFrameSink(FrameSink sink)
     d->frameSink = std::move(sink);
 }
 
-void KivoWebRtcPeer::setFrameSize(const QSize &size)
+void KivoWebRtcPeer::setFrameSize(const QSize &size, const QRect &part)
 {
     QMutexLocker lock(&d->sinkLock);
     d->frameSize = size;
+    d->framePart = part;
 }
 
 void KivoWebRtcPeer::setLevelSink(LevelSink sink)

@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <QStringList>
 #include <QVariantMap>
@@ -95,7 +96,9 @@ public:
     // come; the next picture has it): each is turned from the decoder's planes into pixels of
     // that size in one pass (KivoPackedFrame::unpackPlanar) on the stream's thread. An empty
     // size, or one of another shape than the picture's (beyond a pixel): the decoded size.
-    void setFrameSize(const QSize &size);
+    // With a part (a rectangle within that size), only that part of the picture at that size is
+    // made, marked as such (KivoStreamModelQt::markPart), for views that show only that part.
+    void setFrameSize(const QSize &size, const QRect &part = QRect());
     void setLevelSink(LevelSink sink);
 
     // Asks webrtcbin for its statistics; statsReady follows with the kStreamQuality* keys

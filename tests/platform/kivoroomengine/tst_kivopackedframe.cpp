@@ -245,6 +245,55 @@ private slots:
         }
     }
 
+    // A part of the picture at a size is made alone, pixel for pixel as that part of the whole
+    // (a cropped view's visible part): at the edges, in the middle, at odd places and sizes,
+    // scaled up and down; nothing outside it is written.
+    void aPartIsThatPartOfTheWhole_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("whole");
+        QTest::addColumn<QRect>("part");
+        QTest::newRow("the middle columns of a seat twice as wide")
+            << QSize(640, 360) << QSize(1287, 724) << QRect(322, 0, 643, 724);
+        QTest::newRow("the middle rows, scaled down") << QSize(640, 360) << QSize(320, 180) << QRect(0, 41, 320, 97);
+        QTest::newRow("a corner at odd places") << QSize(37, 23) << QSize(101, 59) << QRect(63, 31, 38, 28);
+        QTest::newRow("the first column") << QSize(36, 20) << QSize(73, 41) << QRect(0, 0, 1, 41);
+        QTest::newRow("all of it") << QSize(64, 36) << QSize(130, 73) << QRect(0, 0, 130, 73);
+    }
+
+    void aPartIsThatPartOfTheWhole()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, whole);
+        QFETCH(QRect, part);
+        // Colours changing across and down, so that a part taken from another place differs.
+        QImage made(picture, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                made.setPixel(x, y, qRgb(x * 255 / picture.width(), y * 255 / picture.height(), (x * 7 + y * 13) % 256));
+        const Planar planar = planarOf(made, picture);
+        const QImage all = unpacked(planar, whole);
+        KivoPackedFrame::ConstPlanes planes;
+        for (int plane = 0; plane < 3; ++plane) {
+            planes.data[plane] = planar.planes[plane].data();
+            planes.stride[plane] = planar.strides[plane];
+        }
+        // Written into a larger picture's view: the rows' other pixels stay as they were.
+        QImage around(part.width() + 2, part.height(), QImage::Format_RGB32);
+        around.fill(qRgb(1, 2, 3));
+        QImage seen(around.bits() + 4, part.width(), part.height(), around.bytesPerLine(), QImage::Format_RGB32);
+        KivoPackedFrame::unpackPlanar(planes, picture, seen, whole, part.topLeft());
+        for (int y = 0; y < part.height(); ++y) {
+            if (around.pixel(0, y) != qRgb(1, 2, 3) || around.pixel(part.width() + 1, y) != qRgb(1, 2, 3))
+                QFAIL(qPrintable(QStringLiteral("written outside the part in row %1").arg(y)));
+            for (int x = 0; x < part.width(); ++x)
+                if (seen.pixel(x, y) != all.pixel(part.x() + x, part.y() + y))
+                    QFAIL(qPrintable(QStringLiteral("at %1,%2: %3, the whole %4")
+                                         .arg(x).arg(y).arg(seen.pixel(x, y), 8, 16)
+                                         .arg(all.pixel(part.x() + x, part.y() + y), 8, 16)));
+        }
+    }
+
 private:
     // Planes with padded rows and a guard byte after each plane.
     struct Planar

@@ -436,6 +436,27 @@ void TestKivoJanusMedia::aReceivedPictureComesAtTheSizeItIsShownAt()
         QString why;
         QVERIFY2(KivoTestPictureCheck::showsBars(m_a->seen->latestFrame(), &why), qPrintable(why));
     }
+    // Views that show only a part of it (a seat cropping the picture to its shape): only that
+    // part comes, marked with the size shown and its place, where the views mirror it the part
+    // of the picture as it is decoded (turned back).
+    struct Part
+    {
+        bool turned;
+        QRect shown;
+        QPoint at;
+    };
+    for (const Part &part : {Part{false, QRect(160, 0, 320, 360), QPoint(160, 0)},
+                             Part{true, QRect(100, 10, 300, 340), QPoint(240, 10)}}) {
+        m_a->seen->setShownSize(QSize(640, 360), part.turned, part.shown);
+        QTRY_COMPARE_WITH_TIMEOUT(m_a->seen->latestFrame().size(), part.shown.size(), 5000);
+        QPoint at;
+        QCOMPARE(KivoStreamModelQt::wholeOf(m_a->seen->latestFrame(), &at), QSize(640, 360));
+        QCOMPARE(at, part.at);
+        QCOMPARE(m_a->seen->videoSize(), QSize(320, 180));
+    }
+    m_a->seen->setShownSize(QSize());
+    QTRY_COMPARE_WITH_TIMEOUT(m_a->seen->latestFrame().size(), QSize(320, 180), 5000);
+    QCOMPARE(KivoStreamModelQt::wholeOf(m_a->seen->latestFrame()), QSize(320, 180));
 }
 
 void TestKivoJanusMedia::aBurstOfOwnFramesSendsTheLatest()

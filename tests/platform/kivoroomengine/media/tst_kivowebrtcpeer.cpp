@@ -11,6 +11,7 @@
 // answer, statistics), whether it lives on or is destroyed at once.
 
 #include "platform/kivoroomengine/media/kivowebrtcpeer.h"
+#include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QDir>
@@ -212,22 +213,46 @@ void TestKivoWebRtcPeer::receivedPicturesComeAtTheSizeTheyAreShownAt()
     QVERIFY2(loop.start(), qPrintable(loop.why.isEmpty() ? QStringLiteral("no frame") : loop.why));
     // Sizes asked for while the pictures come, each taking effect without a new connection:
     // up, down to odd sides of the same shape, another shape (the decoded size), none.
-    const QList<QPair<QSize, QSize>> steps = {{QSize(640, 360), QSize(640, 360)},
-                                              {QSize(1001, 563), QSize(1001, 563)},
-                                              // A seat laid out a pixel off the picture's shape.
-                                              {QSize(1280, 721), QSize(1280, 721)},
-                                              {QSize(161, 91), QSize(161, 91)},
-                                              {QSize(300, 300), settings.videoSize},
-                                              {QSize(), settings.videoSize}};
-    for (const auto &step : steps) {
-        loop.subscriber.setFrameSize(step.first);
+    // With a part of the picture at that size (a seat that crops the picture to its shape shows
+    // only its middle), only that part is made, marked with the size and its place: its left
+    // half is the picture's red half, its right half the blue one; a part of the red half only is
+    // all red; a part outside the picture, or at a size of another shape, is no part.
+    struct Step
+    {
+        QSize asked;
+        QRect part;
+        QSize made;
+        QSize whole;
+        QPoint at;
+        bool redOnly;
+    };
+    const QList<Step> steps = {{QSize(640, 360), {}, QSize(640, 360), QSize(640, 360), {}, false},
+                               {QSize(1001, 563), {}, QSize(1001, 563), QSize(1001, 563), {}, false},
+                               // A seat laid out a pixel off the picture's shape.
+                               {QSize(1280, 721), {}, QSize(1280, 721), QSize(1280, 721), {}, false},
+                               {QSize(1280, 721), QRect(320, 0, 640, 721), QSize(640, 721), QSize(1280, 721), {320, 0}, false},
+                               {QSize(1280, 720), QRect(100, 10, 400, 600), QSize(400, 600), QSize(1280, 720), {100, 10}, true},
+                               {QSize(640, 360), QRect(600, 0, 100, 360), QSize(640, 360), QSize(640, 360), {}, false},
+                               {QSize(161, 91), {}, QSize(161, 91), QSize(161, 91), {}, false},
+                               {QSize(300, 300), QRect(0, 0, 150, 300), settings.videoSize, settings.videoSize, {}, false},
+                               {QSize(), {}, settings.videoSize, settings.videoSize, {}, false}};
+    for (const Step &step : steps) {
+        loop.subscriber.setFrameSize(step.asked, step.part);
         // The pictures after the one on its way have the new size.
         QPair<QImage, QSize> seen = loop.next(1);
         seen = loop.next(2);
-        QCOMPARE(seen.first.size(), step.second);
+        QCOMPARE(seen.first.size(), step.made);
+        QPoint at;
+        QCOMPARE(KivoStreamModelQt::wholeOf(seen.first, &at), step.whole);
+        QCOMPARE(at, step.at);
         QCOMPARE(seen.second, settings.videoSize);
         QString why;
-        QVERIFY2(Loopback::showsItsSides(seen.first, &why), qPrintable(why));
+        if (step.redOnly) {
+            const QRgb middle = seen.first.pixel(seen.first.width() * 3 / 4, seen.first.height() / 2);
+            QVERIFY2(qRed(middle) > 230 && qBlue(middle) < 25, qPrintable(QString::number(middle, 16)));
+        } else {
+            QVERIFY2(Loopback::showsItsSides(seen.first, &why), qPrintable(why));
+        }
     }
 }
 
