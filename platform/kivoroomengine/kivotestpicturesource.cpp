@@ -12,8 +12,10 @@
 #include <QVector>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include <time.h>
@@ -146,9 +148,39 @@ void KivoTestPictureSource::leaveClock()
         timer->deleteLater();
 }
 
+namespace {
+
+// The local time of day. The zone's offset from UTC is read at most once per second of the UTC
+// clock (a zone changes its offset only at a whole second), not with each frame: reading it
+// looks at the zone's file every time.
+QTime localTimeOfDay()
+{
+    constexpr qint64 kDayMs = 24 * 3600 * 1000;
+    thread_local qint64 offsetMs = 0;
+    thread_local qint64 readSecond = std::numeric_limits<qint64>::min();
+    const qint64 utc = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = utc >= 0 ? utc / 1000 : (utc - 999) / 1000;
+    if (second != readSecond) {
+        offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(utc).offsetFromUtc()) * 1000;
+        readSecond = second;
+    }
+    return QTime::fromMSecsSinceStartOfDay(int(((utc + offsetMs) % kDayMs + kDayMs) % kDayMs));
+}
+
+} // namespace
+
 quint64 KivoTestPictureSource::madeFrames() const
 {
     return m_frameNumber;
+}
+
+namespace {
+std::atomic<quint64> s_stampedPixels{0};
+} // namespace
+
+quint64 KivoTestPictureSource::stampedPixels()
+{
+    return s_stampedPixels.load();
 }
 
 void KivoTestPictureSource::make()
@@ -161,7 +193,7 @@ void KivoTestPictureSource::make()
     if (m_pattern.size != size)
         m_pattern = makePattern(size);
     const quint64 number = m_frameNumber++;
-    const QDateTime time = QDateTime::currentDateTime();
+    const QTime time = localTimeOfDay();
     const QSize shown = m_shownSize;
     if (!shown.isEmpty() && shown.width() < size.width() && shown.height() < size.height()) {
         if (m_renditionPattern.size != shown || m_renditionPattern.turned != m_shownTurned) {
@@ -193,7 +225,7 @@ void KivoTestPictureSource::send()
 }
 
 KivoTestPictureSource::Frame &KivoTestPictureSource::nextFrame(Frame (&frames)[4], Pattern &pattern,
-                                                               quint64 frameNumber, const QDateTime &time)
+                                                               quint64 frameNumber, const QTime &time)
 {
     // Painted while only this source holds it; the consumers share it from then on.
     Frame &frame = takeFrame(frames, pattern);
@@ -317,7 +349,7 @@ KivoTestPictureSource::Stamp KivoTestPictureSource::makeStamp(const Pattern &pat
         }
     }
     if (right < 0)
-        return Stamp{QImage(), stamp.at};
+        return Stamp{QImage(), stamp.at, {}};
     const QRect covered(QPoint(left, top), QPoint(right, bottom));
     stamp.image = stamp.image.copy(covered);
     stamp.at += covered.topLeft();
@@ -325,6 +357,23 @@ KivoTestPictureSource::Stamp KivoTestPictureSource::makeStamp(const Pattern &pat
     // it).
     if (pattern.turned)
         stamp.image = stamp.image.mirrored(true, false);
+    for (int y = 0; y < stamp.image.height(); ++y) {
+        const auto *row = reinterpret_cast<const quint32 *>(stamp.image.constScanLine(y));
+        for (int x = 0; x < stamp.image.width();) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            Run run;
+            run.y = y;
+            run.x = x;
+            run.opaque = qAlpha(row[x]) == 255;
+            while (x < stamp.image.width() && row[x] && (qAlpha(row[x]) == 255) == run.opaque)
+                ++x;
+            run.length = x - run.x;
+            stamp.runs.append(run);
+        }
+    }
     return stamp;
 }
 
@@ -387,7 +436,7 @@ KivoTestPictureSource::Frame KivoTestPictureSource::makeFrame(const Pattern &pat
 }
 
 void KivoTestPictureSource::paint(Frame &frame, Pattern &pattern, const QString &label, quint64 frameNumber,
-                                  const QDateTime &time)
+                                  const QTime &time)
 {
     const int w = pattern.size.width();
     const int h = pattern.size.height();
@@ -428,23 +477,45 @@ void KivoTestPictureSource::paint(Frame &frame, Pattern &pattern, const QString 
             area.moveLeft(w - area.x() - area.width());
         }
         const QRect drawn = QRect(at, stamp.image.size()) & area & QRect(QPoint(0, 0), pattern.size);
-        for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
-            const auto *source = reinterpret_cast<const quint32 *>(stamp.image.constScanLine(y - at.y())) - at.x();
+        if (drawn.isEmpty())
+            return drawn;
+        quint64 gone = 0;
+        for (const Run &run : stamp.runs) {
+            const int y = at.y() + run.y;
+            const int from = qMax(at.x() + run.x, drawn.left());
+            const int to = qMin(at.x() + run.x + run.length - 1, drawn.right());
+            if (y < drawn.top() || y > drawn.bottom() || from > to)
+                continue;
+            const auto *source = reinterpret_cast<const quint32 *>(stamp.image.constScanLine(run.y)) - at.x();
             quint32 *target = view + size_t(y) * size_t(stride);
-            for (int x = drawn.left(); x <= drawn.right(); ++x) {
-                const quint32 pixel = source[x];
-                if (qAlpha(pixel) == 255)
-                    target[x] = pixel;
-                else if (pixel)
-                    target[x] = sourceOver(pixel, target[x]);
+            if (run.opaque) {
+                std::memcpy(target + from, source + from, size_t(to - from + 1) * sizeof(quint32));
+            } else {
+                for (int x = from; x <= to; ++x)
+                    target[x] = sourceOver(source[x], target[x]);
             }
+            gone += quint64(to - from + 1);
         }
+        s_stampedPixels += gone;
         return drawn;
     };
     // The clock, glyph by glyph at their advances (its glyphs change from frame to frame).
     const QRect clockPlace = clockArea(pattern);
     QRect clockTexts;
-    const QString clock = time.toString(QStringLiteral("HH:mm:ss.zzz"));
+    // HH:mm:ss.zzz
+    QString clock;
+    if (time.isValid()) {
+        const int parts[] = {time.hour(), time.minute(), time.second(), time.msec()};
+        clock.reserve(12);
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0)
+                clock += QLatin1Char(i == 3 ? '.' : ':');
+            if (i == 3)
+                clock += QLatin1Char(char('0' + parts[i] / 100));
+            clock += QLatin1Char(char('0' + parts[i] / 10 % 10));
+            clock += QLatin1Char(char('0' + parts[i] % 10));
+        }
+    }
     qreal x = pattern.clockOrigin.x();
     for (const QChar glyph : clock) {
         const Stamp &glyphImage = glyphStamp(pattern, glyph, x);
@@ -518,6 +589,6 @@ QImage KivoTestPictureSource::render(const QSize &size, const QString &label, qu
 {
     Pattern pattern = makePattern(size.isEmpty() ? QSize(640, 360) : size);
     Frame frame = makeFrame(pattern);
-    paint(frame, pattern, label, frameNumber, time);
+    paint(frame, pattern, label, frameNumber, time.isValid() ? time.time() : QTime());
     return frame.image;
 }
