@@ -529,7 +529,15 @@ void KivoVideoSourcePlayer::updateLevelGlyph(const QRectF &rect)
     // Not asked for at once: a scene's report handled in the same pass would paint it before the
     // frame, and the frame's paint would draw it again.
     m_levelDirty |= mapFromScene(rect).boundingRect().adjusted(-1, -1, 1, 1);
-    if (m_levelUpdateQueued)
+    // In a pass that repaints the whole view with a newer frame, it is painted with that frame.
+    if (m_levelWithFrame)
+        return;
+    queueLevelUpdate();
+}
+
+void KivoVideoSourcePlayer::queueLevelUpdate()
+{
+    if (m_levelUpdateQueued || m_levelDirty.isEmpty())
         return;
     m_levelUpdateQueued = true;
     QMetaObject::invokeMethod(
@@ -690,9 +698,15 @@ void KivoVideoSourcePlayer::renderTogether(const QVector<KivoVideoSourcePlayer *
 
 bool KivoVideoSourcePlayer::prepareRenderTick()
 {
+    // With a newer frame the whole view is repainted in this pass: a level step the overlay
+    // takes in now asks for no paint of its own.
+    m_levelWithFrame = isVisible() && hasNewFrame();
     syncWithSource();
-    if (!isVisible() || !hasNewFrame())
+    m_levelWithFrame = false;
+    if (!isVisible() || !hasNewFrame()) {
+        queueLevelUpdate();
         return false;
+    }
     // The scene reports what its items changed on a later turn of the event loop, and that report
     // also sends the window's waiting paint at once: after the frame's paint it would paint the
     // items' rectangles again. Taken in now, with the view not listening (the whole view is

@@ -22,7 +22,7 @@
 // after an item changed (a hover, a press, a moved plate): a frame of a
 // seat whose overlay did not change draws its frame and that one picture; the level of the
 // microphone glyph is drawn over it from a picture of its step, so that a level step remakes
-// nothing. Such a paint of the whole view does not have the view collect its items at all: it
+// nothing, and a step taken in by the pass of a newer frame asks for no paint of its own. Such a paint of the whole view does not have the view collect its items at all: it
 // draws the frame, the picture and the level; a paint of a part, or one that finds the picture
 // stale, is the view's own. GUI thread only.
 
@@ -184,6 +184,8 @@ private:
     void makeOverlayPicture(QPainter *painter, int numItems, QGraphicsItem *items[],
                             const QStyleOptionGraphicsItem options[]);
     void onMenuRequested(const char *function, int kind);
+    // Asks the next turn of the event loop to paint the level glyph's waiting rectangle.
+    void queueLevelUpdate();
 
     bool m_renderEnabled = true;
     bool m_syncQueued = false;
@@ -225,9 +227,11 @@ private:
     bool m_overlayStale = true;
     quint64 m_overlayPictures = 0;
     quint64 m_directPaints = 0;
-    // The level glyph's rectangle waiting for its paint, and whether a turn is asked to paint it.
+    // The level glyph's rectangle waiting for its paint, whether a turn is asked to paint it, and
+    // whether the pass under way repaints the whole view with a newer frame (which paints it).
     QRect m_levelDirty;
     bool m_levelUpdateQueued = false;
+    bool m_levelWithFrame = false;
     QSize m_reportedViewSize;
     QRectF m_cachedViewRect;
     QRectF m_frameRect;
