@@ -81,6 +81,17 @@ void KivoTestPictureSource::stop()
 
 namespace {
 
+// The painter's source-over of a premultiplied pixel onto an opaque one.
+inline quint32 sourceOver(quint32 source, quint32 destination)
+{
+    const quint32 alpha = 255 - qAlpha(source);
+    quint32 low = (destination & 0xff00ff) * alpha;
+    low = ((low + ((low >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    quint32 high = ((destination >> 8) & 0xff00ff) * alpha;
+    high = (high + ((high >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return source + (high | low);
+}
+
 // The running sources of one frame interval tick together, from one timer of the media thread:
 // the thread, and the consumers of the frames after it, wake once per round of frames instead
 // of once per source. Touched on the media thread only.
@@ -176,11 +187,17 @@ quint64 KivoTestPictureSource::madeFrames() const
 
 namespace {
 std::atomic<quint64> s_stampedPixels{0};
+std::atomic<quint64> s_blendedPixels{0};
 } // namespace
 
 quint64 KivoTestPictureSource::stampedPixels()
 {
     return s_stampedPixels.load();
+}
+
+quint64 KivoTestPictureSource::blendedPixels()
+{
+    return s_blendedPixels.load();
 }
 
 void KivoTestPictureSource::make()
@@ -349,7 +366,7 @@ KivoTestPictureSource::Stamp KivoTestPictureSource::makeStamp(const Pattern &pat
         }
     }
     if (right < 0)
-        return Stamp{QImage(), stamp.at, {}};
+        return Stamp{QImage(), stamp.at, {}, {}, {}};
     const QRect covered(QPoint(left, top), QPoint(right, bottom));
     stamp.image = stamp.image.copy(covered);
     stamp.at += covered.topLeft();
@@ -357,6 +374,7 @@ KivoTestPictureSource::Stamp KivoTestPictureSource::makeStamp(const Pattern &pat
     // it).
     if (pattern.turned)
         stamp.image = stamp.image.mirrored(true, false);
+    QVector<quint32> inked;
     for (int y = 0; y < stamp.image.height(); ++y) {
         const auto *row = reinterpret_cast<const quint32 *>(stamp.image.constScanLine(y));
         for (int x = 0; x < stamp.image.width();) {
@@ -367,12 +385,22 @@ KivoTestPictureSource::Stamp KivoTestPictureSource::makeStamp(const Pattern &pat
             Run run;
             run.y = y;
             run.x = x;
-            run.opaque = qAlpha(row[x]) == 255;
-            while (x < stamp.image.width() && row[x] && (qAlpha(row[x]) == 255) == run.opaque)
-                ++x;
+            run.offset = inked.size();
+            while (x < stamp.image.width() && row[x])
+                inked.append(row[x++]);
             run.length = x - run.x;
             stamp.runs.append(run);
         }
+    }
+    const auto *band = reinterpret_cast<const quint32 *>(pattern.rows.constScanLine(1));
+    for (int x = 0; x < pattern.period; ++x) {
+        if (stamp.colours.contains(band[x]))
+            continue;
+        stamp.colours.append(band[x]);
+        QVector<quint32> over(inked.size());
+        for (int i = 0; i < inked.size(); ++i)
+            over[i] = qAlpha(inked.at(i)) == 255 ? inked.at(i) : sourceOver(inked.at(i), band[x]);
+        stamp.over.append(over);
     }
     return stamp;
 }
@@ -395,17 +423,6 @@ namespace {
 int patternStart(int offset, int period)
 {
     return (period - offset % period) % period;
-}
-
-// The painter's source-over of a premultiplied pixel onto an opaque one.
-inline quint32 sourceOver(quint32 source, quint32 destination)
-{
-    const quint32 alpha = 255 - qAlpha(source);
-    quint32 low = (destination & 0xff00ff) * alpha;
-    low = ((low + ((low >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    quint32 high = ((destination >> 8) & 0xff00ff) * alpha;
-    high = (high + ((high >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return source + (high | low);
 }
 
 void releaseBuffer(void *info)
@@ -480,23 +497,40 @@ void KivoTestPictureSource::paint(Frame &frame, Pattern &pattern, const QString 
         if (drawn.isEmpty())
             return drawn;
         quint64 gone = 0;
+        quint64 blended = 0;
         for (const Run &run : stamp.runs) {
             const int y = at.y() + run.y;
             const int from = qMax(at.x() + run.x, drawn.left());
             const int to = qMin(at.x() + run.x + run.length - 1, drawn.right());
             if (y < drawn.top() || y > drawn.bottom() || from > to)
                 continue;
-            const auto *source = reinterpret_cast<const quint32 *>(stamp.image.constScanLine(run.y)) - at.x();
             quint32 *target = view + size_t(y) * size_t(stride);
-            if (run.opaque) {
-                std::memcpy(target + from, source + from, size_t(to - from + 1) * sizeof(quint32));
-            } else {
-                for (int x = from; x <= to; ++x)
-                    target[x] = sourceOver(source[x], target[x]);
+            // The run's pixels from its first one on, in the stamp's list.
+            const int first = run.offset - (at.x() + run.x);
+            for (int x = from; x <= to;) {
+                // Where the view's column x lies in the bars' period; a bar is barWidth columns
+                // wide there, turned or not.
+                const int p = (start + x) % pattern.period;
+                const int count = qMin(to - x + 1, pattern.barWidth - p % pattern.barWidth);
+                const int colour = y >= pattern.bandTop ? stamp.colours.indexOf(darkened[p]) : -1;
+                // Over the band's colour alone (a neighbouring glyph's edge may reach under it).
+                if (colour >= 0 && std::all_of(target + x, target + x + count,
+                                               [c = darkened[p]](quint32 pixel) { return pixel == c; })) {
+                    std::memcpy(target + x, stamp.over.at(colour).constData() + first + x,
+                                size_t(count) * sizeof(quint32));
+                } else {
+                    // Not on the band's colour alone: laid over pixel by pixel.
+                    const auto *source = reinterpret_cast<const quint32 *>(stamp.image.constScanLine(run.y)) - at.x();
+                    for (int i = x; i < x + count; ++i)
+                        target[i] = qAlpha(source[i]) == 255 ? source[i] : sourceOver(source[i], target[i]);
+                    blended += quint64(count);
+                }
+                x += count;
             }
             gone += quint64(to - from + 1);
         }
         s_stampedPixels += gone;
+        s_blendedPixels += blended;
         return drawn;
     };
     // The clock, glyph by glyph at their advances (its glyphs change from frame to frame).

@@ -5,8 +5,9 @@
 // bars over a whole number of bar periods, so the bars scrolled by any amount are the same
 // buffer seen from another first pixel, and a new frame moves its view instead of drawing
 // bars. Only the texts (the clock's glyphs, drawn once per size, and the name) are stamped
-// anew, after the previous texts were wiped, going over only the pixels the texts cover, and
-// the row where the band begins is set for the view. The clock shows the local time, whose
+// anew, after the previous texts were wiped, going over only the pixels the texts cover (copied
+// from each text laid over the band's colours beforehand), and the row where the band begins is
+// set for the view. The clock shows the local time, whose
 // offset from UTC is read at most once a second. A buffer is reused once nobody else holds its last frame; a frame still held keeps
 // its buffer alive. Sources of the same frame rate send their frames in one round: every
 // source's pictures of the round are made before the first of them is sent, so that they reach
@@ -69,6 +70,9 @@ public:
     // How many pixels of pictures the texts' stamps went over so far, in every source and
     // render() together (any thread).
     static quint64 stampedPixels();
+    // How many of those were laid over the picture one by one; the others were copied from the
+    // stamp laid over the band's colour beforehand.
+    static quint64 blendedPixels();
     // One picture, as a running source would send it for that frame number and time.
     static QImage render(const QSize &size, const QString &label, quint64 frameNumber,
                          const QDateTime &time);
@@ -85,20 +89,25 @@ private:
     // texts' glyphs, drawn once each at their place's sub-pixel phase and then only stamped
     // (large glyphs would otherwise be filled as paths in every frame), each stamp cut to the
     // pixels its text covers.
-    // A row's stretch of a stamp's pixels that are not clear: opaque ones are copied, the
-    // others laid over the picture; clear pixels are never gone over.
+    // A row's stretch of a stamp's pixels that are not clear (clear pixels are never gone
+    // over), and where its first pixel is in the stamp's list of such pixels.
     struct Run
     {
         int y = 0;
         int x = 0;
         int length = 0;
-        bool opaque = false;
+        int offset = 0;
     };
+    // The texts lie on the band, whose columns each show one of the bars' darkened colours: a
+    // stamp keeps its pixels laid over each of those colours (in the order of its runs), so that
+    // stamping copies them instead of laying each pixel over the picture.
     struct Stamp
     {
         QImage image;
         QPoint at;
         QVector<Run> runs;
+        QVector<quint32> colours;
+        QVector<QVector<quint32>> over;
     };
     struct Pattern
     {

@@ -313,8 +313,10 @@ private slots:
         const QDateTime time(QDate(2026, 12, 15), QTime(21, 45, 56, 107));
         const QImage bare = KivoTestPictureSource::render(size, QString(), 3, QDateTime());
         const quint64 before = KivoTestPictureSource::stampedPixels();
+        const quint64 blendedBefore = KivoTestPictureSource::blendedPixels();
         const QImage texts = KivoTestPictureSource::render(size, QStringLiteral("Bruno"), 3, time);
         const quint64 stamped = KivoTestPictureSource::stampedPixels() - before;
+        const quint64 blended = KivoTestPictureSource::blendedPixels() - blendedBefore;
         quint64 changed = 0;
         for (int y = 0; y < size.height(); ++y) {
             const auto *a = reinterpret_cast<const QRgb *>(bare.constScanLine(y));
@@ -327,6 +329,9 @@ private slots:
         // glyphs, which may leave their pixel as it was.
         QVERIFY2(stamped >= changed && stamped <= changed + changed / 4,
                  qPrintable(QStringLiteral("%1 pixels gone over for %2 changed").arg(stamped).arg(changed)));
+        // They are copied as laid over the band's colours beforehand, not laid over the picture
+        // one by one, but where a glyph's edge reaches under its neighbour's.
+        QVERIFY2(blended <= stamped / 20, qPrintable(QStringLiteral("%1 of %2 laid over one by one").arg(blended).arg(stamped)));
     }
 
     void aRoundsPicturesAreAllMadeBeforeAnyIsSent_data()
