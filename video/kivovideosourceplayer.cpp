@@ -378,6 +378,15 @@ void KivoVideoSourcePlayer::applyFrameState(const QRectF &viewRect, bool painted
     reportViewSize(isVisible());
 }
 
+qreal KivoVideoSourcePlayer::viewRatio()
+{
+    // Read from the window the view lies in, up its chain of parents: once, and again after a
+    // change of screen or a show.
+    if (m_viewRatio <= 0)
+        m_viewRatio = viewport()->devicePixelRatioF();
+    return m_viewRatio;
+}
+
 void KivoVideoSourcePlayer::reportViewSize(bool shown)
 {
     QSize size;
@@ -385,7 +394,7 @@ void KivoVideoSourcePlayer::reportViewSize(bool shown)
         const QRectF fit = m_frameRect.adjusted(kFrameMargin, kFrameMargin, -kFrameMargin, -kFrameMargin);
         // In the device's pixels: a frame within a pixel of the area is copied unscaled
         // (fitsUnscaled).
-        const qreal ratio = viewport()->devicePixelRatioF();
+        const qreal ratio = viewRatio();
         size = QSize(int(fit.width() * ratio), int(fit.height() * ratio));
     }
     if (size == m_reportedViewSize || !m_source)
@@ -855,6 +864,8 @@ bool KivoVideoSourcePlayer::viewportEvent(QEvent *event)
     const QEvent::Type type = event->type();
     if (type == QEvent::PaletteChange || type == QEvent::StyleChange)
         updateOpaquePainting();
+    if (type == QEvent::ScreenChangeInternal)
+        m_viewRatio = 0;
     const bool handled = QGraphicsView::viewportEvent(event);
     // The overlay's hover buttons and its statistics view follow the pointer and clicks: the
     // overlay is brought up to date once the scene has seen them.
@@ -994,6 +1005,7 @@ void KivoVideoSourcePlayer::resizeEvent(QResizeEvent *event)
 
 void KivoVideoSourcePlayer::showEvent(QShowEvent *event)
 {
+    m_viewRatio = 0;
     QGraphicsView::showEvent(event);
     updateRenderZoneFlag(true, false);
     syncWithSource();

@@ -4,7 +4,7 @@
 // a placeholder widget or the source's background icon. Its scene is normally the seat overlay.
 // It tells its source whether it is a small render zone (at most 640 x 360 painted pixels; a
 // hidden player counts as small) and, while shown, the size in device pixels of the area it fits
-// the frames to (a source may deliver frames of that size, which are then copied pixel for pixel;
+// the frames to (the device pixel ratio read when shown and after a change of screen) (a source may deliver frames of that size, which are then copied pixel for pixel;
 // a frame its source turned already is not turned again). It offers the seat's context menu.
 // Frames are pulled when the render helper asks: it first brings the placeholder and the overlay
 // up to date (syncWithSource), then repaints the video only when the source has a frame newer
@@ -165,6 +165,8 @@ private:
     // Tells the source the size, in device pixels, of the area its frames are fitted to while
     // the player is shown (fitted or filled, without a pixel ratio), or none.
     void reportViewSize(bool shown);
+    // The viewport's device pixel ratio, read again only after a change of screen or a show.
+    qreal viewRatio();
     void applyBackground();
     // The view paints every pixel of its viewport itself (the viewport's own fill where nothing
     // else covers it) whenever that fill is opaque, so that nothing beneath the viewport is
@@ -233,6 +235,7 @@ private:
     bool m_levelUpdateQueued = false;
     bool m_levelWithFrame = false;
     QSize m_reportedViewSize;
+    qreal m_viewRatio = 0;
     QRectF m_cachedViewRect;
     QRectF m_frameRect;
     QRectF m_iconRect;

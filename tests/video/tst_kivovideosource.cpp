@@ -1191,6 +1191,46 @@ private slots:
         }
     }
 
+    void aPassReadsThePixelRatioOnlyAfterAScreenChange()
+    {
+        // The view's size is reported in device pixels with every pass; the ratio, found through
+        // the window the view lies in, is read once and again only after the screen changed.
+        struct RatioViewport : QWidget
+        {
+            mutable int reads = 0;
+            int metric(PaintDeviceMetric metric) const override
+            {
+                if (metric == PdmDevicePixelRatio || metric == PdmDevicePixelRatioScaled)
+                    ++reads;
+                return QWidget::metric(metric);
+            }
+        };
+        LargeSeat seat;
+        auto *viewport = new RatioViewport;
+        seat.player.setViewport(viewport);
+        QVERIFY(seat.attach());
+        seat.settle();
+        KivoVideoSourcePlayer &player = seat.player;
+        const QSize reported = seat.source->privateModel()->viewSize();
+        QVERIFY(!reported.isEmpty());
+        auto pass = [&](int number) {
+            const quint64 drawn = player.drawnFrameCount();
+            seat.source->setFrame(gradientFrame(640, 360, number * 40), number);
+            viewport->reads = 0;
+            player.renderTick();
+            const int reads = viewport->reads;
+            [&] { QTRY_COMPARE(player.drawnFrameCount(), drawn + 1); }();
+            return reads;
+        };
+        for (int frame = 1; frame <= 3; ++frame)
+            QCOMPARE(pass(frame), 0);
+        QEvent changed(QEvent::ScreenChangeInternal);
+        QCoreApplication::sendEvent(viewport, &changed);
+        QVERIFY(pass(4) > 0);
+        QCOMPARE(pass(5), 0);
+        QCOMPARE(seat.source->privateModel()->viewSize(), reported);
+    }
+
     void aPassDeletesNothingDeletedLater()
     {
         // Players (and their overlays) deleted later in the turn of a pass stay until the pass
