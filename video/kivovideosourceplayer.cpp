@@ -382,6 +382,15 @@ void KivoVideoSourcePlayer::applyFrameState(const QRectF &viewRect, bool painted
     reportViewSize(isVisible());
 }
 
+qreal KivoVideoSourcePlayer::viewRatio()
+{
+    // Read from the window the view lies in, up its chain of parents: once, and again after a
+    // change of screen or a show.
+    if (m_viewRatio <= 0)
+        m_viewRatio = viewport()->devicePixelRatioF();
+    return m_viewRatio;
+}
+
 void KivoVideoSourcePlayer::reportViewSize(bool shown)
 {
     QSize size;
@@ -390,7 +399,7 @@ void KivoVideoSourcePlayer::reportViewSize(bool shown)
         const QRectF fit = m_frameRect.adjusted(kFrameMargin, kFrameMargin, -kFrameMargin, -kFrameMargin);
         // In the device's pixels: a frame within a pixel of the area is copied unscaled
         // (fitsUnscaled).
-        const qreal ratio = viewport()->devicePixelRatioF();
+        const qreal ratio = viewRatio();
         size = QSize(int(fit.width() * ratio), int(fit.height() * ratio));
         // The part of the area inside the view (a filled view crops the picture), with a pixel
         // more on each side for the rounding of the area's place in the device's pixels.
@@ -545,7 +554,15 @@ void KivoVideoSourcePlayer::updateLevelGlyph(const QRectF &rect)
     // Not asked for at once: a scene's report handled in the same pass would paint it before the
     // frame, and the frame's paint would draw it again.
     m_levelDirty |= mapFromScene(rect).boundingRect().adjusted(-1, -1, 1, 1);
-    if (m_levelUpdateQueued)
+    // In a pass that repaints the whole view with a newer frame, it is painted with that frame.
+    if (m_levelWithFrame)
+        return;
+    queueLevelUpdate();
+}
+
+void KivoVideoSourcePlayer::queueLevelUpdate()
+{
+    if (m_levelUpdateQueued || m_levelDirty.isEmpty())
         return;
     m_levelUpdateQueued = true;
     QMetaObject::invokeMethod(
@@ -706,9 +723,15 @@ void KivoVideoSourcePlayer::renderTogether(const QVector<KivoVideoSourcePlayer *
 
 bool KivoVideoSourcePlayer::prepareRenderTick()
 {
+    // With a newer frame the whole view is repainted in this pass: a level step the overlay
+    // takes in now asks for no paint of its own.
+    m_levelWithFrame = isVisible() && hasNewFrame();
     syncWithSource();
-    if (!isVisible() || !hasNewFrame())
+    m_levelWithFrame = false;
+    if (!isVisible() || !hasNewFrame()) {
+        queueLevelUpdate();
         return false;
+    }
     // The scene reports what its items changed on a later turn of the event loop, and that report
     // also sends the window's waiting paint at once: after the frame's paint it would paint the
     // items' rectangles again. Taken in now, with the view not listening (the whole view is
@@ -872,6 +895,8 @@ bool KivoVideoSourcePlayer::viewportEvent(QEvent *event)
     const QEvent::Type type = event->type();
     if (type == QEvent::PaletteChange || type == QEvent::StyleChange)
         updateOpaquePainting();
+    if (type == QEvent::ScreenChangeInternal)
+        m_viewRatio = 0;
     const bool handled = QGraphicsView::viewportEvent(event);
     // The overlay's hover buttons and its statistics view follow the pointer and clicks: the
     // overlay is brought up to date once the scene has seen them.
@@ -1011,6 +1036,7 @@ void KivoVideoSourcePlayer::resizeEvent(QResizeEvent *event)
 
 void KivoVideoSourcePlayer::showEvent(QShowEvent *event)
 {
+    m_viewRatio = 0;
     QGraphicsView::showEvent(event);
     updateRenderZoneFlag(true, false);
     syncWithSource();

@@ -4,11 +4,12 @@
 // a placeholder widget or the source's background icon. Its scene is normally the seat overlay.
 // It tells its source whether it is a small render zone (at most 640 x 360 painted pixels; a
 // hidden player counts as small) and, while shown, the size in device pixels of the area it fits
-// the frames to (a source may deliver frames of that size, which are then copied pixel for pixel;
-// a frame its source turned already is not turned again) with the part of that area the view
-// shows where it crops the picture; a frame made of only that part comes marked with its
-// picture's size, by which the view lays it out, and is drawn where the part lies in it). It
-// offers the seat's context menu.
+// the frames to (read with the device pixel ratio when shown and after a change of screen; a
+// source may deliver frames of that size, which are then copied pixel for pixel; a frame its
+// source turned already is not turned again) with the part of that area the view shows where it
+// crops the picture; a frame made of only that part comes marked with its picture's size, by
+// which the view lays it out, and is drawn where the part lies in it. It offers the seat's
+// context menu.
 // Frames are pulled when the render helper asks: it first brings the placeholder and the overlay
 // up to date (syncWithSource), then repaints the video only when the source has a frame newer
 // than the one painted (renderTick). A shown player says when its source has something new to show
@@ -25,7 +26,7 @@
 // after an item changed (a hover, a press, a moved plate): a frame of a
 // seat whose overlay did not change draws its frame and that one picture; the level of the
 // microphone glyph is drawn over it from a picture of its step, so that a level step remakes
-// nothing. Such a paint of the whole view does not have the view collect its items at all: it
+// nothing, and a step taken in by the pass of a newer frame asks for no paint of its own. Such a paint of the whole view does not have the view collect its items at all: it
 // draws the frame, the picture and the level; a paint of a part, or one that finds the picture
 // stale, is the view's own. GUI thread only.
 
@@ -168,6 +169,8 @@ private:
     // Tells the source the size, in device pixels, of the area its frames are fitted to while
     // the player is shown (fitted or filled, without a pixel ratio), or none.
     void reportViewSize(bool shown);
+    // The viewport's device pixel ratio, read again only after a change of screen or a show.
+    qreal viewRatio();
     void applyBackground();
     // The view paints every pixel of its viewport itself (the viewport's own fill where nothing
     // else covers it) whenever that fill is opaque, so that nothing beneath the viewport is
@@ -188,6 +191,8 @@ private:
     void makeOverlayPicture(QPainter *painter, int numItems, QGraphicsItem *items[],
                             const QStyleOptionGraphicsItem options[]);
     void onMenuRequested(const char *function, int kind);
+    // Asks the next turn of the event loop to paint the level glyph's waiting rectangle.
+    void queueLevelUpdate();
 
     bool m_renderEnabled = true;
     bool m_syncQueued = false;
@@ -229,11 +234,14 @@ private:
     bool m_overlayStale = true;
     quint64 m_overlayPictures = 0;
     quint64 m_directPaints = 0;
-    // The level glyph's rectangle waiting for its paint, and whether a turn is asked to paint it.
+    // The level glyph's rectangle waiting for its paint, whether a turn is asked to paint it, and
+    // whether the pass under way repaints the whole view with a newer frame (which paints it).
     QRect m_levelDirty;
     bool m_levelUpdateQueued = false;
+    bool m_levelWithFrame = false;
     QSize m_reportedViewSize;
     QRect m_reportedViewPart;
+    qreal m_viewRatio = 0;
     QRectF m_cachedViewRect;
     QRectF m_frameRect;
     QRectF m_iconRect;

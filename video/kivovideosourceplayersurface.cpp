@@ -305,7 +305,7 @@ void KivoVideoSourcePlayerSurface::applyStyle()
     if (m_style == 1 || m_style == 2) {
         m_micWave->setObjectName(QStringLiteral("mic_wave_button"));
         if (!m_micWave->property("highlight").isValid())
-            m_micWave->setProperty("highlight", false);
+            m_micWave->setProperty("highlight", m_glyphHighlight);
         updateButtonsVisibility();
         if (m_style == 2)
             m_moreButton->hide();
@@ -653,14 +653,15 @@ void KivoVideoSourcePlayerSurface::drawLevelGlyph(QPainter *painter)
     const QPointF part = at - whole;
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const bool large = m_style == 1 || m_style == 2;
-    const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
-                            .arg(level)
-                            .arg(large ? (isPlateAtBottomRight() ? 2 : 1) : 0)
-                            .arg(m_dominantColor.rgba())
-                            .arg(ratio)
-                            .arg(part.x())
-                            .arg(part.y())
-                            .arg(glyph.width());
+    const auto fraction = [](qreal value) { return qRound(value * 4096); };
+    LevelKey key;
+    key.level = level;
+    key.look = large ? (isPlateAtBottomRight() ? 2 : 1) : 0;
+    key.color = m_dominantColor.rgba();
+    key.ratio = fraction(ratio);
+    key.partX = fraction(part.x());
+    key.partY = fraction(part.y());
+    key.width = fraction(glyph.width());
     const LevelPicture *found = nullptr;
     for (const LevelPicture &entry : qAsConst(m_levelPictures)) {
         if (entry.key == key) {
@@ -706,8 +707,9 @@ int KivoVideoSourcePlayerSurface::shownLevel()
 void KivoVideoSourcePlayerSurface::updateGlyphHighlight(int level, bool painting)
 {
     const bool on = !m_micWave->isChecked() && level > 0;
-    if (!(m_style == 1 || m_style == 2) || m_micWave->property("highlight").toBool() == on)
+    if (!(m_style == 1 || m_style == 2) || m_glyphHighlight == on)
         return;
+    m_glyphHighlight = on;
     m_micWave->setProperty("highlight", on);
     repolish(m_micWave);
     // The plate's widgets lie in the item's own hidden window, which tells the item of a widget's

@@ -166,9 +166,28 @@ private:
     int m_clickCounter = 0;
     long long m_lastClickTime = -1;
     QColor m_dominantColor;
+    // The glyph's "highlight" property as last set.
+    bool m_glyphHighlight = false;
+    // What a level's picture was made for: the step, the look, the colour, the pixel ratio, the
+    // part of a pixel the glyph lies off the grid and its width (the fractions in 1/4096ths).
+    struct LevelKey
+    {
+        int level = 0;
+        int look = 0;
+        QRgb color = 0;
+        int ratio = 0;
+        int partX = 0;
+        int partY = 0;
+        int width = 0;
+        bool operator==(const LevelKey &other) const
+        {
+            return level == other.level && look == other.look && color == other.color && ratio == other.ratio
+                   && partX == other.partX && partY == other.partY && width == other.width;
+        }
+    };
     struct LevelPicture
     {
-        QString key;
+        LevelKey key;
         QPixmap picture;
     };
     QVector<LevelPicture> m_levelPictures;

@@ -12,8 +12,10 @@
 #include <QVector>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include <time.h>
@@ -78,6 +80,17 @@ void KivoTestPictureSource::stop()
 }
 
 namespace {
+
+// The painter's source-over of a premultiplied pixel onto an opaque one.
+inline quint32 sourceOver(quint32 source, quint32 destination)
+{
+    const quint32 alpha = 255 - qAlpha(source);
+    quint32 low = (destination & 0xff00ff) * alpha;
+    low = ((low + ((low >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    quint32 high = ((destination >> 8) & 0xff00ff) * alpha;
+    high = (high + ((high >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return source + (high | low);
+}
 
 // The running sources of one frame interval tick together, from one timer of the media thread:
 // the thread, and the consumers of the frames after it, wake once per round of frames instead
@@ -146,9 +159,45 @@ void KivoTestPictureSource::leaveClock()
         timer->deleteLater();
 }
 
+namespace {
+
+// The local time of day. The zone's offset from UTC is read at most once per second of the UTC
+// clock (a zone changes its offset only at a whole second), not with each frame: reading it
+// looks at the zone's file every time.
+QTime localTimeOfDay()
+{
+    constexpr qint64 kDayMs = 24 * 3600 * 1000;
+    thread_local qint64 offsetMs = 0;
+    thread_local qint64 readSecond = std::numeric_limits<qint64>::min();
+    const qint64 utc = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = utc >= 0 ? utc / 1000 : (utc - 999) / 1000;
+    if (second != readSecond) {
+        offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(utc).offsetFromUtc()) * 1000;
+        readSecond = second;
+    }
+    return QTime::fromMSecsSinceStartOfDay(int(((utc + offsetMs) % kDayMs + kDayMs) % kDayMs));
+}
+
+} // namespace
+
 quint64 KivoTestPictureSource::madeFrames() const
 {
     return m_frameNumber;
+}
+
+namespace {
+std::atomic<quint64> s_stampedPixels{0};
+std::atomic<quint64> s_blendedPixels{0};
+} // namespace
+
+quint64 KivoTestPictureSource::stampedPixels()
+{
+    return s_stampedPixels.load();
+}
+
+quint64 KivoTestPictureSource::blendedPixels()
+{
+    return s_blendedPixels.load();
 }
 
 void KivoTestPictureSource::make()
@@ -161,7 +210,7 @@ void KivoTestPictureSource::make()
     if (m_pattern.size != size)
         m_pattern = makePattern(size);
     const quint64 number = m_frameNumber++;
-    const QDateTime time = QDateTime::currentDateTime();
+    const QTime time = localTimeOfDay();
     const QSize shown = m_shownSize;
     if (!shown.isEmpty() && shown.width() < size.width() && shown.height() < size.height()) {
         if (m_renditionPattern.size != shown || m_renditionPattern.turned != m_shownTurned) {
@@ -193,7 +242,7 @@ void KivoTestPictureSource::send()
 }
 
 KivoTestPictureSource::Frame &KivoTestPictureSource::nextFrame(Frame (&frames)[4], Pattern &pattern,
-                                                               quint64 frameNumber, const QDateTime &time)
+                                                               quint64 frameNumber, const QTime &time)
 {
     // Painted while only this source holds it; the consumers share it from then on.
     Frame &frame = takeFrame(frames, pattern);
@@ -317,7 +366,7 @@ KivoTestPictureSource::Stamp KivoTestPictureSource::makeStamp(const Pattern &pat
         }
     }
     if (right < 0)
-        return Stamp{QImage(), stamp.at};
+        return Stamp{QImage(), stamp.at, {}, {}, {}};
     const QRect covered(QPoint(left, top), QPoint(right, bottom));
     stamp.image = stamp.image.copy(covered);
     stamp.at += covered.topLeft();
@@ -325,6 +374,34 @@ KivoTestPictureSource::Stamp KivoTestPictureSource::makeStamp(const Pattern &pat
     // it).
     if (pattern.turned)
         stamp.image = stamp.image.mirrored(true, false);
+    QVector<quint32> inked;
+    for (int y = 0; y < stamp.image.height(); ++y) {
+        const auto *row = reinterpret_cast<const quint32 *>(stamp.image.constScanLine(y));
+        for (int x = 0; x < stamp.image.width();) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            Run run;
+            run.y = y;
+            run.x = x;
+            run.offset = inked.size();
+            while (x < stamp.image.width() && row[x])
+                inked.append(row[x++]);
+            run.length = x - run.x;
+            stamp.runs.append(run);
+        }
+    }
+    const auto *band = reinterpret_cast<const quint32 *>(pattern.rows.constScanLine(1));
+    for (int x = 0; x < pattern.period; ++x) {
+        if (stamp.colours.contains(band[x]))
+            continue;
+        stamp.colours.append(band[x]);
+        QVector<quint32> over(inked.size());
+        for (int i = 0; i < inked.size(); ++i)
+            over[i] = qAlpha(inked.at(i)) == 255 ? inked.at(i) : sourceOver(inked.at(i), band[x]);
+        stamp.over.append(over);
+    }
     return stamp;
 }
 
@@ -346,17 +423,6 @@ namespace {
 int patternStart(int offset, int period)
 {
     return (period - offset % period) % period;
-}
-
-// The painter's source-over of a premultiplied pixel onto an opaque one.
-inline quint32 sourceOver(quint32 source, quint32 destination)
-{
-    const quint32 alpha = 255 - qAlpha(source);
-    quint32 low = (destination & 0xff00ff) * alpha;
-    low = ((low + ((low >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    quint32 high = ((destination >> 8) & 0xff00ff) * alpha;
-    high = (high + ((high >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return source + (high | low);
 }
 
 void releaseBuffer(void *info)
@@ -387,7 +453,7 @@ KivoTestPictureSource::Frame KivoTestPictureSource::makeFrame(const Pattern &pat
 }
 
 void KivoTestPictureSource::paint(Frame &frame, Pattern &pattern, const QString &label, quint64 frameNumber,
-                                  const QDateTime &time)
+                                  const QTime &time)
 {
     const int w = pattern.size.width();
     const int h = pattern.size.height();
@@ -428,23 +494,62 @@ void KivoTestPictureSource::paint(Frame &frame, Pattern &pattern, const QString 
             area.moveLeft(w - area.x() - area.width());
         }
         const QRect drawn = QRect(at, stamp.image.size()) & area & QRect(QPoint(0, 0), pattern.size);
-        for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
-            const auto *source = reinterpret_cast<const quint32 *>(stamp.image.constScanLine(y - at.y())) - at.x();
+        if (drawn.isEmpty())
+            return drawn;
+        quint64 gone = 0;
+        quint64 blended = 0;
+        for (const Run &run : stamp.runs) {
+            const int y = at.y() + run.y;
+            const int from = qMax(at.x() + run.x, drawn.left());
+            const int to = qMin(at.x() + run.x + run.length - 1, drawn.right());
+            if (y < drawn.top() || y > drawn.bottom() || from > to)
+                continue;
             quint32 *target = view + size_t(y) * size_t(stride);
-            for (int x = drawn.left(); x <= drawn.right(); ++x) {
-                const quint32 pixel = source[x];
-                if (qAlpha(pixel) == 255)
-                    target[x] = pixel;
-                else if (pixel)
-                    target[x] = sourceOver(pixel, target[x]);
+            // The run's pixels from its first one on, in the stamp's list.
+            const int first = run.offset - (at.x() + run.x);
+            for (int x = from; x <= to;) {
+                // Where the view's column x lies in the bars' period; a bar is barWidth columns
+                // wide there, turned or not.
+                const int p = (start + x) % pattern.period;
+                const int count = qMin(to - x + 1, pattern.barWidth - p % pattern.barWidth);
+                const int colour = y >= pattern.bandTop ? stamp.colours.indexOf(darkened[p]) : -1;
+                // Over the band's colour alone (a neighbouring glyph's edge may reach under it).
+                if (colour >= 0 && std::all_of(target + x, target + x + count,
+                                               [c = darkened[p]](quint32 pixel) { return pixel == c; })) {
+                    std::memcpy(target + x, stamp.over.at(colour).constData() + first + x,
+                                size_t(count) * sizeof(quint32));
+                } else {
+                    // Not on the band's colour alone: laid over pixel by pixel.
+                    const auto *source = reinterpret_cast<const quint32 *>(stamp.image.constScanLine(run.y)) - at.x();
+                    for (int i = x; i < x + count; ++i)
+                        target[i] = qAlpha(source[i]) == 255 ? source[i] : sourceOver(source[i], target[i]);
+                    blended += quint64(count);
+                }
+                x += count;
             }
+            gone += quint64(to - from + 1);
         }
+        s_stampedPixels += gone;
+        s_blendedPixels += blended;
         return drawn;
     };
     // The clock, glyph by glyph at their advances (its glyphs change from frame to frame).
     const QRect clockPlace = clockArea(pattern);
     QRect clockTexts;
-    const QString clock = time.toString(QStringLiteral("HH:mm:ss.zzz"));
+    // HH:mm:ss.zzz
+    QString clock;
+    if (time.isValid()) {
+        const int parts[] = {time.hour(), time.minute(), time.second(), time.msec()};
+        clock.reserve(12);
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0)
+                clock += QLatin1Char(i == 3 ? '.' : ':');
+            if (i == 3)
+                clock += QLatin1Char(char('0' + parts[i] / 100));
+            clock += QLatin1Char(char('0' + parts[i] / 10 % 10));
+            clock += QLatin1Char(char('0' + parts[i] % 10));
+        }
+    }
     qreal x = pattern.clockOrigin.x();
     for (const QChar glyph : clock) {
         const Stamp &glyphImage = glyphStamp(pattern, glyph, x);
@@ -518,6 +623,6 @@ QImage KivoTestPictureSource::render(const QSize &size, const QString &label, qu
 {
     Pattern pattern = makePattern(size.isEmpty() ? QSize(640, 360) : size);
     Frame frame = makeFrame(pattern);
-    paint(frame, pattern, label, frameNumber, time);
+    paint(frame, pattern, label, frameNumber, time.isValid() ? time.time() : QTime());
     return frame.image;
 }

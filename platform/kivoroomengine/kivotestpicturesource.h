@@ -5,8 +5,10 @@
 // bars over a whole number of bar periods, so the bars scrolled by any amount are the same
 // buffer seen from another first pixel, and a new frame moves its view instead of drawing
 // bars. Only the texts (the clock's glyphs, drawn once per size, and the name) are stamped
-// anew, after the previous texts were wiped, and the row where the band begins is set for the
-// view. A buffer is reused once nobody else holds its last frame; a frame still held keeps
+// anew, after the previous texts were wiped, going over only the pixels the texts cover (copied
+// from each text laid over the band's colours beforehand), and the row where the band begins is
+// set for the view. The clock shows the local time, whose
+// offset from UTC is read at most once a second. A buffer is reused once nobody else holds its last frame; a frame still held keeps
 // its buffer alive. Sources of the same frame rate send their frames in one round: every
 // source's pictures of the round are made before the first of them is sent, so that they reach
 // their consumers together (seats shown in one window then paint them in one pass) instead of
@@ -37,6 +39,8 @@
 #include <QSize>
 #include <QSharedPointer>
 #include <QString>
+#include <QTime>
+#include <QVector>
 
 #include <vector>
 
@@ -63,6 +67,12 @@ public:
     static QRect stampArea(const QSize &size);
     // How many frames the source has made so far (read on the media thread).
     quint64 madeFrames() const;
+    // How many pixels of pictures the texts' stamps went over so far, in every source and
+    // render() together (any thread).
+    static quint64 stampedPixels();
+    // How many of those were laid over the picture one by one; the others were copied from the
+    // stamp laid over the band's colour beforehand.
+    static quint64 blendedPixels();
     // One picture, as a running source would send it for that frame number and time.
     static QImage render(const QSize &size, const QString &label, quint64 frameNumber,
                          const QDateTime &time);
@@ -79,10 +89,25 @@ private:
     // texts' glyphs, drawn once each at their place's sub-pixel phase and then only stamped
     // (large glyphs would otherwise be filled as paths in every frame), each stamp cut to the
     // pixels its text covers.
+    // A row's stretch of a stamp's pixels that are not clear (clear pixels are never gone
+    // over), and where its first pixel is in the stamp's list of such pixels.
+    struct Run
+    {
+        int y = 0;
+        int x = 0;
+        int length = 0;
+        int offset = 0;
+    };
+    // The texts lie on the band, whose columns each show one of the bars' darkened colours: a
+    // stamp keeps its pixels laid over each of those colours (in the order of its runs), so that
+    // stamping copies them instead of laying each pixel over the picture.
     struct Stamp
     {
         QImage image;
         QPoint at;
+        QVector<Run> runs;
+        QVector<quint32> colours;
+        QVector<QVector<quint32>> over;
     };
     struct Pattern
     {
@@ -129,15 +154,16 @@ private:
     };
     static Pattern makePattern(const QSize &size, bool turned = false);
     static Frame makeFrame(const Pattern &pattern);
+    // Paints the frame of that number with the clock at that time of day (none when invalid).
     static void paint(Frame &frame, Pattern &pattern, const QString &label, quint64 frameNumber,
-                      const QDateTime &time);
+                      const QTime &time);
     // Draws the moment's stamp over the painted frame.
     static void stamp(Frame &frame, const Pattern &pattern, quint16 moment);
     // The frame of the current size whose picture no consumer holds any more and that shows the
     // latest frame, or a new one.
     static Frame &takeFrame(Frame (&frames)[4], const Pattern &pattern);
     // Paints the next frame of that pattern, stamped when asked.
-    Frame &nextFrame(Frame (&frames)[4], Pattern &pattern, quint64 frameNumber, const QDateTime &time);
+    Frame &nextFrame(Frame (&frames)[4], Pattern &pattern, quint64 frameNumber, const QTime &time);
     // Joins the round of the sources of the same frame interval while running.
     void applyTimer();
     void leaveClock();

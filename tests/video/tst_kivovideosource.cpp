@@ -1246,6 +1246,117 @@ private slots:
         QCOMPARE(filled(glyphAt(100)), 0);
     }
 
+    void aLevelStepIsPaintedWithItsFrame_data()
+    {
+        QTest::addColumn<bool>("withFrame");
+        QTest::newRow("with a new frame") << true;
+        QTest::newRow("without one") << false;
+    }
+
+    void aLevelStepIsPaintedWithItsFrame()
+    {
+        // A level step taken in by a pass that repaints the seat with a newer frame is painted
+        // in that frame's paint, asking nothing more of the event loop; a step without a frame is
+        // painted on its own, in the plate's part of the view.
+        QFETCH(bool, withFrame);
+        LargeSeat seat;
+        auto &source = seat.source;
+        KivoVideoSourcePlayer &player = seat.player;
+        // As the render helper: the player says when its source has something new.
+        int arrivals = 0;
+        connect(&player, &KivoVideoSourcePlayer::frameArrived, this, [&arrivals] { ++arrivals; });
+        QVERIFY(seat.attach());
+        seat.settle();
+        const QRect plate = player.mapFromScene(seat.surface->userDisplayerRect()).boundingRect();
+        const int steps = seat.surface->levelSteps();
+
+        // Counts the calls queued to the player and the paints of its view.
+        struct Watch : QObject
+        {
+            QObject *player = nullptr;
+            QObject *viewport = nullptr;
+            int calls = 0;
+            QRegion painted;
+            int paints = 0;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (watched == player && event->type() == QEvent::MetaCall)
+                    ++calls;
+                if (watched == viewport && event->type() == QEvent::Paint) {
+                    painted |= static_cast<QPaintEvent *>(event)->region();
+                    ++paints;
+                }
+                return false;
+            }
+        } watch;
+        watch.player = &player;
+        watch.viewport = player.viewport();
+        player.installEventFilter(&watch);
+        player.viewport()->installEventFilter(&watch);
+        const quint64 drawn = player.drawnFrameCount();
+        source->updateSoundLevel(100, true);
+        if (withFrame)
+            source->setFrame(gradientFrame(640, 360, 80), 1);
+        player.renderTick();
+        QTRY_VERIFY(watch.paints > 0);
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        player.removeEventFilter(&watch);
+        player.viewport()->removeEventFilter(&watch);
+        QVERIFY(arrivals > 0);
+        QVERIFY(seat.surface->levelSteps() > steps);
+        QVERIFY(watch.painted.intersects(plate));
+        if (withFrame) {
+            QCOMPARE(player.drawnFrameCount(), drawn + 1);
+            QCOMPARE(watch.calls, 0);
+            QCOMPARE(watch.paints, 1);
+        } else {
+            QCOMPARE(player.drawnFrameCount(), drawn);
+            QVERIFY(watch.calls > 0);
+            QVERIFY(!watch.painted.contains(player.viewport()->rect().center()));
+        }
+    }
+
+    void aPassReadsThePixelRatioOnlyAfterAScreenChange()
+    {
+        // The view's size is reported in device pixels with every pass; the ratio, found through
+        // the window the view lies in, is read once and again only after the screen changed.
+        struct RatioViewport : QWidget
+        {
+            mutable int reads = 0;
+            int metric(PaintDeviceMetric metric) const override
+            {
+                if (metric == PdmDevicePixelRatio || metric == PdmDevicePixelRatioScaled)
+                    ++reads;
+                return QWidget::metric(metric);
+            }
+        };
+        LargeSeat seat;
+        auto *viewport = new RatioViewport;
+        seat.player.setViewport(viewport);
+        QVERIFY(seat.attach());
+        seat.settle();
+        KivoVideoSourcePlayer &player = seat.player;
+        const QSize reported = seat.source->privateModel()->viewSize();
+        QVERIFY(!reported.isEmpty());
+        auto pass = [&](int number) {
+            const quint64 drawn = player.drawnFrameCount();
+            seat.source->setFrame(gradientFrame(640, 360, number * 40), number);
+            viewport->reads = 0;
+            player.renderTick();
+            const int reads = viewport->reads;
+            [&] { QTRY_COMPARE(player.drawnFrameCount(), drawn + 1); }();
+            return reads;
+        };
+        for (int frame = 1; frame <= 3; ++frame)
+            QCOMPARE(pass(frame), 0);
+        QEvent changed(QEvent::ScreenChangeInternal);
+        QCoreApplication::sendEvent(viewport, &changed);
+        QVERIFY(pass(4) > 0);
+        QCOMPARE(pass(5), 0);
+        QCOMPARE(seat.source->privateModel()->viewSize(), reported);
+    }
+
     void aPassDeletesNothingDeletedLater()
     {
         // Players (and their overlays) deleted later in the turn of a pass stay until the pass

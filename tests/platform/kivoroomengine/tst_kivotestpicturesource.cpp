@@ -296,6 +296,44 @@ private slots:
         QVERIFY(other != first);
         QVERIFY(later != first);
     }
+    void aPicturesTextsGoOverOnlyThePixelsTheyCover_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("320x180") << QSize(320, 180);
+        QTest::newRow("640x360") << QSize(640, 360);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+
+    void aPicturesTextsGoOverOnlyThePixelsTheyCover()
+    {
+        // Each frame stamps its clock and name over the moving bars: that is the work a frame
+        // does beyond moving its view, so it goes over the pixels the texts cover and not the
+        // boxes around their glyphs.
+        QFETCH(QSize, size);
+        const QDateTime time(QDate(2026, 12, 15), QTime(21, 45, 56, 107));
+        const QImage bare = KivoTestPictureSource::render(size, QString(), 3, QDateTime());
+        const quint64 before = KivoTestPictureSource::stampedPixels();
+        const quint64 blendedBefore = KivoTestPictureSource::blendedPixels();
+        const QImage texts = KivoTestPictureSource::render(size, QStringLiteral("Bruno"), 3, time);
+        const quint64 stamped = KivoTestPictureSource::stampedPixels() - before;
+        const quint64 blended = KivoTestPictureSource::blendedPixels() - blendedBefore;
+        quint64 changed = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            const auto *a = reinterpret_cast<const QRgb *>(bare.constScanLine(y));
+            const auto *b = reinterpret_cast<const QRgb *>(texts.constScanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                changed += a[x] != b[x];
+        }
+        QVERIFY(changed > 0);
+        // Every pixel a text changed was gone over; the only others are the faintest edges of
+        // glyphs, which may leave their pixel as it was.
+        QVERIFY2(stamped >= changed && stamped <= changed + changed / 4,
+                 qPrintable(QStringLiteral("%1 pixels gone over for %2 changed").arg(stamped).arg(changed)));
+        // They are copied as laid over the band's colours beforehand, not laid over the picture
+        // one by one, but where a glyph's edge reaches under its neighbour's.
+        QVERIFY2(blended <= stamped / 20, qPrintable(QStringLiteral("%1 of %2 laid over one by one").arg(blended).arg(stamped)));
+    }
+
     void aRoundsPicturesAreAllMadeBeforeAnyIsSent_data()
     {
         QTest::addColumn<QSize>("shown");
