@@ -23,12 +23,12 @@
 // repainted after it. Painting itself never touches widgets: a widget changed while painting
 // asks for the next paint, and inside a proxied page that never ends.
 // The overlay's items are drawn over each frame from one picture of them all, made again only
-// after an item changed (a hover, a press, a moved plate): a frame of a
-// seat whose overlay did not change draws its frame and that one picture; the level of the
-// microphone glyph is drawn over it from a picture of its step, so that a level step remakes
-// nothing, and a step taken in by the pass of a newer frame asks for no paint of its own. Such a paint of the whole view does not have the view collect its items at all: it
-// draws the frame, the picture and the level; a paint of a part, or one that finds the picture
-// stale, is the view's own. GUI thread only.
+// after an item changed (a hover, a press, a moved plate): a frame of a seat whose overlay did
+// not change draws its frame and that one picture; the level of the microphone glyph is drawn
+// over it from a picture of its step, so that a level step remakes nothing, and a step taken in
+// by the pass of a newer frame asks for no paint of its own. Such a paint of the whole view does
+// not have the view collect its items at all: it draws the frame, the picture and the level; a
+// paint of a part, or one that finds the picture stale, is the view's own. GUI thread only.
 
 #include "settings/video/kivovideosourcemodel.h"
 

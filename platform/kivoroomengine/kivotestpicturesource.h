@@ -7,8 +7,8 @@
 // bars. Only the texts (the clock's glyphs, drawn once per size, and the name) are stamped
 // anew, after the previous texts were wiped, going over only the pixels the texts cover (copied
 // from each text laid over the band's colours beforehand), and the row where the band begins is
-// set for the view. The clock shows the local time, whose
-// offset from UTC is read at most once a second. A buffer is reused once nobody else holds its last frame; a frame still held keeps
+// set for the view. The clock shows the local time, whose offset from UTC is read at most once a
+// second. A buffer is reused once nobody else holds its last frame; a frame still held keeps
 // its buffer alive. Sources of the same frame rate send their frames in one round: every
 // source's pictures of the round are made before the first of them is sent, so that they reach
 // their consumers together (seats shown in one window then paint them in one pass) instead of
