@@ -261,6 +261,8 @@ void KivoRoomWindowControllerPrivate::initRoomWindow()
             // there; it is fixed again when the window comes back (event filter).
             QWidget *view = q->mainView(false);
             if (view && !view->isFullScreen() && !view->isMaximized()) {
+                normalPosition = view->pos();
+                hasNormalPosition = true;
                 view->setMinimumSize(0, 0);
                 view->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
             }
@@ -1222,9 +1224,15 @@ bool KivoRoomWindowController::eventFilter(QObject *watched, QEvent *event)
                 d->adjustWindowSize();
             break;
         case QEvent::WindowStateChange:
-            // Back from full screen (or maximised): the normal size is fixed again.
-            if (!view->isMinimized())
+            // Back from full screen (or maximised): the normal size is fixed again, where the
+            // window stood before.
+            if (!view->isMinimized()) {
                 d->adjustWindowSize();
+                if (d->hasNormalPosition && !view->isFullScreen() && !view->isMaximized()) {
+                    d->hasNormalPosition = false;
+                    view->move(d->normalPosition);
+                }
+            }
             break;
         case QEvent::Resize:
             if (d->roomWindow && roomView) {

@@ -396,6 +396,7 @@ private slots:
         QApplication::setActiveWindow(view);
         QVERIFY(QTest::qWaitForWindowActive(view));
         const QSize normal = view->size();
+        const QPoint place = view->pos();
         QCOMPARE(view->minimumSize(), normal);
         QCOMPARE(view->maximumSize(), normal);
         QVERIFY(view->screen());
@@ -427,6 +428,7 @@ private slots:
         QTRY_VERIFY(!view->isFullScreen());
         QVERIFY(!view->isMaximized());
         QTRY_COMPARE(view->size(), normal);
+        QTRY_COMPARE(view->pos(), place);
         QCOMPARE(view->minimumSize(), normal);
         QCOMPARE(view->maximumSize(), normal);
         QVERIFY(!bar->maxOrFullScreenAction()->isChecked());
