@@ -257,6 +257,15 @@ void KivoRoomWindowControllerPrivate::initRoomWindow()
     if (titleBar) {
         QObject::connect(titleBar, &KivoTitleBar::readyMaxRestore, q, [this]() {
             forEachScene([](KivoRoomSceneController *scene) { scene->onRoomWindowReadyMaxRestore(); });
+            // The window's fixed size would keep it from covering the screen: lift it on the way
+            // there; it is fixed again when the window comes back (event filter).
+            QWidget *view = q->mainView(false);
+            if (view && !view->isFullScreen() && !view->isMaximized()) {
+                normalPosition = view->pos();
+                hasNormalPosition = true;
+                view->setMinimumSize(0, 0);
+                view->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            }
         });
     }
     if (KivoLoginMaskView *mask = window->loadingMask())
@@ -275,6 +284,7 @@ void KivoRoomWindowControllerPrivate::initTitleBar()
         return false;
     });
     titleBar->setFixedHeight(kTitleBarHeight);
+    titleBar->setFullScreenOnMaximize(true);
     titleBar->setTitleColor(QColor(QStringLiteral("#edf1fa")), QColor(QStringLiteral("#b3b6ba")));
     titleBar->setObjectName(QStringLiteral("main_view_titlebar"));
     titleBar->setToolTip(kText_room_window_title_tooltip);
@@ -425,7 +435,8 @@ bool KivoRoomWindowControllerPrivate::evaluateToolCondition(const QString &condi
 void KivoRoomWindowControllerPrivate::adjustWindowSize()
 {
     QWidget *view = q->mainView(false);
-    if (!view)
+    // Full screen (or maximised) the window covers its screen whatever its normal size.
+    if (!view || view->isFullScreen() || view->isMaximized())
         return;
     // The screen holding the main view, else the primary one.
     const QRect avail = KivoScreens::screenOf(view->frameGeometry()).availableGeometry;
@@ -1211,6 +1222,17 @@ bool KivoRoomWindowController::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseButtonRelease:
             if (!view->isFullScreen())
                 d->adjustWindowSize();
+            break;
+        case QEvent::WindowStateChange:
+            // Back from full screen (or maximised): the normal size is fixed again, where the
+            // window stood before.
+            if (!view->isMinimized()) {
+                d->adjustWindowSize();
+                if (d->hasNormalPosition && !view->isFullScreen() && !view->isMaximized()) {
+                    d->hasNormalPosition = false;
+                    view->move(d->normalPosition);
+                }
+            }
             break;
         case QEvent::Resize:
             if (d->roomWindow && roomView) {

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QVector>
@@ -87,6 +88,10 @@ public:
     QPointer<QWidget> leaveDialog;
     int swipeGestureType = 0;
     bool fullScreenTipShown = false;
+    // Where the window stood before it went full screen (or maximised): the size fixed again
+    // on its way back must not leave it in the screen's corner.
+    QPoint normalPosition;
+    bool hasNormalPosition = false;
     bool multiScreenMode = false;
     bool secondaryWindow = false;
     bool firstWaitState = true;

@@ -75,6 +75,16 @@ QAction *KivoTitleBar::maxOrFullScreenAction() const
     return m_maxAction;
 }
 
+void KivoTitleBar::setFullScreenOnMaximize(bool fullScreen)
+{
+    m_fullScreenOnMaximize = fullScreen;
+}
+
+bool KivoTitleBar::isFullScreenOnMaximize() const
+{
+    return m_fullScreenOnMaximize;
+}
+
 KivoToolButton *KivoTitleBar::getButton(int type) const
 {
     if (type < 0 || type > 2)
@@ -205,6 +215,8 @@ void KivoTitleBar::toggleMaxRestore()
     emit readyMaxRestore();
     if (m_window->isFullScreen() || m_window->isMaximized())
         m_window->showNormal();
+    else if (m_fullScreenOnMaximize)
+        m_window->showFullScreen();
     else
         m_window->showMaximized();
     syncWindowState();

@@ -35,6 +35,10 @@ public:
     QWidget *controlledWindow() const;
     // Checkable; checked while the window is maximised or full screen; triggering it toggles.
     QAction *maxOrFullScreenAction() const;
+    // What the maximise button and its action make of a normal window: full screen when true,
+    // else maximised (the default).
+    void setFullScreenOnMaximize(bool fullScreen);
+    bool isFullScreenOnMaximize() const;
     // 0 minimise, 1 maximise/restore, 2 close; null for other values.
     KivoToolButton *getButton(int type) const;
     KivoToolButton *closeButton() const;
@@ -92,6 +96,7 @@ private:
     KivoMovableAbility *m_movable = nullptr;
     int m_closeAction = 1;
     bool m_moveable = true;
+    bool m_fullScreenOnMaximize = false;
     QString m_title;
     int m_titleOffset = 12;
     bool m_titleCentered = false;

@@ -8,6 +8,7 @@
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivotitlebar.h"
+#include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "room/kivologinmaskview.h"
@@ -30,6 +31,8 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QPointer>
+#include <QScreen>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,6 +41,13 @@ namespace {
 QList<KivoNoticeRecord> dialogs()
 {
     return KivoUtilsTesting::notices(QStringLiteral("dialog"));
+}
+
+// Esc as the user presses it: to the widget with the keyboard focus, else the window.
+void pressEscape(QWidget *window)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : window, Qt::Key_Escape);
 }
 
 KivoRoomLoginHandler *loginHandler()
@@ -341,15 +351,11 @@ private slots:
         proxy->setFocus(Qt::OtherFocusReason);
         QTRY_VERIFY(menuView->isVisible());
 
-        auto pressEscape = [view]() {
-            QWidget *focus = QApplication::focusWidget();
-            QTest::keyClick(focus ? focus : view, Qt::Key_Escape);
-        };
-        pressEscape();
+        pressEscape(view);
         QTRY_VERIFY(!menuView->isVisible());
         QVERIFY(dialogs().isEmpty());
 
-        pressEscape();
+        pressEscape(view);
         QTRY_COMPARE(dialogs().size(), 1);
         QCOMPARE(dialogs().first().text, kText_exit_conference_alert_tips);
         video.scene()->removeItem(proxy);
@@ -370,6 +376,66 @@ private slots:
         QVERIFY(dialogs().isEmpty());
         window->onRoomHotKeyRequested("Esc");
         QCOMPARE(dialogs().size(), 1);
+        QCOMPARE(dialogs().first().text, kText_exit_conference_alert_tips);
+    }
+
+    void maximiseGoesFullScreenAndEscComesBack_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("maximise button") << "button";
+        QTest::newRow("double click on the title bar") << "double click";
+    }
+
+    void maximiseGoesFullScreenAndEscComesBack()
+    {
+        QFETCH(QString, way);
+        KivoRoomWindowController *window = KivoTestRoomWindow::enter(1, true);
+        QVERIFY(window);
+        auto *view = qobject_cast<KivoWindow *>(window->mainView(false));
+        view->show();
+        QApplication::setActiveWindow(view);
+        QVERIFY(QTest::qWaitForWindowActive(view));
+        const QSize normal = view->size();
+        const QPoint place = view->pos();
+        QCOMPARE(view->minimumSize(), normal);
+        QCOMPARE(view->maximumSize(), normal);
+        QVERIFY(view->screen());
+        const QRect screen = view->screen()->geometry();
+        QVERIFY(normal != screen.size());
+
+        KivoTitleBar *bar = view->titleBar();
+        QVERIFY(bar);
+        if (way == "button") {
+            KivoToolButton *maximise = bar->getButton(KivoTitleBar::MaximizeButton);
+            QVERIFY(maximise && maximise->isVisible());
+            QTest::mouseClick(maximise, Qt::LeftButton);
+        } else {
+            QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(4, bar->height() / 2));
+        }
+        QTRY_VERIFY(view->isFullScreen());
+        QTRY_COMPARE(view->geometry(), screen);
+        // The largest size the window manager is told the window takes admits the whole screen.
+        QVERIFY(view->windowHandle());
+        const QSize largest = view->windowHandle()->maximumSize();
+        QVERIFY2(largest.width() >= screen.width() && largest.height() >= screen.height(),
+                 qPrintable(QString("%1x%2").arg(largest.width()).arg(largest.height())));
+        QVERIFY(bar->maxOrFullScreenAction()->isChecked());
+        // A click inside the full-screen window leaves its size alone.
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(screen.width() / 2, screen.height() / 2));
+        QCOMPARE(view->geometry(), screen);
+
+        pressEscape(view);
+        QTRY_VERIFY(!view->isFullScreen());
+        QVERIFY(!view->isMaximized());
+        QTRY_COMPARE(view->size(), normal);
+        QTRY_COMPARE(view->pos(), place);
+        QCOMPARE(view->minimumSize(), normal);
+        QCOMPARE(view->maximumSize(), normal);
+        QVERIFY(!bar->maxOrFullScreenAction()->isChecked());
+        QVERIFY(dialogs().isEmpty());
+
+        pressEscape(view);
+        QTRY_COMPARE(dialogs().size(), 1);
         QCOMPARE(dialogs().first().text, kText_exit_conference_alert_tips);
     }
 };
