@@ -212,7 +212,10 @@ void KivoTestPictureSource::make()
     const quint64 number = m_frameNumber++;
     const QTime time = localTimeOfDay();
     const QSize shown = m_shownSize;
-    if (!shown.isEmpty() && shown.width() < size.width() && shown.height() < size.height()) {
+    // A mirrored view of the picture's own size takes a turned rendition too: made from its own
+    // buffers, it spares turning every whole frame on its way to the view.
+    const bool smaller = shown.width() < size.width() && shown.height() < size.height();
+    if (!shown.isEmpty() && (smaller || (shown == size && m_shownTurned))) {
         if (m_renditionPattern.size != shown || m_renditionPattern.turned != m_shownTurned) {
             m_renditionPattern = makePattern(shown, m_shownTurned);
             // Buffers laid out for the other pattern are of no use any more.

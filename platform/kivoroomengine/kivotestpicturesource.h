@@ -15,7 +15,8 @@
 // spread over the time the round takes to make.
 // With a shown size smaller than the picture in both directions, each frame is also made at
 // that size (renditionReady, just before frameReady, on the same thread): the same moment's
-// picture for a view that shows it at that size, made from its own buffers instead of scaled;
+// picture for a view that shows it at that size, made from its own buffers instead of scaled
+// (for a mirrored view also at the picture's own size, instead of the frame turned);
 // asked to, turned about its vertical middle line for a mirrored view (reversed bars, turned
 // texts and moment stamp: the frame's picture turned, pixel for pixel) and marked so
 // (kKivoTurnedPictureText).

@@ -149,6 +149,8 @@ private slots:
         // A width that is no whole number of bar periods.
         QTest::newRow("turned") << QSize(323, 181) << true << false;
         QTest::newRow("turned, stamped") << QSize(480, 270) << true << true;
+        // A mirrored view of the picture's own size: turned here, not each frame on its way.
+        QTest::newRow("turned, at the picture's size") << QSize(640, 360) << true << false;
     }
 
     void renditionsAreTheFramesPictureAtTheShownSize()
