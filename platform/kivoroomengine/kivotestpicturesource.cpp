@@ -539,20 +539,7 @@ void KivoTestPictureSource::paint(Frame &frame, Pattern &pattern, const QString 
     // The clock, glyph by glyph at their advances (its glyphs change from frame to frame).
     const QRect clockPlace = clockArea(pattern);
     QRect clockTexts;
-    // HH:mm:ss.zzz
-    QString clock;
-    if (time.isValid()) {
-        const int parts[] = {time.hour(), time.minute(), time.second(), time.msec()};
-        clock.reserve(12);
-        for (int i = 0; i < 4; ++i) {
-            if (i > 0)
-                clock += QLatin1Char(i == 3 ? '.' : ':');
-            if (i == 3)
-                clock += QLatin1Char(char('0' + parts[i] / 100));
-            clock += QLatin1Char(char('0' + parts[i] / 10 % 10));
-            clock += QLatin1Char(char('0' + parts[i] % 10));
-        }
-    }
+    const QString clock = time.toString(QStringLiteral("HH:mm:ss.zzz"));
     qreal x = pattern.clockOrigin.x();
     for (const QChar glyph : clock) {
         const Stamp &glyphImage = glyphStamp(pattern, glyph, x);
