@@ -262,7 +262,6 @@ void KivoRoomWindowControllerPrivate::initRoomWindow()
             QWidget *view = q->mainView(false);
             if (view && !view->isFullScreen() && !view->isMaximized()) {
                 normalPosition = view->pos();
-                hasNormalPosition = true;
                 view->setMinimumSize(0, 0);
                 view->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
             }
@@ -1228,9 +1227,10 @@ bool KivoRoomWindowController::eventFilter(QObject *watched, QEvent *event)
             // window stood before.
             if (!view->isMinimized()) {
                 d->adjustWindowSize();
-                if (d->hasNormalPosition && !view->isFullScreen() && !view->isMaximized()) {
-                    d->hasNormalPosition = false;
-                    view->move(d->normalPosition);
+                if (d->normalPosition && !view->isFullScreen() && !view->isMaximized()) {
+                    const QPoint place = *d->normalPosition;
+                    d->normalPosition.reset();
+                    view->move(place);
                 }
             }
             break;

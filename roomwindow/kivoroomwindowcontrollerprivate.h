@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class KivoRoomHotKeyCollection;
 class KivoRoomSceneController;
@@ -90,8 +91,7 @@ public:
     bool fullScreenTipShown = false;
     // Where the window stood before it went full screen (or maximised): the size fixed again
     // on its way back must not leave it in the screen's corner.
-    QPoint normalPosition;
-    bool hasNormalPosition = false;
+    std::optional<QPoint> normalPosition;
     bool multiScreenMode = false;
     bool secondaryWindow = false;
     bool firstWaitState = true;
