@@ -1,6 +1,7 @@
 #include "platform/kivoroomengine/media/kivowebrtcpeer.h"
 
 #include "platform/kivoroomengine/kivopackedframe.h"
+#include "platform/kivoroomengine/media/kivopicturepool.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/oscompat/kivolog.h"
 
@@ -15,7 +16,6 @@
 #include <QtConcurrent>
 
 #include <atomic>
-#include <iterator>
 #include <future>
 #include <cmath>
 
@@ -203,7 +203,6 @@ bool niceAgentsHooked()
     return hooked;
 }
 
-// A decoded buffer a received picture is made of, mapped for reading until the picture goes.
 // Whether a picture of `size` shown at `view` keeps its shape: one of the view's sides that the
 // picture's shape gives for the view's other side lies within a pixel of the view's own (views
 // lay a picture out at whole pixels, so a view twice the picture's size may be a pixel off its
@@ -277,9 +276,6 @@ public:
     KivoWebRtcPeer::FrameSink frameSink;
     QSize frameSize; // sinkLock
     QRect framePart; // sinkLock
-    // Pictures handed over before, reused once nobody else holds them (streaming thread).
-    QImage handedOver[4];
-    int nextHandedOver = 0;
     KivoWebRtcPeer::LevelSink levelSink;
     std::atomic<bool> audioSending{true};
     std::atomic<quint64> frames{0};
@@ -584,32 +580,26 @@ void KivoWebRtcPeerPrivate::onSample(GstAppSink *sink)
         // Only the part shown is made, where it is a part of the picture at the size shown.
         if (shown != asked || part.isEmpty() || !QRect(QPoint(0, 0), shown).contains(part))
             part = QRect(QPoint(0, 0), shown);
-        // A picture handed over before that nobody holds any more is written again; else a new one.
-        QImage *picture = nullptr;
-        for (QImage &candidate : handedOver) {
-            if (candidate.size() == part.size() && candidate.isDetached()) {
-                picture = &candidate;
-                break;
-            }
-        }
-        if (!picture) {
-            picture = &handedOver[nextHandedOver];
-            nextHandedOver = (nextHandedOver + 1) % int(std::size(handedOver));
-            *picture = QImage(part.size(), QImage::Format_RGB32);
+        // Its pixels from the pool that all received streams share: the stream keeps none of its
+        // own between frames.
+        QImage picture = KivoPicturePool::instance().take(part.size());
+        if (picture.isNull()) {
+            gst_video_frame_unmap(&decoded);
+            gst_sample_unref(sample);
+            return;
         }
         KivoPackedFrame::ConstPlanes planes;
         for (int plane = 0; plane < 3; ++plane) {
             planes.data[plane] = static_cast<const uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&decoded, plane));
             planes.stride[plane] = GST_VIDEO_FRAME_PLANE_STRIDE(&decoded, plane);
         }
-        KivoPackedFrame::unpackPlanar(planes, size, *picture, shown, part.topLeft());
+        KivoPackedFrame::unpackPlanar(planes, size, picture, shown, part.topLeft());
         gst_video_frame_unmap(&decoded);
         ++frames;
-        KivoStreamModelQt::markPart(*picture, part.size() == shown ? QSize() : shown, part.topLeft());
-        const QImage frame = *picture;
+        KivoStreamModelQt::markPart(picture, part.size() == shown ? QSize() : shown, part.topLeft());
         QMutexLocker lock(&sinkLock);
         if (frameSink)
-            frameSink(frame, size);
+            frameSink(picture, size);
     }
     gst_sample_unref(sample);
 }

@@ -2,9 +2,10 @@
 // One WebRTC peer connection of the media face, made with GStreamer's webrtcbin: a publisher
 // (video frames handed in, VP8 at the size, frame rate and bit rate given; the microphone or,
 // without one, a test tone, Opus) or a subscriber (VP8 decoded to frames handed out, latest
-// frame only; Opus to the audio output, its level handed out). A frame handed out is the decoded
-// buffer itself, read-only: it stays whole while anyone holds it (also after the peer ended),
-// and one who paints into it gets a copy of its own.
+// frame only; Opus to the audio output, its level handed out). A frame handed out is a picture
+// of the pool all received streams share (KivoPicturePool): it stays whole while anyone holds it
+// (also after the peer ended), one who paints into it while another holds it gets a copy of its
+// own, and the peer keeps none of its own between frames.
 //
 // ICE: libnice's UPnP is switched off (a peer whose agent cannot be reached to make sure of it
 // fails to start) and only the given local addresses are used (candidates

@@ -8,3 +8,5 @@ target_compile_definitions(tst_kivojanusmedia PRIVATE RILO_SOURCE_DIR="${PROJECT
 set_tests_properties(tst_kivojanusmedia PROPERTIES LABELS net)
 # Two of the media library's peer connections meeting on 127.0.0.1.
 target_link_libraries(tst_kivowebrtcpeer PRIVATE KivoRoomMedia)
+# The pool of received pictures' pixels, in the media library.
+target_link_libraries(tst_kivopicturepool PRIVATE KivoRoomMedia)

@@ -5,13 +5,16 @@
 // meet each other directly on 127.0.0.1 (the publisher's offer is the subscriber's, the
 // answer goes back) and the subscriber decodes the publisher's frames, at the encoded size, in
 // their colours and on their sides, or at the size they are shown at, which may change while
-// they come. A peer that stops leaves
+// they come. Received streams keep no pictures of their own: once frames stop, what is left of
+// their pictures is what their holders hold, and one spare buffer for the process. A peer that
+// stops leaves
 // nothing of its pipeline running: its ICE agent (with its thread and sockets) goes with it; and
 // it signals nothing after it stopped, not even what webrtcbin still owed it when it did (an
 // answer, statistics), whether it lives on or is destroyed at once.
 
 #include "platform/kivoroomengine/media/kivowebrtcpeer.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/kivoroomengine/media/kivopicturepool.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QDir>
@@ -23,6 +26,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace {
 // The certificate fingerprint a description gives ("a=fingerprint:sha-256 AB:CD:...").
@@ -158,6 +162,8 @@ private slots:
     void peersTakeTheKeyMadeOnce_data();
     void peersTakeTheKeyMadeOnce();
     void receivedPicturesComeAtTheSizeTheyAreShownAt();
+    void receivedStreamsKeepOnlyWhatIsHeld_data();
+    void receivedStreamsKeepOnlyWhatIsHeld();
     void stoppedPeerLeavesNoAgent_data();
     void stoppedPeerLeavesNoAgent();
     void stoppedPeerSignalsNothing_data();
@@ -254,6 +260,74 @@ void TestKivoWebRtcPeer::receivedPicturesComeAtTheSizeTheyAreShownAt()
             QVERIFY2(Loopback::showsItsSides(seen.first, &why), qPrintable(why));
         }
     }
+}
+
+void TestKivoWebRtcPeer::receivedStreamsKeepOnlyWhatIsHeld_data()
+{
+    QTest::addColumn<int>("streams");
+    QTest::addColumn<QSize>("shown");
+    QTest::newRow("one stream at the decoded size") << 1 << QSize();
+    QTest::newRow("three streams at the decoded size") << 3 << QSize();
+    QTest::newRow("three streams at a seat's size") << 3 << QSize(641, 361);
+}
+
+void TestKivoWebRtcPeer::receivedStreamsKeepOnlyWhatIsHeld()
+{
+    QFETCH(int, streams);
+    QFETCH(QSize, shown);
+    KivoWebRtcPeer::prepare();
+    QTRY_VERIFY_WITH_TIMEOUT(KivoWebRtcPeer::dtlsKeyReady(), 60000);
+    KivoPicturePool &pool = KivoPicturePool::instance();
+    QTRY_COMPARE(pool.live(), 0);
+    // Each subscriber's holder keeps its latest picture, as a stream does for its views.
+    struct Holder
+    {
+        QMutex lock;
+        QImage latest;
+        int frames = 0;
+    };
+    // The loops (their stream threads hand pictures to the holders) end first.
+    std::vector<std::unique_ptr<Holder>> holders;
+    std::vector<std::unique_ptr<Loopback>> loops;
+    const auto framesOf = [](Holder *h) { QMutexLocker lock(&h->lock); return h->frames; };
+    for (int i = 0; i < streams; ++i) {
+        loops.push_back(std::make_unique<Loopback>(this, loopbackSettings()));
+        holders.push_back(std::make_unique<Holder>());
+        Holder *holder = holders.back().get();
+        Loopback *loop = loops.back().get();
+        loop->subscriber.setFrameSize(shown);
+        loop->subscriber.setFrameSink([holder, loop](const QImage &frame, const QSize &) {
+            QMutexLocker lock(&holder->lock);
+            holder->latest = frame;
+            ++holder->frames;
+            ++loop->frames;
+        });
+        QVERIFY2(loop->start(), qPrintable(loop->why.isEmpty() ? QStringLiteral("no frame") : loop->why));
+    }
+    for (const auto &holder : holders)
+        QTRY_VERIFY_WITH_TIMEOUT(framesOf(holder.get()) >= 20, 30000);
+    // The pictures stop: each stream is left with the one its holder keeps (none of its own
+    // besides), the process with one spare at most.
+    for (const auto &loop : loops)
+        loop->camera.stop();
+    const QSize size = shown.isEmpty() ? loopbackSettings().videoSize : shown;
+    QTRY_COMPARE_WITH_TIMEOUT(pool.live(), streams, 10000);
+    QVERIFY(pool.spare() <= 1);
+    QString why;
+    for (const auto &holder : holders) {
+        QMutexLocker lock(&holder->lock);
+        QCOMPARE(holder->latest.size(), size);
+        QVERIFY2(Loopback::showsItsSides(holder->latest, &why), qPrintable(why));
+    }
+    // Let go (later frames handed to nobody), nothing is left but the spare.
+    for (const auto &loop : loops)
+        loop->subscriber.setFrameSink({});
+    for (const auto &holder : holders) {
+        QMutexLocker lock(&holder->lock);
+        holder->latest = QImage();
+    }
+    QTRY_COMPARE(pool.live(), 0);
+    QCOMPARE(pool.spare(), 1);
 }
 
 void TestKivoWebRtcPeer::stoppedPeerLeavesNoAgent_data()
