@@ -141,14 +141,21 @@ void KivoPackedFrame::packPlanar(const QImage &image, const QSize &size, const P
     uchar *blue = lumaBottom + padded;
     uchar *red = blue + padded / 2;
     const int chromaWidth = (w + 1) / 2;
+    // A picture of the sampled size in whole groups of eight is converted from its own rows.
+    const bool asItIs = image.size() == size && padded == w;
     for (int y = 0; y < h; y += 2) {
+        const quint32 *rows[2] = {sampled.data(), sampled.data() + padded};
         for (int half = 0; half < 2; ++half) {
             const quint32 *from = rowOf(y + half);
+            if (asItIs) {
+                rows[half] = from;
+                continue;
+            }
             quint32 *to = sampled.data() + std::size_t(half) * std::size_t(padded);
             for (int x = 0; x < padded; ++x)
                 to[x] = from[columns[std::size_t(x)]];
         }
-        convertRows(sampled.data(), sampled.data() + padded, padded, lumaTop, lumaBottom, blue, red);
+        convertRows(rows[0], rows[1], padded, lumaTop, lumaBottom, blue, red);
         std::memcpy(planes.data[0] + std::size_t(y) * std::size_t(planes.stride[0]), lumaTop, std::size_t(w));
         if (y + 1 < h)
             std::memcpy(planes.data[0] + std::size_t(y + 1) * std::size_t(planes.stride[0]), lumaBottom, std::size_t(w));

@@ -59,6 +59,7 @@ public:
     QHash<QString, KivoTestPictureSource *> pictures;
     QHash<QString, QMetaObject::Connection> frameConnections;
     QHash<QString, QMetaObject::Connection> renditionConnections;
+    QHash<QString, QMetaObject::Connection> sentRenditionConnections;
     KivoVideoCaptureSource *capture = nullptr;
     KivoSoundLevelMeter *meter = nullptr;
     KivoScreenCapture *screen = nullptr;
@@ -117,6 +118,10 @@ void KivoStreamManagerPrivate::updateShownSize()
             sent = own->streamParams().value(kKivoStreamEncodeResolution).toSize();
         // Without a size it is sent at, it is sent at the capture's own.
         needed = sent.isEmpty() ? QSize() : cover(needed, sent);
+        // Only a sender of a size of its own takes a picture made at its size.
+        capture->setSentSize(own->sentSize());
+    } else {
+        capture->setSentSize(QSize());
     }
     capture->setNeededSize(needed);
 }
@@ -129,6 +134,11 @@ void KivoStreamManagerPrivate::wireOwnStream(const QSharedPointer<KivoStreamMode
         QObject::connect(raw, &KivoStreamModelQt::sentSizeChanged, q, [this] { updateShownSize(); });
         renditionConnections.insert(raw->id(), QObject::connect(capture, &KivoVideoCaptureSource::renditionReady, raw,
             [raw](const QImage &rendition) { raw->offerRendition(rendition); }, Qt::DirectConnection));
+    }
+    if (raw->kind() == KivoStreamModelQt::Kind::OwnMain) {
+        // What its sender encodes; the preview sends nothing.
+        sentRenditionConnections.insert(raw->id(), QObject::connect(capture, &KivoVideoCaptureSource::sentRenditionReady,
+            raw, [raw](const QImage &rendition) { raw->offerSentRendition(rendition); }, Qt::DirectConnection));
     }
     QObject::connect(raw, &KivoStreamModelQt::producingChanged, q, [this] {
         updateCapture();
@@ -214,6 +224,8 @@ KivoStreamManager::~KivoStreamManager()
     for (const auto &connection : qAsConst(d->frameConnections))
         disconnect(connection);
     for (const auto &connection : qAsConst(d->renditionConnections))
+        disconnect(connection);
+    for (const auto &connection : qAsConst(d->sentRenditionConnections))
         disconnect(connection);
     for (KivoTestPictureSource *picture : qAsConst(d->pictures))
         KivoMediaThread::destroyObject(picture);
@@ -546,6 +558,7 @@ void KivoStreamManager::detachUserStream(const QString &userId, bool mainStream)
         return;
     disconnect(d->frameConnections.take(stream->id()));
     disconnect(d->renditionConnections.take(stream->id()));
+    disconnect(d->sentRenditionConnections.take(stream->id()));
     disconnect(stream.data(), nullptr, this, nullptr);
     if (KivoTestPictureSource *picture = d->pictures.take(key))
         KivoMediaThread::destroyObject(picture);

@@ -48,6 +48,7 @@ public:
 
     mutable QMutex frameMutex;
     QImage rendition; // offered for the next frame (frameMutex)
+    QImage sentRendition; // the same at the sent size (frameMutex)
     QSize shownSize;
     bool shownTurned = false;
     QRect shownPart;
@@ -333,8 +334,9 @@ QImage KivoStreamModelQt::latestFrame() const
 quint64 KivoStreamModelQt::deliveredFrameCount() const { return d->delivered; }
 
 namespace {
-// The rendition of the frame being handed out on this thread.
+// The renditions of the frame being handed out on this thread.
 thread_local QImage t_rendition;
+thread_local QImage t_sentRendition;
 } // namespace
 
 void KivoStreamModelQt::offerRendition(const QImage &rendition)
@@ -346,6 +348,17 @@ void KivoStreamModelQt::offerRendition(const QImage &rendition)
 QImage KivoStreamModelQt::deliveredRendition()
 {
     return t_rendition;
+}
+
+void KivoStreamModelQt::offerSentRendition(const QImage &rendition)
+{
+    QMutexLocker locker(&d->frameMutex);
+    d->sentRendition = rendition;
+}
+
+QImage KivoStreamModelQt::deliveredSentRendition()
+{
+    return t_sentRendition;
 }
 
 void KivoStreamModelQt::setShownSize(const QSize &size, bool turned, const QRect &part)
@@ -438,9 +451,11 @@ void KivoStreamModelQt::deliverFrame(const QImage &frame, const QSize &streamSiz
 void KivoStreamModelQt::deliver(const QImage &frame, bool shown, const QSize &streamSize)
 {
     QImage rendition;
+    QImage sent;
     {
         QMutexLocker locker(&d->frameMutex);
         rendition.swap(d->rendition);
+        sent.swap(d->sentRendition);
     }
     if ((!shown && (d->playState != 2 || !d->videoActive)) || frame.isNull())
         return;
@@ -452,7 +467,9 @@ void KivoStreamModelQt::deliver(const QImage &frame, bool shown, const QSize &st
     ++d->delivered;
     // Consumers of frameAvailable run on this thread (direct connections) and may take it.
     t_rendition.swap(rendition);
+    t_sentRendition.swap(sent);
     emit frameAvailable(frame, d->soundLevel, d->aboveThreshold);
+    t_sentRendition.swap(sent);
     t_rendition.swap(rendition);
 }
 

@@ -123,6 +123,11 @@ public:
     // While frameAvailable is emitted on this thread: the rendition that came with the frame,
     // else a null image.
     static QImage deliveredRendition();
+    // The same for the picture at the size it is sent at (the own camera's test picture, where
+    // its sender encodes at a size of its own): deliveredSentRendition() while frameAvailable is
+    // emitted, else a null image.
+    void offerSentRendition(const QImage &rendition);
+    static QImage deliveredSentRendition();
     // The largest size, in device pixels, at which the views show the stream (GUI thread; an
     // empty size: none known), whether they show it mirrored, and the part of the picture at that
     // size they show (in the views' pixels, turned where they mirror it; an empty rectangle: all

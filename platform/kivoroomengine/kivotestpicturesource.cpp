@@ -63,6 +63,11 @@ void KivoTestPictureSource::setShownSize(const QSize &size, bool turned)
     }, Qt::QueuedConnection);
 }
 
+void KivoTestPictureSource::setSentSize(const QSize &size)
+{
+    QMetaObject::invokeMethod(this, [this, size] { m_sentSize = size; }, Qt::QueuedConnection);
+}
+
 void KivoTestPictureSource::start()
 {
     QMetaObject::invokeMethod(this, [this] {
@@ -202,6 +207,7 @@ quint64 KivoTestPictureSource::blendedPixels()
 
 void KivoTestPictureSource::make()
 {
+    m_madeSent = QImage();
     m_madeRendition = QImage();
     m_madeFrame = QImage();
     if (!m_running)
@@ -211,34 +217,48 @@ void KivoTestPictureSource::make()
         m_pattern = makePattern(size);
     const quint64 number = m_frameNumber++;
     const QTime time = localTimeOfDay();
+    const auto smaller = [size](const QSize &other) {
+        return !other.isEmpty() && other.width() < size.width() && other.height() < size.height();
+    };
+    const QSize sent = m_sentSize;
+    m_madeSent = makeRendition(m_sent, smaller(sent), sent, false, size.width(), number, time);
     const QSize shown = m_shownSize;
     // A mirrored view of the picture's own size takes a turned rendition too: made from its own
     // buffers, it spares turning every whole frame on its way to the view.
-    const bool smaller = shown.width() < size.width() && shown.height() < size.height();
-    if (!shown.isEmpty() && (smaller || (shown == size && m_shownTurned))) {
-        if (m_renditionPattern.size != shown || m_renditionPattern.turned != m_shownTurned) {
-            m_renditionPattern = makePattern(shown, m_shownTurned);
-            // Buffers laid out for the other pattern are of no use any more.
-            for (Frame &frame : m_renditions)
-                frame = Frame();
-        }
-        m_madeRendition = nextFrame(m_renditions, m_renditionPattern, number, time).image;
-    } else if (m_renditionPattern.size.isValid()) {
-        m_renditionPattern = Pattern();
-        for (Frame &frame : m_renditions)
+    m_madeRendition = makeRendition(m_shown, smaller(shown) || (shown == size && m_shownTurned), shown,
+                                    m_shownTurned, 0, number, time);
+    m_madeFrame = nextFrame(m_frames, m_pattern, number, time).image;
+}
+
+QImage KivoTestPictureSource::makeRendition(Rendition &rendition, bool wanted, const QSize &size, bool turned,
+                                            int scrollWidth, quint64 frameNumber, const QTime &time)
+{
+    if (!wanted) {
+        if (rendition.pattern.size.isValid())
+            rendition = Rendition();
+        return QImage();
+    }
+    Pattern &pattern = rendition.pattern;
+    if (pattern.size != size || pattern.turned != turned || pattern.scrollWidth != scrollWidth) {
+        pattern = makePattern(size, turned, scrollWidth);
+        // Buffers laid out for the other pattern are of no use any more.
+        for (Frame &frame : rendition.frames)
             frame = Frame();
     }
-    m_madeFrame = nextFrame(m_frames, m_pattern, number, time).image;
+    return nextFrame(rendition.frames, pattern, frameNumber, time).image;
 }
 
 void KivoTestPictureSource::send()
 {
     // Handed out without keeping a copy: a buffer is painted again only once nobody else holds
     // its frame.
+    const QImage sent = std::exchange(m_madeSent, QImage());
     const QImage rendition = std::exchange(m_madeRendition, QImage());
     const QImage frame = std::exchange(m_madeFrame, QImage());
     if (!m_running || frame.isNull())
         return;
+    if (!sent.isNull())
+        emit sentRenditionReady(sent);
     if (!rendition.isNull())
         emit renditionReady(rendition);
     emit frameReady(frame);
@@ -279,13 +299,14 @@ KivoTestPictureSource::Frame &KivoTestPictureSource::takeFrame(Frame (&frames)[4
     return *spare;
 }
 
-KivoTestPictureSource::Pattern KivoTestPictureSource::makePattern(const QSize &size, bool turned)
+KivoTestPictureSource::Pattern KivoTestPictureSource::makePattern(const QSize &size, bool turned, int scrollWidth)
 {
     static const QColor bars[] = {Qt::white, Qt::yellow, Qt::cyan, Qt::green,
                                   Qt::magenta, Qt::red, Qt::blue, Qt::black};
     const int count = int(sizeof(bars) / sizeof(bars[0]));
     Pattern pattern;
     pattern.size = size;
+    pattern.scrollWidth = qMax(0, scrollWidth);
     pattern.barWidth = qMax(1, size.width() / count);
     pattern.period = pattern.barWidth * count;
     pattern.stride = pattern.period * ((size.width() + pattern.period - 1) / pattern.period);
@@ -476,8 +497,12 @@ void KivoTestPictureSource::paint(Frame &frame, Pattern &pattern, const QString 
             }
         }
     }
-    // Bars scroll by a few pixels per frame so that a still picture is easy to tell apart.
-    const int offset = int((frameNumber * 4) % quint64(qMax(1, w)));
+    // Bars scroll by a few pixels per frame so that a still picture is easy to tell apart: 4 at
+    // the scroll width, in this picture's pixels.
+    const quint64 across = pattern.scrollWidth > 0 && pattern.scrollWidth != w
+        ? (frameNumber * 4 * quint64(w) + quint64(pattern.scrollWidth) / 2) / quint64(pattern.scrollWidth)
+        : frameNumber * 4;
+    const int offset = int(across % quint64(qMax(1, w)));
     int start = patternStart(offset, pattern.period);
     // Turned, column x shows what column w - 1 - x shows unturned: in the reversed rows that
     // is the view starting at period - start - w (modulo the period).
@@ -609,9 +634,9 @@ void KivoTestPictureSource::stamp(Frame &frame, const Pattern &pattern, quint16 
 }
 
 QImage KivoTestPictureSource::render(const QSize &size, const QString &label, quint64 frameNumber,
-                                     const QDateTime &time)
+                                     const QDateTime &time, int frameWidth)
 {
-    Pattern pattern = makePattern(size.isEmpty() ? QSize(640, 360) : size);
+    Pattern pattern = makePattern(size.isEmpty() ? QSize(640, 360) : size, false, frameWidth);
     Frame frame = makeFrame(pattern);
     paint(frame, pattern, label, frameNumber, time.isValid() ? time.time() : QTime());
     return frame.image;

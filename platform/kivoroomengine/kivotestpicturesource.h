@@ -20,6 +20,11 @@
 // asked to, turned about its vertical middle line for a mirrored view (reversed bars, turned
 // texts and moment stamp: the frame's picture turned, pixel for pixel) and marked so
 // (kKivoTurnedPictureText).
+// With a sent size smaller than the picture in both directions, each frame is also made at that
+// size, never turned (sentRenditionReady, before renditionReady and frameReady, on the same
+// thread): the picture an encoder of that size takes, made from its own buffers instead of
+// sampled down from the frame. Its bars move as far across the picture per frame as the frame's
+// do (the frame's 4 pixels a frame at the frame's width, rounded to its own pixels).
 // For delay measurements, a source made while the environment variable
 // RILO_TEST_PICTURE_STAMP is set (to anything but 0) also draws the moment each frame is made
 // into it, in stampArea(): two rows of kStampColumns blocks over the middle two fifths of the
@@ -61,6 +66,8 @@ public:
     void setFramerate(int fps);
     // An empty size: no rendition.
     void setShownSize(const QSize &size, bool turned = false);
+    // An empty size: no rendition for the sender.
+    void setSentSize(const QSize &size);
     void start();
     void stop();
 
@@ -74,15 +81,18 @@ public:
     // How many of those were laid over the picture one by one; the others were copied from the
     // stamp laid over the band's colour beforehand.
     static quint64 blendedPixels();
-    // One picture, as a running source would send it for that frame number and time.
+    // One picture, as a running source would send it for that frame number and time; with a
+    // frame width, as its rendition for the sender of a source whose frames are that wide.
     static QImage render(const QSize &size, const QString &label, quint64 frameNumber,
-                         const QDateTime &time);
+                         const QDateTime &time, int frameWidth = 0);
 
 signals:
     // Emitted on the media thread.
     void frameReady(const QImage &frame);
     // The rendition of the frame that follows at once (frameReady), at the shown size.
     void renditionReady(const QImage &rendition);
+    // The rendition of the frame that follows at once, at the sent size.
+    void sentRenditionReady(const QImage &rendition);
 
 private:
     // What every frame of one size is made of: the bars and the same bars under the band, each
@@ -115,6 +125,8 @@ private:
         QSize size;
         // Made for a turned picture: the rows' bars reversed, the texts' stamps turned.
         bool turned = false;
+        // The width across which the bars move 4 pixels a frame (0: the pattern's own).
+        int scrollWidth = 0;
         int barWidth = 1;
         int period = 1;
         // Pixels from one buffer row to the next: a multiple of the period, at least the width.
@@ -153,7 +165,7 @@ private:
         // The view the buffer's stamp was drawn for (-1: none).
         int stampStart = -1;
     };
-    static Pattern makePattern(const QSize &size, bool turned = false);
+    static Pattern makePattern(const QSize &size, bool turned = false, int scrollWidth = 0);
     static Frame makeFrame(const Pattern &pattern);
     // Paints the frame of that number with the clock at that time of day (none when invalid).
     static void paint(Frame &frame, Pattern &pattern, const QString &label, quint64 frameNumber,
@@ -165,6 +177,17 @@ private:
     static Frame &takeFrame(Frame (&frames)[4], const Pattern &pattern);
     // Paints the next frame of that pattern, stamped when asked.
     Frame &nextFrame(Frame (&frames)[4], Pattern &pattern, quint64 frameNumber, const QTime &time);
+    // A picture of the frame at another size than the frame's: its pattern (made again when the
+    // size, the turn or the scroll width changes) and its buffers.
+    struct Rendition
+    {
+        Pattern pattern;
+        Frame frames[4];
+    };
+    // The rendition's picture of that frame, made as `pattern` says; a null image (and the
+    // rendition's buffers let go) when not wanted.
+    QImage makeRendition(Rendition &rendition, bool wanted, const QSize &size, bool turned, int scrollWidth,
+                         quint64 frameNumber, const QTime &time);
     // Joins the round of the sources of the same frame interval while running.
     void applyTimer();
     void leaveClock();
@@ -183,9 +206,11 @@ private:
     Frame m_frames[4];
     QSize m_shownSize;
     bool m_shownTurned = false;
-    Pattern m_renditionPattern;
-    Frame m_renditions[4];
+    Rendition m_shown;
+    QSize m_sentSize;
+    Rendition m_sent;
     // The round's pictures between make() and send() (null when none).
     QImage m_madeRendition;
+    QImage m_madeSent;
     QImage m_madeFrame;
 };

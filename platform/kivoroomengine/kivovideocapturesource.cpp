@@ -27,6 +27,7 @@ public:
     int fps = kKivoDefaultFramerate;
     QSize shownSize;
     bool shownTurned = false;
+    QSize sentSize;
     bool running = false;
     KivoTestPictureSource *picture = nullptr;
     KivoCameraCapture *camera = nullptr;
@@ -163,6 +164,17 @@ void KivoVideoCaptureSource::setShownSize(const QSize &size, bool turned)
 
 QSize KivoVideoCaptureSource::shownSize() const { return d->shownSize; }
 
+void KivoVideoCaptureSource::setSentSize(const QSize &size)
+{
+    if (size == d->sentSize)
+        return;
+    d->sentSize = size;
+    if (d->picture)
+        d->picture->setSentSize(size);
+}
+
+QSize KivoVideoCaptureSource::sentSize() const { return d->sentSize; }
+
 void KivoVideoCaptureSource::setRunning(bool running)
 {
     if (d->running == running)
@@ -207,8 +219,11 @@ void KivoVideoCaptureSource::restart()
                 Qt::DirectConnection);
         connect(d->picture, &KivoTestPictureSource::renditionReady, this, &KivoVideoCaptureSource::renditionReady,
                 Qt::DirectConnection);
+        connect(d->picture, &KivoTestPictureSource::sentRenditionReady, this,
+                &KivoVideoCaptureSource::sentRenditionReady, Qt::DirectConnection);
     }
     d->picture->setShownSize(d->shownSize, d->shownTurned);
+    d->picture->setSentSize(d->sentSize);
     d->picture->setLabel(d->label);
     d->picture->setResolution(pictureSize());
     d->picture->setFramerate(d->fps);

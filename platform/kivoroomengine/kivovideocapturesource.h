@@ -3,7 +3,8 @@
 // camera through a video surface when one is chosen and present, else the test picture.
 // Runs while at least one consumer holds it. With a shown size (the largest the own picture is
 // shown at) the test picture also makes each frame at that size (renditionReady, just before its
-// frameReady, on the same thread); a camera's frames come as they are.
+// frameReady, on the same thread), and with a sent size smaller than the picture, at that size
+// (sentRenditionReady, before both); a camera's frames come as they are.
 // The resolution is the most the camera is asked for. With a needed size (the largest its
 // pictures are used at: sent or shown) the pictures are made, and a camera is asked for them, at
 // pictureSize(): the resolution's shape shrunk to the least that covers the needed size. The test
@@ -43,6 +44,9 @@ public:
     // turned: the view is mirrored, the rendition is made turned.
     void setShownSize(const QSize &size, bool turned = false);
     QSize shownSize() const;
+    // The size its pictures are sent at (an empty size: none of their own).
+    void setSentSize(const QSize &size);
+    QSize sentSize() const;
 
     // The camera every capture source of the program uses (the device manager's choice).
     static void setSelectedCamera(const QString &cameraId);
@@ -56,6 +60,8 @@ signals:
     void frameReady(const QImage &frame);
     // The next frameReady's picture at the shown size.
     void renditionReady(const QImage &rendition);
+    // The next frameReady's picture at the sent size.
+    void sentRenditionReady(const QImage &rendition);
     // The camera could not be opened: a device error code.
     void cameraError(int code);
 

@@ -297,12 +297,15 @@ void KivoJanusMedia::wireOwnStream(int which)
     // Frames come on the capture's thread at its pace: the latest one waits, and one push at a
     // time is queued on the media thread, which hands it to the publisher under the lock the GUI
     // thread takes to change it; frames that came in the meantime are superseded, not queued.
+    // A frame that comes with its picture at the sent size goes out as that picture (the
+    // publisher then samples nothing down).
     const auto target = out.own;
     out.frames = connect(own.data(), &KivoStreamModelQt::frameAvailable, own.data(),
                          [target](const QImage &frame, int, bool) {
+                             const QImage sent = KivoStreamModelQt::deliveredSentRendition();
                              {
                                  QMutexLocker frames(&target->frameLock);
-                                 target->latest = frame;
+                                 target->latest = sent.isNull() ? frame : sent;
                                  if (target->queued)
                                      return;
                                  target->queued = true;

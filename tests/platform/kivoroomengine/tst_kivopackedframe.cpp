@@ -120,6 +120,9 @@ private slots:
         QTest::newRow("1920x1080 to 640x360") << QSize(1920, 1080) << QSize(640, 360);
         QTest::newRow("854x480 to 320x180") << QSize(854, 480) << QSize(320, 180);
         QTest::newRow("same size, odd") << QSize(13, 7) << QSize(13, 7);
+        // Rows of whole groups of eight are converted as they are.
+        QTest::newRow("same size, whole groups, odd height") << QSize(24, 7) << QSize(24, 7);
+        QTest::newRow("same size, 640x360") << QSize(640, 360) << QSize(640, 360);
         QTest::newRow("up") << QSize(16, 9) << QSize(50, 29);
     }
 

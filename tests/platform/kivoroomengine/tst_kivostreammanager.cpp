@@ -226,19 +226,24 @@ private slots:
         QTest::addColumn<QSize>("sent");
         QTest::addColumn<QSize>("shown");
         QTest::addColumn<QSize>("made");
+        // The picture that comes with each frame at the size it is sent at (empty: none; the
+        // frame is sent as it is).
+        QTest::addColumn<QSize>("madeToSend");
         const QSize hd(1920, 1080);
-        QTest::newRow("sent smaller than captured") << hd << hd << QSize(640, 360) << QSize() << QSize(640, 360);
+        const QSize none;
+        QTest::newRow("sent smaller than captured") << hd << hd << QSize(640, 360) << QSize() << QSize(640, 360) << none;
         QTest::newRow("shown a pixel smaller than sent")
-            << hd << hd << QSize(640, 360) << QSize(639, 359) << QSize(640, 360);
-        QTest::newRow("shown larger than sent") << hd << hd << QSize(640, 360) << QSize(960, 540) << QSize(960, 540);
+            << hd << hd << QSize(640, 360) << QSize(639, 359) << QSize(640, 360) << none;
+        QTest::newRow("shown larger than sent")
+            << hd << hd << QSize(640, 360) << QSize(960, 540) << QSize(960, 540) << QSize(640, 360);
         QTest::newRow("shown square: the capture's shape covering it")
-            << hd << hd << QSize(320, 180) << QSize(301, 301) << QSize(536, 302);
+            << hd << hd << QSize(320, 180) << QSize(301, 301) << QSize(536, 302) << QSize(320, 180);
         QTest::newRow("no sender of its own: the encode resolution")
-            << hd << QSize(960, 540) << QSize() << QSize(320, 180) << QSize(960, 540);
+            << hd << QSize(960, 540) << QSize() << QSize(320, 180) << QSize(960, 540) << none;
         QTest::newRow("never beyond the capture resolution")
-            << QSize(640, 360) << QSize(640, 360) << QSize(1280, 720) << QSize() << QSize(640, 360);
+            << QSize(640, 360) << QSize(640, 360) << QSize(1280, 720) << QSize() << QSize(640, 360) << none;
         QTest::newRow("nothing known: the capture resolution")
-            << QSize(1280, 720) << QSize() << QSize() << QSize(320, 180) << QSize(1280, 720);
+            << QSize(1280, 720) << QSize() << QSize() << QSize(320, 180) << QSize(1280, 720) << none;
     }
 
     void theOwnCameraPictureIsMadeAtTheSizeItIsSentAndShownAt()
@@ -248,6 +253,7 @@ private slots:
         QFETCH(QSize, sent);
         QFETCH(QSize, shown);
         QFETCH(QSize, made);
+        QFETCH(QSize, madeToSend);
         KivoStreamManager manager;
         const auto stream = attachOwn(manager);
         QVariantMap params{{kKivoStreamCaptureResolution, capture}, {kKivoStreamFramerate, 30}};
@@ -262,9 +268,17 @@ private slots:
         QCOMPARE(captures.first()->pictureSize(), made);
         QMutex mutex;
         QList<QSize> sizes;
+        QList<QSize> toSend;
         connect(stream.data(), &KivoStreamModelQt::frameAvailable, this, [&](const QImage &frame, int, bool) {
             QMutexLocker locker(&mutex);
             sizes.append(frame.size());
+            toSend.append(KivoStreamModelQt::deliveredSentRendition().size());
+        }, Qt::DirectConnection);
+        // The preview sends nothing: it never gets the picture made for sending.
+        QAtomicInt previewGotOne;
+        connect(manager.localPreviewStream().data(), &KivoStreamModelQt::frameAvailable, this, [&](const QImage &, int, bool) {
+            if (!KivoStreamModelQt::deliveredSentRendition().isNull())
+                previewGotOne = 1;
         }, Qt::DirectConnection);
         // The size takes effect on the picture's thread: the frames after a few have it.
         QTRY_VERIFY_WITH_TIMEOUT([&] {
@@ -274,8 +288,11 @@ private slots:
         stream->setVideoActive(false);
         KivoRoomEngineMediaTesting::settle();
         QMutexLocker locker(&mutex);
-        for (int i = 3; i < sizes.size(); ++i)
+        for (int i = 3; i < sizes.size(); ++i) {
             QCOMPARE(sizes.at(i), made);
+            QCOMPARE(toSend.at(i), madeToSend.isEmpty() ? QSize(0, 0) : madeToSend);
+        }
+        QCOMPARE(int(previewGotOne), 0);
     }
 
     void theOwnCameraPictureFollowsASizeChangeWhileRunning()

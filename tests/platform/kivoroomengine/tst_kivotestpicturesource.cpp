@@ -3,7 +3,8 @@
 // its frame number and time, also after the name and the size change; a frame a consumer
 // still holds is never painted over. Asked to by the environment, a source draws the moment
 // of each frame into it, leaving the rest of the picture as it was. With a shown size, each frame
-// comes with its picture at that size, turned when asked. Sources of one frame rate hand out a
+// comes with its picture at that size, turned when asked; with a smaller sent size, with its
+// picture at that size as well, whose bars stand where the frame's stand. Sources of one frame rate hand out a
 // round's pictures together: each is made before the first of the round is sent.
 
 #include "platform/kivoroomengine/kivomediathread.h"
@@ -11,7 +12,11 @@
 #include "platform/kivoroomengine/kivotestpicturesource.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <functional>
+#include <utility>
 
 #include <time.h>
 
@@ -35,11 +40,11 @@ struct Check
 // and `now`, the latest first (the source reads the clock just before it paints; on a busy
 // machine painting may take a while).
 bool matchesOneOff(const QImage &frame, quint64 number, const QStringList &labels, const QDateTime &since,
-                   const QDateTime &now)
+                   const QDateTime &now, int frameWidth = 0)
 {
     for (const QString &label : labels) {
         for (QDateTime time = now; time >= since; time = time.addMSecs(-1)) {
-            if (KivoTestPictureSource::render(frame.size(), label, number, time) == frame)
+            if (KivoTestPictureSource::render(frame.size(), label, number, time, frameWidth) == frame)
                 return true;
         }
     }
@@ -53,6 +58,29 @@ bool waitForFrames(Check &check, int count)
         QMutexLocker locker(&check.mutex);
         return check.frames >= count;
     }, 60000);
+}
+
+// Runs the source for 10 frames, then has `stop` take away the size of the pictures `made`
+// counts, and gives what `made` counted by the 14th frame (-1: the frames did not come). The
+// source runs on to the 18th frame and goes.
+int countThenStopMaking(KivoTestPictureSource *source, Check &check, const int &made, const std::function<void()> &stop)
+{
+    check.since = QDateTime::currentDateTime();
+    source->start();
+    int before = -1;
+    if (waitForFrames(check, 10)) {
+        stop();
+        QTest::qWaitFor([&] {
+            QMutexLocker locker(&check.mutex);
+            before = made;
+            return check.frames >= 14;
+        }, 60000);
+        if (!waitForFrames(check, 18))
+            before = -1;
+    }
+    source->stop();
+    KivoMediaThread::destroyObject(source);
+    return before;
 }
 
 quint64 monotonicMs()
@@ -196,24 +224,100 @@ private slots:
             }
             check.since = QDateTime::currentDateTime();
         }, Qt::DirectConnection);
-        check.since = QDateTime::currentDateTime();
-        source->start();
-        QVERIFY(waitForFrames(check, 10));
         // Without a shown size no rendition comes (from the frame after the next on).
-        source->setShownSize(QSize());
-        int before = 0;
-        QTRY_VERIFY_WITH_TIMEOUT([&] {
-            QMutexLocker locker(&check.mutex);
-            before = renditions;
-            return check.frames >= 14;
-        }(), 60000);
-        QVERIFY(waitForFrames(check, 18));
-        source->stop();
-        KivoMediaThread::destroyObject(source);
+        const int before = countThenStopMaking(source, check, renditions, [source] { source->setShownSize(QSize()); });
         QMutexLocker locker(&check.mutex);
         QVERIFY2(check.failures.isEmpty(), qPrintable(check.failures.join(QLatin1Char('\n'))));
         QVERIFY(before >= 6);
         QCOMPARE(renditions, before);
+    }
+
+    void sentRenditionsAreTheFramesPictureAtTheSentSize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("sent");
+        QTest::addColumn<QSize>("shown");
+        // The size of the sent renditions (empty: none).
+        QTest::addColumn<QSize>("made");
+        // The own camera of a meeting of two: made for its seat, sent at half of it.
+        QTest::newRow("seat-size picture, sent at half") << QSize(1282, 722) << QSize(640, 360) << QSize() << QSize(640, 360);
+        QTest::newRow("with a turned rendition for the view as well")
+            << QSize(640, 360) << QSize(323, 181) << QSize(480, 270) << QSize(323, 181);
+        QTest::newRow("sent at the picture's size: the frame itself") << QSize(640, 360) << QSize(640, 360) << QSize() << QSize();
+        QTest::newRow("sent larger in one direction") << QSize(640, 360) << QSize(320, 400) << QSize() << QSize();
+    }
+
+    void sentRenditionsAreTheFramesPictureAtTheSentSize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, sent);
+        QFETCH(QSize, shown);
+        QFETCH(QSize, made);
+        auto *source = new KivoTestPictureSource(QStringLiteral("Ada"));
+        source->setResolution(size);
+        source->setFramerate(100);
+        source->setShownSize(shown, true);
+        source->setSentSize(sent);
+        Check check;
+        QImage rendition;
+        QImage sentRendition;
+        int sentRenditions = 0;
+        connect(source, &KivoTestPictureSource::sentRenditionReady, source, [&](const QImage &picture) {
+            QMutexLocker locker(&check.mutex);
+            if (!rendition.isNull())
+                check.failures.append(QStringLiteral("the sent rendition came after the shown one"));
+            sentRendition = picture;
+            ++sentRenditions;
+        }, Qt::DirectConnection);
+        connect(source, &KivoTestPictureSource::renditionReady, source, [&](const QImage &picture) {
+            QMutexLocker locker(&check.mutex);
+            rendition = picture;
+        }, Qt::DirectConnection);
+        connect(source, &KivoTestPictureSource::frameReady, source, [&](const QImage &frame) {
+            const QDateTime now = QDateTime::currentDateTime();
+            QMutexLocker locker(&check.mutex);
+            const int number = check.frames++;
+            const QImage picture = std::exchange(sentRendition, QImage());
+            const QImage shownPicture = std::exchange(rendition, QImage());
+            const QDateTime since = check.since;
+            // The next frame's clock is read after this one is handed out.
+            const auto done = qScopeGuard([&check] { check.since = QDateTime::currentDateTime(); });
+            if (number < 2 || number > 8)
+                return;
+            if (picture.size() != (made.isEmpty() ? QSize(0, 0) : made))
+                check.failures.append(QStringLiteral("frame %1 came with a sent picture of %2x%3")
+                                          .arg(number).arg(picture.width()).arg(picture.height()));
+            if (!shown.isEmpty() && shownPicture.size() != shown)
+                check.failures.append(QStringLiteral("frame %1 came without its shown picture").arg(number));
+            if (picture.isNull() || picture.size() != made)
+                return;
+            if (!picture.text(QString::fromLatin1(kKivoTurnedPictureText)).isEmpty())
+                check.failures.append(QStringLiteral("sent picture %1 is marked turned").arg(number));
+            if (!matchesOneOff(picture, quint64(number), {QStringLiteral("Ada")}, since, now, size.width()))
+                check.failures.append(QStringLiteral("sent picture %1 is not its one-off picture").arg(number));
+            // Above the band, each column shows the bar of the frame's column under its centre
+            // (but next to a bar's edge, where the two sizes round apart).
+            const int y = made.height() / 4;
+            const QImage sampled = frame.scaled(made, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            const auto *own = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+            const auto *theFrames = reinterpret_cast<const QRgb *>(sampled.constScanLine(y));
+            int wrong = 0;
+            for (int x = 3; x + 3 < made.width(); ++x) {
+                const bool edge = own[x - 3] != own[x + 3];
+                if (!edge && own[x] != theFrames[x])
+                    ++wrong;
+            }
+            if (wrong > 0)
+                check.failures.append(QStringLiteral("sent picture %1: %2 columns show another bar than the frame")
+                                          .arg(number).arg(wrong));
+        }, Qt::DirectConnection);
+        // Without a sent size no sent picture comes (from the frame after the next on).
+        const int before = countThenStopMaking(source, check, sentRenditions, [source] { source->setSentSize(QSize()); });
+        QVERIFY(before >= 0);
+        QMutexLocker locker(&check.mutex);
+        QVERIFY2(check.failures.isEmpty(), qPrintable(check.failures.join(QLatin1Char('\n'))));
+        QCOMPARE(sentRenditions, before);
+        QCOMPARE(before >= 6, !made.isEmpty());
     }
 
     void stampedFramesCarryTheirMoment_data()
