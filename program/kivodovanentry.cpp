@@ -304,7 +304,10 @@ void KivoDovanEntry::lookUpFontsAhead()
     // fonts into the font database: a thread does that for the skin's font while the start-up
     // waits for the data-collection library, and the first window finds it done (the database
     // is shared by all threads and locked while it fills). The thread's own font, with families
-    // and size only, shares nothing with the main thread's fonts.
+    // and size only, shares nothing with the main thread's fonts. The list of faces to fall back
+    // on for Chinese letters (which the interface's texts have) is kept in that database too, by
+    // first family, style and script: the thread asks for it, so the first window's Chinese
+    // text finds it made.
     const QFont font = KivoThemer::instance()->applicationFont();
     const QStringList families = font.families();
     const int pixelSize = font.pixelSize();
@@ -315,7 +318,9 @@ void KivoDovanEntry::lookUpFontsAhead()
         QFont skinFont(families.value(0));
         skinFont.setFamilies(families);
         skinFont.setPixelSize(qMax(1, pixelSize));
-        QFontMetrics(skinFont).height();
+        const QFontMetrics metrics(skinFont);
+        metrics.height();
+        metrics.inFontUcs4(0x4F1A); // a Chinese letter: its script's fallback list
     });
 }
 

@@ -117,7 +117,14 @@ void KivoHomeEntryWindowPrivate::buildTitleBar()
 
 void KivoHomeEntryWindow::preparePictures()
 {
-    KivoThemer::instance()->prepareIcons({kKivoIconHomeEntryAd, kKivoIconHomeEntryLogo});
+    KivoThemer *themer = KivoThemer::instance();
+    themer->prepareIcons({kKivoIconHomeEntryAd});
+    themer->prepareIcons({kKivoIconHomeEntryLogo});
+    // The icons the sign-in page shows at once, in the order the window paints them: the title
+    // bar's, the country code's arrow, the password's eye and the other ways to sign in.
+    themer->prepareIcons({QStringLiteral("title_minimum"), QStringLiteral("title_close"),
+                          kKivoIconCountryCodeDownArrow, kKivoIconPwdHidden, kKivoIconMailLogin,
+                          kKivoIconWeixinLogin});
 }
 
 QWidget *KivoHomeEntryWindowPrivate::buildAdvertPanel()

@@ -23,8 +23,9 @@ public:
     explicit KivoHomeEntryWindow(QWidget *parent = nullptr);
     ~KivoHomeEntryWindow() override;
 
-    // Has the skin draw the window's large pictures (the advert and the logo) on threads while
-    // the program starts, so that building the window finds them drawn.
+    // Has the skin draw the window's pictures (the advert, the logo, and together the icons the
+    // sign-in page shows at once) on threads while the program starts, so that building and
+    // painting the window finds them drawn.
     static void preparePictures();
 
     // Appends the page to the page stack under that type and header title.

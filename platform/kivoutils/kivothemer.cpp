@@ -13,6 +13,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
 KIVO_UTILS_BEGIN_NAMESPACE
 
 namespace {
@@ -116,19 +120,37 @@ QPixmap KivoThemer::truncateIcon(const QString &name, QIcon::Mode mode)
 
 void KivoThemer::prepareIcons(const QStringList &names)
 {
+    struct Drawing
+    {
+        QString name;
+        QColor tint;
+        std::promise<QImage> image;
+    };
     const qreal dpr = appDevicePixelRatio();
+    auto drawings = std::make_shared<std::vector<Drawing>>();
+    drawings->reserve(static_cast<size_t>(names.size()));
     for (const QString &name : names) {
         const QString key = iconCacheKey(name, QIcon::Normal, dpr);
         if (m_cache.contains(key) || m_prepared.contains(key))
             continue;
         PreparedIcon picture;
         picture.tint = iconColor(KivoSkin::colourMode(name, QIcon::Normal));
-        const QColor tint = picture.tint;
-        picture.image = std::async(std::launch::async, [name, dpr, tint]() {
-                            return KivoSkin::paintImage(name, QIcon::Normal, dpr, tint);
-                        }).share();
+        drawings->push_back(Drawing{name, picture.tint, std::promise<QImage>()});
+        picture.image = drawings->back().image.get_future().share();
         m_prepared.insert(key, picture);
     }
+    if (drawings->empty())
+        return;
+    // Threads that have finished are let go; the rest are kept to be waited for.
+    m_drawing.erase(std::remove_if(m_drawing.begin(), m_drawing.end(),
+                                   [](const std::future<void> &drawing) {
+                                       return drawing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+                                   }),
+                    m_drawing.end());
+    m_drawing.push_back(std::async(std::launch::async, [drawings, dpr]() {
+        for (Drawing &drawing : *drawings)
+            drawing.image.set_value(KivoSkin::paintImage(drawing.name, QIcon::Normal, dpr, drawing.tint));
+    }));
 }
 
 QPixmap KivoThemer::truncateIcon(const QString &name, QIcon::Mode mode, const QSize &size)

@@ -20,6 +20,7 @@
 #include <QVariantMap>
 
 #include <future>
+#include <vector>
 
 class QWidget;
 
@@ -45,10 +46,12 @@ public:
     // Pixmap of a given logical size.
     QPixmap truncateIcon(const QString &name, QIcon::Mode mode, const QSize &size);
     // Starts drawing the normal-mode pictures of these names (at the skin's size and the
-    // application's device pixel ratio) on threads of their own, while the caller goes on:
-    // truncateIcon of such a name then takes the drawn picture, waiting for it if need be, in
-    // place of drawing it itself. For the few large pictures of a window about to be built.
-    // A picture whose colours changed in between is drawn again.
+    // application's device pixel ratio) on a thread of their own, one after another in the
+    // order given, while the caller goes on: truncateIcon of such a name then takes the drawn
+    // picture, waiting for it if need be, in place of drawing it itself. For the pictures of a
+    // window about to be built: each call draws on its own thread, so a large picture goes in a
+    // call of its own and the small icons of a window in one call together. A picture whose
+    // colours changed in between is drawn again.
     void prepareIcons(const QStringList &names);
     // The icon in all four modes.
     QIcon icon(const QString &name);
@@ -116,6 +119,8 @@ private:
         std::shared_future<QImage> image;
     };
     QHash<QString, PreparedIcon> m_prepared;
+    // The threads of prepareIcons that may still be drawing.
+    std::vector<std::future<void>> m_drawing;
     quint64 m_iconGeneration = 0;
     // The platform's default family, taken before the application font replaces it.
     mutable QString m_platformFamily;

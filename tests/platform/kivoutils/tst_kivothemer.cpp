@@ -160,6 +160,28 @@ private slots:
         KivoUtilsTesting::changeThemeItems({{QStringLiteral("$clr_normal"), normal}});
     }
 
+    // Pictures drawn together on one thread each come to their own name, whichever is taken
+    // first (a name given twice included), and a picture already kept stays the one kept.
+    void picturesPreparedTogetherAreEachTheirOwn()
+    {
+        KivoThemer *t = KivoThemer::instance();
+        const qreal dpr = qApp->devicePixelRatio();
+        KivoUtilsTesting::changeThemeItems({}, true); // nothing kept from earlier tests
+        const QStringList names{QStringLiteral("home_entry_ad"), QStringLiteral("general_close"),
+                                QStringLiteral("no_such_prepared_icon"), QStringLiteral("general_close"),
+                                QStringLiteral("home_entry_logo")};
+        const QPixmap kept = t->truncateIcon(QStringLiteral("home_entry_logo"), QIcon::Normal);
+        t->prepareIcons(names);
+        for (int i = names.size() - 1; i >= 0; --i) {
+            const QString &name = names.at(i);
+            const QImage drawn =
+                KivoSkin::paint(name, QIcon::Normal, dpr, t->iconColor(KivoSkin::colourMode(name, QIcon::Normal)))
+                    .toImage();
+            QCOMPARE(t->truncateIcon(name, QIcon::Normal).toImage(), drawn);
+        }
+        QCOMPARE(t->truncateIcon(QStringLiteral("home_entry_logo"), QIcon::Normal).cacheKey(), kept.cacheKey());
+    }
+
     void arrowsLookLikeArrowsOfTheirDirection()
     {
         // An arrow named after its panel ("..._arrow_down", "..._list_down") is the icon set's
