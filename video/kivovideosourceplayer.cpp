@@ -623,22 +623,37 @@ void KivoVideoSourcePlayer::makeOverlayPicture(QPainter *painter, int numItems, 
     picture.setWorldTransform(m_overlayTransform);
     QGraphicsView::drawItems(&picture, numItems, items, options);
     picture.end();
-    if (ratio != 1.0)
-        return;
     // Each frame draws only what the items cover: an item's see-through margins (a button bar
     // wider than its buttons) are left out.
-    const QImage pixels = m_overlayPicture.toImage();
-    if (pixels.format() != QImage::Format_ARGB32_Premultiplied)
-        return;
-    m_overlayArea = QRegion();
-    for (const QRect &area : qAsConst(shown)) {
-        int left = area.right() + 1;
-        int right = area.left() - 1;
-        int top = area.bottom() + 1;
-        int bottom = area.top() - 1;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            const QRgb *row = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
-            for (int x = area.left(); x <= area.right(); ++x) {
+    QImage pixels = m_overlayPicture.toImage();
+    pixels.setDevicePixelRatio(ratio);
+    m_overlayArea = coveredArea(pixels, shown);
+}
+
+QRegion KivoVideoSourcePlayer::coveredArea(const QImage &picture, const QVector<QRect> &areas)
+{
+    QRegion covered;
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied) {
+        for (const QRect &area : areas)
+            covered |= area;
+        return covered;
+    }
+    const qreal ratio = picture.devicePixelRatio() > 0 ? picture.devicePixelRatio() : 1.0;
+    const bool whole = ratio == 1.0;
+    for (const QRect &area : areas) {
+        // The area's pixels in the picture, rounded outwards.
+        const QRect pixels = whole ? area & picture.rect()
+                                   : QRect(QPoint(int(std::floor(area.left() * ratio)), int(std::floor(area.top() * ratio))),
+                                           QPoint(int(std::ceil((area.right() + 1) * ratio)) - 1,
+                                                  int(std::ceil((area.bottom() + 1) * ratio)) - 1))
+                                         & picture.rect();
+        int left = pixels.right() + 1;
+        int right = pixels.left() - 1;
+        int top = pixels.bottom() + 1;
+        int bottom = pixels.top() - 1;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            const QRgb *row = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+            for (int x = pixels.left(); x <= pixels.right(); ++x) {
                 if (qAlpha(row[x]) == 0)
                     continue;
                 left = qMin(left, x);
@@ -647,9 +662,20 @@ void KivoVideoSourcePlayer::makeOverlayPicture(QPainter *painter, int numItems, 
                 bottom = qMax(bottom, y);
             }
         }
-        if (left <= right)
-            m_overlayArea |= QRect(QPoint(left, top), QPoint(right, bottom));
+        if (left > right)
+            continue;
+        if (whole) {
+            covered |= QRect(QPoint(left, top), QPoint(right, bottom));
+            continue;
+        }
+        // Back in the view's pixels, rounded outwards, and a pixel more on each side within the
+        // area: a part that starts at a fraction of a device pixel reads only clear pixels at its
+        // edges, as the whole area drawn would.
+        const QRect box(QPoint(int(std::floor(left / ratio)), int(std::floor(top / ratio))),
+                        QPoint(int(std::ceil((right + 1) / ratio)) - 1, int(std::ceil((bottom + 1) / ratio)) - 1));
+        covered |= box.adjusted(-1, -1, 1, 1) & area;
     }
+    return covered;
 }
 
 void KivoVideoSourcePlayer::onSourceFrameArrived()

@@ -34,11 +34,13 @@
 
 #include <QColor>
 #include <QGraphicsView>
+#include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QRectF>
 #include <QRegion>
 #include <QTransform>
+#include <QVector>
 
 class KivoMenu;
 class KivoVideoSourcePlayerSurface;
@@ -101,6 +103,11 @@ public:
     quint64 overlayPictureCount() const;
     // How many whole paints drew the ready picture without the view collecting its items.
     quint64 directPaintCount() const;
+    // What the items drawn into a picture of the overlay cover of their areas (view pixels; the
+    // picture has the view's size at its device pixel ratio): the smallest rectangle of each
+    // area that holds all of its pixels that are not clear, at any ratio (at a ratio other than
+    // 1 with a pixel more on each side, within the area). A picture of another format: the areas.
+    static QRegion coveredArea(const QImage &picture, const QVector<QRect> &areas);
 
     // The id by which sources record this player's render zone.
     quint64 playerId() const;

@@ -1,6 +1,7 @@
 #include "platform/kivoroomengine/kivodevicemanager.h"
 
 #include "platform/kivomeetingroom/kivomediabackend.h"
+#include "platform/kivoroomengine/kivodevicechangewatch.h"
 #include "platform/kivoroomengine/kivodeviceoverrides.h"
 #include "platform/kivoroomengine/kivomediatypes.h"
 #include "platform/kivoroomengine/kivosoundlevelmeter.h"
@@ -130,6 +131,8 @@ public:
     bool previewing = false;
     QMap<QString, int> errors;
     QTimer *poll = nullptr;
+    // Whether the machine's cameras may have changed since the last listing of them.
+    KivoDeviceChangeWatch *cameraWatch = nullptr;
     KivoAudioDeviceList audio;                        // last listing of the sound devices
     QMap<QString, QString> cameras;                   // last listing of the cameras, id -> name
     QString defaultCamera;                            // the system's default camera at that listing
@@ -254,8 +257,10 @@ KivoDeviceManager::KivoDeviceManager(QObject *parent)
     connect(d->watcher, &QFutureWatcherBase::finished, this, &KivoDeviceManager::listingDone);
     for (const QString &kind : {kCamera, kMicrophone, kSpeaker})
         d->known.insert(kind, d->list(kind));
+    d->cameraWatch = new KivoDeviceChangeWatch(this);
+    d->cameraWatch->takeChange(); // the cameras were just listed
     d->poll = new QTimer(this);
-    connect(d->poll, &QTimer::timeout, this, &KivoDeviceManager::refreshDevices);
+    connect(d->poll, &QTimer::timeout, this, [this] { refresh(d->cameraWatch->takeChange()); });
     d->poll->start(kivoScaledMs(kPollIntervalMs));
     s_managers.append(this);
 }
@@ -535,7 +540,20 @@ bool KivoDeviceManager::waitForListings(int timeoutMs)
 
 void KivoDeviceManager::refreshDevices()
 {
-    d->listCameras();
+    d->cameraWatch->takeChange(); // what changed until now is in this listing
+    refresh(true);
+}
+
+void KivoDeviceManager::setDeviceFolders(const QStringList &folders)
+{
+    d->cameraWatch->setFolders(folders);
+    d->cameraWatch->takeChange();
+}
+
+void KivoDeviceManager::refresh(bool listCameras)
+{
+    if (listCameras)
+        d->listCameras();
     if (!d->currentCamera.isEmpty())
         d->followCamera(this);
     d->announce(this);

@@ -5,8 +5,10 @@
 // Lists come from the media backend plus a virtual camera "Test pattern", and a virtual
 // speaker where the system has none; the microphones are the system's only (none listed: the
 // machine has no microphone). Device arrival and removal are found by polling and announced
-// through the state signals (state 0 = present, 1 = removed); the
-// cameras and the default camera given are those of the last poll (or of the construction). The
+// through the state signals (state 0 = present, 1 = removed). A poll lists the cameras again
+// only when the system's device folder changed since their last listing (a camera comes and
+// goes as a device node there; where the folder cannot be watched, at every poll); the
+// cameras and the default camera given are those of the last listing (or of the construction). The
 // microphones and speakers are listed on a worker thread (the sound system reads its
 // configuration for every listing); the lists and defaults the manager gives are those of the
 // last listing, applied on the GUI thread. The default camera is the system's when the last
@@ -101,8 +103,9 @@ public:
     void flushDeviceErrorStates();
 
     // ---- engine side (test face, polling) ----
-    // Announces arrivals and removals against the last lists and starts listing the sound
-    // devices again (on a worker thread; what changed is announced when it is done).
+    // Lists the cameras again, announces arrivals and removals against the last lists and starts
+    // listing the sound devices again (on a worker thread; what changed is announced when it is
+    // done). A poll does the same, the cameras only after a change of the device folder.
     void refreshDevices();
     // Records an error and announces it (deviceError, queued).
     void reportDeviceError(const QString &device, int code);
@@ -131,6 +134,9 @@ private:
     void defaultsChanged();
     // Polls every ms milliseconds (at least 1) from now on instead of the program's interval.
     void setPollingInterval(int ms);
+    // A poll lists the cameras again after a change in these folders instead of the system's
+    // device folder (an empty list: that folder again).
+    void setDeviceFolders(const QStringList &folders);
     // Lists the sound devices with this function (called on a worker thread) instead of the
     // media backend's listing; an empty function restores that.
     void setAudioDeviceListing(std::function<KivoAudioDeviceList()> listing);
@@ -143,6 +149,8 @@ private:
 
     // A listing of the sound devices has ended: its lists are applied and announced.
     void listingDone();
+    // One poll: the cameras listed again when asked, the sound devices always.
+    void refresh(bool listCameras);
 
     KivoDeviceManagerPrivate *d;
     friend class KivoDeviceManagerPrivate;

@@ -4,6 +4,7 @@
 #include "settings/ikivosettingsmeetinghooks.h"
 
 #include <QAbstractScrollArea>
+#include <QEvent>
 #include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QScreen>
@@ -15,6 +16,7 @@
 
 namespace {
 constexpr const char *kModule = "RenderHelper";
+constexpr const char *kRenderEnable = "render_enable";
 } // namespace
 
 KivoRenderHelper::KivoRenderHelper(QObject *parent)
@@ -39,6 +41,7 @@ KivoRenderHelper::~KivoRenderHelper()
     m_polled.clear();
     m_widgets.clear();
     m_scenes.clear();
+    m_enabled.clear();
 }
 
 void KivoRenderHelper::addWidget(QObject *object)
@@ -53,6 +56,11 @@ void KivoRenderHelper::addWidget(QObject *object)
         KIVO_LOG(kModule, "[%s][%s] add widget: %p, %s", static_cast<void *>(widget),
                  widget->objectName().toUtf8().constData());
         m_widgets.append(widget);
+        // The property is read once here and again only when it changes: looked up by its name
+        // at each pass, it was searched for among all the class's properties first.
+        m_enabled.insert(widget, widget->property(kRenderEnable).toBool());
+        widget->installEventFilter(this);
+        connect(widget, &QObject::destroyed, this, [this, widget] { m_enabled.remove(widget); });
         // A widget that says when it has something new is repainted then; only the others
         // need the timer.
         if (widget->metaObject()->indexOfSignal("frameArrived()") >= 0) {
@@ -89,6 +97,17 @@ int KivoRenderHelper::refreshInterval() const
     return qMax(1, qRound(1000 / rate));
 }
 
+bool KivoRenderHelper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::DynamicPropertyChange
+        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == kRenderEnable) {
+        auto it = m_enabled.find(watched);
+        if (it != m_enabled.end())
+            *it = watched->property(kRenderEnable).toBool();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void KivoRenderHelper::onFrameArrived()
 {
     auto *widget = qobject_cast<QWidget *>(sender());
@@ -108,7 +127,7 @@ void KivoRenderHelper::refreshPass()
     const QVector<QPointer<QWidget>> arrived = std::exchange(m_arrived, {});
     QVector<QWidget *> widgets;
     for (const QPointer<QWidget> &widget : arrived) {
-        if (widget && widget->isVisible() && widget->property("render_enable").toBool())
+        if (widget && widget->isVisible() && m_enabled.value(widget))
             widgets.append(widget);
     }
     repaint(widgets);
@@ -147,7 +166,7 @@ void KivoRenderHelper::renderTimeout()
             continue;
         }
         ++i;
-        if (!widget->isVisible() || !widget->property("render_enable").toBool())
+        if (!widget->isVisible() || !m_enabled.value(widget))
             continue;
         // A widget whose frame arrived is repainted by the pass already on its way.
         if (m_refreshTimer->isActive() && m_arrived.contains(widget))

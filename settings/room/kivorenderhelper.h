@@ -15,6 +15,7 @@
 // it. The timer stops on the tick that finds nothing left that needs it. GUI thread only.
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QVector>
@@ -40,6 +41,10 @@ public:
     // screen does not say), in milliseconds.
     int refreshInterval() const;
 
+protected:
+    // Follows a registered widget's "render_enable".
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 protected slots:
     // One repaint pass: scenes first, then widgets.
     void renderTimeout();
@@ -55,6 +60,8 @@ private:
 
     int m_frameRate = 15;
     QVector<QPointer<QWidget>> m_widgets;
+    // Each registered widget's "render_enable", kept as it changes.
+    QHash<const QObject *, bool> m_enabled;
     // The registered widgets without frameArrived(), which only the timer repaints.
     QVector<QPointer<QWidget>> m_polled;
     QVector<QPointer<QGraphicsScene>> m_scenes;

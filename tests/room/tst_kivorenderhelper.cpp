@@ -125,6 +125,20 @@ private slots:
         QCOMPARE(absent.paints, absentPaints);
         QCOMPARE(hidden.paints, 0);
 
+        // The property is followed as it changes after the widget registered.
+        for (const bool firstOn : {false, true}) {
+            enabled.setProperty("render_enable", firstOn);
+            absent.setProperty("render_enable", firstOn ? QVariant() : QVariant(true));
+            QCoreApplication::processEvents();
+            CountingWidget &on = firstOn ? enabled : absent;
+            CountingWidget &off = firstOn ? absent : enabled;
+            const int onBefore = on.paints;
+            const int offBefore = off.paints;
+            tick(helper);
+            QTRY_VERIFY(on.paints > onBefore);
+            QCOMPARE(off.paints, offBefore);
+        }
+
         // A destroyed widget is simply gone on the next tick.
         auto *gone = new CountingWidget;
         gone->setProperty("render_enable", true);

@@ -29,6 +29,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 // The engine's stream class, with its receivers counted (the source connects to it).
@@ -1195,6 +1197,67 @@ private slots:
         QCOMPARE(player.directPaintCount(), before + 1);
         if (change == 1)
             QTest::mouseRelease(button, Qt::LeftButton);
+    }
+
+    void theOverlaysSeeThroughMarginsAreLeftOutAtAnyRatio_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("1.0008 (an X display of 96 dpi)") << 1.0008;
+        QTest::newRow("1.04 (offscreen)") << 1.04;
+        QTest::newRow("1.25") << 1.25;
+        QTest::newRow("1.5") << 1.5;
+        QTest::newRow("2") << 2.0;
+    }
+
+    void theOverlaysSeeThroughMarginsAreLeftOutAtAnyRatio()
+    {
+        QFETCH(qreal, ratio);
+        // A picture of the overlay at the view's size and ratio: a bar as wide as the seat whose
+        // buttons (soft-edged, off the pixel grid) take its right third, and an area with nothing.
+        const QSize view(400, 120);
+        QImage picture(QSize(qRound(view.width() * ratio), qRound(view.height() * ratio)),
+                       QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        const QRect bar(8, 10, 384, 40);
+        const QRectF buttons(270.3, 14.6, 96.5, 30.2);
+        const QRect empty(8, 70, 100, 30);
+        {
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(40, 120, 250, 200));
+            painter.drawRoundedRect(buttons, 6, 6);
+        }
+        const QRegion covered = KivoVideoSourcePlayer::coveredArea(picture, {bar, empty});
+
+        // Every pixel of the picture that is not clear lies in what is drawn.
+        QVector<QRectF> drawn;
+        for (const QRect &part : covered)
+            drawn.append(QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+        int shown = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qAlpha(picture.pixel(x, y)) == 0)
+                    continue;
+                ++shown;
+                const QRectF pixel(x, y, 1, 1);
+                const bool inside = std::any_of(drawn.cbegin(), drawn.cend(),
+                                                [&](const QRectF &part) { return part.contains(pixel); });
+                QVERIFY2(inside, qPrintable(QStringLiteral("pixel %1,%2 left out").arg(x).arg(y)));
+            }
+        }
+        QVERIFY(shown > 0);
+        // What is drawn is the buttons' box, give or take two pixels, and nothing of the empty area.
+        const QRect box = buttons.toAlignedRect();
+        QVERIFY2(box.adjusted(-2, -2, 2, 2).contains(covered.boundingRect()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(covered.boundingRect().x())
+                                .arg(covered.boundingRect().y())
+                                .arg(covered.boundingRect().width())
+                                .arg(covered.boundingRect().height())));
+        QVERIFY(!covered.intersects(empty));
     }
 
     void aLevelStepIsDrawnFromItsPicture()

@@ -244,6 +244,12 @@ void KivoRoomEngineMediaTesting::setPollingInterval(int ms)
         m_devices->setPollingInterval(ms);
 }
 
+void KivoRoomEngineMediaTesting::setDeviceFolders(const QStringList &folders)
+{
+    if (m_devices)
+        m_devices->setDeviceFolders(folders);
+}
+
 void KivoRoomEngineMediaTesting::deviceError(const QString &device, int code)
 {
     if (m_devices)

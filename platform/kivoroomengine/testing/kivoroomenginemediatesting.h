@@ -84,10 +84,15 @@ public:
     // timeoutMs); their results still come through the event loop.
     static bool waitForAudioListings(int timeoutMs = 5000);
     // The cameras (id, name; the first is the default) are listed with this function, on the GUI
-    // thread at every poll (an empty function: the machine's own listing again).
+    // thread, now and at every poll that follows a change of the device folder (an empty
+    // function: the machine's own listing again).
     void setCameraListing(std::function<QList<QPair<QString, QString>>()> listing);
     // The device manager polls every ms milliseconds (at least 1) from now on.
     void setPollingInterval(int ms);
+    // A poll lists the cameras again only after a change in these folders (a file made, removed
+    // or given other permissions there) instead of the system's device folder; an empty list:
+    // that folder again.
+    void setDeviceFolders(const QStringList &folders);
     void deviceError(const QString &device, int code);
     void resetDeviceErrors();
     void setMicrophoneVolume(const QString &id, int volume);

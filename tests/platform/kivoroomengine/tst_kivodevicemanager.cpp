@@ -5,11 +5,15 @@
 #include "platform/oscompat/kivotimescale.h"
 
 #include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QtConcurrent>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 // A listing of the sound devices that waits for the test's go-ahead and counts its calls and
@@ -39,6 +43,21 @@ struct GatedListing
         list.defaultMicrophone = QStringLiteral("usb-mic");
         list.defaultSpeaker = QStringLiteral("usb-out");
         return list;
+    }
+};
+
+// Cameras listed from a list the test changes, the listings counted.
+struct ScriptedCameras
+{
+    int listings = 0;
+    QList<QPair<QString, QString>> plugged{{QStringLiteral("video0"), QStringLiteral("Built-in")}};
+
+    void install(KivoRoomEngineMediaTesting &testing)
+    {
+        testing.setCameraListing([this] {
+            ++listings;
+            return plugged;
+        });
     }
 };
 
@@ -111,12 +130,10 @@ private slots:
         KivoDeviceManager devices;
         KivoRoomEngineMediaTesting testing(nullptr, &devices, nullptr);
         testing.setPollingInterval(3600 * 1000); // polls only when the test asks
-        int listings = 0;
-        QList<QPair<QString, QString>> plugged{{QStringLiteral("video0"), QStringLiteral("Built-in")}};
-        testing.setCameraListing([&] {
-            ++listings;
-            return plugged;
-        });
+        ScriptedCameras scripted;
+        int &listings = scripted.listings;
+        QList<QPair<QString, QString>> &plugged = scripted.plugged;
+        scripted.install(testing);
         QCOMPARE(listings, 1);
         KivoRoomEngineMediaTesting::settle(); // the change from the machine's cameras is announced
         QSignalSpy cameras(&devices, &KivoDeviceManager::cameraStateChanged);
@@ -367,6 +384,85 @@ private slots:
         QCOMPARE(current.last().at(0).toString(), QStringLiteral("video1"));
         QCOMPARE(current.count(), 2);
         testing.setCameraListing({});
+    }
+
+    // Polls list the cameras again only after the device folder changed, however often they
+    // come; a camera whose node comes is seen and announced at the next poll, as before.
+    void camerasAreListedAgainOnlyAfterTheDeviceFolderChanged()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString dev = root.filePath(QStringLiteral("dev"));
+        QVERIFY(QDir().mkpath(dev));
+        KivoDeviceManager devices;
+        KivoRoomEngineMediaTesting testing(nullptr, &devices, nullptr);
+        testing.setPollingInterval(3600 * 1000);
+        testing.setDeviceFolders({dev});
+        // Each poll lists the sound devices: their count tells how many polls went by.
+        QAtomicInt polls;
+        testing.setAudioDeviceListing([&polls] {
+            polls.ref();
+            return KivoAudioDeviceList();
+        });
+        ScriptedCameras scripted;
+        int &listings = scripted.listings;
+        QList<QPair<QString, QString>> &plugged = scripted.plugged;
+        scripted.install(testing);
+        QCOMPARE(listings, 1);
+        KivoRoomEngineMediaTesting::settle();
+        QSignalSpy cameras(&devices, &KivoDeviceManager::cameraStateChanged);
+        const auto pollsGoBy = [&polls](int count) {
+            const int from = polls.loadAcquire();
+            return QTest::qWaitFor([&] { return polls.loadAcquire() >= from + count; }, 30000);
+        };
+        testing.setPollingInterval(2);
+
+        // Nothing changed in the folder: no poll lists the cameras.
+        QVERIFY(pollsGoBy(10));
+        QCOMPARE(listings, 1);
+
+        // What changes the folder, and the camera it brings: listed (and announced) at the next
+        // poll, then not again.
+        struct Step
+        {
+            const char *what;
+            std::function<bool()> change;
+        };
+        const QString node = QDir(dev).filePath(QStringLiteral("video1"));
+        const QVector<Step> steps{
+            {"a node made", [&] { QFile file(node); return file.open(QIODevice::WriteOnly); }},
+            {"its permissions changed",
+             [&] { return QFile::setPermissions(node, QFileDevice::ReadOwner | QFileDevice::WriteOwner); }},
+            {"a node removed", [&] { return QFile::remove(node); }},
+            {"the folder removed", [&] { return QDir(dev).removeRecursively(); }},
+            {"the folder made again", [&] { return QDir().mkpath(dev); }},
+            {"a node made in the folder made again",
+             [&] { QFile file(node); return file.open(QIODevice::WriteOnly); }},
+        };
+        for (const Step &step : steps) {
+            plugged.append({QString::fromLatin1(step.what), QStringLiteral("Camera")});
+            const int before = listings;
+            const int announced = cameras.count();
+            QVERIFY2(step.change(), step.what);
+            QTRY_VERIFY2_WITH_TIMEOUT(listings > before, step.what, 30000);
+            QTRY_VERIFY2_WITH_TIMEOUT(cameras.count() > announced, step.what, 30000);
+            QCOMPARE(cameras.last().at(0).toString(), QString::fromLatin1(step.what));
+            QVERIFY(devices.cameraList().contains(QString::fromLatin1(step.what)));
+            // The change's reports are in: later polls list nothing.
+            QVERIFY(pollsGoBy(3));
+            const int settled = listings;
+            QVERIFY(pollsGoBy(10));
+            QVERIFY2(listings == settled, step.what);
+        }
+
+        // An explicit refresh lists them at once.
+        const int before = listings;
+        devices.refreshDevices();
+        QCOMPARE(listings, before + 1);
+        testing.setPollingInterval(3600 * 1000);
+        QVERIFY(KivoRoomEngineMediaTesting::waitForAudioListings(30000));
+        testing.setCameraListing({});
+        testing.setAudioDeviceListing({});
     }
 
     void currentDevicesAndDefaults()
