@@ -122,7 +122,8 @@ void KivoHomeEntryWindow::preparePictures()
     themer->prepareIcons({kKivoIconHomeEntryLogo});
     // The icons the sign-in page shows at once, in the order the window paints them: the title
     // bar's, the country code's arrow, the password's eye and the other ways to sign in.
-    themer->prepareIcons({QStringLiteral("title_minimum"), QStringLiteral("title_close"),
+    themer->prepareIcons({KivoTitleBar::iconName(KivoTitleBar::MinimizeButton),
+                          KivoTitleBar::iconName(KivoTitleBar::CloseButton),
                           kKivoIconCountryCodeDownArrow, kKivoIconPwdHidden, kKivoIconMailLogin,
                           kKivoIconWeixinLogin});
 }

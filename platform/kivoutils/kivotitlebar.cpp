@@ -40,9 +40,8 @@ KivoTitleBar::KivoTitleBar(QWidget *parent, QWidget *window, bool withButtons)
     connect(m_maxAction, &QAction::triggered, this, [this]() { toggleMaxRestore(); });
 
     static const char *const names[3] = {"btn_min", "btn_max", "btn_close"};
-    static const char *const icons[3] = {"title_minimum", "title_maximum", "title_close"};
     for (int i = 0; i < 3; ++i) {
-        auto *b = new KivoToolButton(QString::fromLatin1(icons[i]), this);
+        auto *b = new KivoToolButton(iconName(ButtonType(i)), this);
         b->setObjectName(QString::fromLatin1(names[i]));
         b->setFixedSize(28, 28);
         m_container->addWidget(b);
@@ -64,6 +63,12 @@ KivoTitleBar::KivoTitleBar(QWidget *parent, QWidget *window, bool withButtons)
 }
 
 KivoTitleBar::~KivoTitleBar() = default;
+
+QString KivoTitleBar::iconName(ButtonType button)
+{
+    static const char *const icons[3] = {"title_minimum", "title_maximum", "title_close"};
+    return QString::fromLatin1(icons[button]);
+}
 
 QWidget *KivoTitleBar::controlledWindow() const
 {

@@ -27,6 +27,8 @@ public:
     using ClosableFunc = std::function<bool()>;
 
     enum ButtonType { MinimizeButton = 0, MaximizeButton = 1, CloseButton = 2 };
+    // The skin's icon a button of that type shows (for windows that draw their icons ahead).
+    static QString iconName(ButtonType button);
 
     // window: the window this bar controls (defaults to the parent's window).
     KivoTitleBar(QWidget *parent, QWidget *window = nullptr, bool withButtons = true);
