@@ -10,6 +10,7 @@
 #include "platform/kivoroomengine/kivomediathread.h"
 #include "platform/kivoroomengine/kivomediatypes.h"
 #include "platform/kivoroomengine/kivotestpicturesource.h"
+#include "tests/support/kivotestwait.h"
 
 #include <QPainter>
 #include <QScopeGuard>
@@ -51,14 +52,43 @@ bool matchesOneOff(const QImage &frame, quint64 number, const QStringList &label
     return false;
 }
 
-// Waits until the source handed out that many frames.
+// Waits until the source handed out that many frames (each may be checked on the source's thread
+// against pictures drawn from scratch, several times slower in a sanitized build).
 bool waitForFrames(Check &check, int count)
 {
     return QTest::qWaitFor([&check, count] {
         QMutexLocker locker(&check.mutex);
         return check.frames >= count;
-    }, 60000);
+    }, kivoTestWaitMs(60000));
 }
+
+// Started sources, stopped and handed to the media thread to go by stop() or at the latest when
+// this goes: made after what their frames are checked against, it goes before that, also when a
+// failed check returns from the test while they run.
+class RunningSources
+{
+public:
+    explicit RunningSources(std::initializer_list<KivoTestPictureSource *> sources)
+        : m_sources(sources)
+    {
+        for (KivoTestPictureSource *source : m_sources)
+            source->start();
+    }
+    ~RunningSources() { stop(); }
+    RunningSources(const RunningSources &) = delete;
+    RunningSources &operator=(const RunningSources &) = delete;
+
+    void stop()
+    {
+        for (KivoTestPictureSource *source : std::exchange(m_sources, {})) {
+            source->stop();
+            KivoMediaThread::destroyObject(source);
+        }
+    }
+
+private:
+    QList<KivoTestPictureSource *> m_sources;
+};
 
 // Runs the source for 10 frames, then has `stop` take away the size of the pictures `made`
 // counts, and gives what `made` counted by the 14th frame (-1: the frames did not come). The
@@ -74,7 +104,7 @@ int countThenStopMaking(KivoTestPictureSource *source, Check &check, const int &
             QMutexLocker locker(&check.mutex);
             before = made;
             return check.frames >= 14;
-        }, 60000);
+        }, kivoTestWaitMs(60000));
         if (!waitForFrames(check, 18))
             before = -1;
     }
@@ -159,10 +189,9 @@ private slots:
             check.since = QDateTime::currentDateTime();
         }, Qt::DirectConnection);
         check.since = QDateTime::currentDateTime();
-        source->start();
+        RunningSources running{source};
         QVERIFY(waitForFrames(check, 16));
-        source->stop();
-        KivoMediaThread::destroyObject(source);
+        running.stop();
         QMutexLocker locker(&check.mutex);
         QVERIFY2(check.failures.isEmpty(), qPrintable(check.failures.join(QLatin1Char('\n'))));
         QCOMPARE(check.held.last().first.size(), later);
@@ -368,14 +397,13 @@ private slots:
             }
             since = monotonicMs();
         }, Qt::DirectConnection);
-        source->start();
+        RunningSources running{source};
         // Enough frames that the views' starts go round the bars' period.
         QTRY_VERIFY_WITH_TIMEOUT([&] {
             QMutexLocker locker(&mutex);
             return frames >= 40;
-        }(), 60000);
-        source->stop();
-        KivoMediaThread::destroyObject(source);
+        }(), kivoTestWaitMs(60000));
+        running.stop();
         QMutexLocker locker(&mutex);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
         // Made without the variable, a source draws no stamp.
@@ -481,16 +509,12 @@ private slots:
             QMutexLocker locker(&mutex);
             ++secondSent;
         }, Qt::DirectConnection);
-        first->start();
-        second->start();
+        RunningSources running{first, second};
         QVERIFY(QTest::qWaitFor([&] {
             QMutexLocker locker(&mutex);
             return checkedRounds >= 5;
-        }, 60000));
-        for (KivoTestPictureSource *source : {first, second}) {
-            source->stop();
-            KivoMediaThread::destroyObject(source);
-        }
+        }, kivoTestWaitMs(60000)));
+        running.stop();
         QMutexLocker locker(&mutex);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
