@@ -90,10 +90,13 @@ bool KivoDeviceChangeWatch::takeChange()
     if (!m_watching)
         return true;
     // A path made (again) since it went away or was missing is watched now: its coming is a change.
-    const QStringList watched = m_watcher->directories() + m_watcher->files();
-    for (const QString &path : paths()) {
-        if (watched.contains(path) || !QFileInfo::exists(path) || !m_watcher->addPath(path))
+    for (int i = 0; i < m_missing.size();) {
+        const QString path = m_missing.at(i);
+        if (!QFileInfo::exists(path) || !m_watcher->addPath(path)) {
+            ++i;
             continue;
+        }
+        m_missing.removeAt(i);
         changed = true;
         if (m_configuration.contains(path) && QFileInfo(path).isDir())
             watchFilesOf(path);
@@ -117,19 +120,32 @@ void KivoDeviceChangeWatch::watch()
     delete m_watcher;
     m_watcher = new QFileSystemWatcher(this);
     m_watching = false;
+    m_missing.clear();
     for (const QString &path : paths()) {
         if (QFileInfo::exists(path) && m_watcher->addPath(path))
             m_watching = true;
+        else
+            m_missing.append(path);
     }
     for (const QString &path : qAsConst(m_configuration)) {
         if (QFileInfo(path).isDir())
             watchFilesOf(path);
     }
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &folder) {
-        m_changed = true;
+        changed(folder);
         // A file made in a configuration folder is watched from now on.
         if (m_configuration.contains(folder) && QFileInfo(folder).isDir())
             watchFilesOf(folder);
     });
-    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { m_changed = true; });
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &KivoDeviceChangeWatch::changed);
+}
+
+void KivoDeviceChangeWatch::changed(const QString &path)
+{
+    m_changed = true;
+    // A path gone (or replaced: a file written anew under its name) is no longer watched; it is
+    // looked for again from now on.
+    if (!m_missing.contains(path) && paths().contains(path) && !m_watcher->directories().contains(path)
+        && !m_watcher->files().contains(path))
+        m_missing.append(path);
 }

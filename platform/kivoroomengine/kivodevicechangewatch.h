@@ -40,6 +40,8 @@ public:
 private:
     KivoDeviceChangeWatch(const QStringList &folders, const QStringList &configuration, QObject *parent);
     void watch();
+    // A watched path reported a change (it may have gone with it).
+    void changed(const QString &path);
     // Adds the files of a configuration folder that are not watched yet.
     void watchFilesOf(const QString &folder);
     QStringList paths() const;
@@ -49,6 +51,8 @@ private:
     QStringList m_systemConfiguration;
     QStringList m_folders;
     QStringList m_configuration;
+    // The paths not watched now: missing when given, or gone since.
+    QStringList m_missing;
     // Whether any path could be watched when it was given.
     bool m_watching = false;
     bool m_changed = true;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -549,6 +550,13 @@ private slots:
             {"the made file changed in place", [&] { return append(made); }, 0},
             {"the user's file made", [&] { return append(user); }, 0},
             {"the user's file changed in place", [&] { return append(user); }, 0},
+            {"the user's file written anew under its name",
+             [&] {
+                 QSaveFile file(user);
+                 return file.open(QIODevice::WriteOnly) && file.write("pcm.y { }\n") > 0 && file.commit();
+             },
+             0},
+            {"the file written anew changed in place", [&] { return append(user); }, 0},
             {"a change the server told of", [&] { ++server; return true; }, 2},
         };
         for (const Step &step : steps) {
