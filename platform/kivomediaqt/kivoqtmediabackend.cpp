@@ -3,6 +3,7 @@
 #include "platform/kivomediaqt/kivoqtaudiostream.h"
 #include "platform/kivomediaqt/kivogstmediadecoder.h"
 #include "platform/kivomediaqt/kivoqtcameracapture.h"
+#include "platform/kivomediaqt/kivopulsechangewatch.h"
 #include "platform/kivomeetingroom/kivopcmformat.h"
 
 #include <QAudioDeviceInfo>
@@ -38,6 +39,13 @@ QAudioDeviceInfo audioDevice(bool input, const QString &name)
 }
 } // namespace
 
+KivoQtMediaBackend::KivoQtMediaBackend()
+    : m_serverWatch(new KivoPulseChangeWatch)
+{
+}
+
+KivoQtMediaBackend::~KivoQtMediaBackend() = default;
+
 QList<QPair<QString, QString>> KivoQtMediaBackend::cameras()
 {
     QList<QPair<QString, QString>> result;
@@ -66,6 +74,11 @@ QString KivoQtMediaBackend::defaultAudioDevice(bool input)
     const QAudioDeviceInfo info = input ? QAudioDeviceInfo::defaultInputDevice()
                                         : QAudioDeviceInfo::defaultOutputDevice();
     return info.isNull() ? QString() : info.deviceName();
+}
+
+qint64 KivoQtMediaBackend::audioServerChanges()
+{
+    return m_serverWatch->changes();
 }
 
 KivoAudioStream *KivoQtMediaBackend::openAudio(bool input, const QString &device, const KivoPcmFormat &pcm,

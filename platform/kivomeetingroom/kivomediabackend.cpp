@@ -30,6 +30,7 @@ public:
     QString defaultCamera() override { return QString(); }
     QStringList audioDevices(bool) override { return {}; }
     QString defaultAudioDevice(bool) override { return QString(); }
+    qint64 audioServerChanges() override { return 0; }
     KivoAudioStream *openAudio(bool, const QString &, const KivoPcmFormat &, QObject *) override { return nullptr; }
     KivoCameraCapture *openCamera(const QString &, const QSize &, int, QObject *) override { return nullptr; }
     KivoMediaDecoder *createDecoder(QObject *parent) override { return new KivoSilentDecoder(parent); }

@@ -32,6 +32,11 @@ public:
     // Names of the microphones (input) or speakers; the default one's name, empty without one.
     virtual QStringList audioDevices(bool input) = 0;
     virtual QString defaultAudioDevice(bool input) = 0;
+    // How many times the sound server's devices or defaults may have changed so far (its own
+    // change events, a connection to it made or lost); a listing made after the count moved
+    // finds them. Negative where its changes cannot be learnt: then any listing may find
+    // something new. Cheap, never blocks; any thread.
+    virtual qint64 audioServerChanges() = 0;
 
     // Opens a microphone (input) or speaker by name, the default one for an empty name, in that
     // format; null when there is no such device, it does not take the format or cannot be opened.

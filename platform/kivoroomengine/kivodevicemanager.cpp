@@ -110,6 +110,11 @@ public:
     void startListing();
     // Lists the cameras again (the media backend looks at the devices for every listing).
     void listCameras();
+    // Whether the sound devices may have changed since the last poll: the sound cards' nodes
+    // or the sound system's configuration changed, or the sound server's change count moved
+    // (at this poll or the one before) or cannot be known; forgets what it reports.
+    bool takeSoundChange();
+    qint64 soundServerChanges() const;
     // Points the capture at the camera in use when that changed: the default while the chosen
     // one is unplugged, the chosen one again once it is back.
     void followCamera(KivoDeviceManager *q);
@@ -133,6 +138,11 @@ public:
     QTimer *poll = nullptr;
     // Whether the machine's cameras may have changed since the last listing of them.
     KivoDeviceChangeWatch *cameraWatch = nullptr;
+    // Whether the sound cards or the sound system's configuration may have changed since then.
+    KivoDeviceChangeWatch *soundWatch = nullptr;
+    std::function<qint64()> serverChanges;            // empty: the media backend's count
+    qint64 serverCount = -1;                          // the sound server's count at the last poll
+    bool serverMoved = false;                         // it moved at the last poll
     KivoAudioDeviceList audio;                        // last listing of the sound devices
     QMap<QString, QString> cameras;                   // last listing of the cameras, id -> name
     QString defaultCamera;                            // the system's default camera at that listing
@@ -227,6 +237,24 @@ void KivoDeviceManagerPrivate::followCamera(KivoDeviceManager *q)
     }, Qt::QueuedConnection);
 }
 
+qint64 KivoDeviceManagerPrivate::soundServerChanges() const
+{
+    return serverChanges ? serverChanges() : KivoMediaBackend::instance()->audioServerChanges();
+}
+
+bool KivoDeviceManagerPrivate::takeSoundChange()
+{
+    const bool files = soundWatch->takeChange();
+    const qint64 count = soundServerChanges();
+    const bool moved = count >= 0 && count != serverCount;
+    // The sound backend learns of the server's change through its own connection, a moment
+    // after this count moved: the poll after lists again, for what it had not seen yet.
+    const bool again = serverMoved;
+    serverMoved = moved;
+    serverCount = count;
+    return files || moved || again || count < 0;
+}
+
 void KivoDeviceManagerPrivate::startListing()
 {
     if (listingPending) {
@@ -259,8 +287,14 @@ KivoDeviceManager::KivoDeviceManager(QObject *parent)
         d->known.insert(kind, d->list(kind));
     d->cameraWatch = new KivoDeviceChangeWatch(this);
     d->cameraWatch->takeChange(); // the cameras were just listed
+    d->soundWatch = KivoDeviceChangeWatch::soundWatch(this);
+    d->takeSoundChange(); // and the sound devices
+    d->serverMoved = false;
     d->poll = new QTimer(this);
-    connect(d->poll, &QTimer::timeout, this, [this] { refresh(d->cameraWatch->takeChange()); });
+    connect(d->poll, &QTimer::timeout, this, [this] {
+        const bool cameras = d->cameraWatch->takeChange();
+        refresh(cameras, d->takeSoundChange());
+    });
     d->poll->start(kivoScaledMs(kPollIntervalMs));
     s_managers.append(this);
 }
@@ -541,7 +575,8 @@ bool KivoDeviceManager::waitForListings(int timeoutMs)
 void KivoDeviceManager::refreshDevices()
 {
     d->cameraWatch->takeChange(); // what changed until now is in this listing
-    refresh(true);
+    d->takeSoundChange();
+    refresh(true, true);
 }
 
 void KivoDeviceManager::setDeviceFolders(const QStringList &folders)
@@ -550,14 +585,28 @@ void KivoDeviceManager::setDeviceFolders(const QStringList &folders)
     d->cameraWatch->takeChange();
 }
 
-void KivoDeviceManager::refresh(bool listCameras)
+void KivoDeviceManager::setSoundFolders(const QStringList &folders, const QStringList &configuration)
+{
+    d->soundWatch->setFolders(folders, configuration);
+    d->soundWatch->takeChange();
+}
+
+void KivoDeviceManager::setSoundServerChanges(std::function<qint64()> changes)
+{
+    d->serverChanges = std::move(changes);
+    d->serverCount = d->soundServerChanges();
+    d->serverMoved = false;
+}
+
+void KivoDeviceManager::refresh(bool listCameras, bool listSound)
 {
     if (listCameras)
         d->listCameras();
     if (!d->currentCamera.isEmpty())
         d->followCamera(this);
     d->announce(this);
-    d->startListing();
+    if (listSound)
+        d->startListing();
 }
 
 void KivoDeviceManager::listingDone()

@@ -10,8 +10,13 @@
 // goes as a device node there; where the folder cannot be watched, at every poll); the
 // cameras and the default camera given are those of the last listing (or of the construction). The
 // microphones and speakers are listed on a worker thread (the sound system reads its
-// configuration for every listing); the lists and defaults the manager gives are those of the
-// last listing, applied on the GUI thread. The default camera is the system's when the last
+// configuration for every listing), by a poll only when they may have changed since the last
+// listing: the sound cards' device folder (/dev/snd) or the sound system's configuration files
+// changed, or the sound server told of a change of its devices or defaults (a device it has
+// without a node: Bluetooth, one it opens itself, one a module makes), also at the poll after
+// that (the sound backend hears of it through its own connection); where the server's changes
+// cannot be learnt, or none of those paths can be watched, at every poll. The lists and
+// defaults the manager gives are those of the last listing, applied on the GUI thread. The default camera is the system's when the last
 // poll listed it, else the first camera listed. While the chosen camera is unplugged the
 // capture uses the default one (currentCamera gives it, currentCameraChanged announces it);
 // once the chosen camera is back it is used again. One listing runs at a time in the whole process,
@@ -105,7 +110,8 @@ public:
     // ---- engine side (test face, polling) ----
     // Lists the cameras again, announces arrivals and removals against the last lists and starts
     // listing the sound devices again (on a worker thread; what changed is announced when it is
-    // done). A poll does the same, the cameras only after a change of the device folder.
+    // done). A poll does the same, the cameras only after a change of the device folder, the
+    // sound devices only after a change that could have touched them.
     void refreshDevices();
     // Records an error and announces it (deviceError, queued).
     void reportDeviceError(const QString &device, int code);
@@ -137,6 +143,13 @@ private:
     // A poll lists the cameras again after a change in these folders instead of the system's
     // device folder (an empty list: that folder again).
     void setDeviceFolders(const QStringList &folders);
+    // A poll lists the sound devices again after a change in these folders (nodes) or
+    // configuration paths (files, folders with the files in them) instead of the system's; both
+    // empty: the system's again.
+    void setSoundFolders(const QStringList &folders, const QStringList &configuration);
+    // The sound server's change count (negative: cannot be known) is asked from this function
+    // instead of the media backend; an empty function restores that.
+    void setSoundServerChanges(std::function<qint64()> changes);
     // Lists the sound devices with this function (called on a worker thread) instead of the
     // media backend's listing; an empty function restores that.
     void setAudioDeviceListing(std::function<KivoAudioDeviceList()> listing);
@@ -149,8 +162,8 @@ private:
 
     // A listing of the sound devices has ended: its lists are applied and announced.
     void listingDone();
-    // One poll: the cameras listed again when asked, the sound devices always.
-    void refresh(bool listCameras);
+    // One poll: the cameras and the sound devices listed again when asked.
+    void refresh(bool listCameras, bool listSound);
 
     KivoDeviceManagerPrivate *d;
     friend class KivoDeviceManagerPrivate;

@@ -223,8 +223,25 @@ void KivoRoomEngineMediaTesting::setDefaultDevice(const QString &kind, const QSt
 
 void KivoRoomEngineMediaTesting::setAudioDeviceListing(std::function<KivoAudioDeviceList()> listing)
 {
+    if (!m_devices)
+        return;
+    if (listing)
+        m_devices->setSoundServerChanges([] { return qint64(-1); });
+    else
+        m_devices->setSoundServerChanges({});
+    m_devices->setAudioDeviceListing(std::move(listing));
+}
+
+void KivoRoomEngineMediaTesting::setSoundServerChanges(std::function<qint64()> changes)
+{
     if (m_devices)
-        m_devices->setAudioDeviceListing(std::move(listing));
+        m_devices->setSoundServerChanges(std::move(changes));
+}
+
+void KivoRoomEngineMediaTesting::setSoundFolders(const QStringList &folders, const QStringList &configuration)
+{
+    if (m_devices)
+        m_devices->setSoundFolders(folders, configuration);
 }
 
 bool KivoRoomEngineMediaTesting::waitForAudioListings(int timeoutMs)

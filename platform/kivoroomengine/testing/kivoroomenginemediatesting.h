@@ -78,8 +78,18 @@ public:
     // Names the system default of "microphone" or "speaker" (an empty id: the system's own).
     void setDefaultDevice(const QString &kind, const QString &id);
     // The sound devices are listed with this function, on the manager's worker thread (an
-    // empty function: the machine's own listing again).
+    // empty function: the machine's own listing again); a function is called at every poll, as
+    // where the sound server's changes cannot be learnt, until setSoundServerChanges says else.
     void setAudioDeviceListing(std::function<KivoAudioDeviceList()> listing);
+    // The sound server's change count (negative: its changes cannot be learnt) comes from this
+    // function, asked at each poll (an empty function: the media backend's again); a poll lists
+    // the sound devices after the count moved, and at the poll after that.
+    void setSoundServerChanges(std::function<qint64()> changes);
+    // A poll lists the sound devices again only after a change in these folders (device nodes:
+    // a file made, removed or given other permissions) or configuration paths (a file changed,
+    // made or removed; a folder with the files in it), or a move of the server's count, instead
+    // of the system's sound folders and files; both empty: those again.
+    void setSoundFolders(const QStringList &folders, const QStringList &configuration);
     // Waits until no listing of the sound devices runs or waits in the process (false after
     // timeoutMs); their results still come through the event loop.
     static bool waitForAudioListings(int timeoutMs = 5000);

@@ -7,6 +7,8 @@
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -462,6 +464,133 @@ private slots:
         testing.setPollingInterval(3600 * 1000);
         QVERIFY(KivoRoomEngineMediaTesting::waitForAudioListings(30000));
         testing.setCameraListing({});
+        testing.setAudioDeviceListing({});
+    }
+
+    // Polls list the sound devices again only after something that could have changed them: a
+    // node of the sound cards' folder, the sound system's configuration (a file changed in place,
+    // one made in its folders, the user's file made), or a change the sound server told of (then
+    // also at the poll after); a device that came so is announced at the next poll. Where the
+    // server's changes cannot be learnt every poll lists, as before.
+    void soundDevicesAreListedAgainOnlyAfterAChange()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QDir dir(root.path());
+        const QString snd = dir.filePath(QStringLiteral("snd"));
+        const QString confd = dir.filePath(QStringLiteral("conf.d"));
+        const QString system = dir.filePath(QStringLiteral("asound.conf"));
+        const QString user = dir.filePath(QStringLiteral("asoundrc"));
+        QVERIFY(QDir().mkpath(snd));
+        QVERIFY(QDir().mkpath(confd));
+        const auto append = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::Append) && file.write("pcm.x { }\n") > 0;
+        };
+        QVERIFY(append(system));
+        QVERIFY(append(QDir(confd).filePath(QStringLiteral("50-card.conf"))));
+
+        // The microphone the machine has, set by the test, read by the listing's thread.
+        struct Machine
+        {
+            QMutex lock;
+            QString microphone = QStringLiteral("built-in");
+            QAtomicInt listings;
+        };
+        auto machine = QSharedPointer<Machine>::create();
+        KivoDeviceManager devices;
+        KivoRoomEngineMediaTesting testing(nullptr, &devices, nullptr);
+        testing.setPollingInterval(3600 * 1000);
+        testing.setAudioDeviceListing([machine] {
+            machine->listings.ref();
+            QMutexLocker lock(&machine->lock);
+            KivoAudioDeviceList list;
+            list.microphones = QStringList{machine->microphone};
+            list.speakers = QStringList{QStringLiteral("built-in-out")};
+            return list;
+        });
+        // The server's count is asked at every poll: the questions tell how many polls went by.
+        qint64 server = 7;
+        int polls = 0;
+        testing.setSoundServerChanges([&server, &polls] {
+            ++polls;
+            return server;
+        });
+        testing.setSoundFolders({snd}, {system, confd, user});
+        devices.refreshDevices();
+        QVERIFY(KivoRoomEngineMediaTesting::waitForAudioListings(30000));
+        KivoRoomEngineMediaTesting::settle();
+        QSignalSpy microphones(&devices, &KivoDeviceManager::microphoneStateChanged);
+        const auto pollsGoBy = [&polls](int count) {
+            const int from = polls;
+            return QTest::qWaitFor([&] { return polls >= from + count; }, 30000);
+        };
+        testing.setPollingInterval(2);
+
+        QVERIFY(pollsGoBy(10));
+        QCOMPARE(machine->listings.loadAcquire(), 1);
+
+        struct Step
+        {
+            const char *what;
+            std::function<bool()> change;
+            int listings; // how many the change brings; 0: at least one
+        };
+        const QString node = QDir(snd).filePath(QStringLiteral("pcmC1D0c"));
+        const QString made = QDir(confd).filePath(QStringLiteral("60-bluetooth.conf"));
+        const QVector<Step> steps{
+            {"a node made", [&] { QFile file(node); return file.open(QIODevice::WriteOnly); }, 0},
+            {"its permissions changed",
+             [&] { return QFile::setPermissions(node, QFileDevice::ReadOwner | QFileDevice::WriteOwner); }, 0},
+            {"a node removed", [&] { return QFile::remove(node); }, 0},
+            {"the system's file changed in place", [&] { return append(system); }, 0},
+            {"a file of the folder changed in place",
+             [&] { return append(QDir(confd).filePath(QStringLiteral("50-card.conf"))); }, 0},
+            {"a file made in the folder", [&] { return append(made); }, 0},
+            {"the made file changed in place", [&] { return append(made); }, 0},
+            {"the user's file made", [&] { return append(user); }, 0},
+            {"the user's file changed in place", [&] { return append(user); }, 0},
+            {"the user's file written anew under its name",
+             [&] {
+                 QSaveFile file(user);
+                 return file.open(QIODevice::WriteOnly) && file.write("pcm.y { }\n") > 0 && file.commit();
+             },
+             0},
+            {"the file written anew changed in place", [&] { return append(user); }, 0},
+            {"a change the server told of", [&] { ++server; return true; }, 2},
+        };
+        for (const Step &step : steps) {
+            {
+                QMutexLocker lock(&machine->lock);
+                machine->microphone = QString::fromLatin1(step.what);
+            }
+            const int before = machine->listings.loadAcquire();
+            const int announced = microphones.count();
+            QVERIFY2(step.change(), step.what);
+            QTRY_VERIFY2_WITH_TIMEOUT(machine->listings.loadAcquire() > before, step.what, 30000);
+            QTRY_VERIFY2_WITH_TIMEOUT(microphones.count() > announced, step.what, 30000);
+            QVERIFY2(microphones.contains({QString::fromLatin1(step.what), QString::fromLatin1(step.what),
+                                           KivoDeviceManager::kDevicePresent}),
+                     step.what);
+            QVERIFY(devices.microphoneList().contains(QString::fromLatin1(step.what)));
+            // The change's reports are in: later polls list nothing.
+            QVERIFY(pollsGoBy(3));
+            const int settled = machine->listings.loadAcquire();
+            QVERIFY(pollsGoBy(10));
+            QVERIFY2(machine->listings.loadAcquire() == settled, step.what);
+            if (step.listings > 0)
+                QVERIFY2(settled - before == step.listings, step.what);
+        }
+
+        // The server's changes cannot be learnt: every poll lists.
+        server = -1;
+        const int before = machine->listings.loadAcquire();
+        QVERIFY(pollsGoBy(20));
+        QVERIFY(machine->listings.loadAcquire() >= before + 3);
+        testing.setPollingInterval(3600 * 1000);
+        QVERIFY(KivoRoomEngineMediaTesting::waitForAudioListings(30000));
+        testing.setSoundServerChanges({});
+        testing.setSoundFolders({}, {});
         testing.setAudioDeviceListing({});
     }
 
