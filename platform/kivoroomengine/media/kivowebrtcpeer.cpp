@@ -319,9 +319,6 @@ bool KivoWebRtcPeerPrivate::build()
     if (role == KivoWebRtcPeer::Role::Publisher) {
         const QSize size = settings.sentVideoSize();
         const int fps = qBound(1, settings.framerate, 60);
-        const QString audio = settings.microphone.isEmpty() || !soundServerReachable()
-            ? QStringLiteral("audiotestsrc is-live=true wave=sine freq=440 volume=0.4")
-            : QStringLiteral("pulsesrc device=\"%1\"").arg(QString(settings.microphone).remove(QLatin1Char('"')));
         description += QStringLiteral(
             " appsrc name=video is-live=true format=time do-timestamp=true max-buffers=2"
             " caps=video/x-raw,format=I420,width=%1,height=%2,framerate=%3/1,colorimetry=bt601"
@@ -331,10 +328,8 @@ bool KivoWebRtcPeerPrivate::build()
             " ! application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc.")
                            .arg(size.width()).arg(size.height()).arg(fps).arg(settings.bitrate).arg(fps * 2);
         if (settings.audio)
-            description += QStringLiteral(
-                " %1 ! valve name=mute drop=false ! audioconvert ! audioresample ! queue"
-                " ! opusenc bitrate=32000 ! rtpopuspay pt=111"
-                " ! application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! webrtc.").arg(audio);
+            description += QStringLiteral(" %1 ! application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! webrtc.")
+                               .arg(KivoWebRtcPeer::sentSoundBranch(soundServerReachable() ? settings.microphone : QString()));
     }
     if (!niceAgentsHooked()) {
         post([](KivoWebRtcPeer *p) { emit p->failed(QStringLiteral("libnice's agent type was not found: UPnP could not be switched off, no media connection is made")); }, false);
@@ -773,13 +768,30 @@ bool KivoWebRtcPeer::whenPrepared(QObject *context, std::function<void()> then)
     return true;
 }
 
+QString KivoWebRtcPeer::sentSoundBranch(const QString &microphone)
+{
+    // The tone is made as the encoder takes it (48 kHz, one channel, 16 bits) a 20 ms Opus frame
+    // a buffer: each buffer is encoded as it comes, none waits for the next to fill a frame. A
+    // microphone's sound comes as the sound server gives it and is converted here.
+    // No queue: the source's thread encodes and sends each frame it made, one thread woken a
+    // frame instead of two.
+    const QString source = microphone.isEmpty()
+        ? QStringLiteral("audiotestsrc is-live=true wave=sine freq=440 volume=0.4 samplesperbuffer=960"
+                         " ! audio/x-raw,format=S16LE,rate=48000,channels=1")
+        : QStringLiteral("pulsesrc device=\"%1\"").arg(QString(microphone).remove(QLatin1Char('"')));
+    return source + QStringLiteral(" ! valve name=mute drop=false ! audioconvert ! audioresample"
+                                   " ! opusenc bitrate=32000 ! rtpopuspay pt=111");
+}
+
 QString KivoWebRtcPeer::receivedBranch(const QString &media, const QString &encoding, const QString &audioSink)
 {
     if (media == QLatin1String("video") && encoding.compare(QLatin1String("VP8"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("queue ! rtpvp8depay ! vp8dec ! video/x-raw,format=I420"
                               " ! appsink name=frames sync=false max-buffers=1 drop=true");
     if (media == QLatin1String("audio") && encoding.compare(QLatin1String("OPUS"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample"
+        // No queue: the jitter buffer's thread, which hands the packets over as they are due,
+        // decodes and plays them (one thread woken a packet instead of two).
+        return QStringLiteral("rtpopusdepay ! opusdec ! audioconvert ! audioresample"
                               " ! level name=level interval=100000000 post-messages=true ! %1")
             .arg(audioSink.isEmpty() ? QStringLiteral("autoaudiosink") : audioSink);
     return QStringLiteral("fakesink");

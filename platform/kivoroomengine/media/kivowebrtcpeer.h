@@ -70,10 +70,16 @@ public:
     // The libnice agents of this process that live now, and how many of them have UPnP on.
     static int iceAgents(int *withUpnp = nullptr);
 
+    // The elements (a gst-launch description) a publisher sends its sound with, from the source
+    // (the sound server's capture device `microphone`, empty: the 440 Hz tone) to the RTP
+    // payloader (Opus at 48 kHz and 32 kbit/s, 20 ms frames, payload type 111); its valve "mute"
+    // lets the sound through or not. The source's thread encodes each frame it makes.
+    static QString sentSoundBranch(const QString &microphone);
     // The elements (a gst-launch description) a subscriber plays a received stream of the
     // media kind ("video", "audio") and encoding with: decoded video ends in the appsink
     // "frames", sound in the level "level" and then the audio sink (empty: automatic); other
-    // kinds in a fakesink.
+    // kinds in a fakesink. Sound is decoded and played on the thread that hands the received
+    // packets over.
     static QString receivedBranch(const QString &media, const QString &encoding, const QString &audioSink);
 
     Role role() const;

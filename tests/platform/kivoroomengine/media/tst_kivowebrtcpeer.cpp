@@ -11,6 +11,10 @@
 // nothing of its pipeline running: its ICE agent (with its thread and sockets) goes with it; and
 // it signals nothing after it stopped, not even what webrtcbin still owed it when it did (an
 // answer, statistics), whether it lives on or is destroyed at once.
+// The sound a publisher sends is made as Opus takes it (48 kHz, one channel, one 20 ms frame a
+// buffer) and encoded on the thread that made it; received sound is decoded and played on the
+// thread that hands the packets over, every sample of every packet reaching the sink and its
+// level reaching the meter.
 
 #include "platform/kivoroomengine/media/kivowebrtcpeer.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
@@ -21,11 +25,15 @@
 #include <QMutex>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 #include <QtTest>
 
+#include <gst/gst.h>
+
 #include <atomic>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -154,6 +162,141 @@ struct Loopback
 };
 } // namespace
 
+namespace {
+// The first element of the factory `factory` within the bin, its inner bins included.
+GstElement *elementOf(GstElement *bin, const char *factory)
+{
+    GstIterator *it = gst_bin_iterate_recurse(GST_BIN(bin));
+    GValue item = G_VALUE_INIT;
+    GstElement *found = nullptr;
+    while (!found && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto *element = GST_ELEMENT(g_value_get_object(&item));
+        GstElementFactory *made = gst_element_get_factory(element);
+        if (made && g_strcmp0(GST_OBJECT_NAME(made), factory) == 0)
+            found = GST_ELEMENT(gst_object_ref(element));
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return found;
+}
+
+// What passes a pad: its buffers, their bytes' sum, the threads that pushed them, the caps.
+struct PadWatch
+{
+    std::atomic<int> buffers{0};
+    std::atomic<qint64> bytes{0};
+    QMutex lock;
+    QSet<GThread *> threads; // lock
+    QList<QByteArray> firstBytes; // lock: the first 16 buffers' contents
+    GstCaps *caps = nullptr; // lock
+
+    ~PadWatch()
+    {
+        if (caps)
+            gst_caps_unref(caps);
+    }
+    void watch(GstElement *element, const char *pad)
+    {
+        GstPad *watched = gst_element_get_static_pad(element, pad);
+        gst_pad_add_probe(watched, GST_PAD_PROBE_TYPE_BUFFER, +[](GstPad *p, GstPadProbeInfo *info, gpointer self) {
+            auto *w = static_cast<PadWatch *>(self);
+            GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+            QMutexLocker lock(&w->lock);
+            w->threads.insert(g_thread_self());
+            if (!w->caps)
+                w->caps = gst_pad_get_current_caps(p);
+            if (w->firstBytes.size() < 16) {
+                QByteArray bytes(int(gst_buffer_get_size(buffer)), Qt::Uninitialized);
+                gst_buffer_extract(buffer, 0, bytes.data(), gsize(bytes.size()));
+                w->firstBytes << bytes;
+            }
+            w->bytes += qint64(gst_buffer_get_size(buffer));
+            ++w->buffers;
+            return GST_PAD_PROBE_OK;
+        }, this, nullptr);
+        gst_object_unref(watched);
+    }
+    int capsInt(const char *field)
+    {
+        QMutexLocker lock(&this->lock);
+        int value = -1;
+        if (caps)
+            gst_structure_get_int(gst_caps_get_structure(caps, 0), field, &value);
+        return value;
+    }
+    QString capsString(const char *field)
+    {
+        QMutexLocker lock(&this->lock);
+        return caps ? QString::fromUtf8(gst_structure_get_string(gst_caps_get_structure(caps, 0), field)) : QString();
+    }
+};
+
+// The sound a publisher sends (the tone) played straight by a subscriber's branch for received
+// Opus, with a queue between them in the place of the jitter buffer whose thread hands a
+// subscriber's packets over; the sound ends in a synchronised fakesink, as in the benches.
+struct SoundPath
+{
+    SoundPath()
+    {
+        GError *error = nullptr;
+        pipeline = gst_parse_launch(QStringLiteral("%1 ! queue name=due")
+                                        .arg(KivoWebRtcPeer::sentSoundBranch(QString())).toUtf8().constData(), &error);
+        g_clear_error(&error);
+        received = gst_parse_bin_from_description(
+            KivoWebRtcPeer::receivedBranch(QStringLiteral("audio"), QStringLiteral("OPUS"), QStringLiteral("fakesink name=heard sync=true"))
+                .toUtf8().constData(), TRUE, &error);
+        g_clear_error(&error);
+        if (!pipeline || !received)
+            return;
+        gst_bin_add(GST_BIN(pipeline), received);
+        GstElement *due = gst_bin_get_by_name(GST_BIN(pipeline), "due");
+        linked = gst_element_link(due, received);
+        gst_object_unref(due);
+        GstElement *source = elementOf(pipeline, "audiotestsrc");
+        GstElement *encoder = elementOf(pipeline, "opusenc");
+        GstElement *payloader = elementOf(pipeline, "rtpopuspay");
+        GstElement *depayloader = elementOf(pipeline, "rtpopusdepay");
+        GstElement *heard = elementOf(pipeline, "fakesink");
+        linked = linked && source && encoder && payloader && depayloader && heard;
+        for (auto [element, pad, watch] : {std::make_tuple(source, "src", &made), std::make_tuple(encoder, "sink", &encoded),
+                                           std::make_tuple(payloader, "src", &sent), std::make_tuple(depayloader, "sink", &handedOver),
+                                           std::make_tuple(heard, "sink", &played)}) {
+            if (element) {
+                watch->watch(element, pad);
+                gst_object_unref(element);
+            }
+        }
+    }
+    ~SoundPath()
+    {
+        if (pipeline) {
+            gst_element_set_state(pipeline, GST_STATE_NULL);
+            gst_object_unref(pipeline);
+        }
+    }
+    // The level messages posted so far.
+    int levels()
+    {
+        GstBus *bus = gst_element_get_bus(pipeline);
+        while (GstMessage *message = gst_bus_pop_filtered(bus, GST_MESSAGE_ELEMENT)) {
+            const GstStructure *s = gst_message_get_structure(message);
+            if (s && gst_structure_has_name(s, "level"))
+                ++levelMessages;
+            gst_message_unref(message);
+        }
+        gst_object_unref(bus);
+        return levelMessages;
+    }
+
+    GstElement *pipeline = nullptr;
+    GstElement *received = nullptr;
+    bool linked = false;
+    int levelMessages = 0;
+    PadWatch made, encoded, sent, handedOver, played;
+};
+} // namespace
+
 class TestKivoWebRtcPeer : public QObject
 {
     Q_OBJECT
@@ -168,6 +311,8 @@ private slots:
     void stoppedPeerLeavesNoAgent();
     void stoppedPeerSignalsNothing_data();
     void stoppedPeerSignalsNothing();
+    void soundIsSentAndPlayedAsOpusTakesAndGivesIt();
+    void receivedSoundReachesTheMeter();
 
 private:
     KivoLogCapture m_log;
@@ -443,6 +588,75 @@ void TestKivoWebRtcPeer::stoppedPeerSignalsNothing()
     QTRY_VERIFY_WITH_TIMEOUT(witnessStats > 0, 30000);
     QCOMPARE(KivoWebRtcPeer::iceAgents(), 1);
     QVERIFY2(after.isEmpty(), qPrintable(after.join(QStringLiteral("; "))));
+}
+
+void TestKivoWebRtcPeer::soundIsSentAndPlayedAsOpusTakesAndGivesIt()
+{
+    QString why;
+    QVERIFY2(KivoWebRtcPeer::available(&why), qPrintable(why));
+    SoundPath path;
+    QVERIFY(path.pipeline && path.linked);
+    QVERIFY(gst_element_set_state(path.pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE);
+    // A second of sound and ten level readings.
+    QTRY_VERIFY_WITH_TIMEOUT(path.played.buffers >= 50 && path.levels() >= 10, 30000);
+    gst_element_set_state(path.pipeline, GST_STATE_NULL);
+
+    // The encoder takes 48 kHz, one channel, 16 bits, a 20 ms frame a buffer, on the thread that
+    // made the sound (nothing between them converts, resamples or hands it to another thread).
+    QCOMPARE(path.encoded.capsInt("rate"), 48000);
+    QCOMPARE(path.encoded.capsInt("channels"), 1);
+    QCOMPARE(path.encoded.capsString("format"), QStringLiteral("S16LE"));
+    QCOMPARE(path.encoded.bytes.load(), qint64(path.encoded.buffers) * 960 * 2);
+    QCOMPARE(path.encoded.threads, path.made.threads);
+    QCOMPARE(path.encoded.threads.size(), 1);
+
+    // On the wire: Opus at 48 kHz, payload type 111, a packet per 20 ms frame (its RTP time 960
+    // on from the one before), as the other side's description expects.
+    QCOMPARE(path.sent.capsString("encoding-name"), QStringLiteral("OPUS"));
+    QCOMPARE(path.sent.capsInt("clock-rate"), 48000);
+    QCOMPARE(path.sent.capsInt("payload"), 111);
+    {
+        QMutexLocker lock(&path.sent.lock);
+        QVERIFY(path.sent.firstBytes.size() >= 10);
+        const auto rtpTime = [](const QByteArray &packet) {
+            const auto *b = reinterpret_cast<const uchar *>(packet.constData());
+            return quint32(b[4]) << 24 | quint32(b[5]) << 16 | quint32(b[6]) << 8 | quint32(b[7]);
+        };
+        // (The first packet's time is the encoder's look-ahead earlier.)
+        for (int i = 1; i < path.sent.firstBytes.size(); ++i) {
+            QCOMPARE(uchar(path.sent.firstBytes.at(i).at(1)) & 0x7f, 111);
+            if (i > 1)
+                QCOMPARE(rtpTime(path.sent.firstBytes.at(i)) - rtpTime(path.sent.firstBytes.at(i - 1)), 960u);
+        }
+    }
+
+    // Played: 48 kHz, every packet's 960 samples, on the thread that handed the packets over.
+    QCOMPARE(path.played.capsInt("rate"), 48000);
+    QCOMPARE(path.played.capsString("format"), QStringLiteral("S16LE"));
+    const int channels = path.played.capsInt("channels");
+    QVERIFY(channels >= 1);
+    const qint64 frames = path.played.bytes / (channels * 2);
+    QVERIFY2(frames >= qint64(path.handedOver.buffers - 1) * 960 && frames <= qint64(path.handedOver.buffers) * 960,
+             qPrintable(QStringLiteral("%1 samples from %2 packets").arg(frames).arg(path.handedOver.buffers.load())));
+    QCOMPARE(path.played.threads, path.handedOver.threads);
+    QCOMPARE(path.played.threads.size(), 1);
+}
+
+void TestKivoWebRtcPeer::receivedSoundReachesTheMeter()
+{
+    KivoWebRtcPeer::prepare();
+    QTRY_VERIFY_WITH_TIMEOUT(KivoWebRtcPeer::dtlsKeyReady(), 60000);
+    Loopback loop(this, loopbackSettings());
+    std::atomic<int> levels{0};
+    std::atomic<int> loudest{0};
+    loop.subscriber.setLevelSink([&](int level) {
+        ++levels;
+        loudest = qMax(loudest.load(), level);
+    });
+    QVERIFY2(loop.start(), qPrintable(loop.why.isEmpty() ? QStringLiteral("no frame") : loop.why));
+    // The tone comes through the connection and is heard: its level reaches the meter.
+    QTRY_VERIFY_WITH_TIMEOUT(levels >= 5 && loudest > 0, 30000);
+    loop.subscriber.stop();
 }
 
 QTEST_MAIN(TestKivoWebRtcPeer)
