@@ -182,6 +182,8 @@ void RiloServerConnection::finishQueued()
         }
     } emptied{*this};
     m_queuedBytes = 0;
+    if (!m_queued.empty())
+        ++m_writes;
     // A WebSocket closing has written its close frame: nothing may follow it.
     if (m_queued.empty() || !m_stream || !m_open)
         return;

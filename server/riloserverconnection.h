@@ -75,6 +75,8 @@ public:
     void writeDirect(int descriptor);
     void finishQueued();
     bool hasQueued() const { return !m_queued.empty(); }
+    // How many times frames that waited went out (one write of all that waited each time).
+    qint64 writes() const { return m_writes; }
     // A text frame as it goes on the wire from a server (unmasked): its WebSocket header, then
     // the text. Empty for a text larger than kLargestWireFrame.
     static QByteArray wireFrame(const QByteArray &frame);
@@ -151,6 +153,7 @@ private:
     qint64 m_writtenOffset = 0;
     // What waited in the stream's (or the WebSocket's) buffer after the last write.
     qint64 m_streamBytes = 0;
+    qint64 m_writes = 0;
     Outlet m_outlet;
     QString m_peer;
     QString m_address;

@@ -4,7 +4,8 @@
 // through meanwhile, and told in the log once for the run) and one that only overshoots (kept),
 // arguments kept out of the log, the config's refusals, wss with a certificate, pushes framed for
 // the wire once for all their receivers arriving whole at every length a frame header tells
-// apart (and past one frame's worth, through the WebSocket), and the program
+// apart (and past one frame's worth, through the WebSocket), the pushes of one pass (several
+// events) in one write to each connection, and the program
 // itself ended by SIGTERM; the program writes a line per request only at debug level, and no
 // more notice lines a second than its config allows.
 #include "platform/kivoappdc/kivoappdcerrors.h"
@@ -112,6 +113,8 @@ private slots:
     void secureHello();
     void pushesArriveWholeAtEverySize_data();
     void pushesArriveWholeAtEverySize();
+    void framesOfOnePassGoInOneWrite_data();
+    void framesOfOnePassGoInOneWrite();
     void programEndsOnSigterm();
     void programRefusesPlainWsOffLoopback();
     void programLogsRequestsOnlyAtDebugLevel_data();
@@ -121,6 +124,8 @@ private:
     std::unique_ptr<RiloServer> m_server;
     int m_dispatched = 0;
     void startServer(const RiloServerConfig &config = loopbackConfig());
+    // Opens each client to the server and has each say hello; false when one did not get in.
+    bool openGreeted(std::initializer_list<Client *> clients);
     // A wss server with a certificate made in `dir`, and *trust the client's configuration that
     // trusts exactly it; false when none could be made.
     bool startSecureServer(const QTemporaryDir &dir, QSslConfiguration *trust);
@@ -134,6 +139,19 @@ void TestRiloServer::init()
 void TestRiloServer::cleanup()
 {
     m_server.reset();
+}
+
+bool TestRiloServer::openGreeted(std::initializer_list<Client *> clients)
+{
+    for (Client *client : clients) {
+        if (!client->open(m_server->url()))
+            return false;
+    }
+    for (Client *client : clients) {
+        if (!client->greet())
+            return false;
+    }
+    return true;
 }
 
 void TestRiloServer::startServer(const RiloServerConfig &config)
@@ -259,10 +277,7 @@ void TestRiloServer::oversizedFrameClosesOnlyThatConnection()
     startServer();
     Client big;
     Client other;
-    QVERIFY(big.open(m_server->url()));
-    QVERIFY(other.open(m_server->url()));
-    QVERIFY(big.greet());
-    QVERIFY(other.greet());
+    QVERIFY(openGreeted({&big, &other}));
     const QString padding(100 * 1024, QLatin1Char('x'));
     big.sendJson(KivoAppDCWire::request(1, QStringLiteral("kivo_appdc_user_login"), {padding}));
     QTRY_VERIFY_WITH_TIMEOUT(big.closed, 5000);
@@ -279,10 +294,7 @@ void TestRiloServer::floodIsRefusedWhileOthersAreServed()
     startServer();
     Client flood;
     Client calm;
-    QVERIFY(flood.open(m_server->url()));
-    QVERIFY(calm.open(m_server->url()));
-    QVERIFY(flood.greet());
-    QVERIFY(calm.greet());
+    QVERIFY(openGreeted({&flood, &calm}));
     const int sent = 300;
     for (int i = 1; i <= sent; ++i)
         flood.sendJson(KivoAppDCWire::request(i, QStringLiteral("kivo_appdc_user_login"), {}));
@@ -340,10 +352,7 @@ void TestRiloServer::aSustainedFloodIsClosed()
     startServer(config);
     Client flood;
     Client calm;
-    QVERIFY(flood.open(m_server->url()));
-    QVERIFY(calm.open(m_server->url()));
-    QVERIFY(flood.greet());
-    QVERIFY(calm.greet());
+    QVERIFY(openGreeted({&flood, &calm}));
     // The overshooting client sends 3 requests every 100 ms (30 per second).
     int tick = 0;
     qint64 sent = 0;
@@ -677,10 +686,7 @@ void TestRiloServer::pushesArriveWholeAtEverySize()
         first.socket.setSslConfiguration(trust);
         second.socket.setSslConfiguration(trust);
     }
-    QVERIFY(first.open(m_server->url()));
-    QVERIFY(second.open(m_server->url()));
-    QVERIFY(first.greet());
-    QVERIFY(second.greet());
+    QVERIFY(openGreeted({&first, &second}));
     QTRY_COMPARE(m_server->connections().size(), 2);
     // Text lengths on both sides of each size the header tells in another way (7 bits, 16 bits,
     // 64 bits), and past the largest frame sent as one; one text not ASCII (bytes, not letters).
@@ -704,6 +710,62 @@ void TestRiloServer::pushesArriveWholeAtEverySize()
         for (int i = 0; i < texts.size(); ++i)
             QCOMPARE(client->received.at(1 + i).value(QStringLiteral("text")).toString(), texts.at(i));
         QVERIFY(!client->closed);
+    }
+}
+
+void TestRiloServer::framesOfOnePassGoInOneWrite_data()
+{
+    QTest::addColumn<int>("helpers");
+    QTest::newRow("written by the event loop") << 0;
+    QTest::newRow("written by helpers") << 1;
+}
+
+void TestRiloServer::framesOfOnePassGoInOneWrite()
+{
+    QFETCH(int, helpers);
+    RiloServerConfig config = loopbackConfig();
+    config.writeHelpers = helpers;
+    config.writesSpreadFrom = 2;
+    startServer(config);
+    Client first;
+    Client second;
+    QVERIFY(openGreeted({&first, &second}));
+    QTRY_COMPARE(m_server->connections().size(), 2);
+    const QList<RiloServerConnection *> connections = m_server->connections();
+    const auto writes = [&connections] {
+        QList<qint64> counts;
+        for (RiloServerConnection *c : connections)
+            counts << c->writes();
+        return counts;
+    };
+    const auto plus = [](QList<qint64> counts, int n) {
+        for (qint64 &count : counts)
+            count += n;
+        return counts;
+    };
+    const QStringList passes[] = {{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+                                  {QStringLiteral("d")},
+                                  {QStringLiteral("e"), QStringLiteral("f")}};
+    // Each pass's pushes (several events) to both connections; each pass is written at its end,
+    // in one write to each connection.
+    const QList<qint64> before = writes();
+    QStringList sent;
+    int pass = 0;
+    for (const QStringList &texts : passes) {
+        for (const QString &text : texts) {
+            for (RiloServerConnection *c : connections)
+                m_server->sendPush(c, QStringLiteral("t"), {{QStringLiteral("text"), text}});
+        }
+        sent += texts;
+        QCoreApplication::processEvents();
+        QCOMPARE(writes(), plus(before, ++pass));
+    }
+    for (Client *client : {&first, &second}) {
+        QVERIFY(client->waitCount(1 + sent.size()));
+        QStringList texts;
+        for (int i = 1; i < client->received.size(); ++i)
+            texts << client->received.at(i).value(QStringLiteral("text")).toString();
+        QCOMPARE(texts, sent);
     }
 }
 
