@@ -10,3 +10,5 @@ set_tests_properties(tst_riloinstall PROPERTIES LABELS net)
 add_dependencies(tst_rilopackages ${installed_targets})
 target_compile_definitions(tst_rilopackages PRIVATE
   RILO_BUILD_DIR="${CMAKE_BINARY_DIR}" RILO_CPACK_COMMAND="${CMAKE_CPACK_COMMAND}" RILO_VERSION="${PROJECT_VERSION}")
+# CPack's run alone may take several minutes on a loaded machine (the test waits 540 s for it).
+rilo_test_timeout(600 tst_rilopackages)

@@ -4,6 +4,8 @@
 // package's own off, purging takes only what the packages made, the installed client ships no
 // demo password, nothing is writable by others, and the config files in /etc/rilo are conffiles
 // whose edits an upgrade keeps (dpkg on a root folder of the test's own).
+#include "tests/support/kivotestwait.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -20,8 +22,10 @@ struct Said
     QString out;
 };
 
+// Runs the program to its end, waiting at most `ms` (stretched in a sanitized build).
 Said run(const QString &program, const QStringList &arguments, int ms = 240000)
 {
+    ms = kivoTestWaitMs(ms);
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
@@ -73,10 +77,13 @@ void TestRiloPackages::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_packages = m_dir.filePath(QStringLiteral("packages"));
+    // CPack reads the dependencies of every program and library and compresses them: a minute on a
+    // quiet machine, several times that on a loaded one.
     const Said made = run(QStringLiteral(RILO_CPACK_COMMAND),
                           {QStringLiteral("--config"), QStringLiteral(RILO_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"),
                            m_dir.filePath(QStringLiteral("work")), QStringLiteral("-D"),
-                           QStringLiteral("CPACK_OUTPUT_FILE_PREFIX=") + m_packages});
+                           QStringLiteral("CPACK_OUTPUT_FILE_PREFIX=") + m_packages},
+                          540000);
     QVERIFY2(made.code == 0, qPrintable(made.out));
     for (const char *name : {"rilo-client", "rilo-server", "rilo-janus"}) {
         const QString package = QLatin1String(name);
