@@ -36,16 +36,16 @@ QImage KivoPicturePool::take(const QSize &size)
                 break;
             }
         }
+        ++m_live; // taken back below where no memory could be mapped
     }
     if (!buffer.data) {
         void *mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED)
+        if (mapped == MAP_FAILED) {
+            QMutexLocker lock(&m_lock);
+            --m_live;
             return QImage();
+        }
         buffer = {static_cast<uchar *>(mapped), bytes};
-    }
-    {
-        QMutexLocker lock(&m_lock);
-        ++m_live;
     }
     auto *held = new Buffer(buffer);
     QImage picture(buffer.data, size.width(), size.height(), rowBytes, QImage::Format_RGB32, &KivoPicturePool::giveBack, held);
