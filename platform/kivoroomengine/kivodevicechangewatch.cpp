@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QProcessEnvironment>
 
 namespace {
 QStringList cameraFolders()
@@ -20,9 +19,8 @@ QStringList soundFolders()
 // configuration snippets, the cards' configuration), and that file itself.
 QStringList soundConfiguration()
 {
-    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QStringList paths;
-    const QString top = environment.value(QStringLiteral("ALSA_CONFIG_PATH"));
+    const QString top = qEnvironmentVariable("ALSA_CONFIG_PATH");
     if (top.isEmpty())
         paths << QStringLiteral("/usr/share/alsa/alsa.conf");
     else
@@ -33,7 +31,7 @@ QStringList soundConfiguration()
           << QStringLiteral("/var/lib/alsa/conf.d") << QStringLiteral("/etc/asound.conf")
           << QStringLiteral("/usr/etc/asound.conf");
     const QString home = QDir::homePath();
-    QString config = environment.value(QStringLiteral("XDG_CONFIG_HOME"));
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty())
         config = home + QStringLiteral("/.config");
     paths << home + QStringLiteral("/.asoundrc") << config + QStringLiteral("/alsa/asoundrc");

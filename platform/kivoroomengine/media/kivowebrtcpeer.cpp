@@ -1,8 +1,8 @@
 #include "platform/kivoroomengine/media/kivowebrtcpeer.h"
 
 #include "platform/kivoroomengine/kivopackedframe.h"
-#include "platform/kivoroomengine/media/kivopicturepool.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/kivoroomengine/media/kivopicturepool.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QCryptographicHash>
